@@ -1,0 +1,3 @@
+#include "app/Korvex.h"
+
+int main(int argc, char** argv) { return korvex::RunKorvex(argc, argv); }
