@@ -1,0 +1,242 @@
+#include "platform/sdl/SdlTextRenderer.h"
+
+#include <algorithm>
+
+#include "platform/RichText.h"
+
+namespace korvex {
+namespace {
+
+constexpr size_t kMaxFonts = 8;
+constexpr std::uint64_t kKeepFrames = 120;  // about a second at the target rate
+
+// Length of the UTF-8 sequence starting at s[i]; a broken byte counts as one.
+size_t CodepointLength(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+struct Glyph {
+    size_t run;         // index into the line's runs
+    std::string bytes;  // one codepoint
+};
+
+}  // namespace
+
+Result<std::unique_ptr<SdlTextRenderer>> SdlTextRenderer::Create(SDL_Renderer* renderer) {
+    Result<FontFile> font = FontLocator::FindCjkFont();
+    if (!font) return Error{font.error()};
+    auto text = std::make_unique<SdlTextRenderer>(renderer, *font);
+    if (!text->ttfInitialised_) return Error{std::string("SDL_ttf cannot start: ") + TTF_GetError()};
+    if (!text->Font(24)) return Error{"font cannot be opened: " + font->path + ": " + TTF_GetError()};
+    return text;
+}
+
+SdlTextRenderer::SdlTextRenderer(SDL_Renderer* renderer, FontFile font)
+    : renderer_(renderer), font_(std::move(font)) {
+    ttfInitialised_ = TTF_Init() == 0;
+}
+
+SdlTextRenderer::~SdlTextRenderer() {
+    for (auto& [key, run] : runs_)
+        if (run.texture) SDL_DestroyTexture(run.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    if (ttfInitialised_) TTF_Quit();
+}
+
+TTF_Font* SdlTextRenderer::Font(int pixelSize) {
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+        if (it->first != pixelSize) continue;
+        fonts_.splice(fonts_.begin(), fonts_, it);
+        return it->second;
+    }
+    if (!ttfInitialised_) return nullptr;
+    TTF_Font* f = TTF_OpenFontIndex(font_.path.c_str(), pixelSize, font_.index);
+    if (!f) return nullptr;
+    fonts_.emplace_front(pixelSize, f);
+    if (fonts_.size() > kMaxFonts) {
+        TTF_CloseFont(fonts_.back().second);
+        fonts_.pop_back();
+    }
+    return f;
+}
+
+int SdlTextRenderer::MeasurePlain(std::string_view text, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    TTF_Font* f = Font(pixelSize);
+    if (!f || text.empty()) return 0;
+    int w = 0, h = 0;
+    std::string s(text);
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int SdlTextRenderer::LineSkip(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    TTF_Font* f = Font(pixelSize);
+    return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+SdlTextRenderer::Run* SdlTextRenderer::RunFor(int pixelSize, const std::string& text) {
+    std::string key = std::to_string(pixelSize);
+    key += '\0';
+    key += text;
+    auto it = runs_.find(key);
+    if (it != runs_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    Run run;
+    run.lastUsed = frame_;
+    if (TTF_Font* f = Font(pixelSize)) {
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (surface) {
+            run.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            run.w = surface->w;
+            run.h = surface->h;
+            SDL_FreeSurface(surface);
+            if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    return &runs_.emplace(std::move(key), run).first->second;
+}
+
+const TextLayout& SdlTextRenderer::Layout(std::string_view richText, int pixelSize, float wrapWidth,
+                                          TextAlign align) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (!(wrapWidth > 0)) wrapWidth = 0;  // also catches NaN
+    std::string key = std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(wrapWidth)) + '|' +
+                      std::to_string(static_cast<int>(align)) + '|';
+    key.append(richText);
+    auto it = layouts_.find(key);
+    if (it != layouts_.end()) {
+        it->second.lastUsed = frame_;
+        for (Run* run : it->second.runs) run->lastUsed = frame_;
+        return it->second.layout;
+    }
+    CachedLayout cached;
+    cached.lastUsed = frame_;
+    cached.layout = Build(richText, pixelSize, wrapWidth, align, cached.runs);
+    return layouts_.emplace(std::move(key), std::move(cached)).first->second.layout;
+}
+
+TextLayout SdlTextRenderer::Build(std::string_view richText, int pixelSize, float wrapWidth, TextAlign align,
+                                  std::vector<Run*>& used) {
+    TextLayout layout;
+    TTF_Font* f = Font(pixelSize);
+    if (!f) return layout;
+    const int skip = TTF_FontLineSkip(f);
+
+    auto width = [&](const std::string& s) {
+        int w = 0, h = 0;
+        if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+    };
+
+    // Each source line may become several drawn lines when wrapping.
+    std::vector<std::vector<RichTextRun>> drawn;
+    for (const std::vector<RichTextRun>& line : RichText::SplitLines(RichText::Parse(richText))) {
+        if (wrapWidth <= 0) {
+            drawn.push_back(line);
+            continue;
+        }
+        std::vector<Glyph> glyphs;
+        for (size_t r = 0; r < line.size(); ++r) {
+            const std::string& t = line[r].text;
+            for (size_t i = 0; i < t.size();) {
+                const size_t n = CodepointLength(t, i);
+                glyphs.push_back({r, t.substr(i, n)});
+                i += n;
+            }
+        }
+        // Greedy: break at the last space of the line when there is one, else between any two
+        // characters (Japanese has no spaces).
+        size_t begin = 0;
+        while (true) {
+            std::string text;
+            size_t end = begin;
+            size_t lastSpace = std::string::npos;
+            while (end < glyphs.size()) {
+                std::string next = text + glyphs[end].bytes;
+                if (end > begin && width(next) > wrapWidth) break;
+                if (glyphs[end].bytes == " ") lastSpace = end;
+                text = std::move(next);
+                ++end;
+            }
+            size_t resume = end;
+            if (end < glyphs.size() && lastSpace != std::string::npos && lastSpace > begin) {
+                end = lastSpace;
+                resume = lastSpace + 1;
+            }
+            std::vector<RichTextRun> piece;
+            for (size_t g = begin; g < end; ++g) {
+                if (g == begin || glyphs[g].run != glyphs[g - 1].run) {
+                    RichTextRun run = line[glyphs[g].run];
+                    run.text.clear();
+                    piece.push_back(run);
+                }
+                piece.back().text += glyphs[g].bytes;
+            }
+            drawn.push_back(std::move(piece));
+            begin = resume;
+            if (begin >= glyphs.size()) break;
+        }
+    }
+
+    std::vector<int> lineWidths;
+    for (const auto& line : drawn) {
+        std::string all;
+        for (const auto& run : line) all += run.text;
+        lineWidths.push_back(width(all));
+    }
+    const int widest = lineWidths.empty() ? 0 : *std::max_element(lineWidths.begin(), lineWidths.end());
+    layout.width = wrapWidth > 0 ? wrapWidth : static_cast<float>(widest);
+    layout.lineCount = static_cast<int>(drawn.size());
+    layout.height = static_cast<float>(skip * layout.lineCount);
+
+    for (size_t l = 0; l < drawn.size(); ++l) {
+        float x = 0;
+        if (align == TextAlign::Center) x = (layout.width - lineWidths[l]) / 2;
+        if (align == TextAlign::Right) x = layout.width - lineWidths[l];
+        std::string prefix;
+        for (const RichTextRun& run : drawn[l]) {
+            Run* r = RunFor(pixelSize, run.text);
+            used.push_back(r);
+            TextPiece piece;
+            piece.texture = r->texture;
+            piece.w = r->w;
+            piece.h = r->h;
+            // Placing each run after the width of everything before it keeps kerning of the line.
+            piece.x = x + static_cast<float>(width(prefix));
+            piece.y = static_cast<float>(skip * static_cast<int>(l));
+            piece.hasColor = run.hasColor;
+            piece.r = run.r;
+            piece.g = run.g;
+            piece.b = run.b;
+            layout.pieces.push_back(piece);
+            prefix += run.text;
+        }
+    }
+    return layout;
+}
+
+void SdlTextRenderer::EndFrame() {
+    ++frame_;
+    const std::uint64_t cutoff = frame_ > kKeepFrames ? frame_ - kKeepFrames : 0;
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+        it = it->second.lastUsed < cutoff ? layouts_.erase(it) : std::next(it);
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        if (it->second.lastUsed < cutoff) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = runs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace korvex
