@@ -1,0 +1,59 @@
+#include "options/GameConfig.h"
+
+#include <cmath>
+
+namespace korvex {
+
+namespace {
+
+using OptionKey = OptionCatalogue::OptionKey;
+
+float ReadFloat(const Preferences& prefs, const OptionKey& key) {
+    const float value = prefs.GetFloat(key.name, key.defaultValue);
+    return std::isfinite(value) ? value : key.defaultValue;
+}
+
+}  // namespace
+
+void GameConfig::LoadConfig(Preferences& prefs) {
+    for (const OptionKey& key : OptionCatalogue::KEYS) {
+        const bool stored = prefs.HasKey(key.name);
+        if (key.type == OptionCatalogue::TYPE::INT) {
+            this->*key.intField = stored ? prefs.GetInt(key.name, static_cast<int>(key.defaultValue))
+                                         : static_cast<int>(key.defaultValue);
+            if (!stored) prefs.SetInt(key.name, this->*key.intField);
+        } else {
+            // A non-finite float is as good as missing: replace it like one.
+            const bool usable = stored && std::isfinite(prefs.GetFloat(key.name, key.defaultValue));
+            this->*key.floatField = usable ? ReadFloat(prefs, key) : key.defaultValue;
+            if (!usable) prefs.SetFloat(key.name, key.defaultValue);
+        }
+    }
+}
+
+void GameConfig::SaveConfig(Preferences& prefs) const {
+    for (const OptionKey& key : OptionCatalogue::KEYS) {
+        if (key.type == OptionCatalogue::TYPE::INT)
+            prefs.SetInt(key.name, this->*key.intField);
+        else
+            prefs.SetFloat(key.name, this->*key.floatField);
+    }
+}
+
+int GameConfig::Get(const Preferences& prefs, ConfKey<int> key) {
+    return prefs.GetInt(key.Name(), key.Default());
+}
+
+float GameConfig::Get(const Preferences& prefs, ConfKey<float> key) {
+    return ReadFloat(prefs, key.Key());
+}
+
+void GameConfig::Set(Preferences& prefs, ConfKey<int> key, int value) {
+    prefs.SetInt(key.Name(), value);
+}
+
+void GameConfig::Set(Preferences& prefs, ConfKey<float> key, float value) {
+    prefs.SetFloat(key.Name(), value);
+}
+
+}  // namespace korvex
