@@ -6,7 +6,7 @@ namespace korvex {
 namespace {
 
 struct Rgb {
-    std::uint8_t r, g, b;
+    std::uint8_t r, g, b, a;
 };
 
 int HexDigit(char c) {
@@ -16,7 +16,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-// "<color=#rrggbb>" (also "#rrggbbaa", whose alpha is ignored, and "#rgb") at the start of s;
+// "<color=#rrggbb>" (also "#rrggbbaa" and "#rgb") at the start of s;
 // returns the colour and the tag's length.
 std::optional<std::pair<Rgb, size_t>> OpenTag(std::string_view s) {
     constexpr std::string_view kOpen = "<color=#";
@@ -33,10 +33,11 @@ std::optional<std::pair<Rgb, size_t>> OpenTag(std::string_view s) {
     Rgb c{};
     if (hex.size() == 3) {
         c = {static_cast<std::uint8_t>(v[0] * 17), static_cast<std::uint8_t>(v[1] * 17),
-             static_cast<std::uint8_t>(v[2] * 17)};
+             static_cast<std::uint8_t>(v[2] * 17), 255};
     } else {
         c = {static_cast<std::uint8_t>(v[0] * 16 + v[1]), static_cast<std::uint8_t>(v[2] * 16 + v[3]),
-             static_cast<std::uint8_t>(v[4] * 16 + v[5])};
+             static_cast<std::uint8_t>(v[4] * 16 + v[5]), 255};
+        if (hex.size() == 8) c.a = static_cast<std::uint8_t>(v[6] * 16 + v[7]);
     }
     return std::make_pair(c, close + 1);
 }
@@ -49,10 +50,12 @@ void Append(std::vector<RichTextRun>& runs, std::string_view text, const std::ve
         run.r = stack.back().r;
         run.g = stack.back().g;
         run.b = stack.back().b;
+        run.a = stack.back().a;
     }
     if (!runs.empty()) {
         RichTextRun& last = runs.back();
-        if (last.hasColor == run.hasColor && last.r == run.r && last.g == run.g && last.b == run.b) {
+        if (last.hasColor == run.hasColor && last.r == run.r && last.g == run.g && last.b == run.b &&
+            last.a == run.a) {
             last.text.append(text);
             return;
         }

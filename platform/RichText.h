@@ -13,6 +13,7 @@ struct RichTextRun {
     std::string text;       // UTF-8, markup removed; may contain '\n'
     bool hasColor = false;  // false: the label's own colour
     std::uint8_t r = 0, g = 0, b = 0;
+    std::uint8_t a = 255;  // from "#rrggbbaa"; multiplies the label's alpha
 
     bool operator==(const RichTextRun&) const = default;
 };

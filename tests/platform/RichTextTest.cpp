@@ -6,10 +6,10 @@ namespace korvex {
 namespace {
 
 RichTextRun Plain(std::string t) {
-    return {std::move(t), false, 0, 0, 0};
+    return {std::move(t), false, 0, 0, 0, 255};
 }
-RichTextRun Col(std::string t, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return {std::move(t), true, r, g, b};
+RichTextRun Col(std::string t, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    return {std::move(t), true, r, g, b, a};
 }
 
 TEST(RichTextTest, ParsesColourSpans) {
@@ -23,7 +23,7 @@ TEST(RichTextTest, ParsesColourSpans) {
         {"a<color=#ff0080>b</color>c", {Plain("a"), Col("b", 255, 0, 128), Plain("c")}},
         {"<color=#FFaa00>判定</color>", {Col("判定", 255, 170, 0)}},
         {"<color=#f00>x</color>", {Col("x", 255, 0, 0)}},
-        {"<color=#11223344>x</color>", {Col("x", 0x11, 0x22, 0x33)}},
+        {"<color=#11223344>x</color>", {Col("x", 0x11, 0x22, 0x33, 0x44)}},
         // nesting: the inner span wins, the outer one resumes after it
         {"<color=#010203>a<color=#040506>b</color>c</color>d",
          {Col("a", 1, 2, 3), Col("b", 4, 5, 6), Col("c", 1, 2, 3), Plain("d")}},
