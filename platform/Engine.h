@@ -1,0 +1,128 @@
+#pragma once
+// The host-independent frame loop and the registries of live components. Both hosts own one Engine
+// and call Turn once per loop turn:
+//   the host polls its events into input() → Turn(dt):
+//     1. clocks advance by dt (scaled by timeScale, clamped by maximumDeltaTime), input BeginTurn;
+//     2. Start for every component not yet started whose object is active and that is enabled
+//        (creation order);
+//     3. zero or more fixed steps: an accumulator of scaled time runs FixedUpdate while it holds a
+//        whole fixedDeltaTime, at most maxFixedStepsPerTurn per turn (the rest is dropped);
+//     4. one frame step (Update);
+//     5. end of turn: timed destroys that came due, then objects marked by Destroy (OnDestroy of
+//        their components, parents before children, creation order), then a requested scene load;
+//   → the host draws (DrawList, mainCamera).
+// Components added or objects activated during steps 2-4 are started and stepped from the next turn.
+// The step loops reach no allocation in steady state.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics2D.h"
+#include "platform/SceneManager.h"
+#include "platform/SortingLayers.h"
+#include "platform/Time.h"
+
+namespace korvex {
+
+class Component;
+class GameObject;
+class Renderer;
+class Camera;
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    SceneManager& scenes() { return scenes_; }
+    Physics2D& physics() { return physics_; }
+    SortingLayers& sortingLayers() { return sortingLayers_; }
+
+    // One loop turn of `unscaledDt` host seconds (negative or NaN counts as 0).
+    void Turn(double unscaledDt);
+    // Applies a requested scene load now; for start-up and tests, never inside a turn.
+    void LoadPendingScene();
+    bool inTurn() const { return inTurn_; }
+
+    // A new object in the active scene (a root, or under `parent`).
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+
+    GameObject* FindWithTag(std::string_view tag) const;
+    // Appends to `out` (which it clears first).
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+
+    // The renderers to draw this frame (enabled, object active), in draw order. Valid until the next
+    // call or turn.
+    const std::vector<Renderer*>& DrawList();
+    // The first active, enabled camera whose object is tagged "MainCamera", else the first active,
+    // enabled camera; nullptr if none.
+    Camera* mainCamera() const;
+
+    // Counters for tests and the benchmark.
+    std::size_t liveComponentCount() const { return components_.size(); }
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Transform;
+
+    struct TimedDestroy {
+        GameObjectRef object;
+        double dueTime;
+    };
+
+    std::uint64_t NextSerial() { return ++serial_; }
+    void Register(Component* component);
+    void Awaken(GameObject& object);
+    void AwakenTree(GameObject& root);
+    void TagChanged(GameObject& object, const std::string& oldTag);
+    void MarkDestroy(GameObject& object);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunUpdates();
+    void EndOfTurn();
+    void DestroyMarked();
+    void DestroyNow(GameObject& root);
+    void Compact();
+    void BuildScene(const std::string& name);
+    GameObject* CopyTree(const GameObject& original, GameObject* parent, Scene& scene, CloneMap& map);
+
+    Time time_;
+    Input input_;
+    SceneManager scenes_;
+    Physics2D physics_;
+    SortingLayers sortingLayers_;
+
+    std::uint64_t serial_ = 0;
+    double fixedAccumulator_ = 0;
+    bool inTurn_ = false;
+    int building_ = 0;  // > 0 while a builder or a copy runs: Awake waits
+
+    std::vector<Component*> components_;  // live, creation order
+    std::vector<Component*> incoming_;    // added since the last turn began
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> awakeQueue_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> drawList_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<GameObject*> tagged_;  // live objects with a tag other than "Untagged", creation order
+    bool needCompact_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,222 @@
+#pragma once
+// Touches, mouse and keyboard for the current loop turn.
+//
+// The host feeds raw events (the Feed* functions) as they arrive; at the start of each loop turn
+// the engine calls BeginTurn, which turns them into this turn's state the way a touch screen
+// reports it:
+// - a finger that touched down since the last turn is `Began` (at its latest position);
+// - a finger that lifted is `Ended` at its last position, then gone; a finger that touched down and
+//   lifted within one turn is `Began` in that turn and `Ended` in the next, so both are seen;
+// - otherwise `Moved` when its position changed since the last turn, else `Stationary`;
+// - `Canceled` when the system took the finger (a dialog opened); it is then gone.
+// Touches are listed in the order they touched down. The mouse acts as finger 0 while no real
+// finger is down (button down = Began, drag = Moved, still = Stationary, release = Ended).
+//
+// Positions are screen pixels, origin at the top left, y down.
+//
+// While blocked (a dialog or the text keyboard takes the input) the game sees no touches and no
+// keys: fingers down at that moment are reported Canceled once, and fingers that touch down while
+// blocked are ignored until they lift.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Define.h"
+
+namespace korvex {
+
+enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{};       // pixels
+    Vector2 deltaPosition{};  // since the last turn
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Keys by what they are, not by any library's code.
+enum class KeyCode : std::uint8_t {
+    None = 0,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Keypad0,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    KeypadPeriod,
+    KeypadDivide,
+    KeypadMultiply,
+    KeypadMinus,
+    KeypadPlus,
+    KeypadEnter,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Space,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Minus,
+    Equals,
+    LeftBracket,
+    RightBracket,
+    Backslash,
+    Semicolon,
+    Quote,
+    Comma,
+    Period,
+    Slash,
+    BackQuote,
+    Count
+};
+
+class Input {
+  public:
+    // This turn's touches.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // Out-of-range indices give a default touch (finger -1, Canceled).
+    const Touch& GetTouch(int index) const;
+    std::span<const Touch> touches() const { return touches_; }
+
+    // Keyboard: held now, pressed this turn, released this turn. A key pressed and released within
+    // one turn is down and up in that turn and not held.
+    bool GetKey(KeyCode key) const;
+    bool GetKeyDown(KeyCode key) const;
+    bool GetKeyUp(KeyCode key) const;
+    bool anyKeyDown() const { return anyKeyDown_; }
+    // UTF-8 text typed since the last turn.
+    const std::string& inputString() const { return inputString_; }
+
+    // Mouse: button 0 left, 1 right, 2 middle.
+    Vector2 mousePosition() const { return mousePosition_; }
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
+
+    // Host side: raw events since the last turn, in the order they happened.
+    void FeedFingerDown(int fingerId, Vector2 position);
+    void FeedFingerMove(int fingerId, Vector2 position);
+    void FeedFingerUp(int fingerId, Vector2 position);
+    void FeedFingerCancel(int fingerId);
+    void FeedMouseButton(int button, bool down, Vector2 position);
+    void FeedMouseMove(Vector2 position);
+    void FeedKey(KeyCode key, bool down);
+    void FeedText(std::string_view utf8);
+    void SetBlocked(bool blocked);
+    bool blocked() const { return blocked_; }
+    // Number of fingers (mouse included) down as the raw events leave them.
+    int fingersDown() const;
+
+    // Engine side: derives this turn's state from the raw events.
+    void BeginTurn();
+
+  private:
+    enum class RawKind : std::uint8_t { Down, Move, Up, Cancel };
+    struct RawEvent {
+        RawKind kind;
+        int fingerId;
+        Vector2 position;
+        bool mouse;
+    };
+    struct Finger {
+        int fingerId;
+        Vector2 position;  // latest known
+        Vector2 reported;  // position reported last turn
+        bool pendingEnd;   // lifted, to be reported Ended
+        bool pendingCancel;
+        bool reportedOnce;  // reported in at least one turn
+        bool mouse;
+    };
+    Finger* FindFinger(int fingerId);
+
+    std::vector<RawEvent> raw_;
+    std::vector<RawEvent> deferred_;
+    std::vector<Finger> fingers_;  // touch-down order
+    std::vector<int> ignored_;     // fingers that touched down while blocked
+    std::vector<Touch> touches_;
+    bool mouseFinger_ = false;  // the mouse currently acts as finger 0
+
+    static constexpr int kKeys = static_cast<int>(KeyCode::Count);
+    std::array<std::uint8_t, kKeys> rawKeys_{};  // bit 0 held, bit 1 went down, bit 2 went up
+    std::array<std::uint8_t, kKeys> keys_{};
+    bool anyKeyDown_ = false;
+    std::string rawText_;
+    std::string inputString_;
+
+    Vector2 mousePosition_{};
+    std::array<std::uint8_t, 3> rawButtons_{};
+    std::array<std::uint8_t, 3> buttons_{};
+    bool blocked_ = false;
+    bool blockChanged_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,125 @@
+#pragma once
+// The test host: the real engine on a simulated clock. No window, no sleeping, no device.
+//
+// Every loop turn is one frame of frameTime() host seconds, except that a frame is cut short so
+// that it ends exactly at the time of the next scripted event; the event is then part of the turn
+// whose host time (Time::realtimeSinceStartup) equals the script's time exactly. Touches are
+// scripted as raw down/move/up events, and the game sees them with the phases a touch screen gives
+// (see Input.h): Began in the turn it arrives, then Moved or Stationary per turn, Ended in the turn
+// the finger lifts. Audio positions advance with the host clock (HeadlessAudioSystem); every sound
+// played and dialog shown is recorded.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/Result.h"
+#include "platform/headless/HeadlessDialogs.h"
+#include "platform/headless/HeadlessTextKeyboard.h"
+
+namespace korvex {
+
+class HeadlessAudioSystem;
+class MemoryPreferences;
+class MemoryCredentials;
+class MemoryClipboard;
+class StdRandom;
+
+class HeadlessHost : public Host {
+  public:
+    // Window size in pixels (portrait 10:16 by default) and frame time in seconds.
+    explicit HeadlessHost(int width = 1200, int height = 1920, double frameTime = 1.0 / 120.0);
+    ~HeadlessHost() override;
+
+    // Frame time for the following runs; not positive or NaN is refused (kept as it was).
+    void SetFrameTime(double seconds);
+    double frameTime() const { return frameTime_; }
+    void SetScreenSize(int width, int height);
+
+    // Loads a registered screen now (before a run), returning an error for an unknown name.
+    Status LoadScene(const std::string& name);
+
+    // Runs loop turns.
+    void RunFrames(int frames);
+    // Runs until the host clock has advanced by `seconds` (the last frame is cut to land on it).
+    void RunFor(double seconds);
+    // Runs until the host clock reads `hostTime` exactly (nothing if it already passed).
+    void RunUntilTime(double hostTime);
+    // Runs until `done` holds after a turn, at most `timeoutSeconds` of host time; false on timeout.
+    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 600.0);
+    // One turn of exactly `dt` seconds (scripted events due within it still cut it short).
+    void Step(double dt);
+
+    double hostTime() const { return hostTime_; }
+    std::int64_t turns() const { return turns_; }
+
+    // Scripted input at host times (seconds). Events at equal times keep the order they were given.
+    // Positions are screen pixels (top left, y down); WorldToScreen converts field positions.
+    void TouchDown(double time, int fingerId, Vector2 screen);
+    void TouchMove(double time, int fingerId, Vector2 screen);
+    void TouchUp(double time, int fingerId, Vector2 screen);
+    // Down at `time`, up `holdSeconds` later at the same place.
+    void Tap(double time, int fingerId, Vector2 screen, double holdSeconds = 0.05);
+    void Key(double time, KeyCode key, bool down);
+    void Text(double time, std::string utf8);
+    // Field (world) position → screen pixels through the main camera (identity without one: world
+    // units are then pixels).
+    Vector2 WorldToScreen(Vector2 world) const;
+    int pendingScriptEvents() const { return static_cast<int>(script_.size() - nextScript_); }
+
+    // Services.
+    AudioSystem& audio() override;
+    Preferences& preferences() override;
+    Credentials& credentials() override;
+    Clipboard& clipboard() override;
+    Random& random() override;
+    Dialogs& dialogs() override { return dialogs_; }
+    TextKeyboard& keyboard() override { return keyboard_; }
+    int screenWidth() const override { return width_; }
+    int screenHeight() const override { return height_; }
+
+    HeadlessAudioSystem& headlessAudio() { return *audio_; }
+    HeadlessDialogs& headlessDialogs() { return dialogs_; }
+    HeadlessTextKeyboard& headlessKeyboard() { return keyboard_; }
+    MemoryPreferences& memoryPreferences() { return *preferences_; }
+
+    // Draws the current frame with the desktop host's software renderer and writes a PNG.
+    Status RenderToPng(const std::string& path);
+    Result<Image> Render();
+
+  private:
+    struct ScriptEvent {
+        enum class Kind { Down, Move, Up, Key, Text };
+        double time;
+        std::uint64_t order;
+        Kind kind;
+        int fingerId;
+        Vector2 position;
+        KeyCode key;
+        bool down;
+        std::string text;
+    };
+    void Schedule(ScriptEvent event);
+    void Turn(double maxDt);
+    void DeliverScript();
+
+    int width_;
+    int height_;
+    double frameTime_;
+    double hostTime_ = 0;
+    std::int64_t turns_ = 0;
+    std::vector<ScriptEvent> script_;  // sorted by (time, order)
+    std::size_t nextScript_ = 0;
+    std::uint64_t scriptOrder_ = 0;
+
+    std::unique_ptr<HeadlessAudioSystem> audio_;
+    std::unique_ptr<MemoryPreferences> preferences_;
+    std::unique_ptr<MemoryCredentials> credentials_;
+    std::unique_ptr<MemoryClipboard> clipboard_;
+    std::unique_ptr<StdRandom> random_;
+    HeadlessDialogs dialogs_;
+    HeadlessTextKeyboard keyboard_;
+};
+
+}  // namespace korvex
