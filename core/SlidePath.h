@@ -40,11 +40,11 @@ struct SlidePlacement {
 // playing, the path simply has no parts list (see SlidePathData::built).
 enum class SlidePathFault {
     NONE,
-    V_OPPOSITE,    // "v" between opposite buttons
+    V_OPPOSITE,      // "v" between opposite buttons
     S_NOT_OPPOSITE,  // "s" whose ends are not opposite
     Z_NOT_OPPOSITE,  // "z" whose ends are not opposite
     W_NOT_OPPOSITE,  // "w" whose ends are not opposite
-    NO_HEAD,       // the text has no head button digit 1..8 (or sharp start sensor)
+    NO_HEAD,         // the text has no head button digit 1..8 (or sharp start sensor)
 };
 
 struct SlidePathData {
@@ -59,7 +59,7 @@ struct SlidePathData {
 };
 
 class SlidePath {
-public:
+  public:
     // MoveSlide.CreateSlide. headButton is the head after mirror and turn as the creator
     // hands it to MoveSlide.SetInit (BufNoteNo, 1..8); in random mode the path is rotated by
     // the shift the random table gives that head.

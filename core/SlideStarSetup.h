@@ -22,18 +22,18 @@ struct SlideStarTimes {
 
 struct SlideStarInit {
     bool sharp = false;
-    char type = 0;         // the shape character after the start digit; 0 for sharp paths
-    int startNo = 0;       // 1..8 (0 when the text has no head digit)
-    int endNo = 0;         // 1..8; sharp ends: 9..16 for B1..B8, 17 for C
-    int Slide_w_Cnt = 0;   // 1..3 for the stars of a fan, else 0
+    char type = 0;        // the shape character after the start digit; 0 for sharp paths
+    int startNo = 0;      // 1..8 (0 when the text has no head digit)
+    int endNo = 0;        // 1..8; sharp ends: 9..16 for B1..B8, 17 for C
+    int Slide_w_Cnt = 0;  // 1..3 for the stars of a fan, else 0
     bool haveScore = false;
     float StarTapTiming = 0.f;
     float StartTime = 0.f;
     float FinishTime = 0.f;
     float onepartstime = 0.f;
     float JudgeTiming = 0.f;
-    Vector2 startpos;      // A(startNo)
-    Vector2 endpos;        // this star's end (fans: A(endNo + 1), A(endNo), A(endNo - 1))
+    Vector2 startpos;               // A(startNo)
+    Vector2 endpos;                 // this star's end (fans: A(endNo + 1), A(endNo), A(endNo - 1))
     std::vector<Vector2> PartsPos;  // travel points: every part, then the end (fans: the end only)
     // Judgement picture: normal paths use the "R" variant when isRight, else "L"; fans use
     // "UP" when isUp, else "DOWN". Placed at judgePos, turned by judgeRotation degrees.
@@ -46,15 +46,15 @@ struct SlideStarInit {
 };
 
 class SlideStarSetup {
-public:
+  public:
     // Times from the length text of slideType ("[a:b]", "[X#a:b]", "[SX#a:b]").
     static SlideStarTimes Times(std::string_view slideType, float bpm, float timing);
 
     // MoveSlideStar.SetInit steps 1, 2 and 4 to 7. slideType is the path text as for
     // SlidePath::CreateSlide; parts are that path's parts (empty when it did not build);
     // slideWCnt 1..3 for the stars of a fan, else 0.
-    static SlideStarInit SetInit(std::string_view slideType, const std::vector<SlidePart>& parts, int slideWCnt,
-                                 float bpm, float timing, const SlidePlacement& placement);
+    static SlideStarInit SetInit(std::string_view slideType, const std::vector<SlidePart>& parts,
+                                 int slideWCnt, float bpm, float timing, const SlidePlacement& placement);
 };
 
 }  // namespace korvex

@@ -1,0 +1,29 @@
+#pragma once
+// Small text helpers shared by the slide rules and the chart checker: decimal numbers as the
+// chart format writes them (point as separator, optional sign and exponent, white space around).
+#include <string_view>
+
+namespace korvex {
+
+// The length of a slide, "[a:b]", "[X#a:b]" or "[SX#a:b]", cut into its texts (not yet numbers).
+struct SlideLengthText {
+    bool found = false;  // the text has a "["
+    bool tempo = false;  // a "#" form: X is the tempo of the wait
+    bool sForm = false;  // "[S" X "#": the travel uses the chart tempo
+    std::string_view x;  // the tempo text of the "#" forms
+    std::string_view a;  // up to ":"
+    std::string_view b;  // between ":" and "]"
+};
+
+class SlideText {
+  public:
+    static SlideLengthText ReadLength(std::string_view slide);
+    // True when the whole text (white space around allowed) is one finite decimal number.
+    static bool ParseFloat(std::string_view text, float& out);
+    // 1..8 for a button digit character, else 0.
+    static int ButtonDigit(char c) { return c >= '1' && c <= '8' ? c - '0' : 0; }
+    // Wraps any button number into 1..8 (k + 8 is the same button as k).
+    static int Wrap(int k) { return ((k - 1) % 8 + 8) % 8 + 1; }
+};
+
+}  // namespace korvex
