@@ -78,15 +78,11 @@ Opened TryOpen(const std::string& path) {
     // Another process of ours (a command-line transfer) may hold the lock for a moment.
     sqlite3_busy_timeout(db, 5000);
 
-    // journal_mode is the first statement that reads the file, so "not a database" shows here.
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot read");
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot configure");
-
+    // Everything up to the layout check only reads, so a file that turns out not to be ours is
+    // moved aside exactly as it was. The first read is where "not a database" shows.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot check");
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot read");
     rc = sqlite3_step(check);
     std::string verdict;
     if (rc == SQLITE_ROW) {
@@ -95,20 +91,40 @@ Opened TryOpen(const std::string& path) {
     }
     int stepRc = rc;
     sqlite3_finalize(check);
-    if (stepRc != SQLITE_ROW && stepRc != SQLITE_DONE) return Fail(db, stepRc, "cannot check");
+    if (stepRc != SQLITE_ROW && stepRc != SQLITE_DONE) return Fail(db, stepRc, "cannot read");
     if (verdict != "ok") {
         Opened o;
         o.outcome = OpenOutcome::Corrupt;
-        o.message = "integrity check failed: " + verdict.substr(0, 200);
+        verdict = verdict.substr(0, 200);
+        for (char& c : verdict)
+            if (c == '\n') c = ' ';
+        o.message = "integrity check failed: " + verdict;
         sqlite3_close(db);
         return o;
     }
 
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot create table", true);
-    // A table of that name from something else would only fail later, on every call.
-    rc = sqlite3_exec(db, "SELECT key, kind, value FROM prefs LIMIT 0", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "unexpected table layout", true);
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                            &probe, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot read");
+    rc = sqlite3_step(probe);
+    bool haveTable = rc == SQLITE_ROW;
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(db, rc, "cannot read");
+    if (haveTable) {
+        // A table of that name from something else would only fail later, on every call.
+        rc = sqlite3_exec(db, "SELECT key, kind, value FROM prefs LIMIT 0", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Fail(db, rc, "unexpected table layout", true);
+    }
+
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot configure");
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot configure");
+    if (!haveTable) {
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Fail(db, rc, "cannot create table");
+    }
     Opened o;
     o.outcome = OpenOutcome::Ok;
     o.db = db;
