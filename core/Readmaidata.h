@@ -1,0 +1,122 @@
+#pragma once
+// The chart file "maidata.txt" as 57 text slots: header keys "&key=value" and up to seven note
+// streams "&inote_N=". Values stay text; each reader parses what it needs.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvex {
+
+// Where ReadFile looks for a song folder. The browser and course state live in the game, so
+// the caller passes them in.
+struct ChartLocation {
+    std::string FolderPath;  // the data root (Define::FolderPath())
+    bool OnlineMode = false;
+    std::string SftpServerName;
+    bool CourseMode = false;
+    // Online mode: called with the path of the folder's "ranking.txt" before the chart is read,
+    // whether or not the chart exists.
+    std::function<void(const std::string& rankingPath)> ReadRanking;
+};
+
+class Readmaidata {
+  public:
+    enum DATA {
+        TITLE = 0,
+        TITLE_RUBY,
+        ARTIST,
+        WHOLEBPM,
+        FREEMSG,
+        FREEMSG_1,
+        FREEMSG_2,
+        FREEMSG_3,
+        FREEMSG_4,
+        FREEMSG_5,
+        FREEMSG_6,
+        FREEMSG_7,
+        FIRST,
+        FIRST_1,
+        FIRST_2,
+        FIRST_3,
+        FIRST_4,
+        FIRST_5,
+        FIRST_6,
+        FIRST_7,
+        WAIT,
+        SEEK,
+        DEMO_SEEK,
+        DEMO_LEN,
+        TRACK,
+        BG,
+        MV,
+        MV_SEEK,
+        MV_WAIT,
+        AMSG_FIRST,
+        TAP_OFS,
+        HOLD_OFS,
+        SLIDE_OFS,
+        BREAK_OFS,
+        LV_1,
+        LV_2,
+        LV_3,
+        LV_4,
+        LV_5,
+        LV_6,
+        LV_7,
+        DES_1,
+        DES_2,
+        DES_3,
+        DES_4,
+        DES_5,
+        DES_6,
+        DES_7,
+        INOTE_1,
+        INOTE_2,
+        INOTE_3,
+        INOTE_4,
+        INOTE_5,
+        INOTE_6,
+        INOTE_7,
+        AMSG_TIME,
+        AMSG_CONTENT,
+        MAX
+    };
+
+    std::string maidata;                 // after a read: only the note-stream text
+    std::vector<std::string> splitData;  // the lines after line-end normalisation
+    std::array<std::string, MAX> strInfo;
+    // Set when an existing chart file could not be read (ReadFile then returns false).
+    std::string readError;
+
+    // The title of the chart read last (shown by the result screen).
+    static std::string MusicTitle;
+
+    // splitData under its second name.
+    const std::vector<std::string>& OriginalData() const { return splitData; }
+
+    // Reads <root>/<score|course|sftp/server>/<name>/maidata.txt. False when there is no chart
+    // file (or it cannot be read, see readError); the fields then keep what they held.
+    // A name that leaves its root folder ("..", absolute, empty components) counts as missing.
+    bool ReadFile(const std::string& name, const ChartLocation& where);
+
+    // The built-in charts "Lumenfall/maidata" and "secret/maidata" under the asset folder.
+    // A missing resource reads as an empty chart. `objectName` is the name the reader is
+    // registered under in its screen: the hidden song's empty "&title_ruby=" falls back to it.
+    void ReadLumenfall(const std::string& assetDir);
+    void ReadSecret(const std::string& assetDir, const std::string& objectName = "Readmaidata");
+
+    // Steps shared by every source: normalise, split, fill the slots, extract the streams.
+    // `initialRuby` is the fallback reading; `presetTimes` presets FIRST, WAIT and SEEK with
+    // "0.0"; `emptyRuby` (if set) replaces an empty "&title_ruby=" value.
+    void ReadText(std::string text, const std::string& initialRuby, bool presetTimes,
+                  const std::string* emptyRuby);
+
+    // The song folder of `name` for `where` (without the trailing "/"); empty if unsafe.
+    static std::string SongFolder(const std::string& name, const ChartLocation& where);
+    // True when `name` stays inside its root: relative, no "." or ".." or empty components.
+    static bool IsSafeName(std::string_view name);
+};
+
+}  // namespace korvex

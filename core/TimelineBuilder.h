@@ -1,0 +1,126 @@
+#pragma once
+// The timeline build: a note stream becomes every note of the chart, the answer-sound times,
+// the stop lists, the end of the chart, the note counts and the scheduled effects. The same
+// build serves the game (whose factory makes scene objects) and the chart inspector (whose
+// factory keeps records). Holds the timeline fields of CreateNotes so the driver can own it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ButtonPlacement.h"
+#include "core/NoteFactory.h"
+#include "core/SlidePath.h"
+#include "core/TimelineSink.h"
+
+namespace korvex {
+
+// The play options the build needs; the driver reads them from the stored preferences.
+struct TimelineOptions {
+    ButtonPlacement placement;  // conf_Mirror, conf_Turn and the shuffled RandomPos
+    float DefaultSpeed = 1.0f;  // conf_Hispeed * 0.5
+    float SlideSize = 1.0f;     // conf_SlideSize: scale of the slide parts
+    float AnswerOffset = 0;     // conf_AnsOffset, tenths of a second
+    bool PracticeMode = false;
+    float PracticeStartTime = 0;  // seconds
+};
+
+struct TimelineResult {
+    bool ok = true;
+    std::string message;  // the dialog text of a chart error
+    int cell = -1;        // index of the failing cell
+};
+
+class TimelineBuilder {
+  public:
+    TimelineBuilder(NoteFactory& factory, TimelineSink& sink);
+    TimelineBuilder(const TimelineBuilder&) = delete;  // NotePos points into the owned stream
+    TimelineBuilder& operator=(const TimelineBuilder&) = delete;
+
+    // Split a stream (one INOTE slot) into NotePos.
+    void SetStream(std::string stream);
+    // The first cell must carry a "(" tempo ")": true (and the error dialog) when it does not.
+    bool CheckData();
+    // HiSpeed and DefaultSpeed take the speed option.
+    void SetOptions(const TimelineOptions& options);
+    // Every cell from nextTiming = First on, then the answer-sound list and the score counts.
+    // Stops at the first chart error (its dialog has been shown through the sink).
+    TimelineResult Build(float First);
+    // SetStream, CheckData, SetOptions and Build in one go (the inspector's path).
+    TimelineResult Run(std::string stream, float First, const TimelineOptions& options);
+
+    static constexpr std::string_view SlidePattern = "-^v<>pqszVw";  // "[-^v<>pqszVw]"
+
+    // Timeline fields, as the driver and the notes read them.
+    std::vector<std::string_view> NotePos;
+    float BPM = 0;
+    float nowMinute = 1;
+    float nextTiming = 0;
+    float LastTiming = 0;
+    bool DataEndFlg = false;
+    std::vector<float> StorageTiming;
+    std::vector<float> StopTiming;
+    std::vector<float> StopLength;
+    float HiSpeed = 1.0f;
+    float DefaultSpeed = 1.0f;
+    int TapNum = 0;
+    int HoldNum = 0;
+    int SlideNum = 0;
+    int BreakNum = 0;
+    int AnswerCnt = 0;  // practice mode: first answer time after the start
+    ButtonPlacement placement;
+    // A "(0)" or "{0}" (or a negative value) inside the stream leaves the tempo or divisor in
+    // force; these count how often that happened, for the inspector.
+    int IgnoredTempo = 0;
+    int IgnoredDivisor = 0;
+
+    // The chart-error messages of the build.
+    static const char* const MSG_BPM;
+    static const char* const MSG_DIVISOR;
+    static const char* const MSG_STOP;
+    static const char* const MSG_HISPEED;
+    static const char* const MSG_FADEIN;
+    static const char* const MSG_FADEOUT;
+    static const char* const MSG_LIFE;
+
+    // The length a:b at the current tempo, (60 / BPM) * 4 / (a / b); 0 when a or b is 0 and
+    // whenever the result would not be a finite, non-negative time.
+    float MeasureLength(float a, float b) const;
+
+  private:
+    const char* ParseGroups();
+    const char* ParseTags();
+    void RunCreators();
+    void Advance();
+    TimelineResult Fail(const char* message, int cell);
+
+    void CreateTap(int cell);
+    void CreateExTap(int cell);
+    void CreateEach(int cell);
+    void CreateBreak(int cell);
+    void CreateHold(int cell);
+    void CreateSlideTap(int cell);
+    void CreateSlideTapOnly(int cell);
+
+    NoteLine CreateEachLine(const std::vector<int>& written);
+    NoteLine GuideLine(NoteLine::TEMPLATE t, int button) const;
+    NoteSpec MakeNote(NoteSpec::TEMPLATE t, Define::JUDGENOTE_TYPE judge, int button, int cell) const;
+    NoteSpec MakeSlide(int head, int cell) const;
+    void BuildPaths(NoteSpec& slide, const std::vector<std::string>& paths, SlideStarSpec::TEMPLATE star);
+    bool HoldLength(std::string_view text, float& length) const;
+    void Emit(std::vector<NoteSpec>& notes);
+
+    NoteFactory& factory_;
+    TimelineSink& sink_;
+    SlidePlacement slidePlacement_;
+    float answerOffset_ = 0;
+    bool practice_ = false;
+    float practiceStart_ = 0;
+    std::string stream_;
+    std::string cell_;  // the cell being parsed; creators rewrite it in place
+    // Scratch of the creators.
+    int NoteNo = 0;
+    bool isSlideEach = false;
+    bool bCreatedLine = false;
+};
+
+}  // namespace korvex
