@@ -26,7 +26,7 @@ class VideoPlayer {
   public:
     virtual ~VideoPlayer() = default;
 
-    // A "file://" URL or a plain path. Setting it closes any movie that was open.
+    // A "file://" URL or a plain path. A different one closes the movie that was open.
     virtual void SetUrl(std::string url) = 0;
     virtual const std::string& url() const = 0;
 
@@ -37,8 +37,8 @@ class VideoPlayer {
     // The last failure of Prepare or SetTime; empty when there was none.
     virtual const std::string& error() const = 0;
 
-    // Play and Pause only set the state; Update does the work. Play at the end of the movie
-    // does nothing (SetTime back first).
+    // Play and Pause only set the state; Update does the work. Play does nothing before Prepare
+    // has succeeded, nor at the end of the movie (SetTime back first).
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual bool isPlaying() const = 0;

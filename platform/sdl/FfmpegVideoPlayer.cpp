@@ -173,8 +173,9 @@ FfmpegVideoPlayer::Next FfmpegVideoPlayer::FillNext() {
         if (got == 0) {
             const std::int64_t ts =
                 next_->best_effort_timestamp != AV_NOPTS_VALUE ? next_->best_effort_timestamp : next_->pts;
-            nextStart_ = ts != AV_NOPTS_VALUE ? static_cast<double>(ts - startPts_) * timeBase_
-                                              : lastStart_ + frameDuration_;
+            nextStart_ = ts != AV_NOPTS_VALUE
+                             ? (static_cast<double>(ts) - static_cast<double>(startPts_)) * timeBase_
+                             : lastStart_ + frameDuration_;
 #if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
             const std::int64_t duration = next_->duration;
 #else
@@ -273,7 +274,9 @@ Status FfmpegVideoPlayer::SeekTo(double t) {
                                    startPts_, 0);
             if (r < 0) r = av_seek_frame(format_, stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
         } else {
-            const auto ts = startPts_ + static_cast<std::int64_t>(std::floor((t - back) / timeBase_));
+            // In doubles and clamped: timestamps from the file may be anywhere in the 64-bit range.
+            const double ticks = static_cast<double>(startPts_) + std::floor((t - back) / timeBase_);
+            const auto ts = static_cast<std::int64_t>(std::clamp(ticks, -9.0e18, 9.0e18));
             r = av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
         }
         if (r < 0) {
