@@ -1,32 +1,11 @@
 #include "core/SlideText.h"
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
+#include "core/ChartText.h"
 
 namespace korvex {
 
 bool SlideText::ParseFloat(std::string_view text, float& out) {
-    auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    // from_chars would also take "inf" and "nan"; a chart number is digits only.
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
-        return false;
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return false;
-    const float f = static_cast<float>(negative ? -value : value);
-    if (!std::isfinite(f)) return false;
-    out = f;
-    return true;
+    return ChartText::ParseFloat(text, out);
 }
 
 SlideLengthText SlideText::ReadLength(std::string_view slide) {

@@ -18,7 +18,7 @@ struct SlideLengthText {
 class SlideText {
   public:
     static SlideLengthText ReadLength(std::string_view slide);
-    // True when the whole text (white space around allowed) is one finite decimal number.
+    // The chart's number reader (ChartText::ParseFloat), so slides and checker agree with the build.
     static bool ParseFloat(std::string_view text, float& out);
     // 1..8 for a button digit character, else 0.
     static int ButtonDigit(char c) { return c >= '1' && c <= '8' ? c - '0' : 0; }
