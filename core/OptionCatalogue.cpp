@@ -87,8 +87,11 @@ std::string_view Trim(std::string_view text) {
 // Strips a leading '+' (from_chars takes only '-') and insists on a digit or point after the
 // sign, so "+-1", "inf" and "nan" are refused.
 bool SplitSign(std::string_view& text, bool allowPoint) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const size_t body = !text.empty() && text.front() == '-' ? 1 : 0;
+    size_t body = 0;
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    else if (!text.empty() && text.front() == '-')
+        body = 1;
     if (text.size() <= body) return false;
     const char c = text[body];
     return (c >= '0' && c <= '9') || (allowPoint && c == '.');
