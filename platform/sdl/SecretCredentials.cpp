@@ -157,8 +157,19 @@ bool SecretCredentials::SecretServiceAnswers() {
     return answers;
 }
 
+void SecretCredentials::Disconnect() {
+    secret_service_disconnect();
+}
+
 SecretCredentials::SecretCredentials(std::string file, bool probe) : file_(std::move(file)) {
-    if (probe && SecretServiceAnswers()) backend_ = Backend::SecretService;
+    if (!probe || !SecretServiceAnswers()) return;
+    backend_ = Backend::SecretService;
+    // GLib ends the whole process when the shared session bus goes away; a restarted desktop
+    // session must cost us the keyring, not the game.
+    if (GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_set_exit_on_close(shared, FALSE);
+        g_object_unref(shared);
+    }
 }
 
 Status SecretCredentials::Store(std::string_view key, std::string_view secret) {

@@ -23,6 +23,8 @@ class SecretCredentials final : public Credentials {
     static std::string DefaultFile();
     // True when a secret service answers on the session bus.
     static bool SecretServiceAnswers();
+    // Drops the process's cached connection to the secret service (tests that stop their bus).
+    static void Disconnect();
 
     // `probe` false skips D-Bus entirely and uses the file.
     explicit SecretCredentials(std::string file = DefaultFile(), bool probe = true);
