@@ -105,13 +105,13 @@ SdlTextRenderer::Run* SdlTextRenderer::RunFor(int pixelSize, const std::string& 
     return &runs_.emplace(std::move(key), run).first->second;
 }
 
-const TextLayout& SdlTextRenderer::Layout(std::string_view richText, int pixelSize, float wrapWidth,
-                                          TextAlign align) {
+const TextLayout& SdlTextRenderer::Layout(std::string_view text, int pixelSize, float wrapWidth,
+                                          TextAlign align, bool rich) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (!(wrapWidth > 0)) wrapWidth = 0;  // also catches NaN
     std::string key = std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(wrapWidth)) + '|' +
-                      std::to_string(static_cast<int>(align)) + '|';
-    key.append(richText);
+                      std::to_string(static_cast<int>(align)) + (rich ? "|r|" : "|p|");
+    key.append(text);
     auto it = layouts_.find(key);
     if (it != layouts_.end()) {
         it->second.lastUsed = frame_;
@@ -120,12 +120,12 @@ const TextLayout& SdlTextRenderer::Layout(std::string_view richText, int pixelSi
     }
     CachedLayout cached;
     cached.lastUsed = frame_;
-    cached.layout = Build(richText, pixelSize, wrapWidth, align, cached.runs);
+    cached.layout = Build(text, pixelSize, wrapWidth, align, rich, cached.runs);
     return layouts_.emplace(std::move(key), std::move(cached)).first->second.layout;
 }
 
-TextLayout SdlTextRenderer::Build(std::string_view richText, int pixelSize, float wrapWidth, TextAlign align,
-                                  std::vector<Run*>& used) {
+TextLayout SdlTextRenderer::Build(std::string_view text, int pixelSize, float wrapWidth, TextAlign align,
+                                  bool rich, std::vector<Run*>& used) {
     TextLayout layout;
     TTF_Font* f = Font(pixelSize);
     if (!f) return layout;
@@ -139,7 +139,12 @@ TextLayout SdlTextRenderer::Build(std::string_view richText, int pixelSize, floa
 
     // Each source line may become several drawn lines when wrapping.
     std::vector<std::vector<RichTextRun>> drawn;
-    for (const std::vector<RichTextRun>& line : RichText::SplitLines(RichText::Parse(richText))) {
+    std::vector<RichTextRun> runs;
+    if (rich)
+        runs = RichText::Parse(text);
+    else if (!text.empty())
+        runs.push_back(RichTextRun{std::string(text)});
+    for (const std::vector<RichTextRun>& line : RichText::SplitLines(runs)) {
         if (wrapWidth <= 0) {
             drawn.push_back(line);
             continue;
@@ -217,6 +222,7 @@ TextLayout SdlTextRenderer::Build(std::string_view richText, int pixelSize, floa
             piece.r = run.r;
             piece.g = run.g;
             piece.b = run.b;
+            piece.a = run.a;
             layout.pieces.push_back(piece);
             prefix += run.text;
         }

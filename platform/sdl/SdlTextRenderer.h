@@ -22,11 +22,11 @@ namespace korvex {
 enum class TextAlign { Left, Center, Right };
 
 struct TextPiece {
-    SDL_Texture* texture = nullptr;  // white glyphs on transparent; null for an empty run
-    int w = 0, h = 0;                // texture size in pixels
-    float x = 0, y = 0;              // top-left relative to the block's top-left
-    bool hasColor = false;           // false: draw in the label's colour
-    std::uint8_t r = 255, g = 255, b = 255;
+    SDL_Texture* texture = nullptr;                   // white glyphs on transparent; null for an empty run
+    int w = 0, h = 0;                                 // texture size in pixels
+    float x = 0, y = 0;                               // top-left relative to the block's top-left
+    bool hasColor = false;                            // false: draw in the label's colour
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;  // a multiplies the label's alpha
 };
 
 struct TextLayout {
@@ -44,9 +44,10 @@ class SdlTextRenderer {
     SdlTextRenderer(const SdlTextRenderer&) = delete;
     SdlTextRenderer& operator=(const SdlTextRenderer&) = delete;
 
-    // `pixelSize` is clamped to 1..kMaxPixelSize; `wrapWidth` <= 0 means no wrapping. The result
-    // stays valid until the next EndFrame.
-    const TextLayout& Layout(std::string_view richText, int pixelSize, float wrapWidth, TextAlign align);
+    // `pixelSize` is clamped to 1..kMaxPixelSize; `wrapWidth` <= 0 means no wrapping. Without
+    // `rich` the markup is shown as it is. The result stays valid until the next EndFrame.
+    const TextLayout& Layout(std::string_view text, int pixelSize, float wrapWidth, TextAlign align,
+                             bool rich = true);
 
     // Width in pixels of plain text (no markup) at a size; used for caret placement.
     int MeasurePlain(std::string_view text, int pixelSize);
@@ -75,7 +76,7 @@ class SdlTextRenderer {
 
     TTF_Font* Font(int pixelSize);
     Run* RunFor(int pixelSize, const std::string& text);
-    TextLayout Build(std::string_view richText, int pixelSize, float wrapWidth, TextAlign align,
+    TextLayout Build(std::string_view text, int pixelSize, float wrapWidth, TextAlign align, bool rich,
                      std::vector<Run*>& used);
 
     SDL_Renderer* renderer_;

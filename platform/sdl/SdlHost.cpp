@@ -1,0 +1,272 @@
+#include "platform/sdl/SdlHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/AudioSystem.h"
+#include "platform/MemoryCredentials.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/Pictures.h"
+#include "platform/StdRandom.h"
+#include "platform/sdl/SdlAudioSystem.h"
+#include "platform/sdl/SdlClipboard.h"
+#include "platform/sdl/SdlKeyMap.h"
+
+namespace korvex {
+
+Result<std::unique_ptr<SdlHost>> SdlHost::Create(SdlHostOptions options, SdlHostServices services) {
+    std::unique_ptr<SdlHost> host(new SdlHost());
+    if (Status s = host->Init(options, std::move(services)); !s) return Error{s.error()};
+    return host;
+}
+
+Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
+    // Touch is read from the finger events; SDL must not also turn the mouse into touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Error{std::string("cannot start the display: ") + SDL_GetError()};
+    videoInitialised_ = true;
+
+    const int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
+    SDL_SetWindowMinimumSize(window_, 64, 64);
+    // No vsync: the loop paces itself to the target frame rate.
+    sdl_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) return Error{std::string("cannot draw in the window: ") + SDL_GetError()};
+    auto renderer = SdlRenderer::Create(sdl_);
+    if (!renderer) return Error{renderer.error()};
+    renderer_ = std::move(*renderer);
+    // SDL starts text input with the window; an IME would then swallow the play keys. The text
+    // keyboard turns it on while it is open.
+    SDL_StopTextInput();
+
+    services_ = std::move(services);
+    if (!services_.audio) {
+        auto audio = SdlAudioSystem::Create();
+        if (!audio) return Error{"no audio output: " + audio.error()};
+        services_.audio = std::move(*audio);
+    }
+    if (!services_.preferences) services_.preferences = std::make_unique<MemoryPreferences>();
+    if (!services_.credentials) services_.credentials = std::make_unique<MemoryCredentials>();
+    if (!services_.clipboard) services_.clipboard = std::make_unique<SdlClipboard>();
+    if (!services_.random) services_.random = std::make_unique<StdRandom>();
+    lastTurn_ = std::chrono::steady_clock::now();
+    return {};
+}
+
+SdlHost::~SdlHost() {
+    keyboard_.Close();
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlHost::screenWidth() const {
+    int w = 0, h = 0;
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return w;
+}
+
+int SdlHost::screenHeight() const {
+    int w = 0, h = 0;
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return h;
+}
+
+Vector2 SdlHost::MouseToPixels(int x, int y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(screenWidth()) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(screenHeight()) / wh : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void SdlHost::ReleaseEverything() {
+    Input& in = input();
+    for (int slot : slots_.ReleaseAll()) in.FeedFingerCancel(slot);
+    if (mouseFinger_ || in.GetMouseButton(0)) in.FeedMouseButton(0, false, in.mousePosition());
+    mouseFinger_ = false;
+    for (size_t k = 0; k < keysHeld_.size(); ++k) {
+        if (!keysHeld_[k]) continue;
+        in.FeedKey(static_cast<KeyCode>(k), false);
+        keysHeld_[k] = false;
+    }
+}
+
+void SdlHost::FeedPointer(const SDL_Event& e) {
+    Input& in = input();
+    const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
+    switch (e.type) {
+        case SDL_FINGERDOWN:
+            if (auto slot = slots_.Down(e.tfinger.fingerId))
+                in.FeedFingerDown(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+            break;
+        case SDL_FINGERMOTION:
+            if (auto slot = slots_.Find(e.tfinger.fingerId))
+                in.FeedFingerMove(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+            break;
+        case SDL_FINGERUP:
+            if (auto slot = slots_.Up(e.tfinger.fingerId))
+                in.FeedFingerUp(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // made by SDL from a finger we already have
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+            if (button < 0) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (button == 0 && down && slots_.down() == 0) {
+                // The engine makes this press finger 0: real fingers meanwhile take other slots.
+                mouseFinger_ = true;
+                slots_.SetMouseHoldsZero(true);
+            }
+            if (button == 0 && !down) mouseFinger_ = false;
+            in.FeedMouseButton(button, down, MouseToPixels(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.FeedMouseMove(MouseToPixels(e.motion.x, e.motion.y));
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+    Input& in = input();
+    in.SetBlocked(overlayOpen());
+    const int w = screenWidth(), h = screenHeight();
+
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        Quit();
+        return;
+    }
+    const bool focusLost = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                           e.type == SDL_APP_WILLENTERBACKGROUND;
+    if (focusLost) {
+        SDL_Event lost = e;
+        if (e.type != SDL_WINDOWEVENT) {
+            lost.type = SDL_WINDOWEVENT;
+            lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        }
+        keyboard_.HandleEvent(lost, w, h);
+        ReleaseEverything();
+        return;
+    }
+
+    // The topmost overlay takes the event first: dialogs are drawn over the keyboard.
+    bool taken = false;
+    if (dialogs_.isOpen())
+        taken = dialogs_.HandleEvent(e, w, h);
+    else if (keyboard_.isVisible())
+        taken = keyboard_.HandleEvent(e, w, h);
+
+    // Pointer and key state always reaches Input (which ignores it while blocked), so finger slots
+    // and held keys stay true to the hardware when an overlay closes.
+    switch (e.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            FeedPointer(e);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const KeyCode key = SdlKeyMap::FromScancode(e.key.keysym.scancode);
+            if (key == KeyCode::None) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            keysHeld_[static_cast<size_t>(key)] = down;
+            in.FeedKey(key, down);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (!taken) in.FeedText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlHost::PumpEvents() {
+    slots_.EndTurn();
+    if (!mouseFinger_) slots_.SetMouseHoldsZero(false);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    input().SetBlocked(overlayOpen());
+    return !closeRequested_;
+}
+
+void SdlHost::Draw() {
+    renderer_->DrawFrame(engine(), screenWidth(), screenHeight(), SdlOverlays{&dialogs_, &keyboard_});
+    SDL_RenderPresent(sdl_);
+}
+
+void SdlHost::Step(double dt) {
+    PumpEvents();
+    dialogs_.RunAnsweredCallbacks();
+    input().SetBlocked(overlayOpen());
+    engine().Turn(dt);
+    services_.audio->Update(dt);
+    Draw();
+}
+
+double SdlHost::PacingWait(double sinceLastTurn, int targetFrameRate) {
+    if (targetFrameRate <= 0 || !(sinceLastTurn >= 0)) return 0;
+    const double period = 1.0 / targetFrameRate;
+    return sinceLastTurn < period ? period - sinceLastTurn : 0.0;
+}
+
+void SdlHost::Run() {
+    using Clock = std::chrono::steady_clock;
+    lastTurn_ = Clock::now();
+    while (!quitRequested() && !closeRequested_) {
+        const Clock::time_point start = Clock::now();
+        const double dt = std::chrono::duration<double>(start - lastTurn_).count();
+        lastTurn_ = start;
+        Step(dt);
+        // Sleep out the rest of the frame; the scheduler's wake-up slack averages out because dt
+        // is measured from turn start to turn start.
+        const double busy = std::chrono::duration<double>(Clock::now() - start).count();
+        const double wait = PacingWait(busy, time().targetFrameRate);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
+Result<Image> SdlHost::CaptureFrame() {
+    const int w = screenWidth(), h = screenHeight();
+    if (w <= 0 || h <= 0) return Error{"the window has no pixels"};
+    renderer_->DrawFrame(engine(), w, h, SdlOverlays{&dialogs_, &keyboard_});
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    const int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4);
+    SDL_RenderPresent(sdl_);
+    if (rc != 0) return Error{std::string("cannot read the window: ") + SDL_GetError()};
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+Status SdlHost::SaveScreenshot(const std::string& path) {
+    Result<Image> image = CaptureFrame();
+    if (!image) return Error{image.error()};
+    return SavePng(*image, path);
+}
+
+}  // namespace korvex

@@ -1,0 +1,109 @@
+#pragma once
+// The desktop host: one SDL window, its event pump feeding the engine's Input, the frame loop paced
+// to Time::targetFrameRate, and the drawing of each frame with the in-window dialogs and text
+// keyboard on top.
+//
+// Services come from whoever builds the host (app/): an audio system, preferences, credentials,
+// clipboard and random source. Missing ones get desktop defaults: the SDL audio system, the SDL
+// clipboard, a seeded random source, and in-memory preferences and credentials (nothing is written
+// anywhere unless real ones are handed in).
+//
+// Pointer input: SDL finger ids get slots 0..9 (FingerSlots); normalised finger positions become
+// window pixels; the mouse is fed as the mouse (the engine makes it finger 0 when no finger is
+// down) and SDL's mouse events synthesised from touches are dropped. While a dialog or the text
+// keyboard is open, it takes the events and the engine's input is blocked.
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/Result.h"
+#include "platform/sdl/FingerSlots.h"
+#include "platform/sdl/SdlDialogs.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlTextKeyboard.h"
+
+namespace korvex {
+
+struct SdlHostOptions {
+    std::string title = "Korvex";
+    int width = 600;  // window size in screen units; portrait by default
+    int height = 960;
+    bool hidden = false;  // tests: no window shown on the desktop
+};
+
+struct SdlHostServices {
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Credentials> credentials;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Random> random;
+};
+
+class SdlHost final : public Host {
+  public:
+    static Result<std::unique_ptr<SdlHost>> Create(SdlHostOptions options = {},
+                                                   SdlHostServices services = {});
+    ~SdlHost() override;
+
+    // Runs loop turns until Quit is asked or the window is closed.
+    void Run();
+    // One loop turn: events, answered dialogs, engine turn of `dt` seconds, audio, draw, present.
+    // Run measures dt; tests pass their own.
+    void Step(double dt);
+    // The parts of a turn, for tests that inject events between them. PumpEvents returns false
+    // once the window was asked to close.
+    bool PumpEvents();
+    void Draw();
+
+    // Draws the current frame again and saves it as PNG / returns its pixels.
+    Status SaveScreenshot(const std::string& path);
+    Result<Image> CaptureFrame();
+
+    AudioSystem& audio() override { return *services_.audio; }
+    Preferences& preferences() override { return *services_.preferences; }
+    Credentials& credentials() override { return *services_.credentials; }
+    Clipboard& clipboard() override { return *services_.clipboard; }
+    Random& random() override { return *services_.random; }
+    Dialogs& dialogs() override { return dialogs_; }
+    TextKeyboard& keyboard() override { return keyboard_; }
+    SdlDialogs& sdlDialogs() { return dialogs_; }
+    SdlTextKeyboard& sdlKeyboard() { return keyboard_; }
+
+    // Drawable size in pixels (larger than the window size on high-density screens).
+    int screenWidth() const override;
+    int screenHeight() const override;
+
+    SDL_Window* window() const { return window_; }
+    SdlRenderer& renderer() { return *renderer_; }
+    const FingerSlots& fingerSlots() const { return slots_; }
+    // The frame pacing's wait before the next turn, seconds; 0 when unpaced or late.
+    static double PacingWait(double sinceLastTurn, int targetFrameRate);
+
+  private:
+    SdlHost() = default;
+    Status Init(const SdlHostOptions& options, SdlHostServices services);
+    void HandleEvent(const SDL_Event& e);
+    void FeedPointer(const SDL_Event& e);
+    void ReleaseEverything();
+    bool overlayOpen() const { return dialogs_.isOpen() || keyboard_.isVisible(); }
+    Vector2 MouseToPixels(int x, int y) const;
+
+    SdlHostServices services_;
+    SdlDialogs dialogs_;
+    SdlTextKeyboard keyboard_;
+    FingerSlots slots_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool videoInitialised_ = false;
+    bool closeRequested_ = false;
+    bool mouseFinger_ = false;  // the left button went down with no finger on the screen
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> keysHeld_{};
+    std::chrono::steady_clock::time_point lastTurn_{};
+};
+
+}  // namespace korvex

@@ -1,0 +1,325 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/Collider2D.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Texture.h"
+#include "platform/Transform.h"
+#include "platform/sdl/SdlDialogs.h"
+#include "platform/sdl/SdlTextKeyboard.h"
+
+namespace korvex {
+namespace {
+
+constexpr std::uint64_t kKeepTextureFrames = 600;  // about five seconds at the target rate
+constexpr int kCircleSegments = 48;
+
+Uint8 Channel(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+// a then b: (b * a)(p) = b(a(p)).
+Matrix2D Then(const Matrix2D& a, const Matrix2D& b) {
+    Matrix2D m;
+    m.a = b.a * a.a + b.b * a.c;
+    m.b = b.a * a.b + b.b * a.d;
+    m.c = b.c * a.a + b.d * a.c;
+    m.d = b.c * a.b + b.d * a.d;
+    m.tx = b.a * a.tx + b.b * a.ty + b.tx;
+    m.ty = b.c * a.tx + b.d * a.ty + b.ty;
+    return m;
+}
+
+bool Finite(const Matrix2D& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// The camera's world-to-pixel map, read off its own WorldToScreen so drawing and touches agree.
+Matrix2D CameraMap(const Camera& camera, int w, int h) {
+    const Vector2 o = camera.WorldToScreen({0, 0}, w, h);
+    const Vector2 x = camera.WorldToScreen({1, 0}, w, h);
+    const Vector2 y = camera.WorldToScreen({0, 1}, w, h);
+    Matrix2D m;
+    m.a = x.x - o.x;
+    m.c = x.y - o.y;
+    m.b = y.x - o.x;
+    m.d = y.y - o.y;
+    m.tx = o.x;
+    m.ty = o.y;
+    return m;
+}
+
+struct Quad {
+    float x0, y0, x1, y1;  // local rectangle, y up
+    float u0, v0, u1, v1;  // texture rectangle, v down; (u0, v0) goes with (x0, y1)
+};
+
+void DrawQuads(SDL_Renderer* r, SDL_Texture* tex, const std::vector<Quad>& quads, const Matrix2D& m,
+               SDL_Color color) {
+    if (quads.empty()) return;
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.reserve(quads.size() * 4);
+    idx.reserve(quads.size() * 6);
+    auto put = [&](float x, float y, float u, float t) {
+        const Vector2 p = m.Apply({x, y});
+        v.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{u, t}});
+    };
+    for (const Quad& q : quads) {
+        const int base = static_cast<int>(v.size());
+        put(q.x0, q.y1, q.u0, q.v0);
+        put(q.x1, q.y1, q.u1, q.v0);
+        put(q.x1, q.y0, q.u1, q.v1);
+        put(q.x0, q.y0, q.u0, q.v1);
+        for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
+    }
+    SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+// Three cut positions of one axis of a nine-slice: local coordinates and texture fractions.
+struct Cuts {
+    std::array<float, 4> pos;
+    std::array<float, 4> tex;
+};
+Cuts SliceAxis(float size, float lowPx, float highPx, float ppu, int texturePx) {
+    const float half = size / 2;
+    float low = std::max(lowPx, 0.0f) / ppu, high = std::max(highPx, 0.0f) / ppu;
+    if (low + high > std::abs(size) && low + high > 0) {
+        const float f = std::abs(size) / (low + high);
+        low *= f;
+        high *= f;
+    }
+    const float tp = static_cast<float>(std::max(texturePx, 1));
+    Cuts c;
+    c.pos = {-half, -half + low, half - high, half};
+    c.tex = {0, std::clamp(lowPx / tp, 0.0f, 1.0f), std::clamp(1 - highPx / tp, 0.0f, 1.0f), 1};
+    if (c.tex[2] < c.tex[1]) c.tex[1] = c.tex[2] = (c.tex[1] + c.tex[2]) / 2;
+    return c;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(SDL_Renderer* renderer) {
+    if (!renderer) return Error{"no SDL renderer"};
+    auto text = SdlTextRenderer::Create(renderer);
+    if (!text) return Error{text.error()};
+    return std::make_unique<SdlRenderer>(renderer, std::move(*text));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextRenderer> text)
+    : renderer_(renderer), text_(std::move(text)) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
+    const Image& image = texture.image();
+    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+        return nullptr;
+    DeviceTexture& d = textures_[texture.id()];
+    d.lastUsed = frame_;
+    if (d.texture && d.version == texture.version()) return d.texture;
+    if (d.texture && (d.w != image.width || d.h != image.height)) {
+        SDL_DestroyTexture(d.texture);
+        d.texture = nullptr;
+    }
+    if (!d.texture) {
+        d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      image.width, image.height);
+        if (!d.texture) return nullptr;
+        SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeLinear);
+        d.w = image.width;
+        d.h = image.height;
+    }
+    SDL_UpdateTexture(d.texture, nullptr, image.rgba.data(), image.width * 4);
+    d.version = texture.version();
+    ++uploads_;
+    return d.texture;
+}
+
+void SdlRenderer::DrawFrame(Engine& engine, int width, int height, SdlOverlays overlays) {
+    ++frame_;
+    Camera* camera = engine.mainCamera();
+    const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderClear(renderer_);
+
+    if (camera && width > 0 && height > 0) {
+        const Matrix2D view = CameraMap(*camera, width, height);
+        if (Finite(view)) {
+            for (Renderer* r : engine.DrawList()) {
+                if (r->kind() == Renderer::Kind::Sprite)
+                    DrawSprite(static_cast<const SpriteRenderer&>(*r), view);
+                else
+                    DrawLabel(static_cast<const TextLabel&>(*r), view);
+            }
+            if (engine.physics().drawColliders) DrawColliders(engine, view);
+        }
+    }
+    if (overlays.keyboard) overlays.keyboard->Draw(renderer_, *text_, width, height);
+    if (overlays.dialogs) overlays.dialogs->Draw(renderer_, *text_, width, height);
+    text_->EndFrame();
+    ReleaseUnused();
+}
+
+void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, const Matrix2D& view) {
+    if (!sprite.texture || sprite.color.a <= 0) return;
+    SDL_Texture* tex = TextureFor(*sprite.texture);
+    if (!tex) return;
+    Matrix2D local;  // flips mirror the centred quad
+    local.a = sprite.flipX ? -1.0f : 1.0f;
+    local.d = sprite.flipY ? -1.0f : 1.0f;
+    const Matrix2D m = Then(Then(local, sprite.transform().localToWorld()), view);
+    if (!Finite(m)) return;
+    const Vector2 size = sprite.LocalSize();
+    if (!std::isfinite(size.x) || !std::isfinite(size.y)) return;
+    const SDL_Color color{Channel(sprite.color.r), Channel(sprite.color.g), Channel(sprite.color.b),
+                          Channel(sprite.color.a)};
+
+    std::vector<Quad> quads;
+    const SpriteBorder& b = sprite.border;
+    const bool sliced = sprite.drawMode == SpriteRenderer::DrawMode::Sliced &&
+                        (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0);
+    if (!sliced) {
+        quads.push_back({-size.x / 2, -size.y / 2, size.x / 2, size.y / 2, 0, 0, 1, 1});
+    } else {
+        const float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
+        const Cuts cx = SliceAxis(size.x, b.left, b.right, ppu, sprite.texture->width());
+        const Cuts cy = SliceAxis(size.y, b.bottom, b.top, ppu, sprite.texture->height());
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (cx.pos[i] == cx.pos[i + 1] || cy.pos[j] == cy.pos[j + 1]) continue;
+                // y runs up locally and down in the texture: the bottom strip is the texture's last rows.
+                quads.push_back({cx.pos[i], cy.pos[j], cx.pos[i + 1], cy.pos[j + 1], cx.tex[i],
+                                 1 - cy.tex[j + 1], cx.tex[i + 1], 1 - cy.tex[j]});
+            }
+        }
+    }
+    DrawQuads(renderer_, tex, quads, m, color);
+}
+
+void SdlRenderer::DrawLabel(const TextLabel& label, const Matrix2D& view) {
+    if (label.text.empty() || label.color.a <= 0 || label.fontSize <= 0) return;
+    const Matrix2D m = Then(label.transform().localToWorld(), view);
+    if (!Finite(m)) return;
+    const float em = static_cast<float>(label.fontSize) / 100.0f;  // line height, local units
+    const float pixelsPerLocal = std::hypot(m.b, m.d);
+    const float wanted = em * pixelsPerLocal;
+    if (!(wanted >= 1.0f)) return;  // too small to see (or a zero scale)
+    const int px = std::min(static_cast<int>(std::lround(wanted)), SdlTextRenderer::kMaxPixelSize);
+    const float k = em / static_cast<float>(px);  // local units per layout pixel
+
+    TextAlign align = TextAlign::Center;
+    float ax = 0.5f, ay = 0.5f;  // anchor inside the block, from its top-left
+    switch (label.alignment) {
+        case TextAlignment::UpperLeft:
+            align = TextAlign::Left, ax = 0, ay = 0;
+            break;
+        case TextAlignment::UpperCenter:
+            align = TextAlign::Center, ax = 0.5f, ay = 0;
+            break;
+        case TextAlignment::UpperRight:
+            align = TextAlign::Right, ax = 1, ay = 0;
+            break;
+        case TextAlignment::MiddleLeft:
+            align = TextAlign::Left, ax = 0, ay = 0.5f;
+            break;
+        case TextAlignment::MiddleCenter:
+            align = TextAlign::Center, ax = 0.5f, ay = 0.5f;
+            break;
+        case TextAlignment::MiddleRight:
+            align = TextAlign::Right, ax = 1, ay = 0.5f;
+            break;
+        case TextAlignment::LowerLeft:
+            align = TextAlign::Left, ax = 0, ay = 1;
+            break;
+        case TextAlignment::LowerCenter:
+            align = TextAlign::Center, ax = 0.5f, ay = 1;
+            break;
+        case TextAlignment::LowerRight:
+            align = TextAlign::Right, ax = 1, ay = 1;
+            break;
+    }
+    const float wrap = label.width > 0 && std::isfinite(label.width) ? label.width / k : 0.0f;
+    const TextLayout& layout = text_->Layout(label.text, px, wrap, align, label.richText);
+    if (layout.lineCount == 0) return;
+    const float spacing = std::isfinite(label.lineSpacing) ? label.lineSpacing : 1.0f;
+    const float skip = layout.height / static_cast<float>(layout.lineCount);
+    const float blockH = skip * ((layout.lineCount - 1) * spacing + 1);
+    const float originX = layout.width * ax, originY = blockH * ay;
+
+    const Uint8 alpha = Channel(label.color.a);
+    for (const TextPiece& p : layout.pieces) {
+        if (!p.texture) continue;
+        const float top = p.y * spacing;
+        const float x0 = (p.x - originX) * k, x1 = (p.x + p.w - originX) * k;
+        const float y1 = -(top - originY) * k, y0 = -(top + p.h - originY) * k;
+        SDL_Color c = p.hasColor ? SDL_Color{p.r, p.g, p.b, alpha}
+                                 : SDL_Color{Channel(label.color.r), Channel(label.color.g),
+                                             Channel(label.color.b), alpha};
+        c.a = static_cast<Uint8>(c.a * p.a / 255);
+        DrawQuads(renderer_, p.texture, {Quad{x0, y0, x1, y1, 0, 0, 1, 1}}, m, c);
+    }
+}
+
+void SdlRenderer::DrawColliders(Engine& engine, const Matrix2D& view) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 60, 255, 90, 230);
+    std::vector<SDL_FPoint> line;
+    for (const Collider2D* c : engine.physics().colliders()) {
+        if (!c->isActiveAndEnabled()) continue;
+        line.clear();
+        if (c->shape() == Collider2D::Shape::Circle) {
+            const Vector2 centre = c->worldCenter();
+            const float r = c->worldRadius();
+            for (int i = 0; i <= kCircleSegments; ++i) {
+                const float a = static_cast<float>(i) * 2.0f * static_cast<float>(M_PI) / kCircleSegments;
+                const Vector2 p = view.Apply({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+                line.push_back({p.x, p.y});
+            }
+        } else {
+            auto pts = c->worldPoints();
+            if (pts.size() < 2) continue;
+            for (const Vector2& w : pts) {
+                const Vector2 p = view.Apply(w);
+                line.push_back({p.x, p.y});
+            }
+            line.push_back(line.front());
+        }
+        bool finite = true;
+        for (const SDL_FPoint& p : line) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        if (finite) SDL_RenderDrawLinesF(renderer_, line.data(), static_cast<int>(line.size()));
+    }
+}
+
+void SdlRenderer::ReleaseUnused() {
+    if (frame_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepTextureFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace korvex

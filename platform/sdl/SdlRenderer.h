@@ -1,0 +1,76 @@
+#pragma once
+// Draws the engine's scene with an SDL_Renderer: a window's, or a software renderer on a surface
+// (the headless host's screenshots; no display needed).
+//
+// World to pixels goes through the main camera's WorldToScreen, the same map the touches go back
+// through, so what is drawn is where it is touched. Renderers are drawn in the engine's draw order;
+// sprites and text are textured quads under their object's full world map (rotation, scale, flips),
+// tinted by their colour. Then the collider outlines (when Physics2D::drawColliders is set), then the
+// dialog and text keyboard overlays.
+//
+// Device textures are kept per Texture id and reuploaded only when its version changes; ones not
+// drawn for a few seconds are released.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/Result.h"
+#include "platform/sdl/SdlTextRenderer.h"
+
+namespace korvex {
+
+class Engine;
+class SpriteRenderer;
+class TextLabel;
+class Texture;
+class Camera;
+class SdlDialogs;
+class SdlTextKeyboard;
+struct Matrix2D;
+
+// What is drawn over the scene; either may be null.
+struct SdlOverlays {
+    const SdlDialogs* dialogs = nullptr;
+    const SdlTextKeyboard* keyboard = nullptr;
+};
+
+class SdlRenderer {
+  public:
+    static Result<std::unique_ptr<SdlRenderer>> Create(SDL_Renderer* renderer);
+    SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextRenderer> text);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Draws one frame into the renderer's target of `width` x `height` pixels (does not present).
+    void DrawFrame(Engine& engine, int width, int height, SdlOverlays overlays = {});
+
+    SdlTextRenderer& text() { return *text_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    // For tests: device textures held, and uploads done so far.
+    size_t cachedTextures() const { return textures_.size(); }
+    std::uint64_t uploads() const { return uploads_; }
+
+  private:
+    struct DeviceTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* TextureFor(const Texture& texture);
+    void DrawSprite(const SpriteRenderer& sprite, const Matrix2D& worldToScreen);
+    void DrawLabel(const TextLabel& label, const Matrix2D& worldToScreen);
+    void DrawColliders(Engine& engine, const Matrix2D& worldToScreen);
+    void ReleaseUnused();
+
+    SDL_Renderer* renderer_;
+    std::unique_ptr<SdlTextRenderer> text_;
+    std::unordered_map<std::uint64_t, DeviceTexture> textures_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t uploads_ = 0;
+};
+
+}  // namespace korvex
