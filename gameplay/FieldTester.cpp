@@ -1,0 +1,96 @@
+#include "gameplay/FieldTester.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/Define.h"
+#include "judging/InputManager.h"
+#include "judging/SensorLayout.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Input.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+
+namespace korvex {
+namespace {
+
+// The ring of letter keys around S and the numpad, clockwise from the top: buttons 1 to 8.
+constexpr std::array<KeyCode, 8> kLetterKeys = {KeyCode::W, KeyCode::E, KeyCode::D, KeyCode::C,
+                                               KeyCode::X, KeyCode::Z, KeyCode::A, KeyCode::Q};
+constexpr std::array<KeyCode, 8> kPadKeys = {KeyCode::Keypad8, KeyCode::Keypad9, KeyCode::Keypad6,
+                                            KeyCode::Keypad3, KeyCode::Keypad2, KeyCode::Keypad1,
+                                            KeyCode::Keypad4, KeyCode::Keypad7};
+
+std::shared_ptr<AudioClip> Load(const char* name) {
+    auto clip = Host::Current().audio().LoadClip(name);
+    if (!clip) {
+        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
+        return nullptr;
+    }
+    return *clip;
+}
+
+}  // namespace
+
+void FieldTester::Start() {
+    // The sensors of the layout on show.
+    for (int p = 0; p < Define::POINT_MAX; ++p) objSensors[p] = GameObject::FindWithTag(SensorLayout::SensorTag(p));
+    acTouch = Load("ui/touch");
+    if (asMusic) {
+        if (auto music = Load("Lumenfall/track")) {
+            asMusic->player().SetClip(music);
+            asMusic->player().SetLoop(true);
+            asMusic->player().Play();
+        }
+    }
+}
+
+void FieldTester::Hit(int point) {
+    ++nTouches;
+    nLastPoint = point;
+    if (point >= 0 && point < 8) flash[point] = FLASH_TIME;
+    if (asTouch && acTouch) asTouch->player().PlayOneShot(acTouch);
+    if (txtSensor) txtSensor->text = std::string("<color=#ffd040>") + Define::PointName(point) + "</color> にタッチ";
+}
+
+void FieldTester::Update() {
+    const Input& input = Host::Current().input();
+    for (int p = 0; p < Define::POINT_MAX; ++p) {
+        const GameObject* sensor = objSensors[p];
+        if (!sensor) continue;
+        if (InputManager::OnTouchDown(sensor) || InputManager::OnTouchMoved(sensor)) Hit(p);
+        InputManager::OnTouchMovedUp(sensor);
+    }
+    InputManager::OnTouchUpAny();
+    for (int k = 0; k < 8; ++k) {
+        if (input.GetKeyDown(kLetterKeys[k]) || input.GetKeyDown(kPadKeys[k])) Hit(k);
+    }
+
+    const float dt = Host::Current().time().deltaTime;
+    for (int k = 0; k < 8; ++k) {
+        flash[k] = flash[k] > dt ? flash[k] - dt : 0.0f;
+        if (srButtons[k]) {
+            const float f = flash[k] / FLASH_TIME;
+            srButtons[k]->color = Color{1, 1 - 0.25f * f, 1 - 0.8f * f, 1};
+        }
+    }
+
+    if (txtMusic && asMusic) {
+        const AudioPlayer& music = asMusic->player();
+        char text[96];
+        if (music.clip()) {
+            std::snprintf(text, sizeof text, "♪ %.3f 秒  (%lld サンプル)", music.time(),
+                          static_cast<long long>(music.timeSamples()));
+        } else {
+            std::snprintf(text, sizeof text, "♪ 音楽なし");
+        }
+        txtMusic->text = text;
+    }
+}
+
+}  // namespace korvex

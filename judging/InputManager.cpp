@@ -1,0 +1,200 @@
+#include "judging/InputManager.h"
+
+#include <algorithm>
+
+#include "core/ConfKey.h"
+#include "options/GameConfig.h"
+#include "platform/Camera.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Input.h"
+#include "platform/SpriteRenderer.h"
+
+namespace korvex {
+
+Camera* InputManager::camera = nullptr;
+std::array<CircleCollider2D*, InputManager::FINGER_MAX> InputManager::colTouch{};
+int InputManager::nFingerId = -1;
+std::array<std::vector<std::string>, InputManager::FINGER_MAX> InputManager::PushSensor{};
+std::array<Collider2D*, InputManager::FINGER_MAX> InputManager::colResults{};
+bool InputManager::DrawSensor = false;
+
+void InputManager::Reset() {
+    camera = nullptr;
+    colTouch.fill(nullptr);
+    colResults.fill(nullptr);
+    nFingerId = -1;
+    for (auto& list : PushSensor) list.assign(1, std::string());
+    DrawSensor = false;
+}
+
+void InputManager::Awake() {
+    Host& host = Host::Current();
+    DrawSensor = GameConfig::Get(host.preferences(), ConfKeys::conf_DrawSensor) == 1;
+    // Each list starts with an empty name, which never matches a sensor.
+    for (auto& list : PushSensor) list.assign(1, std::string());
+    colTouch.fill(nullptr);
+
+    const bool fieldScreen = nowScene == SCENE::GAME || nowScene == SCENE::SELECT_MUSIC;
+    const float radius = fieldScreen ? GameConfig::Get(host.preferences(), ConfKeys::conf_TouchRad) : DEFAULT_RADIUS;
+    const auto& children = transform().children();
+    for (std::size_t i = 0; i < children.size() && i < colTouch.size(); ++i) {
+        GameObject& circle = children[i]->gameObject();
+        auto* collider = circle.GetComponent<CircleCollider2D>();
+        if (!collider) continue;
+        colTouch[i] = collider;
+        collider->SetRadius(radius);
+        if (auto* disc = circle.GetComponent<SpriteRenderer>()) {
+            // The disc is drawn at the circle's size.
+            if (disc->drawMode == SpriteRenderer::DrawMode::Sliced) disc->size = {2 * radius, 2 * radius};
+            if (fieldScreen) {
+                disc->SetSortingLayerName("TopText");
+                disc->enabled = DrawSensor;
+            }
+        }
+        Park(static_cast<int>(i));
+    }
+    camera = host.engine().mainCamera();
+}
+
+void InputManager::OnDestroy() {
+    // The circles die with the screen; later queries must not reach them.
+    for (auto*& c : colTouch) {
+        if (c && &c->gameObject().scene() == &gameObject().scene()) c = nullptr;
+    }
+    if (camera && &camera->gameObject().scene() == &gameObject().scene()) camera = nullptr;
+    colResults.fill(nullptr);
+}
+
+bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, bool ended) {
+    switch (t.phase) {
+        case TouchPhase::Began: return began;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: return movedOrStationary;
+        case TouchPhase::Ended: return ended;
+        case TouchPhase::Canceled: return false;
+    }
+    return false;
+}
+
+int InputManager::Probe(const Touch& touch) {
+    if (touch.fingerId < 0 || touch.fingerId >= FINGER_MAX) return -1;
+    nFingerId = touch.fingerId;
+    CircleCollider2D* circle = colTouch[touch.fingerId];
+    if (!circle) return -1;
+    Host& host = Host::Current();
+    Vector2 world = touch.position;
+    if (camera) world = camera->ScreenToWorld(touch.position, host.screenWidth(), host.screenHeight());
+    circle->transform().SetPosition({world.x, world.y, 0.0f});
+    colResults.fill(nullptr);
+    return host.physics().OverlapCollider(*circle, colResults);
+}
+
+bool InputManager::ResultsHold(int count, const std::string& tag) {
+    for (int i = 0; i < count; ++i) {
+        if (colResults[i] && colResults[i]->gameObject().tag() == tag) return true;
+    }
+    return false;
+}
+
+void InputManager::Park(int finger) {
+    if (finger < 0 || finger >= FINGER_MAX) return;
+    if (CircleCollider2D* circle = colTouch[finger]) circle->transform().SetPosition({PARK_X, PARK_Y, 0.0f});
+    PushSensor[finger].clear();
+}
+
+bool InputManager::OnTouch(const GameObject* sensor) {
+    if (!sensor) return false;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!Looks(t, true, true, false)) continue;
+        if (ResultsHold(Probe(t), sensor->tag())) return true;
+    }
+    return false;
+}
+
+bool InputManager::OnTouchLong(const GameObject* sensor) {
+    if (!sensor) return false;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!Looks(t, false, true, false)) continue;
+        if (ResultsHold(Probe(t), sensor->tag())) return true;
+    }
+    return false;
+}
+
+bool InputManager::OnTouchDown(const GameObject* sensor) {
+    if (!sensor) return false;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!Looks(t, true, false, false)) continue;
+        if (ResultsHold(Probe(t), sensor->tag())) {
+            PushSensor[t.fingerId].push_back(sensor->name());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InputManager::OnTouchMoved(const GameObject* sensor) {
+    if (!sensor) return false;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!Looks(t, false, true, false)) continue;
+        if (!ResultsHold(Probe(t), sensor->tag())) continue;
+        auto& entered = PushSensor[t.fingerId];
+        if (std::find(entered.begin(), entered.end(), sensor->name()) != entered.end()) continue;
+        entered.push_back(sensor->name());
+        return true;
+    }
+    return false;
+}
+
+bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
+    if (!sensor) return true;
+    bool answer = true;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!Looks(t, true, true, false)) continue;
+        const int count = Probe(t);
+        if (count < 0) continue;
+        if (ResultsHold(count, sensor->tag())) {
+            answer = false;
+            continue;
+        }
+        auto& entered = PushSensor[t.fingerId];
+        if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end()) entered.erase(it);
+    }
+    return answer;
+}
+
+bool InputManager::OnTouchUp(const GameObject* sensor) {
+    if (!sensor) return false;
+    const auto touches = Host::Current().input().touches();
+    bool resting = false;
+    for (const Touch& t : touches) {
+        if (Looks(t, false, true, false) && ResultsHold(Probe(t), sensor->tag())) resting = true;
+    }
+    bool lifted = false;
+    for (const Touch& t : touches) {
+        if (t.phase != TouchPhase::Ended) continue;
+        if (ResultsHold(Probe(t), sensor->tag())) lifted = true;
+        Park(t.fingerId);
+    }
+    return lifted && !resting;
+}
+
+bool InputManager::OnTouchDownAny() {
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (t.phase == TouchPhase::Began) return true;
+    }
+    return false;
+}
+
+bool InputManager::OnTouchUpAny() {
+    bool any = false;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (t.phase != TouchPhase::Ended) continue;
+        Park(t.fingerId);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace korvex

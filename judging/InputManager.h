@@ -1,0 +1,68 @@
+#pragma once
+// Finger circles against named sensors. Every finger drives a small circle of its own; the queries
+// answer whether some finger's circle overlaps a sensor in the way asked (just pressed, slid in,
+// resting, left, lifted). Sensors are matched by tag. The queries are static: any component of the
+// screen may ask; the component itself prepares the finger circles (its children) when created.
+//
+// Finger identifiers are slot numbers 0..9; a touch with another identifier is not looked at.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace korvex {
+
+class Camera;
+class CircleCollider2D;
+class Collider2D;
+class GameObject;
+struct Touch;
+
+class InputManager : public Component {
+public:
+    enum class SCENE { TITLE = 0, SELECT_MODE, SELECT_MUSIC, COURSE_MODE, GAME, RESULT, MAX };
+    enum class TouchMode { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4, None = 99 };
+
+    static constexpr int FINGER_MAX = 10;
+    static constexpr float DEFAULT_RADIUS = 0.35f;
+    static constexpr float PARK_X = 50.0f;
+    static constexpr float PARK_Y = 50.0f;
+
+    explicit InputManager(SCENE scene = SCENE::TITLE) : nowScene(scene) {}
+    InputManager(const InputManager&) = default;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    static bool OnTouch(const GameObject* sensor);
+    static bool OnTouchLong(const GameObject* sensor);
+    static bool OnTouchDown(const GameObject* sensor);
+    static bool OnTouchMoved(const GameObject* sensor);
+    static bool OnTouchMovedUp(const GameObject* sensor);
+    static bool OnTouchUp(const GameObject* sensor);
+    static bool OnTouchDownAny();
+    static bool OnTouchUpAny();
+
+    // Back to the state before any screen: no circles, no camera, empty lists.
+    static void Reset();
+
+    SCENE nowScene;
+
+    static Camera* camera;
+    static std::array<CircleCollider2D*, FINGER_MAX> colTouch;
+    static int nFingerId;
+    static std::array<std::vector<std::string>, FINGER_MAX> PushSensor;
+    static std::array<Collider2D*, FINGER_MAX> colResults;
+    static bool DrawSensor;
+
+private:
+    // Moves the touch's circle to the touch and fills colResults; returns the number of results,
+    // or -1 when the touch has no circle.
+    static int Probe(const Touch& touch);
+    static bool ResultsHold(int count, const std::string& tag);
+    static void Park(int finger);
+    static bool Looks(const Touch& touch, bool began, bool movedOrStationary, bool ended);
+};
+
+}  // namespace korvex

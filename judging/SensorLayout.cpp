@@ -1,0 +1,94 @@
+#include "judging/SensorLayout.h"
+
+#include <cmath>
+
+#include "core/ConfKey.h"
+#include "options/GameConfig.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/GameObject.h"
+#include "platform/PolygonCollider2D.h"
+#include "platform/Scene.h"
+
+namespace korvex {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kArcSteps = 8;
+
+// Angle (radians, counter-clockwise from +x) of the centre of button k (0..7): buttons run clockwise
+// from 22.5 degrees right of straight up.
+float ButtonAngle(int k) { return (90.0f - (22.5f + 45.0f * k)) * kPi / 180.0f; }
+
+std::vector<Vector2> RingSegment(int k, float inner, float outer) {
+    // Half a sector less half the gap, measured along each arc so the gap is even.
+    const float centre = ButtonAngle(k);
+    const float halfOuter = kPi / 8.0f - (SensorLayout::GAP / 2.0f) / outer;
+    const float halfInner = kPi / 8.0f - (SensorLayout::GAP / 2.0f) / inner;
+    std::vector<Vector2> pts;
+    pts.reserve(2 * (kArcSteps + 1));
+    for (int i = 0; i <= kArcSteps; ++i) {
+        const float a = centre + halfOuter - 2.0f * halfOuter * i / kArcSteps;
+        pts.push_back({outer * std::cos(a), outer * std::sin(a)});
+    }
+    for (int i = 0; i <= kArcSteps; ++i) {
+        const float a = centre - halfInner + 2.0f * halfInner * i / kArcSteps;
+        pts.push_back({inner * std::cos(a), inner * std::sin(a)});
+    }
+    return pts;
+}
+
+}  // namespace
+
+std::string SensorLayout::SensorTag(int point) { return std::string("Sensor_") + Define::PointName(point); }
+
+std::vector<Vector2> SensorLayout::OriginalOutline(int point) {
+    if (point >= Define::A1 && point <= Define::A8) return RingSegment(point, A_INNER, A_OUTER);
+    if (point >= Define::B1 && point <= Define::B8) return RingSegment(point - Define::B1, B_INNER, B_OUTER);
+    std::vector<Vector2> disc;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 2.0f * kPi * i / 24;
+        disc.push_back({C_RADIUS * std::cos(a), C_RADIUS * std::sin(a)});
+    }
+    return disc;
+}
+
+SensorLayout::Sets SensorLayout::Build(Scene& scene, GameObject* parent) {
+    Sets sets;
+    sets.original = scene.CreateGameObject("SensorOriginal", parent);
+    sets.circle = scene.CreateGameObject("SensorCircle", parent);
+    for (int p = 0; p < Define::POINT_MAX; ++p) {
+        const std::string tag = SensorTag(p);
+        GameObject* o = scene.CreateGameObject(tag, sets.original);
+        o->SetTag(tag);
+        o->AddComponent<PolygonCollider2D>(OriginalOutline(p));
+        sets.originalSensors[p] = o;
+
+        GameObject* c = scene.CreateGameObject(tag, sets.circle);
+        c->SetTag(tag);
+        const Vector2 at = p < 16 ? Define::posSENSORS[p] : Vector2{0, 0};
+        c->transform().SetLocalPosition({at.x, at.y, 0});
+        c->AddComponent<CircleCollider2D>(0.5f);
+        sets.circleSensors[p] = c;
+    }
+    return sets;
+}
+
+void SensorLayout::Apply(const Sets& sets, const Preferences& prefs) {
+    const bool circle = GameConfig::Get(prefs, ConfKeys::conf_SensorType) != 0;
+    if (sets.original) sets.original->SetActive(!circle);
+    if (sets.circle) sets.circle->SetActive(circle);
+    if (!circle) return;
+    const float radA = GameConfig::Get(prefs, ConfKeys::conf_SensorARad);
+    const float radB = GameConfig::Get(prefs, ConfKeys::conf_SensorBRad);
+    const float radC = GameConfig::Get(prefs, ConfKeys::conf_SensorCRad);
+    for (GameObject* s : sets.circleSensors) {
+        if (!s) continue;
+        auto* col = s->GetComponent<CircleCollider2D>();
+        const std::string& tag = s->tag();
+        if (tag.find("Sensor_A") != std::string::npos) col->SetRadius(radA);
+        else if (tag.find("Sensor_B") != std::string::npos) col->SetRadius(radB);
+        else if (tag.find("Sensor_C") != std::string::npos) col->SetRadius(radC);
+    }
+}
+
+}  // namespace korvex

@@ -1,0 +1,51 @@
+#pragma once
+// The two sets of touch sensors of the play field: A1..A8 on the rim, B1..B8 on the inner ring and
+// C in the centre. Each sensor is an object whose tag and name are both "Sensor_" + its point name.
+//
+// "ORIGINAL": ring segments for A and B and a disc for C, like a round touch panel. Neighbouring
+// areas are kept apart by a gap, so a finger moving along a slide path leaves one sensor before it
+// enters the next.
+// "CIRCLE": circles at the sensor centres, their radii set from the options.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/Define.h"
+
+namespace korvex {
+
+class GameObject;
+class Scene;
+class Preferences;
+
+class SensorLayout {
+public:
+    static constexpr float A_INNER = 2.75f;
+    static constexpr float A_OUTER = 4.6f;
+    static constexpr float B_INNER = 1.1f;
+    static constexpr float B_OUTER = 2.45f;
+    static constexpr float C_RADIUS = 0.8f;
+    static constexpr float GAP = 0.2f;  // world units between neighbouring areas
+
+    // "Sensor_A1" .. "Sensor_C" for Define::POINT values 0..16.
+    static std::string SensorTag(int point);
+
+    // The outline of an "ORIGINAL" area in field coordinates.
+    static std::vector<Vector2> OriginalOutline(int point);
+
+    struct Sets {
+        GameObject* original = nullptr;  // parent of the 17 "ORIGINAL" areas
+        GameObject* circle = nullptr;    // parent of the 17 "CIRCLE" areas
+        std::array<GameObject*, 17> originalSensors{};
+        std::array<GameObject*, 17> circleSensors{};
+    };
+
+    // Builds both sets under `parent` (both active; Apply picks one).
+    static Sets Build(Scene& scene, GameObject* parent);
+
+    // Shows the set chosen by conf_SensorType and hides the other; the "CIRCLE" areas take the
+    // radii conf_SensorARad, conf_SensorBRad and conf_SensorCRad.
+    static void Apply(const Sets& sets, const Preferences& prefs);
+};
+
+}  // namespace korvex
