@@ -13,7 +13,7 @@
 namespace korvex {
 
 class AudioClip {
-public:
+  public:
     enum class LoadState { Unloaded, Loading, Loaded, Failed };
 
     explicit AudioClip(std::string name, LoadState state = LoadState::Unloaded);
@@ -46,7 +46,7 @@ public:
     void Finish(int frequency, int sourceChannels, std::vector<std::int16_t> stereo);
     void Fail(std::string message);
 
-private:
+  private:
     std::string name_;
     std::atomic<LoadState> state_;
     int frequency_ = 0;

@@ -17,7 +17,7 @@
 namespace korvex {
 
 class AudioPlayer {
-public:
+  public:
     virtual ~AudioPlayer() = default;
 
     // Setting a clip stops the player and puts it at 0.

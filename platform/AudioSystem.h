@@ -11,7 +11,7 @@
 namespace korvex {
 
 class AudioSystem {
-public:
+  public:
     // The music group's pitch shift: 1 none, MIN_SHIFT..MAX_SHIFT. It leaves the speed alone, so
     // pitch p on a player with this at 1 / p keeps the original pitch at p times the speed.
     static constexpr std::string_view MUSIC_PITCH_PARAM = "MyExposedParam";
@@ -43,7 +43,7 @@ public:
     // The clip name for a file: its name without folder and extension.
     static std::string ClipName(std::string_view path);
 
-protected:
+  protected:
     // The rule of SetMixerParameter for every host: false for an unknown name or NaN, else the
     // value clamped into its range.
     static bool CheckParameter(std::string_view name, float& value);

@@ -7,7 +7,9 @@
 
 namespace korvex {
 
-void HeadlessAudioMixer::Add(HeadlessAudioPlayer* player) { players_.push_back(player); }
+void HeadlessAudioMixer::Add(HeadlessAudioPlayer* player) {
+    players_.push_back(player);
+}
 
 void HeadlessAudioMixer::Remove(HeadlessAudioPlayer* player) {
     players_.erase(std::remove(players_.begin(), players_.end(), player), players_.end());

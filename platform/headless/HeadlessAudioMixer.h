@@ -21,7 +21,7 @@ struct AudioPlayRecord {
 };
 
 class HeadlessAudioMixer {
-public:
+  public:
     double hostTime() const { return hostTime_; }
     float musicShift() const { return musicShift_; }
     void SetMusicShift(float shift) { musicShift_ = shift; }
@@ -35,7 +35,7 @@ public:
     const std::vector<AudioPlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
 
-private:
+  private:
     double hostTime_ = 0;
     float musicShift_ = 1.0f;
     std::vector<HeadlessAudioPlayer*> players_;

@@ -5,11 +5,14 @@
 
 namespace korvex {
 
-HeadlessAudioPlayer::HeadlessAudioPlayer(std::shared_ptr<HeadlessAudioMixer> mixer) : mixer_(std::move(mixer)) {
+HeadlessAudioPlayer::HeadlessAudioPlayer(std::shared_ptr<HeadlessAudioMixer> mixer)
+    : mixer_(std::move(mixer)) {
     mixer_->Add(this);
 }
 
-HeadlessAudioPlayer::~HeadlessAudioPlayer() { mixer_->Remove(this); }
+HeadlessAudioPlayer::~HeadlessAudioPlayer() {
+    mixer_->Remove(this);
+}
 
 void HeadlessAudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
     Stop();

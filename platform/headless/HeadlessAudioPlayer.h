@@ -10,7 +10,7 @@
 namespace korvex {
 
 class HeadlessAudioPlayer : public AudioPlayer {
-public:
+  public:
     explicit HeadlessAudioPlayer(std::shared_ptr<HeadlessAudioMixer> mixer);
     ~HeadlessAudioPlayer() override;
 
@@ -41,7 +41,7 @@ public:
     // Called by the mixer.
     void Advance(double dt);
 
-private:
+  private:
     double Frequency() const { return clip_ && clip_->isLoaded() ? clip_->frequency() : 0.0; }
 
     std::shared_ptr<HeadlessAudioMixer> mixer_;
@@ -54,7 +54,7 @@ private:
     float pitch_ = 1.0f;
     bool group_ = false;
     float fadeTarget_ = 1.0f;
-    double fadeRate_ = 0;  // volume per second; 0 when no fade runs
+    double fadeRate_ = 0;        // volume per second; 0 when no fade runs
     std::vector<double> shots_;  // clip seconds left of each one-shot
     bool shotsPaused_ = false;
 };

@@ -11,7 +11,7 @@
 namespace korvex {
 
 class HeadlessAudioSystem : public AudioSystem {
-public:
+  public:
     // `rate` 0 keeps every file's own sample rate.
     explicit HeadlessAudioSystem(int rate = 0);
 
@@ -27,7 +27,7 @@ public:
     const std::vector<AudioPlayRecord>& plays() const { return mixer_->plays(); }
     void ClearPlays() { mixer_->ClearPlays(); }
 
-private:
+  private:
     struct PendingLoad {
         std::shared_ptr<AudioClip> clip;
         std::string path;

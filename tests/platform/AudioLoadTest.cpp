@@ -67,7 +67,8 @@ TEST(AudioLoadTest, FindsFileUrlsPathsAndPackagedResources) {
     std::string saved = Resources::AssetDir();
     Resources::SetAssetDir(std::string(KORVEX_TEST_DATA));
     HeadlessAudioSystem audio;
-    for (std::string url : {"file://" + AUDIO_DIR + "/tone660.ogg", AUDIO_DIR + "/tone660.ogg", std::string("audio/tone660")}) {
+    for (std::string url :
+         {"file://" + AUDIO_DIR + "/tone660.ogg", AUDIO_DIR + "/tone660.ogg", std::string("audio/tone660")}) {
         SCOPED_TRACE(url);
         auto clip = audio.LoadClip(url);
         ASSERT_TRUE(clip.ok()) << clip.error();
@@ -84,13 +85,14 @@ TEST(AudioLoadTest, MissingAndBrokenFilesAreErrors) {
     std::string wav = ReadBytes(AUDIO_DIR + "/tone440.wav");
     WriteBytes(dir / "text.mp3", "this is not audio at all, just some words in a file\n");
     WriteBytes(dir / "empty.ogg", "");
-    WriteBytes(dir / "cut.wav", wav.substr(0, 30));       // header cut short
-    WriteBytes(dir / "nodata.wav", wav.substr(0, 44));    // a header and no samples
+    WriteBytes(dir / "cut.wav", wav.substr(0, 30));     // header cut short
+    WriteBytes(dir / "nodata.wav", wav.substr(0, 44));  // a header and no samples
     WriteBytes(dir / "noise.ogg", "OggS" + std::string(3000, '\x5a'));
     HeadlessAudioSystem audio;
-    for (std::string url : {dir / "absent.mp3", "file://" + dir / "absent.mp3", std::string("no/such/resource"),
-                            std::string(), dir / "text.mp3", dir / "empty.ogg", dir / "cut.wav",
-                            dir / "nodata.wav", dir / "noise.ogg", dir.path()}) {
+    for (std::string url :
+         {dir / "absent.mp3", "file://" + dir / "absent.mp3", std::string("no/such/resource"), std::string(),
+          dir / "text.mp3", dir / "empty.ogg", dir / "cut.wav", dir / "nodata.wav", dir / "noise.ogg",
+          dir.path()}) {
         SCOPED_TRACE(url);
         auto clip = audio.LoadClip(url);
         ASSERT_FALSE(clip.ok());

@@ -18,7 +18,7 @@ std::shared_ptr<AudioClip> TenSeconds(const char* name = "song") {
 }
 
 class HeadlessAudioTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessAudioTest() : player(audio.CreatePlayer()) { player->SetClip(TenSeconds()); }
 
     void Run(double seconds, int frames) {

@@ -18,7 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string AUDIO_DIR = std::string(KORVEX_TEST_DATA) + "/audio";
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::shared_ptr<AudioClip> Tone(int rate, double hz, double seconds) {
     auto frames = static_cast<std::size_t>(rate * seconds);
@@ -50,7 +52,7 @@ struct Tap {
 };
 
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "disk", 0);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
@@ -108,7 +110,8 @@ TEST_F(SdlAudioTest, PositionIsTheSamplesMixed) {
 
     EXPECT_EQ(p2 - p1, m2 - m1);
     // The frames mixed are the frames the device took, and the device runs at real speed.
-    EXPECT_NEAR(static_cast<double>(t2 - t1), static_cast<double>(m2 - m1), 2.0 * SdlAudioSystem::DEFAULT_BUFFER);
+    EXPECT_NEAR(static_cast<double>(t2 - t1), static_cast<double>(m2 - m1),
+                2.0 * SdlAudioSystem::DEFAULT_BUFFER);
     EXPECT_NEAR(static_cast<double>(p2 - p1) / audio->rate(), wall, 0.06);
     EXPECT_NEAR(player->time(), static_cast<double>(player->timeSamples()) / audio->rate(), 0.02);
     EXPECT_NEAR(RecordedFrequency(200), 440.0, 440.0 * 0.02);
