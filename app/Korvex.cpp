@@ -1,12 +1,138 @@
 #include "app/Korvex.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/ChartCommand.h"
+#include "app/HostFactory.h"
+#include "core/Define.h"
+#include "gameplay/FieldScreen.h"
+#include "platform/Host.h"
+#include "platform/SceneManager.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SdlHost.h"
 
 namespace korvex {
+namespace {
 
-int RunKorvex(int, char**) {
-    std::fprintf(stderr, "korvex: nothing to run yet\n");
-    return 1;
+constexpr const char* kUsage =
+    "usage: korvex [options]            open the game window\n"
+    "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR      the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
+    "  --size WxH          window size in pixels (default 600x960)\n"
+    "  --headless          run without window or sound device, on a simulated clock\n"
+    "  --seconds S         stop after S seconds (headless: of the simulated clock; default 5)\n"
+    "  --screenshot FILE   save the last frame as PNG when stopping\n"
+    "  --help              this text\n"
+    "\n"
+    "keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
+    "the mouse acts as a finger.\n";
+
+struct Options {
+    bool headless = false;
+    double seconds = -1;
+    std::string screenshot;
+    int width = 600;
+    int height = 960;
+};
+
+bool ParseSize(const char* text, int& w, int& h) {
+    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+int RunGame(const Options& opt) {
+    HostChoice choice;
+    choice.headless = opt.headless;
+    choice.width = opt.width;
+    choice.height = opt.height;
+    auto host = CreateHost(choice);
+    if (!host) {
+        std::fprintf(stderr, "korvex: %s\n", host.error().c_str());
+        return 1;
+    }
+    Host& h = **host;
+    FieldScreen::Register(h.scenes());
+    if (Status s = h.scenes().LoadScene(FieldScreen::NAME); !s) {
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+        return 1;
+    }
+    h.engine().LoadPendingScene();
+
+    if (auto* desktop = dynamic_cast<SdlHost*>(&h); desktop && opt.seconds >= 0) {
+        // A timed run of the window (screenshots, checks): real frames for the given time.
+        const double until = h.time().realtimeSinceStartup + opt.seconds;
+        while (!h.quitRequested() && h.time().realtimeSinceStartup < until) desktop->Step(1.0 / 60.0);
+    } else {
+        RunHost(h, opt.seconds >= 0 ? opt.seconds : 5.0);
+    }
+
+    if (!opt.screenshot.empty()) {
+        Status saved = Status::Ok();
+        if (auto* headless = dynamic_cast<HeadlessHost*>(&h)) saved = headless->RenderToPng(opt.screenshot);
+        if (auto* desktop = dynamic_cast<SdlHost*>(&h)) saved = desktop->SaveScreenshot(opt.screenshot);
+        if (!saved) {
+            std::fprintf(stderr, "korvex: screenshot: %s\n", saved.error().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunKorvex(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
+
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "korvex: %s needs a value\n", what);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--headless") {
+            opt.headless = true;
+        } else if (a == "--data-dir") {
+            const char* v = value("--data-dir");
+            if (!v) return 2;
+            Define::SetFolderPath(v);
+        } else if (a == "--seconds") {
+            const char* v = value("--seconds");
+            if (!v) return 2;
+            char* end = nullptr;
+            opt.seconds = std::strtod(v, &end);
+            if (end == v || *end || !(opt.seconds >= 0) || opt.seconds > 86400) {
+                std::fprintf(stderr, "korvex: --seconds wants a number of seconds, not \"%s\"\n", v);
+                return 2;
+            }
+        } else if (a == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return 2;
+            opt.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            if (!v) return 2;
+            if (!ParseSize(v, opt.width, opt.height)) {
+                std::fprintf(stderr, "korvex: --size wants WIDTHxHEIGHT, not \"%s\"\n", v);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "korvex: unknown argument \"%s\"\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    return RunGame(opt);
 }
 
 }  // namespace korvex

@@ -1,0 +1,50 @@
+#include "app/HostFactory.h"
+
+#include <cstdio>
+
+#include "platform/headless/HeadlessAudioSystem.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SdlAudioSystem.h"
+#include "platform/sdl/SdlHost.h"
+#include "platform/sdl/SecretCredentials.h"
+#include "platform/sdl/SqlitePreferences.h"
+
+namespace korvex {
+
+Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
+    if (choice.headless) {
+        return std::unique_ptr<Host>(new HeadlessHost(choice.width, choice.height, choice.frameTime));
+    }
+    SdlHostServices services;
+    auto prefs = SqlitePreferences::Open(choice.preferencesFile.empty() ? SqlitePreferences::DefaultPath()
+                                                                        : choice.preferencesFile);
+    if (!prefs) return Error{"cannot open the stored preferences: " + prefs.error()};
+    services.preferences = std::move(*prefs);
+    services.credentials = std::make_unique<SecretCredentials>(
+        choice.credentialsFile.empty() ? SecretCredentials::DefaultFile() : choice.credentialsFile);
+    auto audio = SdlAudioSystem::Create();
+    if (audio) {
+        services.audio = std::move(*audio);
+    } else {
+        // A machine without a sound card still plays, in silence, on the same clock.
+        std::fprintf(stderr, "korvex: no audio output (%s); playing in silence\n", audio.error().c_str());
+        services.audio = std::make_unique<HeadlessAudioSystem>();
+    }
+    SdlHostOptions options;
+    options.width = choice.width;
+    options.height = choice.height;
+    options.hidden = choice.hiddenWindow;
+    auto host = SdlHost::Create(options, std::move(services));
+    if (!host) return Error{host.error()};
+    return std::unique_ptr<Host>(std::move(*host));
+}
+
+void RunHost(Host& host, double headlessSeconds) {
+    if (auto* headless = dynamic_cast<HeadlessHost*>(&host)) {
+        headless->RunFor(headlessSeconds);
+        return;
+    }
+    if (auto* desktop = dynamic_cast<SdlHost*>(&host)) desktop->Run();
+}
+
+}  // namespace korvex

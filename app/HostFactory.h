@@ -1,0 +1,28 @@
+#pragma once
+// The one place that knows which host runs the game.
+#include <memory>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/Result.h"
+
+namespace korvex {
+
+struct HostChoice {
+    bool headless = false;
+    int width = 600;  // window or frame size in pixels
+    int height = 960;
+    double frameTime = 1.0 / 120.0;  // headless only
+    bool hiddenWindow = false;
+    // Desktop: where the stored preferences and the credential file live ("" = the user's folders).
+    std::string preferencesFile;
+    std::string credentialsFile;
+};
+
+Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice);
+
+// Runs the host's loop until the game quits: the desktop until the window closes, the headless host
+// for `seconds` of its clock.
+void RunHost(Host& host, double headlessSeconds);
+
+}  // namespace korvex
