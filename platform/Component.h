@@ -50,6 +50,8 @@ class Component {
     virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
     GameObject& gameObject() const { return *owner_; }
+    // False until AddComponent attached it (and for copies in the making).
+    bool attached() const { return owner_ != nullptr; }
     Transform& transform() const;
     Engine& engine() const;
 

@@ -15,6 +15,7 @@
 // The step loops reach no allocation in steady state.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,14 @@ class Engine {
     Physics2D& physics() { return physics_; }
     SortingLayers& sortingLayers() { return sortingLayers_; }
 
-    // One loop turn of `unscaledDt` host seconds (negative or NaN counts as 0).
-    void Turn(double unscaledDt);
+    // One loop turn of `unscaledDt` host seconds (negative or NaN counts as 0). A host that keeps
+    // its own clock passes it as `hostClock`, which then becomes realtimeSinceStartup and
+    // unscaledTime exactly (no summing error).
+    void Turn(double unscaledDt, std::optional<double> hostClock = std::nullopt);
+    // Destroys every object (OnDestroy for awoken components, active scene then kept objects).
+    // Hosts call it first in their destructor, while their services still exist; later turns see
+    // an empty engine.
+    void Shutdown();
     // Applies a requested scene load now; for start-up and tests, never inside a turn.
     void LoadPendingScene();
     bool inTurn() const { return inTurn_; }
@@ -85,18 +92,23 @@ class Engine {
 
     std::uint64_t NextSerial() { return ++serial_; }
     void Register(Component* component);
-    void Awaken(GameObject& object);
-    void AwakenTree(GameObject& root);
+    void QueueAwake(GameObject& object);
+    void FlushAwake();
     void TagChanged(GameObject& object, const std::string& oldTag);
     void MarkDestroy(GameObject& object);
+    void AdoptIncoming();
     void RunStarts();
-    void RunFixedSteps();
+    void RunFixedSteps(double scaledDt);
     void RunUpdates();
     void EndOfTurn();
+    void CallOnDestroy(GameObject& object);
     void DestroyMarked();
-    void DestroyNow(GameObject& root);
+    void TearDown(Scene& scene);
     void Compact();
-    void BuildScene(const std::string& name);
+    void MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add);
+    static bool Steppable(const Component* c);
+    static bool Dead(const Component* c);
+    static bool Copyable(const GameObject& object);
     GameObject* CopyTree(const GameObject& original, GameObject* parent, Scene& scene, CloneMap& map);
 
     Time time_;
@@ -122,7 +134,9 @@ class Engine {
     std::vector<GameObject*> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<GameObject*> tagged_;  // live objects with a tag other than "Untagged", creation order
-    bool needCompact_ = false;
+    std::vector<Component*> started_;  // scratch of RunStarts
+    std::vector<Component*> mergeScratch_;
+    bool flushing_ = false;
 };
 
 }  // namespace korvex

@@ -149,6 +149,7 @@ class GameObject {
     GameObject(Engine& engine, Scene& scene, std::string name, bool isTemplate, std::uint64_t serial);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
+    void MarkDestroying();
 
     template <typename T>
     static void CollectInChildren(const GameObject& o, bool includeInactive, std::vector<T*>& out) {
@@ -173,7 +174,7 @@ class GameObject {
     bool activeInHierarchy_ = true;
     bool isTemplate_ = false;
     bool destroying_ = false;
-    bool everActive_ = false;
+    bool needsAwake_ = false;  // holds components not yet awoken
 };
 
 }  // namespace korvex

@@ -44,7 +44,8 @@ class Host {
     virtual Dialogs& dialogs() = 0;
     virtual TextKeyboard& keyboard() = 0;
 
-    // Pictures and the movie player (platform/Pictures.h, platform/Video.h by default).
+    // Pictures and the movie player: the media backend's (platform/Pictures.h, platform/Video.h)
+    // unless a host replaces them.
     virtual Result<Image> LoadPicture(std::string_view url);
     virtual std::unique_ptr<VideoPlayer> CreateVideoPlayer();
 
@@ -66,6 +67,7 @@ class Host {
     Host();
 
   private:
+    Host* previous_;
     Engine engine_;
     bool quitRequested_ = false;
 };

@@ -185,25 +185,30 @@ class Input {
         RawKind kind;
         int fingerId;
         Vector2 position;
-        bool mouse;
     };
     struct Finger {
         int fingerId;
         Vector2 position;  // latest known
         Vector2 reported;  // position reported last turn
+        bool began;        // touched down since the last turn, not yet reported
         bool pendingEnd;   // lifted, to be reported Ended
         bool pendingCancel;
-        bool reportedOnce;  // reported in at least one turn
-        bool mouse;
     };
     Finger* FindFinger(int fingerId);
+    void Apply(const RawEvent& e);
+    static bool Contains(const std::vector<int>& ids, int id);
+    static void Remove(std::vector<int>& ids, int id);
 
     std::vector<RawEvent> raw_;
+    std::vector<RawEvent> work_;
     std::vector<RawEvent> deferred_;
-    std::vector<Finger> fingers_;  // touch-down order
-    std::vector<int> ignored_;     // fingers that touched down while blocked
+    std::vector<int> deferredIds_;  // fingers with an event held over to the next turn
+    std::vector<Finger> fingers_;   // touch-down order
+    std::vector<int> ignored_;      // fingers that touched down while blocked
+    std::vector<int> rawDown_;      // real fingers down as the raw events leave them
     std::vector<Touch> touches_;
-    bool mouseFinger_ = false;  // the mouse currently acts as finger 0
+    bool mouseFinger_ = false;   // the mouse currently acts as finger 0
+    bool mouseIgnored_ = false;  // mouse pressed while blocked or while fingers were down
 
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
     std::array<std::uint8_t, kKeys> rawKeys_{};  // bit 0 held, bit 1 went down, bit 2 went up
@@ -216,7 +221,6 @@ class Input {
     std::array<std::uint8_t, 3> rawButtons_{};
     std::array<std::uint8_t, 3> buttons_{};
     bool blocked_ = false;
-    bool blockChanged_ = false;
 };
 
 }  // namespace korvex

@@ -35,7 +35,6 @@ class Physics2D {
   private:
     friend class Engine;
     void Add(Collider2D* collider) { colliders_.push_back(collider); }
-    void RemoveDestroyed();
 
     std::vector<Collider2D*> colliders_;
 };

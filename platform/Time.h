@@ -17,7 +17,7 @@ struct Time {
     // Frame clocks. Inside a fixed step deltaTime is fixedDeltaTime and time is fixedTime.
     float deltaTime = 0;          // scaled, clamped to maximumDeltaTime x timeScale
     float unscaledDeltaTime = 0;  // host time of this turn
-    double time = 0;              // scaled seconds since start-up, at the start of this frame
+    double time = 0;              // scaled seconds since start-up, this turn's frame included
     double unscaledTime = 0;
     double fixedTime = 0;             // scaled time of the last fixed step
     double realtimeSinceStartup = 0;  // the host clock

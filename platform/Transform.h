@@ -22,7 +22,7 @@ struct Matrix2D {
     Vector2 Apply(Vector2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
     Vector2 ApplyVector(Vector2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
     Matrix2D operator*(const Matrix2D& o) const;
-    // The inverse; a singular map (a zero scale) gives the map to the translation point.
+    // The inverse; a singular map (a zero scale) maps every point to the origin.
     Matrix2D Inverse() const;
 };
 
@@ -79,6 +79,7 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class Scene;
     void MarkDirty();
     void Recompute() const;
 

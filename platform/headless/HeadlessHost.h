@@ -25,6 +25,7 @@ class MemoryPreferences;
 class MemoryCredentials;
 class MemoryClipboard;
 class StdRandom;
+class SoftwareFrame;
 
 class HeadlessHost : public Host {
   public:
@@ -46,7 +47,8 @@ class HeadlessHost : public Host {
     void RunFor(double seconds);
     // Runs until the host clock reads `hostTime` exactly (nothing if it already passed).
     void RunUntilTime(double hostTime);
-    // Runs until `done` holds after a turn, at most `timeoutSeconds` of host time; false on timeout.
+    // Runs turns until `done` holds (checked before each turn), for at most `timeoutSeconds` of host
+    // time; false on timeout.
     bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 600.0);
     // One turn of exactly `dt` seconds (scripted events due within it still cut it short).
     void Step(double dt);
@@ -101,7 +103,8 @@ class HeadlessHost : public Host {
         std::string text;
     };
     void Schedule(ScriptEvent event);
-    void Turn(double maxDt);
+    // One turn of at most `frame` seconds that does not pass the absolute time `limit`.
+    void Advance(double frame, double limit);
     void DeliverScript();
 
     int width_;
@@ -120,6 +123,7 @@ class HeadlessHost : public Host {
     std::unique_ptr<StdRandom> random_;
     HeadlessDialogs dialogs_;
     HeadlessTextKeyboard keyboard_;
+    std::unique_ptr<SoftwareFrame> frame_;  // made on the first render
 };
 
 }  // namespace korvex

@@ -1,0 +1,449 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Camera.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Renderer.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr double kDefaultFixed = 1.0 / 60.0;
+
+// A fixed step set as 1/n in float is taken as exactly 1/n, so n-per-second steps line up with
+// frame times like 1/120 without drift.
+double FixedStep(float setting) {
+    if (!(setting > 0.0f) || !std::isfinite(setting)) return kDefaultFixed;
+    const double s = setting;
+    const double n = std::round(1.0 / s);
+    if (n >= 1.0 && std::fabs(1.0 / n - s) <= 1e-6 * s) return 1.0 / n;
+    return std::max(s, 1e-4);
+}
+
+template <typename T, typename Pred>
+void EraseIf(std::vector<T>& v, Pred pred) {
+    v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+
+}  // namespace
+
+bool Engine::Dead(const Component* c) {
+    return (c->flags_ & Component::kDestroyed) != 0;
+}
+
+Engine::Engine() : scenes_(*this) {}
+
+Engine::~Engine() {
+    Shutdown();
+}
+
+void Engine::Register(Component* component) {
+    incoming_.push_back(component);
+    if (auto* col = dynamic_cast<Collider2D*>(component)) physics_.Add(col);
+    if (auto* r = dynamic_cast<Renderer*>(component)) renderers_.push_back(r);
+    if (auto* cam = dynamic_cast<Camera*>(component)) cameras_.push_back(cam);
+}
+
+void Engine::QueueAwake(GameObject& object) {
+    object.needsAwake_ = false;
+    for (const auto& c : object.components_) {
+        if ((c->flags_ & Component::kAwoken) == 0) awakeQueue_.push_back(c.get());
+    }
+}
+
+void Engine::FlushAwake() {
+    if (building_ > 0 || flushing_) return;
+    flushing_ = true;
+    // Awake may add components or activate objects; they join the end of the queue.
+    for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+        Component* c = awakeQueue_[i];
+        if ((c->flags_ & (Component::kAwoken | Component::kDestroyed)) != 0) continue;
+        GameObject* o = c->owner_;
+        if (o->destroying_) continue;
+        if (!o->activeInHierarchy_) {
+            o->needsAwake_ = true;
+            continue;
+        }
+        c->flags_ |= Component::kAwoken;
+        c->Awake();
+    }
+    awakeQueue_.clear();
+    flushing_ = false;
+}
+
+void Engine::TagChanged(GameObject& object, const std::string& oldTag) {
+    const bool wasTagged = oldTag != "Untagged";
+    const bool isTagged = object.tag_ != "Untagged";
+    if (wasTagged == isTagged) return;
+    if (isTagged) {
+        auto it = std::lower_bound(
+            tagged_.begin(), tagged_.end(), &object,
+            [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+        tagged_.insert(it, &object);
+    } else {
+        EraseIf(tagged_, [&](const GameObject* o) { return o == &object; });
+    }
+}
+
+void Engine::Turn(double unscaledDt, std::optional<double> hostClock) {
+    if (!(unscaledDt >= 0.0) || !std::isfinite(unscaledDt)) unscaledDt = 0.0;
+    inTurn_ = true;
+
+    Time& t = time_;
+    float scale = t.timeScale;
+    if (!(scale >= 0.0f) || !std::isfinite(scale)) scale = 0.0f;
+    double maxDelta = t.maximumDeltaTime;
+    if (!(maxDelta > 0.0) || !std::isfinite(maxDelta)) maxDelta = 1.0 / 3.0;
+
+    t.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    if (hostClock && std::isfinite(*hostClock)) {
+        t.realtimeSinceStartup = *hostClock;
+        t.unscaledTime = *hostClock;
+    } else {
+        t.realtimeSinceStartup += unscaledDt;
+        t.unscaledTime += unscaledDt;
+    }
+    const double scaled = std::min(unscaledDt, maxDelta) * static_cast<double>(scale);
+    t.deltaTime = static_cast<float>(scaled);
+    t.time += scaled;
+    ++t.frameCount;
+
+    input_.BeginTurn();
+    AdoptIncoming();
+    RunStarts();
+    RunFixedSteps(scaled);
+    RunUpdates();
+    EndOfTurn();
+    inTurn_ = false;
+}
+
+void Engine::AdoptIncoming() {
+    for (Component* c : incoming_) {
+        if (Dead(c)) continue;
+        components_.push_back(c);
+        unstarted_.push_back(c);
+    }
+    incoming_.clear();
+}
+
+void Engine::RunStarts() {
+    started_.clear();
+    const std::size_t n = unstarted_.size();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = unstarted_[i];
+        if (Dead(c)) continue;
+        if (!c->isActiveAndEnabled()) {
+            unstarted_[keep++] = c;
+            continue;
+        }
+        c->flags_ |= Component::kStarted;
+        c->Start();
+        started_.push_back(c);
+    }
+    unstarted_.resize(keep);
+    if (started_.empty()) return;
+    MergeBySerial(updaters_, started_);
+    MergeBySerial(fixedUpdaters_, started_);
+}
+
+void Engine::MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add) {
+    if (list.empty() || list.back()->serial_ < add.front()->serial_) {
+        list.insert(list.end(), add.begin(), add.end());
+        return;
+    }
+    mergeScratch_.clear();
+    std::merge(list.begin(), list.end(), add.begin(), add.end(), std::back_inserter(mergeScratch_),
+               [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    list.swap(mergeScratch_);
+}
+
+bool Engine::Steppable(const Component* c) {
+    const GameObject* o = c->owner_;
+    return c->enabled && (c->flags_ & Component::kDestroyed) == 0 && o->activeInHierarchy_ && !o->destroying_;
+}
+
+void Engine::RunFixedSteps(double scaledDt) {
+    const double step = FixedStep(time_.fixedDeltaTime);
+    const int maxSteps = std::max(1, time_.maxFixedStepsPerTurn);
+    fixedAccumulator_ += scaledDt;
+    const double tolerance = step * 1e-9;
+    int steps = 0;
+    const float frameDelta = time_.deltaTime;
+    const double frameTime = time_.time;
+    while (fixedAccumulator_ >= step - tolerance) {
+        if (steps == maxSteps) {
+            fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
+            break;
+        }
+        fixedAccumulator_ -= step;
+        if (std::fabs(fixedAccumulator_) < tolerance) fixedAccumulator_ = 0.0;
+        ++steps;
+        time_.fixedTime += step;
+        time_.inFixedTimeStep = true;
+        time_.deltaTime = static_cast<float>(step);
+        time_.time = time_.fixedTime;
+        const std::size_t n = fixedUpdaters_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = fixedUpdaters_[i];
+            if ((c->flags_ & Component::kNoFixedUpdate) != 0 || !Steppable(c)) continue;
+            c->FixedUpdate();
+        }
+    }
+    time_.inFixedTimeStep = false;
+    time_.deltaTime = frameDelta;
+    time_.time = frameTime;
+    if (steps > 0) {
+        EraseIf(fixedUpdaters_,
+                [](const Component* c) { return (c->flags_ & Component::kNoFixedUpdate) != 0; });
+    }
+}
+
+void Engine::RunUpdates() {
+    const std::size_t n = updaters_.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (!Steppable(c)) continue;
+        c->Update();
+        if ((c->flags_ & Component::kNoUpdate) != 0) dropped = true;
+    }
+    if (dropped)
+        EraseIf(updaters_, [](const Component* c) { return (c->flags_ & Component::kNoUpdate) != 0; });
+}
+
+void Engine::EndOfTurn() {
+    if (!timedDestroys_.empty()) {
+        const double now = time_.time;
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < timedDestroys_.size(); ++i) {
+            TimedDestroy& td = timedDestroys_[i];
+            GameObject* o = td.object.get();
+            if (o == nullptr) continue;
+            if (td.dueTime <= now) {
+                MarkDestroy(*o);
+                continue;
+            }
+            if (keep != i) timedDestroys_[keep] = std::move(td);
+            ++keep;
+        }
+        timedDestroys_.resize(keep);
+    }
+    DestroyMarked();
+    if (scenes_.loadPending()) LoadPendingScene();
+}
+
+void Engine::Destroy(GameObject* object, float delaySeconds) {
+    if (object == nullptr || object->destroying_) return;
+    if (delaySeconds > 0.0f && std::isfinite(delaySeconds)) {
+        timedDestroys_.push_back({GameObjectRef(object), time_.time + delaySeconds});
+        return;
+    }
+    MarkDestroy(*object);
+}
+
+void Engine::MarkDestroy(GameObject& object) {
+    if (object.destroying_) return;
+    object.MarkDestroying();
+    destroyQueue_.push_back(&object);
+}
+
+void Engine::CallOnDestroy(GameObject& object) {
+    for (const auto& c : object.components_) {
+        if ((c->flags_ & Component::kDestroyed) != 0) continue;
+        c->flags_ |= Component::kDestroyed;
+        if ((c->flags_ & Component::kAwoken) != 0) c->OnDestroy();
+    }
+    for (Transform* child : object.transform_.children()) CallOnDestroy(child->gameObject());
+}
+
+void Engine::DestroyMarked() {
+    if (destroyQueue_.empty()) return;
+    // OnDestroy may destroy more; they join the queue and are handled in this same pass.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) CallOnDestroy(*destroyQueue_[i]);
+    for (GameObject* root : destroyQueue_) {
+        GameObject* p = root->parent();
+        if (p != nullptr && !p->destroying_) {
+            auto& sib = p->transform_.children_;
+            sib.erase(std::find(sib.begin(), sib.end(), &root->transform_));
+            root->transform_.parent_ = nullptr;
+        }
+    }
+    destroyQueue_.clear();
+    Compact();
+}
+
+void Engine::Compact() {
+    auto deadObject = [](const GameObject* o) { return o->destroying_; };
+    EraseIf(tagged_, deadObject);
+    EraseIf(components_, Dead);
+    EraseIf(unstarted_, Dead);
+    EraseIf(incoming_, Dead);
+    EraseIf(updaters_, Dead);
+    EraseIf(fixedUpdaters_, Dead);
+    EraseIf(awakeQueue_, Dead);
+    EraseIf(renderers_, [](const Renderer* r) { return Dead(r); });
+    EraseIf(cameras_, [](const Camera* c) { return Dead(c); });
+    EraseIf(physics_.colliders_, [](const Collider2D* c) { return Dead(c); });
+    drawList_.clear();
+    for (Scene* scene : {scenes_.active_.get(), scenes_.kept_.get()}) {
+        EraseIf(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+    }
+}
+
+void Engine::TearDown(Scene& scene) {
+    // Objects made by OnDestroy during the teardown die with the scene too.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool any = false;
+        const std::size_t n = scene.objects_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            GameObject& o = *scene.objects_[i];
+            if (o.destroying_) continue;
+            any = true;
+            o.destroying_ = true;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            GameObject& o = *scene.objects_[i];
+            for (const auto& c : o.components_) {
+                if ((c->flags_ & Component::kDestroyed) != 0) continue;
+                c->flags_ |= Component::kDestroyed;
+                if ((c->flags_ & Component::kAwoken) != 0) c->OnDestroy();
+            }
+        }
+        if (!destroyQueue_.empty()) DestroyMarked();
+        if (!any) break;
+    }
+    for (const auto& o : scene.objects_) {
+        for (const auto& c : o->components_) c->flags_ |= Component::kDestroyed;
+        o->destroying_ = true;
+    }
+    Compact();
+}
+
+void Engine::LoadPendingScene() {
+    if (!scenes_.loadPending()) return;
+    DestroyMarked();
+    const std::string name = scenes_.pending_;
+    scenes_.pending_.clear();
+    TearDown(*scenes_.active_);
+    scenes_.active_.reset(new Scene(*this, name));
+    fixedAccumulator_ = 0.0;
+    auto it = scenes_.builders_.find(name);
+    if (it != scenes_.builders_.end()) {
+        ++building_;
+        it->second(*scenes_.active_);
+        --building_;
+    }
+    // Awake of every active component the builder made, in creation order.
+    FlushAwake();
+}
+
+void Engine::Shutdown() {
+    destroyQueue_.clear();
+    scenes_.pending_.clear();
+    TearDown(*scenes_.active_);
+    TearDown(*scenes_.kept_);
+    timedDestroys_.clear();
+}
+
+GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
+    Scene& scene = parent != nullptr ? parent->scene() : *scenes_.active_;
+    return scene.CreateGameObject(std::move(name), parent);
+}
+
+bool Engine::Copyable(const GameObject& o) {
+    for (const auto& c : o.components_) {
+        if (c->cloner_ == nullptr) return false;
+    }
+    for (const Transform* child : o.transform_.children()) {
+        if (!Copyable(child->gameObject())) return false;
+    }
+    return true;
+}
+
+GameObject* Engine::CopyTree(const GameObject& original, GameObject* parent, Scene& scene, CloneMap& map) {
+    GameObject* copy = scene.CreateGameObject(original.name_, parent);
+    copy->tag_ = original.tag_;
+    if (!copy->isTemplate_ && copy->tag_ != "Untagged") TagChanged(*copy, "Untagged");
+    copy->activeSelf_ = original.activeSelf_;
+    copy->activeInHierarchy_ = original.activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localEuler_ = original.transform_.localEuler_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    copy->transform_.dirty_ = true;
+    map.objects_.emplace_back(&original, copy);
+    for (const auto& c : original.components_) {
+        std::unique_ptr<Component> clone = c->cloner_(*c);
+        map.components_.emplace_back(c.get(), clone.get());
+        copy->Attach(std::move(clone));
+    }
+    for (const Transform* child : original.transform_.children()) {
+        CopyTree(child->gameObject(), copy, scene, map);
+    }
+    return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    if (!Copyable(original)) {
+        std::fprintf(stderr, "Instantiate: \"%s\" holds a component that cannot be copied\n",
+                     original.name_.c_str());
+        return nullptr;
+    }
+    Scene& scene = parent != nullptr ? parent->scene() : *scenes_.active_;
+    CloneMap map;
+    ++building_;
+    GameObject* copy = CopyTree(original, parent, scene, map);
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    std::sort(map.objects_.begin(), map.objects_.end(), byOriginal);
+    std::sort(map.components_.begin(), map.components_.end(), byOriginal);
+    for (const auto& [orig, c] : map.components_) c->RemapReferences(map);
+    --building_;
+    FlushAwake();
+    return copy;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (GameObject* o : tagged_) {
+        if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o;
+    }
+    return nullptr;
+}
+
+void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* o : tagged_) {
+        if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) out.push_back(o);
+    }
+}
+
+const std::vector<Renderer*>& Engine::DrawList() {
+    drawList_.clear();
+    for (Renderer* r : renderers_) {
+        if (r->isActiveAndEnabled()) drawList_.push_back(r);
+    }
+    // renderers_ is in creation order, so a stable sort keeps it among equals.
+    std::stable_sort(drawList_.begin(), drawList_.end(), [](const Renderer* a, const Renderer* b) {
+        const int la = a->sortingLayerIndex();
+        const int lb = b->sortingLayerIndex();
+        if (la != lb) return la < lb;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return drawList_;
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+        if (first == nullptr) first = c;
+    }
+    return first;
+}
+
+}  // namespace korvex

@@ -1,0 +1,252 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace korvex {
+
+namespace {
+
+constexpr std::uint8_t kHeld = 1;
+constexpr std::uint8_t kWentDown = 2;
+constexpr std::uint8_t kWentUp = 4;
+
+int KeyIndex(KeyCode key) {
+    const int i = static_cast<int>(key);
+    return (i > 0 && i < static_cast<int>(KeyCode::Count)) ? i : -1;
+}
+
+void Press(std::uint8_t& state, bool down) {
+    if (down && (state & kHeld) == 0) state = static_cast<std::uint8_t>(state | kHeld | kWentDown);
+    if (!down && (state & kHeld) != 0) state = static_cast<std::uint8_t>((state & ~kHeld) | kWentUp);
+}
+
+}  // namespace
+
+bool Input::Contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void Input::Remove(std::vector<int>& ids, int id) {
+    auto it = std::find(ids.begin(), ids.end(), id);
+    if (it != ids.end()) ids.erase(it);
+}
+
+const Touch& Input::GetTouch(int index) const {
+    static const Touch none{-1, {}, {}, TouchPhase::Canceled};
+    if (index < 0 || index >= touchCount()) return none;
+    return touches_[static_cast<std::size_t>(index)];
+}
+
+bool Input::GetKey(KeyCode key) const {
+    const int i = KeyIndex(key);
+    return i >= 0 && (keys_[static_cast<std::size_t>(i)] & kHeld) != 0;
+}
+bool Input::GetKeyDown(KeyCode key) const {
+    const int i = KeyIndex(key);
+    return i >= 0 && (keys_[static_cast<std::size_t>(i)] & kWentDown) != 0;
+}
+bool Input::GetKeyUp(KeyCode key) const {
+    const int i = KeyIndex(key);
+    return i >= 0 && (keys_[static_cast<std::size_t>(i)] & kWentUp) != 0;
+}
+
+bool Input::GetMouseButton(int b) const {
+    return b >= 0 && b < 3 && (buttons_[static_cast<std::size_t>(b)] & kHeld);
+}
+bool Input::GetMouseButtonDown(int b) const {
+    return b >= 0 && b < 3 && (buttons_[static_cast<std::size_t>(b)] & kWentDown);
+}
+bool Input::GetMouseButtonUp(int b) const {
+    return b >= 0 && b < 3 && (buttons_[static_cast<std::size_t>(b)] & kWentUp);
+}
+
+void Input::FeedFingerDown(int fingerId, Vector2 position) {
+    if (blocked_) {
+        if (!Contains(ignored_, fingerId)) ignored_.push_back(fingerId);
+        return;
+    }
+    if (Contains(ignored_, fingerId)) return;
+    if (!Contains(rawDown_, fingerId)) rawDown_.push_back(fingerId);
+    raw_.push_back({RawKind::Down, fingerId, position});
+}
+
+void Input::FeedFingerMove(int fingerId, Vector2 position) {
+    if (blocked_ || Contains(ignored_, fingerId)) return;
+    raw_.push_back({RawKind::Move, fingerId, position});
+}
+
+void Input::FeedFingerUp(int fingerId, Vector2 position) {
+    if (Contains(ignored_, fingerId)) {
+        Remove(ignored_, fingerId);
+        return;
+    }
+    Remove(rawDown_, fingerId);
+    if (blocked_) return;
+    raw_.push_back({RawKind::Up, fingerId, position});
+}
+
+void Input::FeedFingerCancel(int fingerId) {
+    if (Contains(ignored_, fingerId)) {
+        Remove(ignored_, fingerId);
+        return;
+    }
+    Remove(rawDown_, fingerId);
+    if (blocked_) return;
+    raw_.push_back({RawKind::Cancel, fingerId, {}});
+}
+
+void Input::FeedMouseButton(int button, bool down, Vector2 position) {
+    mousePosition_ = position;
+    if (button < 0 || button >= 3) return;
+    if (!blocked_) Press(rawButtons_[static_cast<std::size_t>(button)], down);
+    if (button != 0) return;
+    if (down) {
+        if (blocked_ || !rawDown_.empty() || mouseFinger_) {
+            mouseIgnored_ = !mouseFinger_;
+            return;
+        }
+        mouseFinger_ = true;
+        raw_.push_back({RawKind::Down, 0, position});
+    } else {
+        mouseIgnored_ = false;
+        if (!mouseFinger_) return;
+        mouseFinger_ = false;
+        if (!blocked_) raw_.push_back({RawKind::Up, 0, position});
+    }
+}
+
+void Input::FeedMouseMove(Vector2 position) {
+    mousePosition_ = position;
+    if (mouseFinger_ && !blocked_) raw_.push_back({RawKind::Move, 0, position});
+}
+
+void Input::FeedKey(KeyCode key, bool down) {
+    const int i = KeyIndex(key);
+    if (i < 0 || blocked_) return;
+    Press(rawKeys_[static_cast<std::size_t>(i)], down);
+}
+
+void Input::FeedText(std::string_view utf8) {
+    if (!blocked_) rawText_.append(utf8);
+}
+
+void Input::SetBlocked(bool blocked) {
+    if (blocked == blocked_) return;
+    blocked_ = blocked;
+    if (!blocked) return;
+    // The system takes every finger now down; they come back only after lifting.
+    raw_.clear();
+    deferred_.clear();
+    for (Finger& f : fingers_) {
+        if (!f.pendingEnd) f.pendingCancel = true;
+    }
+    for (int id : rawDown_) {
+        if (!Contains(ignored_, id)) ignored_.push_back(id);
+    }
+    rawDown_.clear();
+    if (mouseFinger_) {
+        mouseFinger_ = false;
+        mouseIgnored_ = true;
+    }
+    rawKeys_.fill(0);
+    rawButtons_.fill(0);
+    rawText_.clear();
+}
+
+int Input::fingersDown() const {
+    return static_cast<int>(rawDown_.size()) + (mouseFinger_ ? 1 : 0);
+}
+
+Input::Finger* Input::FindFinger(int fingerId) {
+    for (Finger& f : fingers_) {
+        if (f.fingerId == fingerId) return &f;
+    }
+    return nullptr;
+}
+
+void Input::Apply(const RawEvent& e) {
+    // One change of phase per finger and turn: a second one waits, with everything after it.
+    if (Contains(deferredIds_, e.fingerId)) {
+        deferred_.push_back(e);
+        return;
+    }
+    Finger* f = FindFinger(e.fingerId);
+    switch (e.kind) {
+        case RawKind::Down:
+            if (f == nullptr) {
+                fingers_.push_back({e.fingerId, e.position, e.position, true, false, false});
+            } else if (f->pendingEnd || f->pendingCancel) {
+                deferredIds_.push_back(e.fingerId);
+                deferred_.push_back(e);
+            } else {
+                f->position = e.position;
+            }
+            break;
+        case RawKind::Move:
+            if (f != nullptr && !f->pendingEnd && !f->pendingCancel) f->position = e.position;
+            break;
+        case RawKind::Up:
+            if (f != nullptr && !f->pendingEnd && !f->pendingCancel) {
+                f->position = e.position;
+                f->pendingEnd = true;
+            }
+            break;
+        case RawKind::Cancel:
+            if (f != nullptr && !f->pendingEnd) f->pendingCancel = true;
+            break;
+    }
+}
+
+void Input::BeginTurn() {
+    work_.clear();
+    work_.insert(work_.end(), deferred_.begin(), deferred_.end());
+    work_.insert(work_.end(), raw_.begin(), raw_.end());
+    deferred_.clear();
+    raw_.clear();
+    deferredIds_.clear();
+    for (const RawEvent& e : work_) Apply(e);
+
+    touches_.clear();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        Finger f = fingers_[i];
+        Touch t{f.fingerId,
+                f.position,
+                {f.position.x - f.reported.x, f.position.y - f.reported.y},
+                TouchPhase::Began};
+        bool gone = false;
+        if (f.began) {
+            if (f.pendingCancel) {
+                continue;  // never seen by the game
+            }
+            f.began = false;
+            t.deltaPosition = {0, 0};
+        } else if (f.pendingCancel) {
+            t.phase = TouchPhase::Canceled;
+            gone = true;
+        } else if (f.pendingEnd) {
+            t.phase = TouchPhase::Ended;
+            gone = true;
+        } else {
+            t.phase = (t.deltaPosition.x != 0.0f || t.deltaPosition.y != 0.0f) ? TouchPhase::Moved
+                                                                               : TouchPhase::Stationary;
+        }
+        f.reported = f.position;
+        touches_.push_back(t);
+        if (!gone) fingers_[keep++] = f;
+    }
+    fingers_.resize(keep);
+
+    keys_ = rawKeys_;
+    anyKeyDown_ = false;
+    for (auto& k : rawKeys_) {
+        if (k & kWentDown) anyKeyDown_ = true;
+        k = static_cast<std::uint8_t>(k & kHeld);
+    }
+    buttons_ = rawButtons_;
+    for (auto& b : rawButtons_) b = static_cast<std::uint8_t>(b & kHeld);
+    std::swap(inputString_, rawText_);
+    rawText_.clear();
+}
+
+}  // namespace korvex
