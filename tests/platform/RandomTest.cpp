@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cmath>
-#include <regex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/Random.h"
@@ -83,13 +83,21 @@ TEST(RandomTest, EdgeRangesNeverLeaveTheirBounds) {
 }
 
 TEST(RandomTest, GuidsAreVersion4LowercaseAndDistinct) {
-    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    // 8-4-4-4-12 lowercase hex, version digit 4, variant digit 8, 9, a or b.
+    auto wellFormed = [](const std::string& g) {
+        for (size_t i = 0; i < g.size(); ++i) {
+            bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            bool hex = (g[i] >= '0' && g[i] <= '9') || (g[i] >= 'a' && g[i] <= 'f');
+            if (dash ? g[i] != '-' : !hex) return false;
+        }
+        return g[14] == '4' && std::string_view("89ab").find(g[19]) != std::string_view::npos;
+    };
     std::set<std::string> seen;
     std::set<char> variants;
     for (int i = 0; i < 2000; ++i) {
         std::string g = NewGuid();
         ASSERT_EQ(g.size(), 36u);
-        ASSERT_TRUE(std::regex_match(g, shape)) << g;
+        ASSERT_TRUE(wellFormed(g)) << g;
         variants.insert(g[19]);
         seen.insert(g);
     }
