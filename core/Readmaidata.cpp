@@ -209,8 +209,8 @@ void Readmaidata::ReadText(std::string text, const std::string& initialRuby, boo
     strInfo[TRACK] = "track.mp3";
     strInfo[BG] = "bg.jpg";
     strInfo[MV] = "mv.mp4";
-    strInfo[FIRST] = "0.0";
     if (presetTimes) {
+        strInfo[FIRST] = "0.0";
         strInfo[WAIT] = "0.0";
         strInfo[SEEK] = "0.0";
     }

@@ -109,7 +109,7 @@ class Readmaidata {
 
     // Steps shared by every source: normalise, split, fill the slots, extract the streams.
     // `initialRuby` is the fallback reading; `presetTimes` presets FIRST, WAIT and SEEK with
-    // "0.0"; `emptyRuby` (if set) replaces an empty "&title_ruby=" value.
+    // "0.0" (the hidden song leaves them empty); `emptyRuby` (if set) replaces an empty "&title_ruby=" value.
     void ReadText(std::string text, const std::string& initialRuby, bool presetTimes,
                   const std::string* emptyRuby);
 

@@ -40,7 +40,8 @@ class TimelineBuilder {
     void SetStream(std::string stream);
     // The first cell must carry a "(" tempo ")": true (and the error dialog) when it does not.
     bool CheckData();
-    // HiSpeed and DefaultSpeed take the speed option.
+    // HiSpeed and DefaultSpeed take the speed option (practice mode divides HiSpeed by its time
+    // scale after this, before Build).
     void SetOptions(const TimelineOptions& options);
     // Every cell from nextTiming = First on, then the answer-sound list and the score counts.
     // Stops at the first chart error (its dialog has been shown through the sink).

@@ -191,6 +191,7 @@ TEST(ReadBuiltInTest, PackagedChartsReadAndBuild) {
     r.ReadSecret(KORVEX_ASSET_DIR, "ReaderObject");
     EXPECT_EQ(r.strInfo[D::TITLE_RUBY], "ReaderObject");  // its "&title_ruby=" is empty
     EXPECT_EQ(r.strInfo[D::SEEK], "");
+    EXPECT_EQ(r.strInfo[D::FIRST], "");
     EXPECT_FALSE(r.strInfo[D::INOTE_1 + 4].empty());
 
     r.ReadLumenfall("/nonexistent");  // a missing resource reads as an empty chart
