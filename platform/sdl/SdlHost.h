@@ -19,7 +19,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/AudioSystem.h"
+#include "platform/Clipboard.h"
+#include "platform/Credentials.h"
 #include "platform/Host.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
 #include "platform/Result.h"
 #include "platform/sdl/FingerSlots.h"
 #include "platform/sdl/SdlDialogs.h"
