@@ -148,6 +148,8 @@ SlideStarInit SlideStarSetup::SetInit(std::string_view slideType, const std::vec
         return st;
     }
 
+    // A sharp path may begin at an inner sensor or the centre: the star waits where its path begins.
+    if (st.sharp && !parts.empty()) st.startpos = parts.front().pos;
     st.endpos = end;
     st.PartsPos.reserve(parts.size() + 1);
     for (const SlidePart& p : parts) st.PartsPos.push_back(p.pos);

@@ -110,6 +110,14 @@ TEST(SlideStarSetupTest, StartAndEndFollowMirrorTurnAndRandom) {
     }
 }
 
+TEST(SlideStarSetupTest, SharpStarWaitsWhereItsPathBegins) {
+    const SlideStarInit st = Star("#C-A3[4:1]", 120, 0.0f);
+    EXPECT_EQ(st.endNo, 3);
+    EXPECT_FLOAT_EQ(st.startpos.x, 0.0f);
+    EXPECT_FLOAT_EQ(st.startpos.y, 0.0f);
+    EXPECT_EQ(st.PartsPos.size(), 11u);
+}
+
 TEST(SlideStarSetupTest, FanHasThreeStarsAndOneScores) {
     const int ends[4] = {0, 6, 5, 4};
     for (int w = 1; w <= 3; ++w) {
