@@ -85,7 +85,7 @@ struct NoteSpec {
     float holdLength = 0;  // holds: seconds (end = time + holdLength)
     float HiSpeed = 1;     // speed factor in force at the cell
     float bpm = 0;         // tempo in force at the cell (slide stars)
-    bool isEach = false;   // group template (taps, holds, star taps); for slides the each flag of SetInit
+    bool isEach = false;   // made as part of a group of simultaneous notes; slides: the each flag of SetInit
     bool isEx = false;
     bool isBreak = false;
     bool isStar = false;               // star-shaped: slide heads and star taps
