@@ -190,9 +190,16 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) break;
             const KeyCode key = SdlKeyMap::FromScancode(e.key.keysym.scancode);
             if (key == KeyCode::None) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            keysHeld_[static_cast<size_t>(key)] = down;
-            in.FeedKey(key, down);
+            // A key pressed for an overlay (Enter on a dialog) stays the overlay's: its release is
+            // not shown to the game either.
+            bool& held = keysHeld_[static_cast<size_t>(key)];
+            if (e.type == SDL_KEYDOWN && !in.blocked() && !held) {
+                held = true;
+                in.FeedKey(key, true);
+            } else if (e.type == SDL_KEYUP && held) {
+                held = false;
+                in.FeedKey(key, false);
+            }
             break;
         }
         case SDL_TEXTINPUT:

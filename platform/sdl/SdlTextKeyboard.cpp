@@ -204,6 +204,10 @@ bool SdlTextKeyboard::HandleEvent(const SDL_Event& e, int windowW, int windowH) 
 void SdlTextKeyboard::Draw(SDL_Renderer* r, SdlTextRenderer& text, int windowW, int windowH) const {
     if (status_ != Status::Visible) return;
     const Layout l = ComputeLayout(windowW, windowH);
+    // The IME puts its candidate list beside this rectangle.
+    SDL_Rect imeRect{static_cast<int>(l.field.x), static_cast<int>(l.field.y), static_cast<int>(l.field.w),
+                     static_cast<int>(l.field.h)};
+    SDL_SetTextInputRect(&imeRect);
     OverlayPainter::Dim(r, windowW, windowH);
     OverlayPainter::Panel(r, l.panel);
 

@@ -1,0 +1,405 @@
+// The desktop host in a real window under the test display: screenshots, touches, mouse, dialogs,
+// text keyboard and frame pacing. Events are injected the way SDL delivers them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/Pictures.h"
+#include "platform/sdl/SdlHost.h"
+#include "tests/sdl/SdlSceneFixture.h"
+
+namespace korvex {
+namespace {
+
+using namespace korvex::test;
+
+class SdlHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display (run under Xvfb)";
+        setenv("SDL_AUDIODRIVER", "disk", 0);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+        SdlHostOptions options;
+        options.hidden = true;
+        auto created = SdlHost::Create(options);
+        ASSERT_TRUE(created.ok()) << created.error();
+        host = std::move(*created);
+        scene = std::make_unique<SceneFixture>(host->engine());
+        w = host->screenWidth();
+        h = host->screenHeight();
+    }
+
+    void Step() { host->Step(1.0 / 120.0); }
+
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
+    static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Push(e);
+    }
+    static void Click(const OverlayRect& r) {
+        const int x = static_cast<int>(r.x + r.w / 2), y = static_cast<int>(r.y + r.h / 2);
+        Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Mouse(SDL_MOUSEBUTTONUP, x, y);
+    }
+    static void Key(SDL_Keycode key, SDL_Scancode scancode, bool down = true) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = scancode;
+        Push(e);
+    }
+    static void Text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        Push(e);
+    }
+    static void Editing(const char* utf8, int start) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        SDL_strlcpy(e.edit.text, utf8, sizeof(e.edit.text));
+        e.edit.start = start;
+        e.edit.length = 0;
+        Push(e);
+    }
+    void FocusLost() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.windowID = SDL_GetWindowID(host->window());
+        Push(e);
+    }
+
+    Vector2 Field(const Touch& t) const { return scene->camera->ScreenToWorld(t.position, w, h); }
+
+    std::unique_ptr<SdlHost> host;
+    std::unique_ptr<SceneFixture> scene;
+    int w = 0, h = 0;
+};
+
+TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 960);
+    scene->camera->backgroundColor = Color{0.1f, 0.1f, 0.2f, 1};
+    Image ring = SolidImage(100, 100, {255, 255, 255, 255});
+    Paint(ring, 30, 30, 70, 70, {255, 200, 0, 255});
+    scene->Sprite(Texture::Create(ring), {0, 2, 0}, Color{1, 1, 1, 1})->transform().SetLocalScale({2, 2, 1});
+    auto* label = scene->Label("判定：<color=#ff4040>PERFECT</color> 日本語", {0, -1.5f, 0}, 60);
+    label->color = Color{1, 1, 1, 1};
+    Step();
+    const std::string path = (std::filesystem::temp_directory_path() / "korvex-sdl-window.png").string();
+    ASSERT_TRUE(host->SaveScreenshot(path).ok());
+    auto shot = LoadPicture(path);
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    const Rgba bg{26, 26, 51, 255};
+    // The sprite: 192 pixels square around (300, 288), white with an orange middle.
+    EXPECT_TRUE(Near(PixelAt(*shot, 300, 288), {255, 200, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(*shot, 300 - 80, 288), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(PixelAt(*shot, 300 - 110, 288), bg));
+    // The label around y 624 has ink, some of it the span's red; far from it only background.
+    EXPECT_GT(CountNot(*shot, bg, 0, 590, 600, 660), 1500);
+    int red = 0;
+    for (int y = 590; y < 660; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const Rgba p = PixelAt(*shot, x, y);
+            red += p[0] > 200 && p[1] < 110 && p[2] < 110;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(CountNot(*shot, bg, 0, 700, 600, 960), 0);
+    // KORVEX_KEEP_SHOTS keeps the picture for a look.
+    if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
+}
+
+TEST_F(SdlHostTest, FingersBecomeTouchesWithPhasesSlotsAndFieldPositions) {
+    const SDL_FingerID big = 0x7ffffffff1LL;
+    Finger(SDL_FINGERDOWN, big, 0.5f, 0.25f);  // pixel (300, 240): field (0, 2.5)
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 1);
+    Touch t = host->input().GetTouch(0);
+    EXPECT_EQ(t.fingerId, 0);
+    EXPECT_EQ(t.phase, TouchPhase::Began);
+    EXPECT_NEAR(t.position.x, 300, 0.5);
+    EXPECT_NEAR(t.position.y, 240, 0.5);
+    EXPECT_NEAR(Field(t).x, 0.0f, 0.01);
+    EXPECT_NEAR(Field(t).y, 2.5f, 0.01);
+
+    Finger(SDL_FINGERMOTION, big, 0.75f, 0.5f);  // (450, 480): field (1.5625, 0)
+    Finger(SDL_FINGERDOWN, 5, 0.1f, 0.9f);       // a second finger takes slot 1
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 2);
+    t = host->input().GetTouch(0);
+    EXPECT_EQ(t.phase, TouchPhase::Moved);
+    EXPECT_NEAR(Field(t).x, 1.5625f, 0.01);
+    EXPECT_NEAR(Field(t).y, 0.0f, 0.01);
+    EXPECT_EQ(host->input().GetTouch(1).fingerId, 1);
+    EXPECT_EQ(host->input().GetTouch(1).phase, TouchPhase::Began);
+
+    Step();
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Stationary);
+    Finger(SDL_FINGERUP, big, 0.75f, 0.5f);
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 2);
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Ended);
+    Finger(SDL_FINGERDOWN, 99, 0.5f, 0.5f);  // slot 0 is free again once its end was seen
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 2);
+    bool sawSlotZeroBegin = false;
+    for (const Touch& x : host->input().touches())
+        sawSlotZeroBegin |= x.fingerId == 0 && x.phase == TouchPhase::Began;
+    EXPECT_TRUE(sawSlotZeroBegin);
+
+    // Losing the focus cancels every finger.
+    FocusLost();
+    Step();
+    for (const Touch& x : host->input().touches()) EXPECT_EQ(x.phase, TouchPhase::Canceled);
+    Step();
+    EXPECT_EQ(host->input().touchCount(), 0);
+}
+
+TEST_F(SdlHostTest, EleventhFingerIsIgnored) {
+    for (int i = 0; i < 11; ++i) Finger(SDL_FINGERDOWN, 1000 + i, 0.05f * i, 0.5f);
+    Step();
+    EXPECT_EQ(host->input().touchCount(), 10);
+    EXPECT_EQ(host->fingerSlots().ignored(), 1);
+    Finger(SDL_FINGERMOTION, 1010, 0.9f, 0.9f);
+    Finger(SDL_FINGERUP, 1010, 0.9f, 0.9f);
+    Step();
+    for (const Touch& t : host->input().touches()) EXPECT_NE(t.phase, TouchPhase::Ended);
+    EXPECT_EQ(host->fingerSlots().ignored(), 0);
+}
+
+TEST_F(SdlHostTest, MouseIsFingerZeroAndTouchSynthesisedMouseIsIgnored) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 300, 480);
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 1);
+    EXPECT_EQ(host->input().GetTouch(0).fingerId, 0);
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(Field(host->input().GetTouch(0)).x, 0.0f, 0.01);
+    Mouse(SDL_MOUSEMOTION, 396, 480);
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 1);
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(Field(host->input().GetTouch(0)).x, 1.0f, 0.01);
+    Mouse(SDL_MOUSEBUTTONUP, 396, 480);
+    Step();
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Ended);
+    Step();
+    EXPECT_EQ(host->input().touchCount(), 0);
+
+    // SDL's mouse copy of a touch: the finger event alone counts.
+    Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
+    Mouse(SDL_MOUSEBUTTONDOWN, 300, 480, SDL_TOUCH_MOUSEID);
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 1);
+    EXPECT_FALSE(host->input().GetMouseButton(0));
+}
+
+TEST_F(SdlHostTest, KeysReachTheGameAsKeyCodes) {
+    Key(SDLK_w, SDL_SCANCODE_W);
+    Step();
+    EXPECT_TRUE(host->input().GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(host->input().GetKey(KeyCode::W));
+    Step();
+    EXPECT_FALSE(host->input().GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(host->input().GetKey(KeyCode::W));
+    Key(SDLK_w, SDL_SCANCODE_W, false);
+    Key(SDLK_KP_8, SDL_SCANCODE_KP_8);
+    Step();
+    EXPECT_TRUE(host->input().GetKeyUp(KeyCode::W));
+    EXPECT_TRUE(host->input().GetKeyDown(KeyCode::Keypad8));
+    FocusLost();  // a key held while the window loses the focus is let go
+    Step();
+    EXPECT_FALSE(host->input().GetKey(KeyCode::Keypad8));
+}
+
+TEST_F(SdlHostTest, DialogTakesTheInputAndIsAnsweredByClickOrKeys) {
+    std::vector<std::string> answers;
+    host->dialogs().ShowYesNo("曲を削除しますか？", "OK", "No",
+                              [&](bool yes) { answers.push_back(yes ? "yes" : "no"); });
+    host->dialogs().ShowOk("保存しました", "Close", [&] { answers.push_back("ok"); });
+    const auto frames = host->time().frameCount;
+    Step();
+    EXPECT_TRUE(host->dialogs().isOpen());
+    EXPECT_EQ(host->time().frameCount, frames + 1);  // the loop goes on
+
+    // A touch on the game while the dialog is open does not reach it.
+    Finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f);
+    Finger(SDL_FINGERUP, 7, 0.1f, 0.1f);
+    Step();
+    EXPECT_EQ(host->input().touchCount(), 0);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "korvex-sdl-dialog.png").string();
+    ASSERT_TRUE(host->SaveScreenshot(path).ok());
+    if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
+
+    // Press on "No" but release outside: nothing chosen.
+    const auto yesNo = SdlDialogs::ComputeLayout(w, h, 2);
+    const OverlayRect no = yesNo.buttons[1];
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(no.x + 5), static_cast<int>(no.y + 5));
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    Step();
+    EXPECT_TRUE(answers.empty());
+    Click(no);
+    Step();
+    EXPECT_EQ(answers, std::vector<std::string>{"no"});
+    EXPECT_TRUE(host->dialogs().isOpen());  // the queued OK dialog shows now
+    EXPECT_EQ(*host->sdlDialogs().currentMessage(), "保存しました");
+
+    // Answered by a touch on its button.
+    const OverlayRect ok = SdlDialogs::ComputeLayout(w, h, 1).buttons[0];
+    Finger(SDL_FINGERDOWN, 9, (ok.x + ok.w / 2) / w, (ok.y + ok.h / 2) / h);
+    Finger(SDL_FINGERUP, 9, (ok.x + ok.w / 2) / w, (ok.y + ok.h / 2) / h);
+    Step();
+    EXPECT_EQ(answers, (std::vector<std::string>{"no", "ok"}));
+    EXPECT_FALSE(host->dialogs().isOpen());
+    Step();
+    EXPECT_EQ(host->input().touchCount(), 0);  // the clicks never became touches
+
+    // Enter is Yes, Escape is No.
+    host->dialogs().ShowYesNo("a", "OK", "No", [&](bool yes) { answers.push_back(yes ? "yes" : "no"); });
+    host->dialogs().ShowYesNo("b", "OK", "No", [&](bool yes) { answers.push_back(yes ? "yes" : "no"); });
+    Step();
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    Step();
+    EXPECT_FALSE(host->input().GetKeyUp(KeyCode::Return));  // the release after the answer stays out too
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    Step();
+    EXPECT_EQ(answers, (std::vector<std::string>{"no", "ok", "yes", "no"}));
+    EXPECT_FALSE(host->input().GetKeyDown(KeyCode::Return));
+}
+
+TEST_F(SdlHostTest, TextKeyboardTypesComposesAndReportsHowItEnded) {
+    TextKeyboard& kb = host->keyboard();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
+    kb.Open("曲名", false);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    Text("A");
+    Editing("にほん", 3);
+    Step();
+    EXPECT_EQ(kb.text(), "曲名A");
+    EXPECT_EQ(kb.composition(), "にほん");
+    EXPECT_TRUE(host->input().inputString().empty());  // typing is for the keyboard, not the game
+    const std::string path = (std::filesystem::temp_directory_path() / "korvex-sdl-keyboard.png").string();
+    ASSERT_TRUE(host->SaveScreenshot(path).ok());
+    if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
+
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);  // the IME's own Enter while composing
+    Editing("", 0);
+    Text("日本");
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Visible);
+    EXPECT_EQ(kb.text(), "曲名A日本");
+    EXPECT_TRUE(kb.composition().empty());
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);  // one character, not one byte
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Text("-");
+    Step();
+    EXPECT_EQ(kb.text(), "曲名-A日");
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Done);
+    EXPECT_EQ(kb.text(), "曲名-A日");
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    // Masked entry; Escape cancels.
+    kb.Open("", true);
+    Text("pa55");
+    Step();
+    EXPECT_TRUE(kb.masked());
+    EXPECT_EQ(kb.text(), "pa55");
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
+
+    // The Cancel and OK buttons; then focus loss.
+    kb.Open("x", false);
+    Click(SdlTextKeyboard::ComputeLayout(w, h).ok);
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Done);
+    kb.Open("x", false);
+    Click(SdlTextKeyboard::ComputeLayout(w, h).cancel);
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
+    kb.Open("x", false);
+    FocusLost();
+    Step();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::LostFocus);
+    kb.Open("x", false);
+    kb.Close();
+    EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
+}
+
+TEST(SdlHostPacingTest, WaitIsTheRestOfTheFramePeriod) {
+    struct Case {
+        double since;
+        int rate;
+        double wait;
+    };
+    const Case cases[] = {{0.002, 120, 1.0 / 120 - 0.002},
+                          {0.02, 120, 0},
+                          {0.0, 60, 1.0 / 60},
+                          {0.001, 0, 0},
+                          {0.001, -1, 0},
+                          {-1.0, 120, 0}};
+    for (const Case& c : cases) EXPECT_NEAR(SdlHost::PacingWait(c.since, c.rate), c.wait, 1e-9) << c.since;
+}
+
+// A component that asks the host to stop after a number of frames.
+class QuitAfter : public Component {
+  public:
+    explicit QuitAfter(int frames) : frames_(frames) {}
+    void Update() override {
+        if (--frames_ <= 0) Host::Current().Quit();
+    }
+
+  private:
+    int frames_;
+};
+
+TEST_F(SdlHostTest, RunPacesToTheTargetFrameRateWithoutSpinning) {
+    host->engine().CreateGameObject("quit")->AddComponent<QuitAfter>(30);
+    host->time().targetFrameRate = 120;
+    const auto wall0 = std::chrono::steady_clock::now();
+    const std::clock_t cpu0 = std::clock();
+    host->Run();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    // 30 frames at 120 per second: a quarter of a second, mostly asleep.
+    EXPECT_GT(wall, 0.22);
+    EXPECT_LT(wall, 0.6);
+    EXPECT_LT(cpu, wall * 0.7);
+    EXPECT_NEAR(host->time().unscaledTime, wall, 0.1);
+}
+
+}  // namespace
+}  // namespace korvex
