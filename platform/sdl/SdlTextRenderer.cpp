@@ -173,7 +173,9 @@ TextLayout SdlTextRenderer::Build(std::string_view text, int pixelSize, float wr
                 ++end;
             }
             size_t resume = end;
-            if (end < glyphs.size() && lastSpace != std::string::npos && lastSpace > begin) {
+            if (end < glyphs.size() && glyphs[end].bytes == " ") {
+                resume = end + 1;  // the space that did not fit becomes the break
+            } else if (end < glyphs.size() && lastSpace != std::string::npos && lastSpace > begin) {
                 end = lastSpace;
                 resume = lastSpace + 1;
             }

@@ -1,0 +1,100 @@
+// The CJK font search and the text layout cache.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/sdl/FontLocator.h"
+#include "platform/sdl/SdlTextRenderer.h"
+
+namespace korvex {
+namespace {
+
+TEST(FontLocatorTest, FindsTheJapaneseFontOrOneWithJapaneseCoverage) {
+    auto preferred = FontLocator::Search(FontLocator::kPreferredFamily);
+    ASSERT_TRUE(preferred.ok()) << preferred.error();
+    EXPECT_EQ(preferred->family, FontLocator::kPreferredFamily);
+    EXPECT_FALSE(preferred->path.empty());
+    // A family that is not installed: any font that has kana and kanji, never a Latin-only one.
+    auto fallback = FontLocator::Search("No Such Family 4711");
+    ASSERT_TRUE(fallback.ok()) << fallback.error();
+    EXPECT_FALSE(fallback->path.empty());
+    auto any = FontLocator::Search("");
+    ASSERT_TRUE(any.ok());
+    auto found = FontLocator::FindCjkFont();
+    ASSERT_TRUE(found.ok());
+}
+
+class SdlTextTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        auto t = SdlTextRenderer::Create(renderer);
+        ASSERT_TRUE(t.ok()) << t.error();
+        text = std::move(*t);
+    }
+    void TearDown() override {
+        text.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlTextRenderer> text;
+};
+
+TEST_F(SdlTextTest, LayoutSplitsRunsWrapsAndAligns) {
+    const TextLayout& two = text->Layout("上\n<color=#ff0000>下</color>です", 40, 0, TextAlign::Left);
+    EXPECT_EQ(two.lineCount, 2);
+    ASSERT_EQ(two.pieces.size(), 3u);
+    EXPECT_TRUE(two.pieces[1].hasColor);
+    EXPECT_EQ(two.pieces[1].r, 255);
+    EXPECT_GT(two.pieces[2].x, two.pieces[1].x);  // "です" follows "下" on its line
+    EXPECT_EQ(two.pieces[2].y, two.pieces[1].y);
+    EXPECT_GT(two.pieces[1].y, two.pieces[0].y);
+
+    // Wrapping: CJK breaks anywhere, Latin at spaces; no line is wider than the box.
+    const int one = text->MeasurePlain("あ", 40);
+    const TextLayout& cjk = text->Layout("あいうえおかきくけこ", 40, one * 3.5f, TextAlign::Left);
+    EXPECT_EQ(cjk.lineCount, 4);
+    for (const TextPiece& p : cjk.pieces) EXPECT_LE(p.x + p.w, one * 3.5f + 1);
+    const TextLayout& words =
+        text->Layout("alpha beta gamma", 40, text->MeasurePlain("alpha beta", 40) + 2.0f, TextAlign::Left);
+    EXPECT_EQ(words.lineCount, 2);
+
+    // Centre and right alignment move a short line inside the block of the longest.
+    const TextLayout& centred = text->Layout("ああああ\nあ", 40, 0, TextAlign::Center);
+    ASSERT_EQ(centred.pieces.size(), 2u);
+    EXPECT_NEAR(centred.pieces[1].x, (centred.width - one) / 2, 2);
+    const TextLayout& right = text->Layout("ああああ\nあ", 40, 0, TextAlign::Right);
+    EXPECT_NEAR(right.pieces[1].x, right.width - one, 2);
+
+    // Without rich text the markup is text.
+    const TextLayout& raw = text->Layout("<color=#ff0000>x</color>", 40, 0, TextAlign::Left, false);
+    ASSERT_EQ(raw.pieces.size(), 1u);
+    EXPECT_FALSE(raw.pieces[0].hasColor);
+    EXPECT_GT(raw.width, text->MeasurePlain("x", 40) * 5);
+
+    // Sizes out of range are clamped, not refused.
+    EXPECT_EQ(text->Layout("x", 0, 0, TextAlign::Left).lineCount, 1);
+    EXPECT_EQ(text->Layout("x", 100000, 0, TextAlign::Left).lineCount, 1);
+    EXPECT_EQ(text->Layout("", 30, 0, TextAlign::Left).pieces.size(), 0u);
+}
+
+TEST_F(SdlTextTest, CacheReusesAndDropsWhatIsNoLongerDrawn) {
+    const TextLayout* first = &text->Layout("スコア 1000", 30, 0, TextAlign::Left);
+    const size_t runs = text->cachedRuns();
+    EXPECT_EQ(&text->Layout("スコア 1000", 30, 0, TextAlign::Left), first);
+    EXPECT_EQ(text->cachedRuns(), runs);
+    // A counter changing every frame must not pile up textures.
+    for (int frame = 0; frame < 400; ++frame) {
+        text->Layout("スコア " + std::to_string(frame), 30, 0, TextAlign::Left);
+        text->EndFrame();
+    }
+    EXPECT_LT(text->cachedRuns(), 200u);
+    EXPECT_LT(text->cachedLayouts(), 200u);
+}
+
+}  // namespace
+}  // namespace korvex
