@@ -178,7 +178,7 @@ void Engine::RunFixedSteps(double scaledDt) {
     const double frameTime = time_.time;
     while (fixedAccumulator_ >= step - tolerance) {
         if (steps == maxSteps) {
-            fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
+            fixedAccumulator_ = 0.0;
             break;
         }
         fixedAccumulator_ -= step;
@@ -332,7 +332,6 @@ void Engine::LoadPendingScene() {
     scenes_.pending_.clear();
     TearDown(*scenes_.active_);
     scenes_.active_.reset(new Scene(*this, name));
-    fixedAccumulator_ = 0.0;
     auto it = scenes_.builders_.find(name);
     if (it != scenes_.builders_.end()) {
         ++building_;

@@ -139,7 +139,9 @@ void HeadlessHost::DeliverScript() {
 }
 
 void HeadlessHost::Advance(double frame, double limit) {
-    double end = std::min(hostTime_ + frame, limit);
+    double end = hostTime_ + frame;
+    // A target within rounding of a whole frame is landed on, not left as a sliver of a frame.
+    if (end >= limit - frame * 1e-6) end = limit;
     if (nextScript_ < script_.size()) {
         const double t = script_[nextScript_].time;
         // An event in the future within this frame ends the frame at its time; one due now (or
@@ -148,6 +150,8 @@ void HeadlessHost::Advance(double frame, double limit) {
     }
     const double dt = end - hostTime_;
     hostTime_ = end;
+    // A touch that lands while a dialog is open belongs to the dialog.
+    input().SetBlocked(dialogs_.isOpen());
     DeliverScript();
     dialogs_.DeliverAnswers();
     input().SetBlocked(dialogs_.isOpen());

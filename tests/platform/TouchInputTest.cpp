@@ -1,0 +1,244 @@
+// Touch phases as a touch screen reports them, scripted touches at exact host times, keys, and
+// dialogs taking the input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Input.h"
+#include "platform/headless/HeadlessAudioSystem.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tests/platform/EngineProbe.h"
+
+namespace korvex {
+namespace {
+
+// "id:phase" per touch of this turn, e.g. "0B 1S" (B Began, M Moved, S Stationary, E Ended, C Canceled).
+std::string Phases(const Input& in) {
+    static const char* kLetters = "BMSEC";
+    std::string s;
+    for (const Touch& t : in.touches()) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(t.fingerId) + kLetters[static_cast<int>(t.phase)];
+    }
+    return s;
+}
+
+TEST(InputTest, PhasesPerTurnFromRawEvents) {
+    // Each step: the raw events fed before a turn, then the phases that turn reports.
+    struct Step {
+        std::function<void(Input&)> feed;
+        const char* phases;
+    };
+    const Step steps[] = {
+        {[](Input& in) {
+             in.FeedFingerDown(3, {10, 10});
+         },
+         "3B"},
+        {[](Input&) {}, "3S"},
+        {[](Input& in) {
+             in.FeedFingerMove(3, {12, 10});
+         },
+         "3M"},
+        {[](Input& in) {
+             in.FeedFingerMove(3, {12, 10});
+         },
+         "3S"},  // same place: not moved
+        {[](Input& in) {
+             in.FeedFingerDown(1, {50, 50});
+         },
+         "3S 1B"},  // touch-down order, not id order
+        {[](Input& in) {
+             in.FeedFingerUp(3, {13, 10});
+         },
+         "3E 1S"},
+        {[](Input&) {}, "1S"},
+        // Down and up inside one turn: both are seen, one turn each.
+        {[](Input& in) {
+             in.FeedFingerDown(4, {0, 0});
+             in.FeedFingerUp(4, {0, 0});
+         },
+         "1S 4B"},
+        {[](Input&) {}, "1S 4E"},
+        // Up then down again inside one turn: the old touch ends, the new one begins next turn.
+        {[](Input& in) {
+             in.FeedFingerUp(1, {50, 50});
+             in.FeedFingerDown(1, {60, 60});
+         },
+         "1E"},
+        {[](Input&) {}, "1B"},
+        {[](Input& in) { in.FeedFingerCancel(1); }, "1C"},
+        {[](Input&) {}, ""},
+        {[](Input& in) {
+             in.FeedFingerMove(9, {1, 1});
+         },
+         ""},  // unknown fingers are ignored
+    };
+    Input in;
+    int i = 0;
+    for (const Step& s : steps) {
+        s.feed(in);
+        in.BeginTurn();
+        EXPECT_EQ(Phases(in), s.phases) << "step " << i;
+        ++i;
+    }
+    EXPECT_EQ(in.GetTouch(5).fingerId, -1);
+}
+
+TEST(InputTest, MouseIsFingerZeroOnlyWithoutRealTouches) {
+    Input in;
+    in.FeedMouseButton(0, true, {5, 5});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "0B");
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    in.FeedMouseMove({6, 5});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "0M");
+    EXPECT_FLOAT_EQ(in.GetTouch(0).deltaPosition.x, 1.0f);
+    in.FeedMouseButton(0, false, {6, 5});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "0E");
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+
+    in.FeedFingerDown(1, {1, 1});
+    in.FeedMouseButton(0, true, {5, 5});  // a real finger is down: the mouse is no finger
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "1B");
+    EXPECT_TRUE(in.GetMouseButton(0));
+}
+
+TEST(InputTest, KeysAndTextPerTurn) {
+    Input in;
+    in.FeedKey(KeyCode::W, true);
+    in.FeedKey(KeyCode::Keypad8, true);
+    in.FeedKey(KeyCode::Keypad8, false);
+    in.FeedText("あa");
+    in.BeginTurn();
+    EXPECT_TRUE(in.GetKey(KeyCode::W));
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::W));
+    EXPECT_FALSE(in.GetKey(KeyCode::Keypad8));  // pressed and released within the turn
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::Keypad8));
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::Keypad8));
+    EXPECT_TRUE(in.anyKeyDown());
+    EXPECT_EQ(in.inputString(), "あa");
+    in.BeginTurn();
+    EXPECT_TRUE(in.GetKey(KeyCode::W));
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::W));
+    EXPECT_EQ(in.inputString(), "");
+    EXPECT_FALSE(in.GetKey(KeyCode::None));
+    EXPECT_FALSE(in.GetKey(static_cast<KeyCode>(250)));
+}
+
+TEST(InputTest, BlockingCancelsFingersAndIgnoresNewOnesUntilLifted) {
+    Input in;
+    in.FeedFingerDown(0, {1, 1});
+    in.FeedKey(KeyCode::A, true);
+    in.BeginTurn();
+    in.SetBlocked(true);
+    in.FeedFingerDown(1, {2, 2});  // lands on the dialog
+    in.FeedKey(KeyCode::B, true);
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "0C");
+    EXPECT_FALSE(in.GetKey(KeyCode::A));
+    EXPECT_FALSE(in.GetKey(KeyCode::B));
+    in.SetBlocked(false);
+    in.FeedFingerMove(1, {3, 3});
+    in.FeedFingerMove(0, {3, 3});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "");  // both still belong to the dialog
+    in.FeedFingerUp(1, {3, 3});
+    in.FeedFingerUp(0, {3, 3});
+    in.FeedFingerDown(1, {4, 4});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "1B");
+}
+
+// Writes what every frame step sees: host time and phases.
+class TouchLog : public Component {
+  public:
+    explicit TouchLog(std::vector<std::pair<double, std::string>>* out) : out_(out) {}
+    void Update() override {
+        const std::string p = Phases(engine().input());
+        if (!p.empty()) out_->emplace_back(engine().time().realtimeSinceStartup, p);
+    }
+    std::vector<std::pair<double, std::string>>* out_;
+};
+
+TEST(ScriptedTouchTest, TouchesArriveAtExactHostTimesWithTouchScreenPhases) {
+    HeadlessHost host(1200, 1920, 1.0 / 60.0);
+    std::vector<std::pair<double, std::string>> seen;
+    host.scenes().Register("S", [&](Scene& s) { s.CreateGameObject("log")->AddComponent<TouchLog>(&seen); });
+    ASSERT_TRUE(host.LoadScene("S").ok());
+    // Times that are no multiple of the frame time.
+    host.TouchDown(0.1234, 0, {100, 100});
+    host.TouchDown(0.1234, 1, {200, 200});
+    host.TouchMove(0.15, 0, {110, 100});
+    host.TouchUp(0.17, 1, {200, 200});
+    host.TouchUp(0.2001, 0, {110, 100});
+    host.RunUntilTime(0.25);
+    ASSERT_GE(seen.size(), 5u);
+    // The touch-down turn ends exactly at the script's time.
+    EXPECT_EQ(seen[0].first, 0.1234);
+    EXPECT_EQ(seen[0].second, "0B 1B");
+    EXPECT_EQ(seen[1].first, 0.1234 + 1.0 / 60.0);
+    EXPECT_EQ(seen[1].second, "0S 1S");
+    std::string rest;
+    for (std::size_t i = 2; i < seen.size(); ++i)
+        rest += std::to_string(seen[i].first).substr(0, 6) + "=" + seen[i].second + " ";
+    EXPECT_EQ(rest, "0.1500=0M 1S 0.1666=0S 1S 0.1700=0S 1E 0.1866=0S 0.2001=0E ");
+    EXPECT_EQ(host.hostTime(), 0.25);
+    EXPECT_EQ(host.pendingScriptEvents(), 0);
+}
+
+TEST(ScriptedTouchTest, TapAtTimeZeroAndAudioClockFollowsTheHost) {
+    HeadlessHost host(1200, 1920, 0.01);
+    std::vector<std::pair<double, std::string>> seen;
+    host.scenes().Register("S", [&](Scene& s) { s.CreateGameObject("log")->AddComponent<TouchLog>(&seen); });
+    ASSERT_TRUE(host.LoadScene("S").ok());
+    host.Tap(0.0, 2, {5, 5}, 0.0);  // down and up at once: Began, then Ended the next turn
+    host.RunFrames(3);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<double, std::string>{0.0, "2B"}));
+    EXPECT_EQ(seen[1].second, "2E");
+    EXPECT_NEAR(host.headlessAudio().hostTime(), host.hostTime(), 1e-12);
+}
+
+TEST(DialogTest, OpenDialogTakesTheInputAndTheAnswerArrivesNextTurn) {
+    HeadlessHost host(1200, 1920, 0.1);
+    std::vector<std::pair<double, std::string>> seen;
+    host.scenes().Register("S", [&](Scene& s) { s.CreateGameObject("log")->AddComponent<TouchLog>(&seen); });
+    ASSERT_TRUE(host.LoadScene("S").ok());
+    int answers = 0;
+    bool choice = true;
+    host.RunFrames(1);
+    host.dialogs().ShowYesNo("曲を削除しますか？", "Yes", "No", [&](bool yes) {
+        ++answers;
+        choice = yes;
+    });
+    host.dialogs().ShowOk("二つ目", "OK", [&] { ++answers; });
+    host.TouchDown(0.15, 0, {1, 1});
+    host.RunFrames(2);
+    EXPECT_TRUE(seen.empty());  // the touch went to the dialog
+    ASSERT_EQ(host.headlessDialogs().records().size(), 2u);
+    EXPECT_EQ(host.headlessDialogs().current()->message, "曲を削除しますか？");
+    EXPECT_EQ(host.headlessDialogs().current()->noLabel, "No");
+    EXPECT_DOUBLE_EQ(host.headlessDialogs().current()->hostTime, 0.1);
+    ASSERT_TRUE(host.headlessDialogs().Answer(false));
+    EXPECT_EQ(answers, 0);  // not before the next turn
+    host.RunFrames(1);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(choice);
+    EXPECT_EQ(host.headlessDialogs().current()->message, "二つ目");  // queued one shows next
+    ASSERT_TRUE(host.headlessDialogs().Answer());
+    host.RunFrames(1);
+    EXPECT_EQ(answers, 2);
+    EXPECT_FALSE(host.dialogs().isOpen());
+    EXPECT_FALSE(host.headlessDialogs().Answer());
+    host.TouchDown(host.hostTime() + 0.05, 1, {1, 1});
+    host.RunFrames(2);
+    ASSERT_EQ(seen.size(), 2u);  // the held finger stays the dialog's; a new one reaches the game
+    EXPECT_EQ(seen[0].second, "1B");
+    EXPECT_EQ(seen[1].second, "1S");
+}
+
+}  // namespace
+}  // namespace korvex
