@@ -1,0 +1,151 @@
+#pragma once
+// One fuzz input: the bytes as a "maidata.txt" text, read, checked for every difficulty and
+// built for every difficulty with a stream. Returns the first broken promise of the build
+// ("" when there is none) so the fuzzer can stop on it and the seed-corpus test can print it.
+// Crashes, hangs and memory faults are for the sanitizers and the fuzzer's timeout to catch.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "core/ChartText.h"
+#include "core/MaidataChecker.h"
+#include "core/Readmaidata.h"
+#include "core/TimelineBuilder.h"
+#include "core/TimelineRecorder.h"
+
+namespace korvex::fuzz {
+
+namespace detail {
+
+inline bool IsBuildMessage(const std::string& m) {
+    for (const char* known : {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
+                              TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN,
+                              TimelineBuilder::MSG_FADEOUT, TimelineBuilder::MSG_LIFE}) {
+        if (m == known) return true;
+    }
+    return false;
+}
+
+inline bool Finite(float v) { return std::isfinite(v); }
+
+// Everything one build promises, whether it stopped at a chart error or not.
+inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder& rec, const TimelineResult& r) {
+    if (!Finite(tb.nextTiming) || !Finite(tb.LastTiming) || !Finite(tb.BPM) || !Finite(tb.nowMinute) ||
+        !Finite(tb.HiSpeed))
+        return "non-finite timeline field";
+    if (tb.StopTiming.size() != tb.StopLength.size()) return "stop lists of different length";
+    for (size_t i = 0; i < tb.StopTiming.size(); ++i) {
+        if (!Finite(tb.StopTiming[i]) || !Finite(tb.StopLength[i]) || tb.StopLength[i] < 0)
+            return "bad stop";
+        if (i > 0 && tb.StopTiming[i] < tb.StopTiming[i - 1]) return "stops out of time order";
+    }
+    for (const auto& f : rec.fades) {
+        if (!Finite(f.start) || !Finite(f.time) || !Finite(f.alpha) || f.time < 0) return "bad fade";
+    }
+    for (const auto& j : rec.judgeLines) {
+        if (!Finite(j.time)) return "bad judge-line switch";
+    }
+    for (const auto& l : rec.lifeChanges) {
+        if (!Finite(l.time)) return "bad life change";
+    }
+
+    int taps = 0, holds = 0, slides = 0, breaks = 0;
+    using J = Define::JUDGENOTE_TYPE;
+    for (const NoteSpec& n : rec.notes) {
+        if (n.button < 1 || n.button > 8 || n.setInitButton < 1 || n.setInitButton > 8)
+            return "note button out of 1..8";
+        if (!Finite(n.time) || !Finite(n.holdLength) || n.holdLength < 0 || !Finite(n.HiSpeed) || !Finite(n.bpm))
+            return "non-finite note time";
+        if (n.cell < 0 || static_cast<size_t>(n.cell) >= tb.NotePos.size()) return "note cell out of range";
+        if (n.holdLength > 0 && n.time + n.holdLength > tb.LastTiming) return "hold ends after LastTiming";
+        if (n.registered) {
+            if (n.judgeType == J::TAP || n.judgeType == J::EX_TAP || n.judgeType == J::STAR ||
+                n.judgeType == J::EX_STAR)
+                ++taps;
+            if (n.judgeType == J::HOLD || n.judgeType == J::EX_HOLD) ++holds;
+            if (n.judgeType == J::BREAK || n.judgeType == J::STARBREAK) ++breaks;
+        }
+        for (const SlidePathSpec& p : n.paths) {
+            if (!p.path.built) {
+                if (!p.stars.empty()) return "unbuilt path with stars";
+                continue;
+            }
+            ++slides;
+            if (p.stars.size() != (p.path.fan ? 3u : 1u)) return "wrong star count";
+            for (const SlidePart& part : p.path.parts) {
+                if (!Finite(part.pos.x) || !Finite(part.pos.y) || !Finite(part.rotation) ||
+                    !Finite(part.scale.x) || !Finite(part.scale.y))
+                    return "non-finite slide part";
+            }
+            for (const SlideStarSpec& s : p.stars) {
+                const SlideStarInit& i = s.init;
+                if (!Finite(i.StartTime) || !Finite(i.FinishTime) || !Finite(i.JudgeTiming) ||
+                    !Finite(i.onepartstime) || !Finite(i.StarTapTiming))
+                    return "non-finite star time";
+                if (i.FinishTime < i.StartTime || i.StartTime < n.time) return "star times out of order";
+                if (s.Slide_w_Cnt <= 1 && i.FinishTime > tb.LastTiming) return "star ends after LastTiming";
+                for (const Vector2& v : i.PartsPos) {
+                    if (!Finite(v.x) || !Finite(v.y)) return "non-finite star point";
+                }
+            }
+        }
+    }
+    if (taps != tb.TapNum || holds != tb.HoldNum || slides != tb.SlideNum || breaks != tb.BreakNum)
+        return "note counts differ from the notes made";
+
+    if (r.ok) {
+        if (!rec.initialised || !rec.errors.empty()) return "finished build without SetInit or with a dialog";
+        if (rec.maxTap != tb.TapNum || rec.maxHold != tb.HoldNum || rec.maxSlide != tb.SlideNum ||
+            rec.maxBreak != tb.BreakNum)
+            return "SetMaxScore differs from the counts";
+        for (size_t i = 0; i < tb.StorageTiming.size(); ++i) {
+            if (!Finite(tb.StorageTiming[i])) return "non-finite answer time";
+            if (i > 0 && !(tb.StorageTiming[i - 1] < tb.StorageTiming[i])) return "answer times not sorted/unique";
+        }
+    } else {
+        if (rec.initialised) return "failed build called SetInit";
+        if (rec.errors.size() != 1 || rec.errors.front() != r.message || !IsBuildMessage(r.message))
+            return "failed build without exactly its one dialog";
+        if (r.cell < 0 || static_cast<size_t>(r.cell) >= tb.NotePos.size()) return "failing cell out of range";
+    }
+    return "";
+}
+
+}  // namespace detail
+
+inline std::string RunChart(std::string_view bytes) {
+    Readmaidata reader;
+    reader.ReadText(std::string(bytes), "fuzz", true, nullptr);
+    for (int d = -1; d <= Define::DIFFICULT_MAX; ++d) {
+        // Out-of-range difficulties are asked too: the checker must answer them without a slot.
+        const std::string message = MaidataChecker::Check(reader.strInfo, d);
+        (void)message;
+    }
+    for (int d = 0; d < Define::DIFFICULT_MAX; ++d) {
+        const std::string& stream = reader.strInfo[Readmaidata::INOTE_1 + d];
+        if (stream.empty()) continue;
+        // The chart's own first offset, as the game adds it: outside input too.
+        float first = 0;
+        if (!ChartText::ParseFloat(reader.strInfo[Readmaidata::FIRST_1 + d], first)) first = 0;
+        TimelineOptions options;
+        options.DefaultSpeed = 1.5f;
+        options.AnswerOffset = static_cast<float>(d % 3) - 1.0f;
+        options.PracticeMode = d == 1;
+        options.PracticeStartTime = 2.0f;
+        if (d == 2) options.placement.isMirror = true;
+        if (d == 3) options.placement.Turn = 3;
+        if (d == 4) {
+            options.placement.isRandom = true;
+            options.placement.RandomPos = {5, 3, 8, 1, 7, 2, 6, 4};
+        }
+        TimelineRecorder rec;
+        TimelineBuilder tb(rec, rec);
+        const TimelineResult result = tb.Run(stream, first, options);
+        if (std::string broken = detail::CheckBuild(tb, rec, result); !broken.empty())
+            return "difficulty " + std::to_string(d + 1) + ": " + broken;
+    }
+    return "";
+}
+
+}  // namespace korvex::fuzz
