@@ -1,0 +1,121 @@
+#pragma once
+// The score engine of the game screen, on the object tagged "Achievement". Every judged note
+// reaches AddScore; the rules are ScoreKeeper's, this component reads the options, keeps the
+// labels, the judgement displays and the sounds in step with it, and leaves the results of the
+// play in the process-wide fields below.
+//
+// Order of use by the game screen: SetTimer for every "<LIFE=" of the chart, SetMaxScore with
+// the note counts, then SetInit; AddScore for every judgement; FinishProduction() each frame.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "scoring/ScoreKeeper.h"
+#include "scoring/ScoreResults.h"
+
+namespace korvex {
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+class TextLabel;
+
+class ScoreManager : public Component {
+  public:
+    using JUDGEMENT = ScoreKeeper::JUDGEMENT;
+    using SCOREINFO = ScoreKeeper::SCOREINFO;
+
+    // The results of the current play (see ScoreResults for each field).
+    static inline ScoreResults Results{};
+    static inline std::array<int, 4>& CriticalPerfectCnt = Results.CriticalPerfectCnt;
+    static inline std::array<int, 4>& PerfectCnt = Results.PerfectCnt;
+    static inline std::array<int, 4>& GreatCnt = Results.GreatCnt;
+    static inline std::array<int, 4>& GoodCnt = Results.GoodCnt;
+    static inline std::array<int, 4>& MissCnt = Results.MissCnt;
+    static inline int& FastCnt = Results.FastCnt;
+    static inline int& LateCnt = Results.LateCnt;
+    static inline std::vector<float>& JudgeTime = Results.JudgeTime;
+    static inline int& BreakScore = Results.BreakScore;
+    static inline int& MaxCombo = Results.MaxCombo;
+    static inline int& TotalCombo = Results.TotalCombo;
+    static inline float& TotalScore = Results.TotalScore;
+    static inline float& fAchivement = Results.fAchivement;
+    static inline float& MaxScore = Results.MaxScore;
+    static inline float& TheoreticalScore = Results.TheoreticalScore;
+    static inline float& TheoreticalTap = Results.TheoreticalTap;
+    static inline float& TheoreticalHold = Results.TheoreticalHold;
+    static inline float& TheoreticalSlide = Results.TheoreticalSlide;
+    static inline float& TheoreticalBreak = Results.TheoreticalBreak;
+    static inline float& AdditionalScore = Results.AdditionalScore;
+    static inline float& MaxADS = Results.MaxADS;
+    static inline float& LostADS = Results.LostADS;
+    static inline float& ADRate = Results.ADRate;
+    static inline int& Life = Results.Life;
+    static inline float& BestScore = Results.BestScore;
+    static inline float& BestAdsLost = Results.BestAdsLost;
+    static inline std::string& BestRank = Results.BestRank;
+    static inline bool& nowAP = Results.nowAP;
+    static inline bool& nowFC = Results.nowFC;
+    static inline bool& isFailed = Results.isFailed;
+    static inline bool& isRetry = Results.isRetry;
+    // Back to the values before the first play (tests).
+    static void Reset();
+
+    ScoreManager() = default;
+    ScoreManager(const ScoreManager& other) = default;
+
+    // The course's life and damages, which replace the life options in course mode.
+    struct Course {
+        int CourseLife = 0;
+        int CourseDamage_GR = 0;
+        int CourseDamage_GD = 0;
+        int CourseDamage_MS = 0;
+    };
+
+    // References set by the screen's design.
+    TextLabel* txtBgInfo = nullptr;      // the large centre label
+    TextLabel* txtFailed = nullptr;      // failure / retry label; an AudioSource on its object plays
+    GameObject* objFailedMask = nullptr;  // full-screen mask sprite, faded in with txtFailed
+    TextLabel* txtAPFC = nullptr;        // ALL PERFECT / FULL COMBO
+    std::array<TextLabel*, ScoreKeeper::SCOREINFO_MAX> txtScoreInfo{};
+    // One per button (index = button - 1); each carries a JudgeDisplay component.
+    std::array<GameObject*, 8> objJudgeCircles{};
+    std::array<std::shared_ptr<AudioClip>, 2> acVoice{};  // 0 FULL COMBO, 1 ALL PERFECT
+    // Set by the game screen before SetInit: practice never fails; in course mode the course's
+    // life applies; the song clock (CreateNotes::nowTime) drives the chart's life changes.
+    bool PracticeMode = false;
+    std::optional<Course> course;
+    std::function<float()> songClock;
+
+    // Found by SetInit: the label and voice player on this object, the "DamageSE" player.
+    TextLabel* txtAchieve = nullptr;
+    AudioSource* asVoice = nullptr;
+    AudioSource* DamageSE = nullptr;
+
+    void SetMaxScore(int Tap, int Hold, int Slide, int Break);
+    void SetInit();
+    void AddScore(int score, int judge, float judgetime, int note, int no, int timing);
+    void SetTimer(float time, int after_life);
+    void ScoreAnimation(int after, float time);
+
+    // The production is over: the game screen may leave (or reload when isRetry).
+    bool FinishProduction() const { return keeper_.FinishProduction; }
+    bool AllPerfect() const { return keeper_.AllPerfect; }
+    bool FullCombo() const { return keeper_.FullCombo; }
+    const ScoreKeeper& keeper() const { return keeper_; }
+
+    void Update() override;
+    void FixedUpdate() override;
+
+  private:
+    void ApplyLabels();
+    void Apply(const ScoreKeeper::Judged& judged);
+
+    ScoreKeeper keeper_{Results};
+};
+
+}  // namespace korvex
