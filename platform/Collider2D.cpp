@@ -97,8 +97,12 @@ bool PolygonPolygon(std::span<const Vector2> p, std::span<const Vector2> q) {
 void Collider2D::Refresh() const {
     const Transform& t = gameObject().transform();
     const std::uint32_t worldVersion = t.worldVersion();
-    if (cachedTransform_ == &t && cachedWorld_ == worldVersion && cachedShape_ == shapeVersion_) return;
+    if (cachedTransform_ == &t && cachedWorld_ == worldVersion && cachedShape_ == shapeVersion_ &&
+        cachedOffset_.x == offset.x && cachedOffset_.y == offset.y) {
+        return;
+    }
     cachedTransform_ = &t;
+    cachedOffset_ = offset;
     cachedWorld_ = worldVersion;
     cachedShape_ = shapeVersion_;
     const Matrix2D& m = t.localToWorld();

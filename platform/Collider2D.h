@@ -47,15 +47,17 @@ class Collider2D : public Component {
   private:
     void Refresh() const;
 
-    Shape shape_;
-    std::uint32_t shapeVersion_ = 1;
-    mutable std::uint32_t cachedShape_ = 0;
-    mutable std::uint32_t cachedWorld_ = 0;
+    // Query-hot fields first.
+    mutable WorldBounds bounds_{0, 0, 0, 0};
     mutable const void* cachedTransform_ = nullptr;
+    mutable std::uint32_t cachedWorld_ = 0;
+    mutable std::uint32_t cachedShape_ = 0;
+    std::uint32_t shapeVersion_ = 1;
+    Shape shape_;
+    mutable Vector2 cachedOffset_{};
     mutable Vector2 center_{};
     mutable float radius_ = 0;
     mutable std::vector<Vector2> points_;
-    mutable WorldBounds bounds_{0, 0, 0, 0};
 };
 
 }  // namespace korvex

@@ -42,12 +42,12 @@ GameObject* GameObjectRef::get() const {
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name, bool isTemplate, std::uint64_t serial)
     : engine_(&engine),
+      isTemplate_(isTemplate),
+      transform_(*this),
       scene_(&scene),
       name_(std::move(name)),
-      transform_(*this),
       alive_(std::make_shared<bool>(true)),
-      serial_(serial),
-      isTemplate_(isTemplate) {}
+      serial_(serial) {}
 
 GameObject::~GameObject() = default;
 

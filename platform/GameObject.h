@@ -162,19 +162,20 @@ class GameObject {
         }
     }
 
+    // The flags every step and query reads sit next to the transform's hot fields.
     Engine* engine_;
-    Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<bool> alive_;
-    std::uint64_t serial_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool isTemplate_ = false;
     bool destroying_ = false;
     bool needsAwake_ = false;  // holds components not yet awoken
+    Transform transform_;
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<bool> alive_;
+    std::uint64_t serial_;
 };
 
 }  // namespace korvex

@@ -1,15 +1,26 @@
 #include "platform/Physics2D.h"
 
 #include "platform/Collider2D.h"
+#include "platform/GameObject.h"
 
 namespace korvex {
+
+namespace {
+
+// isActiveAndEnabled, inlined for the query loops (templates are never registered here).
+inline bool Live(const Collider2D* c) {
+    const GameObject& o = c->gameObject();
+    return c->enabled && o.activeInHierarchy() && !o.isDestroying();
+}
+
+}  // namespace
 
 int Physics2D::OverlapPoint(Vector2 point, std::span<Collider2D*> results) const {
     int n = 0;
     const int cap = static_cast<int>(results.size());
     for (Collider2D* c : colliders_) {
         if (n == cap) break;
-        if (c->isActiveAndEnabled() && c->OverlapPoint(point)) results[static_cast<std::size_t>(n++)] = c;
+        if (Live(c) && c->OverlapPoint(point)) results[static_cast<std::size_t>(n++)] = c;
     }
     return n;
 }
@@ -25,8 +36,7 @@ int Physics2D::OverlapCircle(Vector2 center, float radius, std::span<Collider2D*
     const int cap = static_cast<int>(results.size());
     for (Collider2D* c : colliders_) {
         if (n == cap) break;
-        if (c->isActiveAndEnabled() && c->OverlapCircle(center, radius))
-            results[static_cast<std::size_t>(n++)] = c;
+        if (Live(c) && c->OverlapCircle(center, radius)) results[static_cast<std::size_t>(n++)] = c;
     }
     return n;
 }
@@ -37,7 +47,7 @@ int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*
     const int cap = static_cast<int>(results.size());
     for (Collider2D* c : colliders_) {
         if (n == cap) break;
-        if (c != &collider && c->isActiveAndEnabled() && c->Overlaps(collider)) {
+        if (c != &collider && Live(c) && c->Overlaps(collider)) {
             results[static_cast<std::size_t>(n++)] = c;
         }
     }

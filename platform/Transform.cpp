@@ -100,11 +100,6 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkDirty();
 }
 
-const Matrix2D& Transform::localToWorld() const {
-    Recompute();
-    return world_;
-}
-
 Vector3 Transform::position() const {
     Recompute();
     return {world_.tx, world_.ty, worldZ_};

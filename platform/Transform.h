@@ -51,7 +51,10 @@ class Transform {
     void SetRotationZ(float worldDegrees);
     // The lengths of the world map's axes, with the sign of the product of the local scales.
     Vector3 lossyScale() const;
-    const Matrix2D& localToWorld() const;
+    const Matrix2D& localToWorld() const {
+        if (dirty_) Recompute();
+        return world_;
+    }
 
     Vector2 TransformPoint(Vector2 local) const { return localToWorld().Apply(local); }
     Vector2 InverseTransformPoint(Vector2 world) const { return localToWorld().Inverse().Apply(world); }
@@ -83,17 +86,18 @@ class Transform {
     void MarkDirty();
     void Recompute() const;
 
+    // Hot fields first: the step loop and the queries read these.
     GameObject* owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vector3 localPosition_{};
-    Vector3 localEuler_{};
-    Vector3 localScale_{1, 1, 1};
+    mutable bool dirty_ = true;
+    mutable std::uint32_t worldVersion_ = 0;
     mutable Matrix2D world_{};
     mutable float worldZ_ = 0;
     mutable float worldRotation_ = 0;
-    mutable bool dirty_ = true;
-    mutable std::uint32_t worldVersion_ = 0;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
 
   public:
     // Changes whenever the world map is recomputed; colliders key their cached world shape on it.
