@@ -48,7 +48,7 @@ void FieldScreen::Build(Scene& scene) {
     TextLabel* title = Label(scene, "Title", {0, 9.6f, 0}, 60, TextAlignment::MiddleCenter);
     title->text = "Korvex フィールド確認";
     TextLabel* hint = Label(scene, "Hint", {0, 8.7f, 0}, 36, TextAlignment::MiddleCenter);
-    hint->text = "画面をタッチするか、W E D C X Z A Q キーを押してください";
+    hint->text = "画面にタッチ、または W E D C X Z A Q キー";
     hint->color = {0.8f, 0.85f, 1, 1};
     TextLabel* sensor = Label(scene, "SensorLabel", {0, 7.3f, 0}, 56, TextAlignment::MiddleCenter);
     sensor->text = "センサー待ち…";

@@ -10,6 +10,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
+#include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
@@ -40,6 +41,11 @@ std::shared_ptr<AudioClip> Load(const char* name) {
 void FieldTester::Start() {
     // The sensors of the layout on show.
     for (int p = 0; p < Define::POINT_MAX; ++p) objSensors[p] = GameObject::FindWithTag(SensorLayout::SensorTag(p));
+    // The finger circles are what this screen shows, whatever the sensor overlay option says.
+    for (auto* circle : InputManager::colTouch) {
+        if (!circle) continue;
+        if (auto* disc = circle->gameObject().GetComponent<SpriteRenderer>()) disc->enabled = true;
+    }
     acTouch = Load("ui/touch");
     if (asMusic) {
         if (auto music = Load("Lumenfall/track")) {

@@ -53,7 +53,8 @@ void InputManager::Awake() {
                 disc->enabled = DrawSensor;
             }
         }
-        Park(static_cast<int>(i));
+        // Out of the field until its finger first touches.
+        collider->transform().SetPosition({PARK_X, PARK_Y, 0.0f});
     }
     camera = host.engine().mainCamera();
 }

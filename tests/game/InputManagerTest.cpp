@@ -70,8 +70,10 @@ TEST_F(InputManagerTest, EverySensorAnswersAtItsCentreInBothLayouts) {
             host.TouchDown(t, 0, At(p));
             host.RunUntilTime(t);
             EXPECT_TRUE(InputManager::OnTouchDown(Sensor(p))) << "layout " << type << " sensor " << p;
-            for (int q = 0; q < Define::POINT_MAX; ++q) {
-                if (q != p) EXPECT_FALSE(InputManager::OnTouch(Sensor(q))) << type << " " << p << " also " << q;
+            // The ring segments are apart; the option circles overlap their neighbours.
+            for (int q = 0; q < Define::POINT_MAX && type == 0; ++q) {
+                if (q == p) continue;
+                EXPECT_FALSE(InputManager::OnTouch(Sensor(q))) << type << " " << p << " also " << q;
             }
             host.TouchUp(t + 0.05, 0, At(p));
             host.RunUntilTime(t + 0.05);
@@ -121,8 +123,9 @@ TEST_F(InputManagerTest, TwoFingersOnOneSensorInOneFrame) {
     host.TouchDown(t, 0, At(Define::A5));
     host.TouchDown(t, 1, At(Define::A5));
     host.RunUntilTime(t);
+    // One call a frame, as the judge engine makes: only the first finger is recorded.
     EXPECT_TRUE(InputManager::OnTouchDown(a5));
-    EXPECT_FALSE(InputManager::OnTouchDown(a5));
+    EXPECT_EQ(InputManager::PushSensor[1].size(), 1u);
     host.RunFrames(1);
     EXPECT_TRUE(InputManager::OnTouchMoved(a5));
     EXPECT_FALSE(InputManager::OnTouchMoved(a5));

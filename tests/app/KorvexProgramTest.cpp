@@ -1,0 +1,56 @@
+// The korvex program as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    std::string out;
+};
+
+ProgramRun Korvex(const std::string& args) {
+    const std::string cmd = std::string(KORVEX_BINARY) + " " + args + " 2>&1";
+    ProgramRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(KorvexProgramTest, HelpAndBadArguments) {
+    ProgramRun help = Korvex("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("korvex chart"), std::string::npos);
+    EXPECT_NE(help.out.find("W E D C X Z A Q"), std::string::npos);
+
+    for (const char* bad : {"--frobnicate", "--seconds", "--seconds -3", "--seconds abc", "--size 0x9"}) {
+        ProgramRun r = Korvex(bad);
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_FALSE(r.out.empty()) << bad;
+    }
+}
+
+TEST(KorvexProgramTest, HeadlessRunSavesAFrame) {
+    const auto dir = std::filesystem::temp_directory_path() / ("korvex-app-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto png = dir / "field.png";
+    ProgramRun r = Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream f(png, std::ios::binary);
+    char magic[8] = {};
+    f.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
