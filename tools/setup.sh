@@ -10,6 +10,7 @@ packages=(
   libssh-dev libsqlite3-dev libsecret-1-dev libfontconfig-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dbus gnome-keyring
 )
 
 missing=()
