@@ -7,6 +7,7 @@
 // The results live in a ScoreResults the keeper is given (ScoreManager passes the process-wide
 // one, tests a local one).
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +20,32 @@ namespace korvex {
 class ScoreKeeper {
   public:
     enum class JUDGEMENT { CRITICAL_PERFECT = 0, PERFECT, GREAT, GOOD, MISS, MAX };
-    enum class SCOREINFO { SCORE = 0, LOSTSCORE, CPERFECT, PERFECT, GREAT, GOOD, MISS, ADR, ADS, FAST, LATE, MAX };
+    enum class SCOREINFO {
+        SCORE = 0,
+        LOSTSCORE,
+        CPERFECT,
+        PERFECT,
+        GREAT,
+        GOOD,
+        MISS,
+        ADR,
+        ADS,
+        FAST,
+        LATE,
+        MAX
+    };
     static constexpr int SCOREINFO_MAX = static_cast<int>(SCOREINFO::MAX);
 
     // What SetInit reads from the options and from the screens before this one.
     struct Setup {
-        bool CriticalMode = true;  // conf_CriticalMode == 1
-        int BgInfo = 0;            // conf_BgInfo
-        int AutoRetry = 0;         // conf_AutoRetry
-        int Life = 0;              // conf_Life; 0 = no life
-        int PerfectRecover = 0;    // conf_PerfectRecover
-        int DamageGreat = 1;       // conf_DamageGreat
-        int DamageGood = 1;        // conf_DamageGood
-        int DamageMiss = 1;        // conf_DamageMiss
+        bool CriticalMode = true;   // conf_CriticalMode == 1
+        int BgInfo = 0;             // conf_BgInfo
+        int AutoRetry = 0;          // conf_AutoRetry
+        int Life = 0;               // conf_Life; 0 = no life
+        int PerfectRecover = 0;     // conf_PerfectRecover
+        int DamageGreat = 1;        // conf_DamageGreat
+        int DamageGood = 1;         // conf_DamageGood
+        int DamageMiss = 1;         // conf_DamageMiss
         bool PracticeMode = false;  // practice never fails
         bool CourseMode = false;    // the course's life and damages replace the options
         int CourseLife = 0;
@@ -88,11 +102,11 @@ class ScoreKeeper {
 
     // Labels.
     const LabelState& scoreInfo(SCOREINFO i) const { return scoreInfo_[static_cast<int>(i)]; }
-    const LabelState& achieve() const { return achieve_; }     // txtAchieve
-    const LabelState& centre() const { return centre_; }       // txtBgInfo
-    const LabelState& failed() const { return failed_; }       // txtFailed
-    float maskAlpha() const { return maskAlpha_; }            // objFailedMask, white
-    const LabelState& apfc() const { return apfc_; }           // txtAPFC
+    const LabelState& achieve() const { return achieve_; }  // txtAchieve
+    const LabelState& centre() const { return centre_; }    // txtBgInfo
+    const LabelState& failed() const { return failed_; }    // txtFailed
+    float maskAlpha() const { return maskAlpha_; }          // objFailedMask, white
+    const LabelState& apfc() const { return apfc_; }        // txtAPFC
 
     // Lost-score allowance for a border target (1 S, 2 SS, 3 SSS, 4 personal best; the
     // conf_AutoRetry numbering), or 0 for anything else.
@@ -101,6 +115,8 @@ class ScoreKeeper {
     static float Percent(float value, float max);
 
     ScoreResults& results() const { return r_; }
+    // Grows whenever a label state may have changed, so the screen copies only then.
+    std::uint64_t revision() const { return revision_; }
 
     // Instance state, named as the design names it; read by tests and the component.
     float fScore = 0;
@@ -154,6 +170,7 @@ class ScoreKeeper {
     LabelState apfc_;
     float maskAlpha_ = 0;
     Animation anim_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace korvex

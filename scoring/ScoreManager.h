@@ -7,6 +7,7 @@
 // Order of use by the game screen: SetTimer for every "<LIFE=" of the chart, SetMaxScore with
 // the note counts, then SetInit; AddScore for every judgement; FinishProduction() each frame.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,10 +78,10 @@ class ScoreManager : public Component {
     };
 
     // References set by the screen's design.
-    TextLabel* txtBgInfo = nullptr;      // the large centre label
-    TextLabel* txtFailed = nullptr;      // failure / retry label; an AudioSource on its object plays
+    TextLabel* txtBgInfo = nullptr;       // the large centre label
+    TextLabel* txtFailed = nullptr;       // failure / retry label; an AudioSource on its object plays
     GameObject* objFailedMask = nullptr;  // full-screen mask sprite, faded in with txtFailed
-    TextLabel* txtAPFC = nullptr;        // ALL PERFECT / FULL COMBO
+    TextLabel* txtAPFC = nullptr;         // ALL PERFECT / FULL COMBO
     std::array<TextLabel*, ScoreKeeper::SCOREINFO_MAX> txtScoreInfo{};
     // One per button (index = button - 1); each carries a JudgeDisplay component.
     std::array<GameObject*, 8> objJudgeCircles{};
@@ -116,6 +117,7 @@ class ScoreManager : public Component {
     void Apply(const ScoreKeeper::Judged& judged);
 
     ScoreKeeper keeper_{Results};
+    std::uint64_t appliedRevision_ = 0;
 };
 
 }  // namespace korvex

@@ -1,0 +1,151 @@
+#include "scoring/ScoreManager.h"
+
+#include "options/GameConfig.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "scoring/JudgeDisplay.h"
+#include "shell/AudioVolume.h"
+
+namespace korvex {
+
+namespace {
+
+void Copy(const ScoreKeeper::LabelState& state, TextLabel* label) {
+    if (label == nullptr) return;
+    if (state.text) label->text = *state.text;
+    if (state.color) label->color = *state.color;
+    label->enabled = state.shown;
+}
+
+void SetVolume(AudioSource* source, float volume) {
+    if (source == nullptr) return;
+    // The volume component where the screen put one, as every other player of the screen.
+    if (auto* volumeSetter = source->gameObject().GetComponent<AudioVolume>())
+        volumeSetter->SetVolume(volume);
+    else
+        source->player().SetVolume(volume);
+}
+
+}  // namespace
+
+void ScoreManager::Reset() {
+    Results = ScoreResults{};
+}
+
+void ScoreManager::SetMaxScore(int Tap, int Hold, int Slide, int Break) {
+    keeper_.SetMaxScore(Tap, Hold, Slide, Break);
+}
+
+void ScoreManager::SetTimer(float time, int after_life) {
+    keeper_.SetTimer(time, after_life);
+}
+
+void ScoreManager::SetInit() {
+    txtAchieve = gameObject().GetComponent<TextLabel>();
+    asVoice = gameObject().GetComponent<AudioSource>();
+
+    Preferences& prefs = Host::Current().preferences();
+    ScoreKeeper::Setup setup;
+    setup.CriticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
+    setup.BgInfo = GameConfig::Get(prefs, ConfKeys::conf_BgInfo);
+    setup.AutoRetry = GameConfig::Get(prefs, ConfKeys::conf_AutoRetry);
+    setup.Life = GameConfig::Get(prefs, ConfKeys::conf_Life);
+    setup.PerfectRecover = GameConfig::Get(prefs, ConfKeys::conf_PerfectRecover);
+    setup.DamageGreat = GameConfig::Get(prefs, ConfKeys::conf_DamageGreat);
+    setup.DamageGood = GameConfig::Get(prefs, ConfKeys::conf_DamageGood);
+    setup.DamageMiss = GameConfig::Get(prefs, ConfKeys::conf_DamageMiss);
+    setup.PracticeMode = PracticeMode;
+    if (course) {
+        setup.CourseMode = true;
+        setup.CourseLife = course->CourseLife;
+        setup.CourseDamage_GR = course->CourseDamage_GR;
+        setup.CourseDamage_GD = course->CourseDamage_GD;
+        setup.CourseDamage_MS = course->CourseDamage_MS;
+        // A course has no recovery, and the option stays off after it.
+        GameConfig::Set(prefs, ConfKeys::conf_PerfectRecover, 0);
+    }
+    keeper_.SetInit(setup);
+
+    DamageSE = nullptr;
+    if (keeper_.LifeMode) {
+        if (GameObject* obj = GameObject::FindWithTag("DamageSE"))
+            DamageSE = obj->GetComponent<AudioSource>();
+        SetVolume(DamageSE, static_cast<float>(GameConfig::Get(prefs, ConfKeys::conf_volDamage)) * 0.2f);
+    }
+    ApplyLabels();
+}
+
+void ScoreManager::AddScore(int score, int judge, float judgetime, int note, int no, int timing) {
+    const ScoreKeeper::Judged judged = keeper_.AddScore(score, judge, judgetime, note, no, timing);
+    if (!judged.counted) return;
+    Apply(judged);
+    ApplyLabels();
+}
+
+void ScoreManager::ScoreAnimation(int after, float time) {
+    keeper_.ScoreAnimation(after, time);
+    ApplyLabels();
+}
+
+void ScoreManager::Apply(const ScoreKeeper::Judged& judged) {
+    if (judged.displayButton >= 1 && judged.displayButton <= 8) {
+        if (GameObject* obj = objJudgeCircles[judged.displayButton - 1]) {
+            if (auto* display = obj->GetComponent<JudgeDisplay>())
+                display->SetJudge(judged.displayJudge, judged.displayTime, judged.displayBreak,
+                                  judged.displayScore, judged.displayTiming);
+        }
+    }
+    if (judged.damageSound && DamageSE != nullptr && DamageSE->player().clip())
+        DamageSE->player().PlayOneShot(DamageSE->player().clip());
+    if ((judged.failed || judged.retry) && txtFailed != nullptr) {
+        if (auto* own = txtFailed->gameObject().GetComponent<AudioSource>()) own->player().Play();
+    }
+    if (judged.production != ScoreKeeper::PRODUCTION::NONE && asVoice != nullptr) {
+        const float volume =
+            static_cast<float>(GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_volVoice)) *
+            0.2f;
+        SetVolume(asVoice, volume);
+        const auto& clip = acVoice[judged.production == ScoreKeeper::PRODUCTION::ALL_PERFECT ? 1 : 0];
+        if (clip) asVoice->player().PlayOneShot(clip);
+    }
+}
+
+void ScoreManager::ApplyLabels() {
+    if (appliedRevision_ == keeper_.revision()) return;
+    appliedRevision_ = keeper_.revision();
+    for (int i = 0; i < ScoreKeeper::SCOREINFO_MAX; ++i) {
+        TextLabel* label = txtScoreInfo[i];
+        const auto& state = keeper_.scoreInfo(static_cast<SCOREINFO>(i));
+        if (label != nullptr && state.text) label->text = *state.text;
+    }
+    if (txtAchieve != nullptr) {
+        const auto& state = keeper_.achieve();
+        if (state.text) txtAchieve->text = *state.text;
+        if (state.color) txtAchieve->color = *state.color;
+    }
+    Copy(keeper_.centre(), txtBgInfo);
+    Copy(keeper_.failed(), txtFailed);
+    Copy(keeper_.apfc(), txtAPFC);
+    if (objFailedMask != nullptr) {
+        if (auto* mask = objFailedMask->GetComponent<SpriteRenderer>())
+            mask->color = Color{1, 1, 1, keeper_.maskAlpha()};
+    }
+}
+
+void ScoreManager::FixedUpdate() {
+    const float songTime = songClock ? songClock() : 0.0f;
+    keeper_.FixedStep(Host::Current().time().deltaTime, songTime);
+    ApplyLabels();
+}
+
+void ScoreManager::Update() {
+    if (!keeper_.lifeAnimating()) return;
+    keeper_.FrameStep(Host::Current().time().deltaTime);
+    ApplyLabels();
+}
+
+}  // namespace korvex
