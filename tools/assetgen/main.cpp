@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "Music.h"
 #include "SoundEffects.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
 
     std::string error;
     if (wanted("se") && !WriteSoundEffects(dir, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (wanted("music") && !WriteMusic(dir, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }
