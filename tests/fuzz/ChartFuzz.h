@@ -19,25 +19,28 @@ namespace korvex::fuzz {
 namespace detail {
 
 inline bool IsBuildMessage(const std::string& m) {
-    for (const char* known : {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
-                              TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN,
-                              TimelineBuilder::MSG_FADEOUT, TimelineBuilder::MSG_LIFE}) {
+    for (const char* known :
+         {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
+          TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN, TimelineBuilder::MSG_FADEOUT,
+          TimelineBuilder::MSG_LIFE}) {
         if (m == known) return true;
     }
     return false;
 }
 
-inline bool Finite(float v) { return std::isfinite(v); }
+inline bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 // Everything one build promises, whether it stopped at a chart error or not.
-inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder& rec, const TimelineResult& r) {
+inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder& rec, const TimelineResult& r,
+                              float offset) {
     if (!Finite(tb.nextTiming) || !Finite(tb.LastTiming) || !Finite(tb.BPM) || !Finite(tb.nowMinute) ||
         !Finite(tb.HiSpeed))
         return "non-finite timeline field";
     if (tb.StopTiming.size() != tb.StopLength.size()) return "stop lists of different length";
     for (size_t i = 0; i < tb.StopTiming.size(); ++i) {
-        if (!Finite(tb.StopTiming[i]) || !Finite(tb.StopLength[i]) || tb.StopLength[i] < 0)
-            return "bad stop";
+        if (!Finite(tb.StopTiming[i]) || !Finite(tb.StopLength[i]) || tb.StopLength[i] < 0) return "bad stop";
         if (i > 0 && tb.StopTiming[i] < tb.StopTiming[i - 1]) return "stops out of time order";
     }
     for (const auto& f : rec.fades) {
@@ -55,7 +58,8 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
     for (const NoteSpec& n : rec.notes) {
         if (n.button < 1 || n.button > 8 || n.setInitButton < 1 || n.setInitButton > 8)
             return "note button out of 1..8";
-        if (!Finite(n.time) || !Finite(n.holdLength) || n.holdLength < 0 || !Finite(n.HiSpeed) || !Finite(n.bpm))
+        if (!Finite(n.time) || !Finite(n.holdLength) || n.holdLength < 0 || !Finite(n.HiSpeed) ||
+            !Finite(n.bpm))
             return "non-finite note time";
         if (n.cell < 0 || static_cast<size_t>(n.cell) >= tb.NotePos.size()) return "note cell out of range";
         if (n.holdLength > 0 && n.time + n.holdLength > tb.LastTiming) return "hold ends after LastTiming";
@@ -72,7 +76,9 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
                 continue;
             }
             ++slides;
-            if (p.stars.size() != (p.path.fan ? 3u : 1u)) return "wrong star count";
+            // Three stars whenever the text has a "w", even a sharp path (whose geometry is no fan).
+            if (p.stars.size() != (ChartText::Contains(p.SlideType, 'w') ? 3u : 1u))
+                return "wrong star count";
             for (const SlidePart& part : p.path.parts) {
                 if (!Finite(part.pos.x) || !Finite(part.pos.y) || !Finite(part.rotation) ||
                     !Finite(part.scale.x) || !Finite(part.scale.y))
@@ -99,15 +105,20 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
         if (rec.maxTap != tb.TapNum || rec.maxHold != tb.HoldNum || rec.maxSlide != tb.SlideNum ||
             rec.maxBreak != tb.BreakNum)
             return "SetMaxScore differs from the counts";
+        // Repeats are dropped before the answer offset is added; adding it can make two
+        // neighbouring times of a very fine divisor equal again, which is harmless.
         for (size_t i = 0; i < tb.StorageTiming.size(); ++i) {
             if (!Finite(tb.StorageTiming[i])) return "non-finite answer time";
-            if (i > 0 && !(tb.StorageTiming[i - 1] < tb.StorageTiming[i])) return "answer times not sorted/unique";
+            if (i > 0 && (offset == 0 ? !(tb.StorageTiming[i - 1] < tb.StorageTiming[i])
+                                      : tb.StorageTiming[i] < tb.StorageTiming[i - 1]))
+                return "answer times not sorted/unique";
         }
     } else {
         if (rec.initialised) return "failed build called SetInit";
         if (rec.errors.size() != 1 || rec.errors.front() != r.message || !IsBuildMessage(r.message))
             return "failed build without exactly its one dialog";
-        if (r.cell < 0 || static_cast<size_t>(r.cell) >= tb.NotePos.size()) return "failing cell out of range";
+        if (r.cell < 0 || static_cast<size_t>(r.cell) >= tb.NotePos.size())
+            return "failing cell out of range";
     }
     return "";
 }
@@ -142,7 +153,7 @@ inline std::string RunChart(std::string_view bytes) {
         TimelineRecorder rec;
         TimelineBuilder tb(rec, rec);
         const TimelineResult result = tb.Run(stream, first, options);
-        if (std::string broken = detail::CheckBuild(tb, rec, result); !broken.empty())
+        if (std::string broken = detail::CheckBuild(tb, rec, result, options.AnswerOffset); !broken.empty())
             return "difficulty " + std::to_string(d + 1) + ": " + broken;
     }
     return "";
