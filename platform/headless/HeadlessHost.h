@@ -56,7 +56,8 @@ class HeadlessHost : public Host {
     double hostTime() const { return hostTime_; }
     std::int64_t turns() const { return turns_; }
 
-    // Scripted input at host times (seconds). Events at equal times keep the order they were given.
+    // Scripted input at host times (seconds). Events at equal times keep the order they were given;
+    // one scheduled for a time already past arrives with the next turn.
     // Positions are screen pixels (top left, y down); WorldToScreen converts field positions.
     void TouchDown(double time, int fingerId, Vector2 screen);
     void TouchMove(double time, int fingerId, Vector2 screen);
