@@ -10,6 +10,7 @@
 #include "app/HostFactory.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
+#include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
@@ -32,6 +33,19 @@ constexpr const char* kUsage =
     "\n"
     "keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
     "the mouse acts as a finger.\n";
+
+// Ends the loop once the host clock reaches a time.
+class QuitAfter : public Component {
+public:
+    explicit QuitAfter(double until) : until_(until) {}
+    QuitAfter(const QuitAfter&) = default;
+    void Update() override {
+        if (Host::Current().time().realtimeSinceStartup >= until_) Host::Current().Quit();
+    }
+
+private:
+    double until_;
+};
 
 struct Options {
     bool headless = false;
@@ -63,13 +77,13 @@ int RunGame(const Options& opt) {
     }
     h.engine().LoadPendingScene();
 
-    if (auto* desktop = dynamic_cast<SdlHost*>(&h); desktop && opt.seconds >= 0) {
+    if (dynamic_cast<SdlHost*>(&h) && opt.seconds >= 0) {
         // A timed run of the window (screenshots, checks): real frames for the given time.
-        const double until = h.time().realtimeSinceStartup + opt.seconds;
-        while (!h.quitRequested() && h.time().realtimeSinceStartup < until) desktop->Step(1.0 / 60.0);
-    } else {
-        RunHost(h, opt.seconds >= 0 ? opt.seconds : 5.0);
+        GameObject* timer = h.engine().CreateGameObject("QuitTimer");
+        timer->AddComponent<QuitAfter>(h.time().realtimeSinceStartup + opt.seconds);
+        h.scenes().DontDestroyOnLoad(timer);
     }
+    RunHost(h, opt.seconds >= 0 ? opt.seconds : 5.0);
 
     if (!opt.screenshot.empty()) {
         Status saved = Status::Ok();
