@@ -117,8 +117,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                perFrame_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.error_occurred) continue;
+            // With repetitions the mean stands for the size; otherwise the single run does.
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
+                perFrame_[r.run_name.str()] = r.GetAdjustedRealTime();
+            } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
+                perFrame_[r.run_name.str()] = r.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
