@@ -46,6 +46,13 @@ void Sound::Normalise(float peak) {
     if (current > 1e-9f) Scale(peak / current);
 }
 
+void Sound::TrimTail(float level) {
+    const float limit = Peak() * level;
+    std::size_t end = frames();
+    while (end > 0 && std::fabs(left_[end - 1]) < limit && std::fabs(right_[end - 1]) < limit) --end;
+    Resize(end);
+}
+
 void Sound::FadeIn(std::size_t n) {
     n = std::min(n, frames());
     for (std::size_t i = 0; i < n; ++i) {

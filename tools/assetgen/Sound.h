@@ -30,6 +30,8 @@ public:
     float Peak() const;
     // Scales so the loudest sample is `peak` (nothing to do for silence).
     void Normalise(float peak);
+    // Drops the tail once it stays below `level` of the peak (reverb and bell rings that nobody hears).
+    void TrimTail(float level);
     void FadeIn(std::size_t frames);
     void FadeOut(std::size_t frames);
     // Interleaved 16-bit samples, rounded and clipped.

@@ -7,6 +7,7 @@
 
 #include "Music.h"
 #include "SoundEffects.h"
+#include "Voices.h"
 
 int main(int argc, char** argv) {
     using namespace korvex::assetgen;
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (wanted("music") && !WriteMusic(dir, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (wanted("voice") && !WriteVoices(dir, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }
