@@ -1,0 +1,95 @@
+#pragma once
+// The judgement display of one button: growing rings, a burst animation with the grade text, the
+// FAST/LATE label and the timing read-out. The score engine and the judge engine call SetJudge;
+// the options conf_ShowJudge, conf_ShowFastLate, conf_ShowJudgeTime and conf_CriticalMode decide
+// what is shown (the first and last are read when the display wakes, the other two on every call).
+//
+// The display object's first five children are its slots: 0 to 3 rings, 4 the burst sprite (each
+// with a SpriteRenderer). The three labels are separate objects (hiding the slots must not hide
+// them); txtJudgeTime carries a JudgeTimerProcess. BuildDisplays makes all of it for eight buttons.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/Define.h"
+#include "platform/Component.h"
+#include "scoring/JudgeDisplay.h"
+
+namespace korvex {
+
+class GameObject;
+class Scene;
+class TextLabel;
+class Texture;
+
+class JudgeCircle : public Component, public JudgeDisplay {
+  public:
+    static constexpr int CIRCLE_MAX = 4;  // ring slots 0..3
+    static constexpr int ANIME_SLOT = 4;
+    static constexpr int SLOT_MAX = 5;
+    static constexpr float NO_TIME = 10000.0f;  // judgetime that means "no read-out"
+    static constexpr float ANIME_SCALE = 0.675f;
+    static constexpr float END_SIZE = 1.5f;
+    static constexpr int CRITICAL_FONT_SIZE = 60;
+    static constexpr int PERFECT_FONT_SIZE = 80;
+    static constexpr const char* TOP_TEXT_LAYER = "TopText";
+    static constexpr const char* CENTER_DISPLAY_LAYER = "UI";
+
+    static constexpr Color GOLD{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+    static constexpr Color MAGENTA{1, 0, 1, 1};
+    static constexpr Color GREEN{0, 1, 0, 1};
+    static constexpr Color GREY{0.78f, 0.78f, 0.78f, 1.0f};
+    static constexpr Color PALE_YELLOW{1, 1, 0.5f, 1};
+    static constexpr Color RED{1, 0, 0, 1};
+    static constexpr Color BLUE{0, 0, 1, 1};
+    static constexpr Color WHITE{1, 1, 1, 1};
+
+    JudgeCircle() = default;
+    JudgeCircle(const JudgeCircle&) = default;
+
+    // References set by the screen's design.
+    std::shared_ptr<Texture> sprCircle;
+    std::vector<std::shared_ptr<Texture>> sprPerfectAnime;
+    std::vector<std::shared_ptr<Texture>> sprGreatAnime;
+    std::vector<std::shared_ptr<Texture>> sprGoodAnime;
+    TextLabel* txtJudge = nullptr;
+    TextLabel* txtFastLate = nullptr;
+    TextLabel* txtJudgeTime = nullptr;  // carries a JudgeTimerProcess
+
+    // State (collected and reset when the display wakes).
+    std::array<GameObject*, SLOT_MAX> objCircle{};  // nullptr for a missing child
+    int CircleCnt = 0;
+    std::array<float, SLOT_MAX> fElapsedTime{};
+    std::array<int, SLOT_MAX> Judgement{-1, -1, -1, -1, -1};
+    std::array<int, SLOT_MAX> AnimeCnt{};
+    bool ShowJudge = false;
+    bool ShowExceptPerfect = false;
+    bool ShowFastLate = false;
+    bool ShowJudgeTime = false;
+    bool CriticalMode = true;
+    float FrameTime = 0.0f;
+    float AnimFPS = 1.0f / 60.0f;
+    float Speed = 10.0f;
+    float StartSize = 0.5f;
+
+    // judge: 0 white ring, 1 PERFECT, 2 GREAT, 3 GOOD, 4/5/6 gold/magenta/green ring (hold
+    // heads), 7 MISS; others show nothing. judgetime: seconds, positive late; NO_TIME for none.
+    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override;
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void RemapReferences(const CloneMap& map) override;
+
+    // The screen's design: eight displays under `parent`, one at each button, tagged "Judge_A1"
+    // .. "Judge_A8", with their slots, labels and the shared art. Index = button - 1.
+    static std::array<JudgeCircle*, 8> BuildDisplays(Scene& scene, GameObject* parent);
+
+  private:
+    void ShowTime(int judge, float judgetime, bool Break, int score);
+    void StartRing(const Color& color);
+    void StartAnime(int judge, const std::vector<std::shared_ptr<Texture>>& frames);
+    void SetFastLate(bool late);
+    void AnimationTick(float dt);
+};
+
+}  // namespace korvex
