@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Music.h"
+#include "Pictures.h"
 #include "SoundEffects.h"
 #include "Voices.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (wanted("voice") && !WriteVoices(dir, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (wanted("pictures") && !WritePictures(dir, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,22 @@
+#pragma once
+// The generated pictures: song backgrounds, the result screen's navigator, the default plate.
+#include <string>
+
+#include "platform/Image.h"
+
+namespace korvex::assetgen {
+
+korvex::Image LumenfallBackground();
+korvex::Image VesperineBackground();
+
+// Result-screen character pictures, in the order of the result screen's picture table:
+// 0 calm, 1 calm with a wave, 2 happy (eyes closed), 3 delighted, 4 sad.
+constexpr int kCharacterPictures = 5;
+korvex::Image CharacterPicture(int index);
+
+korvex::Image DefaultNamePlate();
+
+// Writes every picture under `assetDir`.
+bool WritePictures(const std::string& assetDir, std::string& error);
+
+}  // namespace korvex::assetgen
