@@ -34,7 +34,7 @@ Sound WithRoom(const Sound& dry, float wet, float room = 0.5f, double tail = 0.6
 }
 
 Sound Finish(Sound s, float peak, double fadeSeconds = 0.01) {
-    s.TrimTail(0.002f);
+    s.TrimTail(0.004f);
     s.Normalise(peak);
     s.FadeOut(Frames(fadeSeconds));
     return s;

@@ -31,7 +31,15 @@ std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p
 }  // namespace
 
 bool WriteWav(const Sound& sound, const std::string& path, std::string& error) {
-    const std::vector<std::int16_t> pcm = sound.ToPcm16();
+    std::vector<std::int16_t> pcm = sound.ToPcm16();
+    // A centred sound is stored as one channel: half the size, and players spread it to both.
+    bool mono = true;
+    for (std::size_t i = 0; mono && i + 1 < pcm.size(); i += 2) mono = pcm[i] == pcm[i + 1];
+    if (mono) {
+        for (std::size_t i = 0; i < pcm.size() / 2; ++i) pcm[i] = pcm[2 * i];
+        pcm.resize(pcm.size() / 2);
+    }
+    const std::uint16_t channels = mono ? 1 : 2;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
@@ -41,10 +49,10 @@ bool WriteWav(const Sound& sound, const std::string& path, std::string& error) {
     PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);  // PCM
-    Put16(out, 2);
+    Put16(out, channels);
     Put32(out, kRate);
-    Put32(out, kRate * 4);
-    Put16(out, 4);
+    Put32(out, kRate * 2u * channels);
+    Put16(out, static_cast<std::uint16_t>(2 * channels));
     Put16(out, 16);
     PutTag(out, "data");
     Put32(out, dataBytes);
