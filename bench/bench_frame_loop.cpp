@@ -112,6 +112,23 @@ void BM_FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
+// What a drawing host adds per frame before it draws: the sorted list of live renderers.
+void BM_DrawList(benchmark::State& state) {
+    const int sprites = static_cast<int>(state.range(0));
+    HeadlessHost host(1200, 1920, 1.0 / 120.0);
+    BuildScreen(host, sprites, 200);
+    host.engine().DrawList();  // the list's storage is kept from here on
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.engine().DrawList().data());
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max(1L, frames));
+}
+BENCHMARK(BM_DrawList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 // Prints the usual table, then the time at 4x the sprites over the time at 1x.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -420,18 +421,44 @@ void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject
     }
 }
 
-const std::vector<Renderer*>& Engine::DrawList() {
-    drawList_.clear();
-    for (Renderer* r : renderers_) {
-        if (r->isActiveAndEnabled()) drawList_.push_back(r);
+// The keys arrive in creation order, so a stable radix sort on the layer and order bits alone
+// leaves equal ones in creation order: linear time, and digits every key shares are skipped.
+void Engine::SortDrawKeys() {
+    constexpr int kDigit = 10;
+    drawScratch_.resize(drawKeys_.size());
+    std::array<std::uint32_t, 1u << kDigit> count{};
+    for (int shift = 24; shift < 64; shift += kDigit) {
+        const std::uint64_t mask = (std::uint64_t{1} << std::min(kDigit, 64 - shift)) - 1;
+        count.fill(0);
+        for (const std::uint64_t k : drawKeys_) ++count[(k >> shift) & mask];
+        if (count[(drawKeys_.front() >> shift) & mask] == drawKeys_.size()) continue;
+        std::uint32_t sum = 0;
+        for (auto& c : count) {
+            const std::uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const std::uint64_t k : drawKeys_) drawScratch_[count[(k >> shift) & mask]++] = k;
+        drawKeys_.swap(drawScratch_);
     }
-    // renderers_ is in creation order, so a stable sort keeps it among equals.
-    std::stable_sort(drawList_.begin(), drawList_.end(), [](const Renderer* a, const Renderer* b) {
-        const int la = a->sortingLayerIndex();
-        const int lb = b->sortingLayerIndex();
-        if (la != lb) return la < lb;
-        return a->sortingOrder < b->sortingOrder;
-    });
+}
+
+const std::vector<Renderer*>& Engine::DrawList() {
+    // One 64-bit key per live renderer: layer (8 bits), order (32 bits, offset to unsigned) and the
+    // renderer's place in renderers_ (24 bits), which is creation order.
+    drawKeys_.clear();
+    const std::size_t n = std::min<std::size_t>(renderers_.size(), std::size_t{1} << 24);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Renderer* r = renderers_[i];
+        if (!r->isActiveAndEnabled()) continue;
+        const auto layer = static_cast<std::uint64_t>(std::clamp(r->sortingLayerIndex(), 0, 255));
+        const auto order =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(r->sortingOrder) ^ 0x80000000u);
+        drawKeys_.push_back(layer << 56 | order << 24 | i);
+    }
+    if (!std::is_sorted(drawKeys_.begin(), drawKeys_.end())) SortDrawKeys();
+    drawList_.clear();
+    for (const std::uint64_t k : drawKeys_) drawList_.push_back(renderers_[k & 0xFFFFFFu]);
     return drawList_;
 }
 

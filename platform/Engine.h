@@ -106,6 +106,7 @@ class Engine {
     void TearDown(Scene& scene);
     void Compact();
     void MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add);
+    void SortDrawKeys();
     static bool Steppable(const Component* c);
     static bool Dead(const Component* c);
     static bool Copyable(const GameObject& object);
@@ -130,6 +131,8 @@ class Engine {
     std::vector<Component*> awakeQueue_;
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
+    std::vector<std::uint64_t> drawKeys_;
+    std::vector<std::uint64_t> drawScratch_;
     std::vector<Renderer*> drawList_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;

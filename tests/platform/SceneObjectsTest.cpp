@@ -1,6 +1,8 @@
 // Screens and their objects: scene changes with kept objects, tags, templates, transforms, draw order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -251,6 +253,32 @@ TEST(DrawListTest, OrderIsLayerThenOrderThenCreation) {
     order.clear();
     for (const Renderer* r : host.engine().DrawList()) order += r->gameObject().name() + " ";
     EXPECT_EQ(order, "ui unknown label noteA noteB note2 ");  // an unknown layer draws as the first
+}
+
+TEST(DrawListTest, LargeMixedOrdersMatchAStableSort) {
+    HeadlessHost host;
+    Scene& s = host.scenes().activeScene();
+    const int orders[] = {INT32_MIN, -70000, -1, 0, 1, 3, 1 << 20, INT32_MAX};
+    std::vector<Renderer*> made;
+    unsigned seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        auto* sr = s.CreateGameObject("r")->AddComponent<SpriteRenderer>();
+        sr->SetSortingLayerName(host.engine().sortingLayers().layers()[(seed >> 8) % 5]);
+        sr->sortingOrder = orders[(seed >> 16) % 8];
+        if ((seed >> 4) % 7 == 0) sr->enabled = false;
+        made.push_back(sr);
+    }
+    std::vector<Renderer*> expected;
+    for (Renderer* r : made) {
+        if (r->enabled) expected.push_back(r);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Renderer* a, const Renderer* b) {
+        if (a->sortingLayerIndex() != b->sortingLayerIndex())
+            return a->sortingLayerIndex() < b->sortingLayerIndex();
+        return a->sortingOrder < b->sortingOrder;
+    });
+    EXPECT_EQ(host.engine().DrawList(), expected);
 }
 
 TEST(CameraTest, ScreenAndWorldConvertBothWays) {
