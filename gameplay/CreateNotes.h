@@ -1,0 +1,131 @@
+#pragma once
+// The game screen's driver. When the screen starts it reads the chart, builds the whole timeline
+// and prepares the background; then, frame by frame, it waits for everything to load, counts in
+// four beats, starts the music, runs the game clock that every note, the judge engine and the
+// effects read, plays the answer sound at note times, starts the background movie at its offset,
+// and leaves for the result screen when the chart is over.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/Readmaidata.h"
+#include "core/TimelineBuilder.h"
+#include "gameplay/GameTimelineSink.h"
+#include "judging/SensorLayout.h"
+#include "platform/Component.h"
+#include "shell/SceneObject.h"
+
+namespace korvex {
+
+class AudioClip;
+class AudioSource;
+class EffectManager;
+class GameNoteFactory;
+class GameObject;
+class NoteManager;
+class ScoreManager;
+class SpriteRenderer;
+class TextLabel;
+class Texture;
+class VideoPlayer;
+
+class CreateNotes : public Component {
+  public:
+    // Seconds on the game clock, 0 when the music starts; advanced by the driver only.
+    static inline float nowTime = 0.0f;
+    // Speed factor in force; each note copies it when it is initialised.
+    static inline float HiSpeed = 1.0f;
+    // The screen is set up (touches show the plain ring from here on).
+    static inline bool MusicLoaded = false;
+    // The music has started: touches may be judged.
+    static inline bool JudgeStart = false;
+    static inline bool isPause = false;
+
+    // A chart played from outside the library (the command line): the chart file and the folder
+    // of its music and pictures. Empty: the browser's selection is played.
+    static inline std::string ExternalChart;
+    static inline std::string ExternalMedia;
+    // The command line ends the run on an automatic retry instead of reloading the screen.
+    static inline bool RetryEndsPlay = false;
+    // Set when the play ended: 1 end of chart, 2 production finished, 3 chart error, 4 music error.
+    static inline int EndReason = 0;
+
+    static constexpr float SETTLE_TIME = 0.25f;
+    static constexpr int COUNT_IN = 4;
+    static constexpr float END_DELAY = 2.0f;
+
+    CreateNotes();
+    ~CreateNotes() override;
+    CreateNotes(const CreateNotes&) = delete;
+
+    // Back to the values before any game screen (tests).
+    static void Reset();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The pause screen's call: pause (true) or resume (false); `time` is not used.
+    void SetPause(bool pause, float time);
+
+    // Timeline state (the build's fields live in `timeline`).
+    float First = 0, Wait = 0, Seek = 0, MvWait = 0, MvSeek = 0;
+    float GameWaitTime = 0;
+    float MetronomeRingTime = 0, MetronomeTime = 0;
+    int MetronomeCnt = 0;
+    int AnswerCnt = 0;
+    float AnswerOffset = 0;
+    bool isPlayAnswerSound = false;
+    bool isMirror = false, isRandom = false;
+    int Turn = 0;
+    std::array<int, 8> RandomPos{1, 2, 3, 4, 5, 6, 7, 8};
+    int ShowBgNo = 0;
+    bool ShowBg = false, ShowMv = false, bImageLoaded = false;
+    bool MusicOnce = false, MusicStart = false, MvStart = false;
+    float PauseTime = 0;
+    int Difficulty = 0;
+    bool loadFailed = false;
+
+    // Set by the screen's design.
+    SceneObject objScene[2] = {SceneObject("Result"), SceneObject("SelectMusic")};
+    TextLabel* txtLoading = nullptr;
+    TextLabel* txtLevel = nullptr;
+    TextLabel* txtAuto = nullptr;
+    TextLabel* txtPractice = nullptr;
+    SpriteRenderer* srLevelPlate = nullptr;
+    std::array<SpriteRenderer*, 2> srJudgeRings{};
+    SensorLayout::Sets sensors;
+    EffectManager* scrEffect = nullptr;
+    ScoreManager* scrScore = nullptr;
+    NoteManager* scrNotes = nullptr;
+    GameObject* objNotes = nullptr;  // parent of every note object
+    SpriteRenderer* srBgImage = nullptr;
+    AudioSource* AnswerSound = nullptr;
+    std::shared_ptr<AudioClip> SeClip;
+
+    // Found when created.
+    AudioSource* asMusic = nullptr;
+    std::unique_ptr<VideoPlayer> vpBgImage;
+
+    Readmaidata chart;
+    std::unique_ptr<TimelineBuilder> timeline;
+    std::unique_ptr<GameNoteFactory> factory;
+    GameTimelineSink sink;
+
+  private:
+    bool ReadChart();
+    void GetOptions();
+    bool PrepareBackground(const std::string& mediaFolder);
+    void ShowPicture(const std::string& path, bool builtIn);
+    void UpdateMovieTexture();
+    void GoTo(const SceneObject& scene, int reason);
+    std::string MediaFolder() const;
+
+    std::shared_ptr<Texture> movieTexture_;
+    std::uint64_t movieSerial_ = 0;
+    bool musicErrorShown_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,149 @@
+#include "gameplay/GameNoteFactory.h"
+
+#include "gameplay/CreateNotes.h"
+#include "judging/NoteManager.h"
+#include "notes/MoveHold.h"
+#include "notes/MoveTap.h"
+#include "notes/NoteArt.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
+
+namespace korvex {
+
+using K = Define::JUDGENOTE_TYPE;
+using T = NoteSpec::TEMPLATE;
+
+namespace {
+
+constexpr const char* NOTES_LAYER = "Notes";
+enum ORDER { LINE_ORDER = 0, BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };
+
+NoteArt::Colour ColourOf(const NoteSpec& note) {
+    switch (note.Template) {
+        case T::EACH:
+        case T::EX_EACH:
+        case T::HOLD_EACH:
+        case T::EX_HOLD_EACH:
+        case T::SLIDE_EACH:
+        case T::EX_SLIDE_EACH:
+        case T::SLIDE_EACH2:
+        case T::EX_SLIDE_EACH2:
+        case T::SLIDE_TAP_ONLY_EACH:
+        case T::EX_SLIDE_TAP_ONLY_EACH:
+            return NoteArt::Colour::EACH;
+        case T::BREAK:
+        case T::BREAK_SLIDE:
+        case T::BREAK_SLIDE2:
+        case T::SLIDE_TAP_ONLY_BREAK:
+            return NoteArt::Colour::BREAK;
+        default:
+            return NoteArt::Colour::TAP;
+    }
+}
+
+// What a tap-shaped note sounds and scores as: a star head as the tap of its family.
+K TapType(K judge) {
+    switch (judge) {
+        case K::BREAK:
+        case K::STARBREAK:
+            return K::BREAK;
+        case K::EX_TAP:
+        case K::EX_STAR:
+            return K::EX_TAP;
+        default:
+            return K::TAP;
+    }
+}
+
+SpriteRenderer* AddSprite(GameObject* obj, std::shared_ptr<Texture> texture, int order) {
+    auto* sr = obj->AddComponent<SpriteRenderer>(std::move(texture));
+    sr->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName(NOTES_LAYER);
+    sr->sortingOrder = order;
+    sr->enabled = false;
+    return sr;
+}
+
+}  // namespace
+
+GameNoteFactory::GameNoteFactory(Scene& scene, NoteManager& manager, const std::vector<float>& stopT,
+                                 const std::vector<float>& stopL, GameObject* parent)
+    : scene_(scene), manager_(manager), StopTiming(stopT), StopLength(stopL), parent_(parent) {}
+
+void GameNoteFactory::CreateNote(const NoteSpec& note) {
+    // Each note copies the speed in force at its cell, as the build set it.
+    CreateNotes::HiSpeed = note.HiSpeed;
+    GameObject* obj = nullptr;
+    switch (note.Component()) {
+        case NoteSpec::MOVE_TAP:
+            obj = MakeTap(note);
+            break;
+        case NoteSpec::MOVE_HOLD:
+            obj = MakeHold(note);
+            break;
+        case NoteSpec::MOVE_SLIDE:
+            if (slideMaker) {
+                obj = slideMaker(note);
+            } else if (note.registered) {
+                obj = MakeTap(note);
+            }
+            break;
+    }
+    if (!obj) return;
+    notes_.push_back(obj);
+    if (auto* base = obj->GetComponent<NotesObject>()) {
+        if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
+    }
+    if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
+}
+
+GameObject* GameNoteFactory::MakeTap(const NoteSpec& note) {
+    GameObject* obj = scene_.CreateGameObject(NoteSpec::TemplateName(note.Template), parent_);
+    SpriteRenderer* sr = AddSprite(obj, NoteArt::Note(ColourOf(note), note.isStar, note.isEx), TAP_ORDER);
+    auto* tap = obj->AddComponent<MoveTap>();
+    tap->srNote = sr;
+    tap->NoteType = TapType(note.judgeType);
+    tap->SEClip = clips.tap;
+    tap->PracticeMode = PracticeMode;
+    tap->SetInit(note.button, note.time, StopTiming, StopLength);
+    return obj;
+}
+
+GameObject* GameNoteFactory::MakeHold(const NoteSpec& note) {
+    GameObject* obj = scene_.CreateGameObject(NoteSpec::TemplateName(note.Template), parent_);
+    const NoteArt::Colour colour = ColourOf(note);
+    GameObject* body = scene_.CreateGameObject("CenterHold", obj);
+    SpriteRenderer* srBody = AddSprite(body, NoteArt::HoldBody(colour, note.isEx), BODY_ORDER);
+    srBody->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srBody->size = {1, 2.56f};
+    GameObject* head = scene_.CreateGameObject("StartHold", obj);
+    SpriteRenderer* srHead = AddSprite(head, NoteArt::HoldEnd(colour, note.isEx), END_ORDER);
+    GameObject* tail = scene_.CreateGameObject("EndHold", obj);
+    SpriteRenderer* srTail = AddSprite(tail, NoteArt::HoldEnd(colour, note.isEx), END_ORDER);
+
+    auto* hold = obj->AddComponent<MoveHold>();
+    hold->objStartHold = head;
+    hold->objCenterHold = body;
+    hold->objEndHold = tail;
+    hold->srStartHold = srHead;
+    hold->srCenterHold = srBody;
+    hold->srEndHold = srTail;
+    hold->NoteType = note.judgeType == K::EX_HOLD ? K::EX_HOLD : K::HOLD;
+    hold->SEClip = clips.hold;
+    hold->PracticeMode = PracticeMode;
+    hold->SetInit(note.button, note.time, note.holdLength, StopTiming, StopLength);
+    return obj;
+}
+
+GameObject* GameNoteFactory::MakeLine(const NoteSpec& note) {
+    if (note.line.Template == NoteLine::NONE || note.line.Template >= NoteLine::MAX) return nullptr;
+    GameObject* line = scene_.CreateGameObject("NoteLine", parent_);
+    SpriteRenderer* sr = AddSprite(line, NoteArt::Line(note.line.Template, note.line.eachIndex), LINE_ORDER);
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->size = {2, 2};
+    line->transform().SetLocalRotationZ(note.line.angle);
+    return line;
+}
+
+}  // namespace korvex

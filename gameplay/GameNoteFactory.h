@@ -1,0 +1,58 @@
+#pragma once
+// The note creators' scene side: every note the timeline build hands out becomes a scene object
+// with its component, art and line, initialised with its button, time and the build's stop lists,
+// and registered with the judge engine.
+//
+// Slide heads are made by `slideMaker` when set (the slide note). Without it a registered head is
+// a star-shaped tap judged and scored as its kind (no paths, no stars), and a head-less slide
+// makes nothing.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/NoteFactory.h"
+
+namespace korvex {
+
+class AudioClip;
+class GameObject;
+class NoteManager;
+class NotesObject;
+class Scene;
+
+class GameNoteFactory : public NoteFactory {
+  public:
+    struct NoteClips {
+        std::array<std::shared_ptr<AudioClip>, 3> tap{};   // MoveTap::SEClip: tap, break, EX
+        std::array<std::shared_ptr<AudioClip>, 4> hold{};  // MoveHold::SEClip: PERFECT, GREAT, GOOD, EX start
+    };
+
+    // `StopTiming` and `StopLength` are the build's own lists (TimelineBuilder's fields), which the
+    // notes keep referring to; every object goes under `parent` (a root when null).
+    GameNoteFactory(Scene& scene, NoteManager& manager, const std::vector<float>& StopTiming,
+                    const std::vector<float>& StopLength, GameObject* parent = nullptr);
+
+    NoteClips clips;
+    bool PracticeMode = false;
+    std::function<GameObject*(const NoteSpec&)> slideMaker;
+
+    void CreateNote(const NoteSpec& note) override;
+
+    // The note objects made, in creation order (lines not included).
+    const std::vector<GameObject*>& notes() const { return notes_; }
+
+  private:
+    GameObject* MakeTap(const NoteSpec& note);
+    GameObject* MakeHold(const NoteSpec& note);
+    GameObject* MakeLine(const NoteSpec& note);
+
+    Scene& scene_;
+    NoteManager& manager_;
+    const std::vector<float>& StopTiming;
+    const std::vector<float>& StopLength;
+    GameObject* parent_;
+    std::vector<GameObject*> notes_;
+};
+
+}  // namespace korvex

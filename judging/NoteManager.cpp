@@ -1,0 +1,237 @@
+#include "judging/NoteManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/ConfKey.h"
+#include "gameplay/CreateNotes.h"
+#include "judging/InputManager.h"
+#include "notes/MoveHold.h"
+#include "notes/NotesObject.h"
+#include "options/GameConfig.h"
+#include "platform/AudioSource.h"
+#include "platform/Host.h"
+#include "scoring/JudgeDisplay.h"
+#include "scoring/ScoreManager.h"
+
+namespace korvex {
+
+using K = Define::JUDGENOTE_TYPE;
+
+namespace {
+
+bool IsHold(K kind) {
+    return kind == K::HOLD || kind == K::EX_HOLD;
+}
+
+}  // namespace
+
+void NoteManager::Awake() {
+    const Preferences& prefs = Host::Current().preferences();
+    isPush.fill(false);
+    for (auto& hold : objHold) hold = GameObjectRef();
+    HoldStartJudge.fill(0);
+    JudgeTiming = GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming) / 10.0f;
+    isAuto = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
+    TapVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
+    ExVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
+    HoldVolume = GameConfig::Get(prefs, ConfKeys::conf_volHold) * 0.1f;
+    BreakVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.1f;
+    FindSensors();
+}
+
+void NoteManager::FindSensors() {
+    const int type = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_SensorType) != 0 ? 1 : 0;
+    objSensor.fill(nullptr);
+    GameObject* parent = objParentSensor[type];
+    if (!parent) return;
+    const auto& children = parent->transform().children();
+    for (std::size_t i = 0; i < children.size() && i < objSensor.size(); ++i)
+        objSensor[i] = &children[i]->gameObject();
+}
+
+void NoteManager::Start() {
+    // The design may set the sensor parents after this component was made.
+    if (!objSensor[0]) FindSensors();
+    if (GameObject* o = GameObject::FindWithTag("NotesSE")) SoundNotes = o->GetComponent<AudioSource>();
+    if (GameObject* o = GameObject::FindWithTag("BreakSE")) SoundBreak = o->GetComponent<AudioSource>();
+}
+
+bool NoteManager::SetNotes(GameObject* obj, Define::JUDGENOTE_TYPE type, float timing) {
+    if (!obj) return false;
+    auto* note = obj->GetComponent<NotesObject>();
+    if (!note) return false;
+    MoveHold* hold = nullptr;
+    if (IsHold(type)) {
+        hold = dynamic_cast<MoveHold*>(note);
+        if (!hold) return false;
+    }
+    const int index = static_cast<int>(StorageNotes.size());
+    StorageNotes.push_back(obj);
+    NotesType.push_back(type);
+    bufTiming.push_back(timing);
+    NotesIsCheck.push_back(false);
+    notes_.push_back(note);
+    holds_.push_back(hold);
+    refs_.emplace_back(obj);
+    if (note->NoteNo >= 1 && note->NoteNo <= 8) buttonNotes_[note->NoteNo - 1].push_back(index);
+    dirty_ = true;
+    return true;
+}
+
+void NoteManager::Rebuild() {
+    dirty_ = false;
+    for (int b = 0; b < 8; ++b) {
+        const auto& list = buttonNotes_[b];
+        auto& ahead = aheadMin_[b];
+        ahead.assign(list.size(), 0);
+        float low = std::numeric_limits<float>::infinity();
+        for (std::size_t k = list.size(); k-- > 0;) {
+            const float t = bufTiming[list[k]];
+            if (t < low) low = t;  // NaN times are never in reach: left out
+            ahead[k] = low;
+        }
+    }
+}
+
+bool NoteManager::Closed(int i) {
+    if (NotesIsCheck[i]) return true;
+    if (!refs_[i] || notes_[i]->NoteCheck) {
+        NotesIsCheck[i] = true;
+        return true;
+    }
+    return false;
+}
+
+int NoteManager::FindOpenNoteLinear(int no) {
+    const float clock = CreateNotes::nowTime;
+    for (int i = 0; i < static_cast<int>(StorageNotes.size()); ++i) {
+        if (NotesIsCheck[i]) continue;
+        if (Closed(i)) continue;
+        if (notes_[i]->NoteNo != no) continue;
+        const float d = bufTiming[i] - clock + JudgeTiming;
+        if (!(std::fabs(d) <= JudgeWindows::WidestWindow(NotesType[i]))) continue;
+        return i;
+    }
+    return -1;
+}
+
+int NoteManager::FindOpenNote(int no) {
+    if (no < 1 || no > 8) return -1;
+    if (dirty_) Rebuild();
+    const float clock = CreateNotes::nowTime;
+    const auto& list = buttonNotes_[no - 1];
+    const auto& ahead = aheadMin_[no - 1];
+    std::size_t& cursor = cursor_[no - 1];
+    while (cursor < list.size() && Closed(list[cursor])) ++cursor;
+    for (std::size_t k = cursor; k < list.size(); ++k) {
+        // Float arithmetic is monotonic, so the smallest time ahead gives the smallest d.
+        if (ahead[k] - clock + JudgeTiming > JudgeWindows::WIDEST) break;
+        const int i = list[k];
+        if (Closed(i)) continue;
+        const float d = bufTiming[i] - clock + JudgeTiming;
+        if (!(std::fabs(d) <= JudgeWindows::WidestWindow(NotesType[i]))) continue;
+        return i;
+    }
+    return -1;
+}
+
+JudgeDisplay* NoteManager::Display(int button) const {
+    if (button < 1 || button > 8 || !objJudgeCircles[button - 1]) return nullptr;
+    return objJudgeCircles[button - 1]->GetComponent<JudgeDisplay>();
+}
+
+void NoteManager::Play(AudioSource* player, SE se, float volume) const {
+    const auto& clip = SEClips[static_cast<int>(se)];
+    if (player && clip) player->player().PlayOneShot(clip, volume);
+}
+
+void NoteManager::Update() {
+    if (isAuto || CreateNotes::isPause || ScoreManager::isFailed || !CreateNotes::MusicLoaded) return;
+    for (int b = 1; b <= 8; ++b) {
+        const GameObject* s = objSensor[b - 1];
+        if (!s) continue;
+        if (InputManager::OnTouchDown(s) || InputManager::OnTouchMoved(s)) {
+            CheckJudge(b);
+            isPush[b - 1] = true;
+        }
+        if ((InputManager::OnTouchMovedUp(s) || InputManager::OnTouchUp(s)) && isPush[b - 1]) PushUp(b - 1);
+    }
+}
+
+void NoteManager::CheckJudge(int no) {
+    const int i = CreateNotes::JudgeStart ? (linearScan ? FindOpenNoteLinear(no) : FindOpenNote(no)) : -1;
+    if (i < 0) {
+        if (JudgeDisplay* display = Display(no)) display->SetJudge(0, 0, false, 0, 0);
+        return;
+    }
+    const K kind = NotesType[i];
+    const float d = bufTiming[i] - CreateNotes::nowTime + JudgeTiming;
+    const float judgetime = -d;
+    const auto grade = JudgeWindows::GradeTouch(kind, d);
+    if (!grade) return;  // unreachable: the scan checked the window
+    NotesIsCheck[i] = true;
+
+    switch (kind) {
+        case K::TAP:
+        case K::STAR:
+            Play(SoundNotes, grade->se, TapVolume);
+            break;
+        case K::BREAK:
+        case K::STARBREAK:
+            Play(SoundBreak, grade->se, BreakVolume);
+            break;
+        case K::HOLD:
+            Play(SoundNotes, grade->se, HoldVolume);
+            break;
+        default:
+            Play(SoundNotes, grade->se, ExVolume);
+            break;
+    }
+
+    if (!IsHold(kind)) {
+        notes_[i]->JudgeResult(grade->code, judgetime);
+        return;
+    }
+    // A hold head only starts the hold; it is scored at its end or release.
+    MoveHold* hold = holds_[i];
+    const int code = kind == K::EX_HOLD ? static_cast<int>(Define::JUDGE::PERFECT) : grade->code;
+    HoldStartJudge[no - 1] = code;
+    hold->Property_StartJudge = code;
+    objHold[no - 1] = GameObjectRef(StorageNotes[i]);
+    hold->Property_IsPush = true;
+    hold->Property_JudgeTime = judgetime;
+    if (JudgeDisplay* display = Display(no)) {
+        int timing = 0;
+        const int ring = JudgeWindows::HoldStartDisplay(code, timing);
+        display->SetJudge(ring, judgetime, false, 0, timing);
+    }
+}
+
+void NoteManager::PushUp(int no) {
+    if (no < 0 || no >= 8) return;
+    isPush[no] = false;
+    GameObject* hold = objHold[no].get();
+    if (hold && hold->activeInHierarchy()) {
+        CheckHoldUpJudge(no);
+        objHold[no] = GameObjectRef();
+        HoldStartJudge[no] = 0;
+    }
+}
+
+void NoteManager::CheckHoldUpJudge(int no) {
+    if (no < 0 || no >= 8) return;
+    GameObject* obj = objHold[no].get();
+    if (!obj || !obj->activeInHierarchy()) return;
+    auto* hold = obj->GetComponent<MoveHold>();
+    if (!hold || hold->NoteCheck) return;
+    const float e = hold->Property_EndTiming - CreateNotes::nowTime + JudgeTiming;
+    const auto result = JudgeWindows::GradeHoldUp(HoldStartJudge[no], e);
+    if (!result) return;
+    Play(SoundNotes, result->se, HoldVolume);
+    hold->JudgeResult(result->code);
+    if (JudgeDisplay* display = Display(no + 1)) display->SetJudge(result->display, 10000, false, 0, 0);
+}
+
+}  // namespace korvex

@@ -1,0 +1,188 @@
+#include "notes/MoveHold.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/ConfKey.h"
+#include "notes/NoteScoreTable.h"
+#include "options/GameConfig.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/SpriteRenderer.h"
+#include "scoring/JudgeDisplay.h"
+
+namespace korvex {
+
+using K = Define::JUDGENOTE_TYPE;
+
+namespace {
+
+void Place(GameObject* piece, Vector2 p) {
+    if (piece) piece->transform().SetPosition({p.x, p.y, 0});
+}
+
+}  // namespace
+
+void MoveHold::SetInit(int no, float timing, float EndTiming, const std::vector<float>& stopT,
+                       const std::vector<float>& stopL) {
+    if (!prepared_) Prepare();
+    Property_IsPush = false;
+    HoldJudge = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_HoldJudge);
+    ShowPieces(false);
+    EndHoldArrivalTime = Property_EndTiming = timing + EndTiming;
+    InitTravel(no, timing, stopT, stopL, &EndHoldArrivalTime);
+    const float clock = Clock();
+    if (PracticeMode) {
+        if (NoteTiming < clock) {
+            ShowPieces(false);
+            NoteCheck = true;
+        }
+        nowTime = stops.CatchUp(clock, NoteArrivalTime, &EndHoldArrivalTime);
+    }
+    NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, nowTime);
+    EndHoldPos = NoteMotion::Position(NoteNo, HiSpeed, EndHoldArrivalTime, nowTime);
+    CenterHoldPos = {(NotePos.x + EndHoldPos.x) / 2, (NotePos.y + EndHoldPos.y) / 2};
+    transform().SetLocalRotationZ(NoteMotion::LaneAngle(NoteNo));
+    Place(objStartHold, NotePos);
+    Place(objEndHold, EndHoldPos);
+    Place(objCenterHold, CenterHoldPos);
+}
+
+void MoveHold::Start() {
+    const Preferences& prefs = Host::Current().preferences();
+    FindReferences("NotesSE");
+    holdVolume_ = GameConfig::Get(prefs, ConfKeys::conf_volHold) * 0.1f;
+    SEVolume = NoteType == K::EX_HOLD ? GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f : holdVolume_;
+}
+
+void MoveHold::PlayEndSound(int code) const {
+    if (NoteType == K::EX_HOLD && code <= 3) {
+        PlaySE(SEClip[0], holdVolume_);
+        return;
+    }
+    PlaySE(SEClip[code <= 3 ? 0 : code <= 5 ? 1 : 2], SEVolume);
+}
+
+void MoveHold::Update() {
+    if (NoteCheck) return;
+    const float clock = Clock();
+    nowTime = clock;
+    if (!stops.StopFlg) {
+        NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, clock);
+        EndHoldPos = NoteMotion::Position(NoteNo, HiSpeed, EndHoldArrivalTime, clock);
+    }
+    HoldFixed(NoteMotion::InAppearance(NoteNo, NotePos), NoteMotion::InAppearance(NoteNo, EndHoldPos));
+
+    CenterHoldPos = {(NotePos.x + EndHoldPos.x) / 2, (NotePos.y + EndHoldPos.y) / 2};
+    const float lane = AppearEndDistance > 0 ? AppearEndDistance : 1.0f;
+    const float m = std::min(NoteMotion::Distance(NotePos, EndHoldPos) / lane, 1.0f);
+    if (srCenterHold) srCenterHold->size = {1 + (sizeX - 1) * m, 2.56f};
+
+    const Vector2 button = NoteMotion::NoteEndPos[NoteMotion::Lane(NoteNo)];
+    if (!AutoMode) {
+        if (Property_IsPush) {
+            NotePos = Property_EndTiming - clock > 0 ? button : EndHoldPos;
+            if (HoldJudge == 1) {
+                if (Property_EndTiming - clock <= 0) {
+                    PlayEndSound(Property_StartJudge);
+                    JudgeResult(Property_StartJudge);
+                }
+            } else if (Property_EndTiming - clock < HOLD_MISS_FRAME) {
+                PlaySE(SEClip[2], SEVolume);
+                JudgeResult(static_cast<int>(Define::JUDGE::LATEGOOD));
+            }
+        } else if (HOLD_MISS_FRAME >= NoteTiming - clock) {
+            JudgeResult(static_cast<int>(Define::JUDGE::MISS));
+        }
+    } else if (Property_EndTiming - clock <= 0) {
+        PlayEndSound(static_cast<int>(Define::JUDGE::PERFECT));
+        Property_JudgeTime = 0;
+        JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+    }
+
+    stops.Step(clock, NoteArrivalTime, &EndHoldArrivalTime);
+    Place(objStartHold, NotePos);
+    Place(objEndHold, EndHoldPos);
+    Place(objCenterHold, CenterHoldPos);
+}
+
+void MoveHold::HoldFixed(bool flg, bool flg2) {
+    const float clock = Clock();
+    const Vector2 appear = NoteMotion::NoteAppearPos[NoteMotion::Lane(NoteNo)];
+    const float d = NoteMotion::Distance(NotePos, appear);
+    if (flg) {
+        LerpTime = distance > 0 ? 1 - d / distance : 1;
+        if (!(LerpTime > 0)) return;
+        if (srStartHold && !srStartHold->enabled) ShowPieces(true);
+        ShowLine(true);
+        SetLineSize(2);
+        if (!stops.StopFlg) {
+            ScalePieces(std::clamp(LerpTime, 0.0f, 1.0f));
+            NotePos = appear;
+            EndHoldPos = appear;
+        }
+        return;
+    }
+    if (LerpTime != 1) {
+        LerpTime = 1;
+        ScalePieces(1);
+        // Also for a hold that starts past its appear point (practice, a speed too high to
+        // catch the growth).
+        ShowPieces(true);
+    }
+    if (NoteLine) SetLineSize(NoteMotion::LineSize(d, AppearEndDistance));
+    if (flg2) EndHoldPos = appear;
+    if (NoteTiming - clock <= 0 && Property_EndTiming - clock > 0) {
+        NotePos = NoteMotion::NoteEndPos[NoteMotion::Lane(NoteNo)];
+        if (AutoMode && !JudgeOnce) {
+            PlaySE(SEClip[NoteType == K::EX_HOLD ? 3 : 0], SEVolume);
+            const std::string tag = "Judge_A" + std::to_string(NoteNo);
+            if (GameObject* circle = GameObject::FindWithTag(tag)) {
+                if (auto* display = circle->GetComponent<JudgeDisplay>())
+                    display->SetJudge(4, 0, false, 0, 0);
+            }
+            JudgeOnce = true;
+        }
+    } else if (Property_EndTiming - clock <= 0) {
+        NotePos = EndHoldPos;
+    }
+}
+
+void MoveHold::JudgeResult(int type) {
+    if (NoteCheck) return;
+    if (const auto call = NoteScoreTable::Hold(type))
+        AddScore(call->score, call->judge, Property_JudgeTime, call->note, NoteNo, call->timing);
+    ShowPieces(false);
+    NoteCheck = true;
+    NoteFinish = true;
+    ShowLine(false);
+}
+
+void MoveHold::JudgeResult(int type, float judgetime) {
+    (void)judgetime;  // a hold's time is its head's, set by the judge engine
+    JudgeResult(type);
+}
+
+void MoveHold::ShowPieces(bool shown) const {
+    for (SpriteRenderer* sr : {srStartHold, srCenterHold, srEndHold}) {
+        if (sr) sr->enabled = shown;
+    }
+}
+
+void MoveHold::ScalePieces(float lerp) const {
+    const float s = lerp * NoteSize;
+    if (objStartHold) objStartHold->transform().SetLocalScale({s, s, 1});
+    if (objEndHold) objEndHold->transform().SetLocalScale({s, s, 1});
+    if (objCenterHold) objCenterHold->transform().SetLocalScale({0.5f * lerp, s, 1});
+}
+
+void MoveHold::RemapReferences(const CloneMap& map) {
+    objStartHold = map(objStartHold);
+    objCenterHold = map(objCenterHold);
+    objEndHold = map(objEndHold);
+    srStartHold = map(srStartHold);
+    srCenterHold = map(srCenterHold);
+    srEndHold = map(srEndHold);
+}
+
+}  // namespace korvex

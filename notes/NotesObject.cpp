@@ -1,0 +1,94 @@
+#include "notes/NotesObject.h"
+
+#include <cmath>
+
+#include "core/ConfKey.h"
+#include "gameplay/CreateNotes.h"
+#include "options/GameConfig.h"
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/SpriteRenderer.h"
+#include "scoring/ScoreManager.h"
+
+namespace korvex {
+
+float NotesObject::Clock() {
+    return CreateNotes::nowTime;
+}
+
+void NotesObject::Awake() {
+    if (!prepared_) Prepare();
+}
+
+void NotesObject::Prepare() {
+    prepared_ = true;
+    const Preferences& prefs = Host::Current().preferences();
+    LerpTime = 0;
+    nowTime = 0;
+    stops = NoteStops{};
+    NoteCheck = false;
+    NoteFinish = false;
+    confNoteSize_ = GameConfig::Get(prefs, ConfKeys::conf_NoteSize);
+    NoteSize = confNoteSize_ * SizeFactor();
+    JudgeTiming = GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming) / 10.0f;
+    AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
+}
+
+void NotesObject::InitTravel(int no, float timing, const std::vector<float>& stopT,
+                             const std::vector<float>& stopL, float* tail) {
+    if (!prepared_) Prepare();
+    NoteTiming = NoteArrivalTime = timing;
+    stops.Attach(&stopT, &stopL);
+    NoteNo = no;
+    nowTime = Clock();
+    HiSpeed = CreateNotes::HiSpeed;
+    // A speed that is not a number would put the note nowhere.
+    if (!std::isfinite(HiSpeed)) HiSpeed = 1.0f;
+    stops.PrePass(NoteTiming, NoteArrivalTime, tail);
+    distance = NoteMotion::GrowthDistance(NoteNo);
+    AppearEndDistance = NoteMotion::AppearEndDistance(NoteNo);
+}
+
+void NotesObject::FindReferences(const char* playerTag) {
+    if (GameObject* score = GameObject::FindWithTag("Achievement"))
+        scrScoreManager = score->GetComponent<ScoreManager>();
+    SoundEffect = nullptr;
+    if (playerTag) {
+        if (GameObject* player = GameObject::FindWithTag(playerTag))
+            SoundEffect = player->GetComponent<AudioSource>();
+    }
+}
+
+void NotesObject::PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) const {
+    if (SoundEffect && clip) SoundEffect->player().PlayOneShot(clip, volume);
+}
+
+void NotesObject::AddScore(int score, int judge, float judgetime, int note, int no, int timing) const {
+    if (scrScoreManager) scrScoreManager->AddScore(score, judge, judgetime, note, no, timing);
+}
+
+void NotesObject::ShowLine(bool shown) const {
+    if (srLine) srLine->enabled = shown;
+}
+
+void NotesObject::SetLineSize(float size) const {
+    if (srLine) srLine->size = {size, size};
+}
+
+void NotesObject::SetProperty_NoteLine(GameObject* line) {
+    NoteLine = line;
+    srLine = line ? line->GetComponent<SpriteRenderer>() : nullptr;
+    if (!line) return;
+    if (PracticeMode) {
+        const float size = NoteMotion::LineSize(
+            NoteMotion::Distance(NotePos, NoteMotion::NoteAppearPos[NoteMotion::Lane(NoteNo)]),
+            AppearEndDistance);
+        SetLineSize(size);
+        if (size > 2) ShowLine(false);
+    }
+    // Notes set to invisible take their lines with them.
+    if (confNoteSize_ == 0) line->transform().SetLocalScale({0, 0, 1});
+}
+
+}  // namespace korvex

@@ -1,0 +1,87 @@
+#pragma once
+// The base of every note on the field (taps, holds, slide heads): its button and time, the travel
+// from the appear point to the button by NoteMotion, the freeze during chart stops, the options
+// every note reads and the references it finds. Each note kind derives and adds its own shape.
+//
+// Use: the creator makes the object, sets PracticeMode, calls the kind's SetInit once, then sets
+// Property_NoteLine and registers the object with the judge engine.
+#include <memory>
+#include <vector>
+
+#include "core/Define.h"
+#include "notes/NoteMotion.h"
+#include "platform/Component.h"
+
+namespace korvex {
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+class ScoreManager;
+class SpriteRenderer;
+
+class NotesObject : public Component {
+  public:
+    NotesObject() = default;
+    NotesObject(const NotesObject&) = default;
+
+    Vector2 NotePos{};
+    int NoteNo = 0;
+    float nowTime = 0;
+    float NoteTiming = 0;
+    float NoteArrivalTime = 0;
+    float HiSpeed = 1;
+    float NoteSize = 0.5f;
+    float LerpTime = 0;
+    float distance = 0;
+    float AppearEndDistance = 0;
+    bool NoteCheck = false;
+    bool NoteFinish = false;
+    // StopTiming, StopLength, StopCounter, StopFlg, isStopRange, StopRangeCnt, StopDif.
+    NoteStops stops;
+    GameObject* NoteLine = nullptr;
+    SpriteRenderer* srLine = nullptr;
+    AudioSource* SoundEffect = nullptr;
+    ScoreManager* scrScoreManager = nullptr;
+    bool AutoMode = false;
+    float JudgeTiming = 0;
+    float SEVolume = 0;
+    // Practice mode: play starts at the clock of SetInit (ReadMusicList::PracticeMode).
+    bool PracticeMode = false;
+
+    // A judgement by the judge engine (or the note itself in auto play): a Define::JUDGE code and
+    // how late the touch was (negative: early).
+    virtual void JudgeResult(int type, float judgetime) = 0;
+
+    GameObject* Property_NoteLine() const { return NoteLine; }
+    void SetProperty_NoteLine(GameObject* line);
+    int Property_NoteNo() const { return NoteNo; }
+    void SetProperty_NoteNo(int no) { NoteNo = no; }
+    bool Property_NoteCheck() const { return NoteCheck; }
+    void SetProperty_NoteCheck(bool check) { NoteCheck = check; }
+
+    void Awake() override;
+
+    // The game clock (CreateNotes::nowTime).
+    static float Clock();
+
+  protected:
+    // Full drawn scale per unit of conf_NoteSize: 0.5 for taps and slide heads, 0.45 for holds.
+    virtual float SizeFactor() const { return 0.5f; }
+    // The state of a newly made note and the options; once per note.
+    void Prepare();
+    // SetInit steps shared by every kind: times, stop pre-pass, lane distances. A hold passes its
+    // tail arrival time.
+    void InitTravel(int no, float timing, const std::vector<float>& stopT, const std::vector<float>& stopL,
+                    float* tail = nullptr);
+    // The score engine on "Achievement" and the sound player tagged `tag` (nullptr: none).
+    void FindReferences(const char* playerTag);
+    void PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) const;
+    void AddScore(int score, int judge, float judgetime, int note, int no, int timing) const;
+    void ShowLine(bool shown) const;
+    void SetLineSize(float size) const;
+    float confNoteSize_ = 1.0f;
+    bool prepared_ = false;
+};
+
+}  // namespace korvex
