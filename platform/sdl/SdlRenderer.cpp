@@ -67,9 +67,40 @@ struct Quad {
     float u0, v0, u1, v1;  // texture rectangle, v down; (u0, v0) goes with (x0, y1)
 };
 
+// Unrotated quads go through the renderer's copy, which the software renderer does with its fast
+// scaled blitters; anything else is two textured triangles.
+void CopyQuads(SDL_Renderer* r, SDL_Texture* tex, const std::vector<Quad>& quads, const Matrix2D& m,
+               SDL_Color color) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    // The map is x' = a x + tx, y' = d y + ty: a < 0 mirrors, d > 0 turns the picture upside down.
+    int flip = SDL_FLIP_NONE;
+    if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (m.d > 0) flip |= SDL_FLIP_VERTICAL;
+    for (const Quad& q : quads) {
+        const Vector2 p0 = m.Apply({q.x0, q.y0}), p1 = m.Apply({q.x1, q.y1});
+        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
+                            std::abs(p1.y - p0.y)};
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        const int sx0 = static_cast<int>(std::lround(q.u0 * tw)),
+                  sx1 = static_cast<int>(std::lround(q.u1 * tw));
+        const int sy0 = static_cast<int>(std::lround(q.v0 * th)),
+                  sy1 = static_cast<int>(std::lround(q.v1 * th));
+        const SDL_Rect src{std::min(sx0, sx1), std::min(sy0, sy1), std::abs(sx1 - sx0), std::abs(sy1 - sy0)};
+        if (src.w <= 0 || src.h <= 0) continue;
+        SDL_RenderCopyExF(r, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
 void DrawQuads(SDL_Renderer* r, SDL_Texture* tex, const std::vector<Quad>& quads, const Matrix2D& m,
                SDL_Color color) {
     if (quads.empty()) return;
+    if (m.b == 0 && m.c == 0) {
+        CopyQuads(r, tex, quads, m, color);
+        return;
+    }
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     v.reserve(quads.size() * 4);
