@@ -22,7 +22,8 @@ void FillEllipse(ImageCanvas& c, float cx, float cy, float rx, float ry, Color c
     c.FillPolygon(EllipsePoints(cx, cy, rx, ry, angle), color);
 }
 
-void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float a1, float thickness, Color color) {
+void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float a1, float thickness,
+         Color color) {
     const int n = std::max(6, static_cast<int>(std::fabs(a1 - a0) * (rx + ry) * 0.15f));
     // Pieces overlap at the joints; drawing them into a mask first keeps the alpha even.
     ImageCanvas mask(c.width(), c.height());
@@ -40,7 +41,8 @@ void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float
     const int y1 = std::min(c.height() - 1, static_cast<int>(cy + ry + thickness + 2));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            const std::uint8_t a = m[(static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width()) + x) * 4 + 3];
+            const std::uint8_t a =
+                m[(static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width()) + x) * 4 + 3];
             if (a) c.Blend(x, y, color, a / 255.0f);
         }
     }
@@ -48,8 +50,10 @@ void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float
 
 void Glow(ImageCanvas& c, float cx, float cy, float radius, Color color) {
     if (!(radius > 0)) return;
-    const int x0 = std::max(0, static_cast<int>(cx - radius)), x1 = std::min(c.width() - 1, static_cast<int>(cx + radius));
-    const int y0 = std::max(0, static_cast<int>(cy - radius)), y1 = std::min(c.height() - 1, static_cast<int>(cy + radius));
+    const int x0 = std::max(0, static_cast<int>(cx - radius)),
+              x1 = std::min(c.width() - 1, static_cast<int>(cx + radius));
+    const int y0 = std::max(0, static_cast<int>(cy - radius)),
+              y1 = std::min(c.height() - 1, static_cast<int>(cy + radius));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / radius;
@@ -62,8 +66,14 @@ void Glow(ImageCanvas& c, float cx, float cy, float radius, Color color) {
 
 void Sparkle(ImageCanvas& c, float cx, float cy, float size, Color color) {
     const float w = size * 0.18f;
-    c.FillPolygon({{cx, cy - size}, {cx + w, cy - w}, {cx + size, cy}, {cx + w, cy + w}, {cx, cy + size},
-                   {cx - w, cy + w}, {cx - size, cy}, {cx - w, cy - w}},
+    c.FillPolygon({{cx, cy - size},
+                   {cx + w, cy - w},
+                   {cx + size, cy},
+                   {cx + w, cy + w},
+                   {cx, cy + size},
+                   {cx - w, cy + w},
+                   {cx - size, cy},
+                   {cx - w, cy - w}},
                   color);
     Glow(c, cx, cy, size * 1.2f, WithAlpha(color, color.a * 0.5f));
 }

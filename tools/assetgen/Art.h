@@ -14,7 +14,8 @@ using korvex::Vector2;
 std::vector<Vector2> EllipsePoints(float cx, float cy, float rx, float ry, float angle = 0.0f);
 void FillEllipse(ImageCanvas& c, float cx, float cy, float rx, float ry, Color color, float angle = 0.0f);
 // A thick arc from angle a0 to a1 (radians, 0 = right, y down), drawn as joined line pieces.
-void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float a1, float thickness, Color color);
+void Arc(ImageCanvas& c, float cx, float cy, float rx, float ry, float a0, float a1, float thickness,
+         Color color);
 // A soft round light that fades to nothing at `radius`.
 void Glow(ImageCanvas& c, float cx, float cy, float radius, Color color);
 // A four-pointed sparkle.

@@ -54,8 +54,8 @@ korvex::Image LumenfallBackground() {
     for (int i = 0; i < 24; ++i) {
         const float a = 2 * kPi * i / 24;
         const float r0 = 470, r1 = 500;
-        c.Line(512 + r0 * std::cos(a), 512 + r0 * std::sin(a), 512 + r1 * std::cos(a), 512 + r1 * std::sin(a), 2,
-               WithAlpha(white, 0.1f));
+        c.Line(512 + r0 * std::cos(a), 512 + r0 * std::sin(a), 512 + r1 * std::cos(a), 512 + r1 * std::sin(a),
+               2, WithAlpha(white, 0.1f));
     }
 
     for (int i = 0; i < 28; ++i) {
@@ -100,7 +100,8 @@ korvex::Image VesperineBackground() {
         const float w = 0.05f + rng.Unit() * 0.12f;
         const Vector2 p0{512 + r0 * std::cos(a), 512 + r0 * std::sin(a)};
         const Vector2 p1{512 + r1 * std::cos(a + w), 512 + r1 * std::sin(a + w)};
-        const Vector2 p2{512 + (r1 * 0.8f) * std::cos(a - w * 0.6f), 512 + (r1 * 0.8f) * std::sin(a - w * 0.6f)};
+        const Vector2 p2{512 + (r1 * 0.8f) * std::cos(a - w * 0.6f),
+                         512 + (r1 * 0.8f) * std::sin(a - w * 0.6f)};
         const Color col = rng.Unit() < 0.6f ? crimson : violet;
         c.FillPolygon({p0, p1, p2}, WithAlpha(col, 0.12f + rng.Unit() * 0.22f));
         c.Line(p0.x, p0.y, p1.x, p1.y, 1.2f, WithAlpha(pale, 0.18f));

@@ -36,14 +36,16 @@ void Biquad::Set(Kind kind, double hz, double q, double gainDb) {
             const double s = 2 * std::sqrt(a) * alpha;
             b0 = a * ((a + 1) - (a - 1) * cw + s), b1 = 2 * a * ((a - 1) - (a + 1) * cw),
             b2 = a * ((a + 1) - (a - 1) * cw - s);
-            a0 = (a + 1) + (a - 1) * cw + s, a1 = -2 * ((a - 1) + (a + 1) * cw), a2 = (a + 1) + (a - 1) * cw - s;
+            a0 = (a + 1) + (a - 1) * cw + s, a1 = -2 * ((a - 1) + (a + 1) * cw),
+            a2 = (a + 1) + (a - 1) * cw - s;
             break;
         }
         case Kind::HighShelf: {
             const double s = 2 * std::sqrt(a) * alpha;
             b0 = a * ((a + 1) + (a - 1) * cw + s), b1 = -2 * a * ((a - 1) + (a + 1) * cw),
             b2 = a * ((a + 1) + (a - 1) * cw - s);
-            a0 = (a + 1) - (a - 1) * cw + s, a1 = 2 * ((a - 1) - (a + 1) * cw), a2 = (a + 1) - (a - 1) * cw - s;
+            a0 = (a + 1) - (a - 1) * cw + s, a1 = 2 * ((a - 1) - (a + 1) * cw),
+            a2 = (a + 1) - (a - 1) * cw - s;
             break;
         }
     }

@@ -3,7 +3,7 @@
 namespace korvex::assetgen {
 
 class Biquad {
-public:
+  public:
     enum class Kind { LowPass, HighPass, BandPass, Peak, LowShelf, HighShelf };
 
     Biquad() = default;
@@ -14,7 +14,7 @@ public:
     float Process(float x);
     void Reset() { x1_ = x2_ = y1_ = y2_ = 0.0; }
 
-private:
+  private:
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };

@@ -166,8 +166,10 @@ korvex::Image Draw(const Mood& mood) {
     BackHair(c);
     Body(c);
     Head(c);
-    FillEllipse(c, 182, 405, 26, 11, WithAlpha(Color{1.0f, 0.55f, 0.6f, 1}, mood.mouth == Mouth::Frown ? 0.15f : 0.35f));
-    FillEllipse(c, 330, 405, 26, 11, WithAlpha(Color{1.0f, 0.55f, 0.6f, 1}, mood.mouth == Mouth::Frown ? 0.15f : 0.35f));
+    FillEllipse(c, 182, 405, 26, 11,
+                WithAlpha(Color{1.0f, 0.55f, 0.6f, 1}, mood.mouth == Mouth::Frown ? 0.15f : 0.35f));
+    FillEllipse(c, 330, 405, 26, 11,
+                WithAlpha(Color{1.0f, 0.55f, 0.6f, 1}, mood.mouth == Mouth::Frown ? 0.15f : 0.35f));
     Eye(c, 196, 352, mood.eyes, true);
     Eye(c, 316, 352, mood.eyes, false);
     MouthShape(c, mood.mouth);

@@ -10,7 +10,9 @@ namespace korvex::assetgen {
 constexpr double kTau = 6.283185307179586;
 
 // Frequency of a MIDI note number (69 = A 440 Hz).
-inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+inline double NoteHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 // Band-limited-enough saw and square from a phase in [0, 1), smoothed at the jump (polyBLEP).
 inline double PolyBlep(double t, double dt) {
@@ -24,7 +26,9 @@ inline double PolyBlep(double t, double dt) {
     }
     return 0.0;
 }
-inline double Saw(double phase, double dt) { return 2.0 * phase - 1.0 - PolyBlep(phase, dt); }
+inline double Saw(double phase, double dt) {
+    return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+}
 inline double Square(double phase, double dt, double width = 0.5) {
     double v = phase < width ? 1.0 : -1.0;
     v += PolyBlep(phase, dt);
@@ -33,7 +37,9 @@ inline double Square(double phase, double dt, double width = 0.5) {
     v -= PolyBlep(shifted, dt);
     return v;
 }
-inline double Triangle(double phase) { return 1.0 - 4.0 * std::fabs(phase - 0.5); }
+inline double Triangle(double phase) {
+    return 1.0 - 4.0 * std::fabs(phase - 0.5);
+}
 
 // Attack-decay-sustain-release level at time t (seconds) of a note held for `hold` seconds.
 struct Adsr {
@@ -58,9 +64,13 @@ struct Adsr {
 };
 
 // Exponential fall from 1 with the given time constant.
-inline double Decay(double t, double tau) { return std::exp(-t / tau); }
+inline double Decay(double t, double tau) {
+    return std::exp(-t / tau);
+}
 
 // Gentle saturation for the drum bus and basses.
-inline float SoftClip(float x) { return static_cast<float>(std::tanh(x)); }
+inline float SoftClip(float x) {
+    return static_cast<float>(std::tanh(x));
+}
 
 }  // namespace korvex::assetgen

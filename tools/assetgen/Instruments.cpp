@@ -10,7 +10,9 @@
 namespace korvex::assetgen {
 namespace {
 
-double T(std::size_t i) { return static_cast<double>(i) / kRate; }
+double T(std::size_t i) {
+    return static_cast<double>(i) / kRate;
+}
 
 // Six square waves at unrelated pitches: the metallic body of hats and cymbals.
 double Metal(double t) {
@@ -52,7 +54,8 @@ Mono Snare(std::uint64_t seed, double tone) {
         const double t = T(i);
         p1 += (180.0 * tone + 40.0 * Decay(t, 0.01)) / kRate;
         p2 += 330.0 * tone / kRate;
-        const double body = (std::sin(kTau * p1) * Decay(t, 0.055) + 0.5 * std::sin(kTau * p2) * Decay(t, 0.035));
+        const double body =
+            (std::sin(kTau * p1) * Decay(t, 0.055) + 0.5 * std::sin(kTau * p2) * Decay(t, 0.035));
         const double noise = high.Process(band.Process(rng.Bipolar())) * Decay(t, 0.1) * 2.2;
         v[i] = SoftClip(static_cast<float>((0.6 * body + noise) * std::min(1.0, t / 0.0005)));
     }
@@ -196,7 +199,8 @@ Mono Pluck(double midi, double seconds, double brightness) {
         p2 += d2, p2 -= std::floor(p2);
         p3 += hz * 0.5 / kRate, p3 -= std::floor(p3);
         const double src = 0.45 * Saw(p1, d1) + 0.45 * Saw(p2, d2) + 0.25 * Square(p3, hz * 0.5 / kRate);
-        const double amp = std::max(env.Level(t, seconds), Decay(t, 0.3) * (t < seconds ? 1.0 : Decay(t - seconds, 0.03)));
+        const double amp =
+            std::max(env.Level(t, seconds), Decay(t, 0.3) * (t < seconds ? 1.0 : Decay(t - seconds, 0.03)));
         v[i] = static_cast<float>(filter.Process(static_cast<float>(src)) * amp);
     }
     return v;
@@ -217,7 +221,8 @@ Mono Lead(double midi, double seconds, double brightness) {
         const double d1 = f / kRate, d2 = f * 1.004 / kRate;
         p1 += d1, p1 -= std::floor(p1);
         p2 += d2, p2 -= std::floor(p2);
-        if (i % 16 == 0) filter.Set(Biquad::Kind::LowPass, (1800.0 + 3000.0 * Decay(t, 0.15)) * brightness, 0.8);
+        if (i % 16 == 0)
+            filter.Set(Biquad::Kind::LowPass, (1800.0 + 3000.0 * Decay(t, 0.15)) * brightness, 0.8);
         const double src = 0.55 * Saw(p1, d1) + 0.35 * Square(p2, d2, 0.35);
         v[i] = static_cast<float>(filter.Process(static_cast<float>(src)) * env.Level(t, seconds));
     }
@@ -234,7 +239,8 @@ Mono Bell(double midi, double seconds, double ratio, double index) {
         pc += hz / kRate;
         pm += hz * ratio / kRate;
         const double idx = index * Decay(t, 0.35) + 0.3;
-        const double amp = Decay(t, 0.6) * std::min(1.0, t / 0.002) * (t < seconds ? 1.0 : Decay(t - seconds, 0.25));
+        const double amp =
+            Decay(t, 0.6) * std::min(1.0, t / 0.002) * (t < seconds ? 1.0 : Decay(t - seconds, 0.25));
         v[i] = static_cast<float>(std::sin(kTau * pc + idx * std::sin(kTau * pm)) * amp);
     }
     return v;
@@ -247,7 +253,8 @@ Mono SineTone(double hz, double seconds, double attack, double tau) {
     for (std::size_t i = 0; i < n; ++i) {
         const double t = T(i);
         phase += hz / kRate;
-        v[i] = static_cast<float>(std::sin(kTau * phase) * Decay(t, tau) * std::min(1.0, t / std::max(attack, 1e-4)));
+        v[i] = static_cast<float>(std::sin(kTau * phase) * Decay(t, tau) *
+                                  std::min(1.0, t / std::max(attack, 1e-4)));
     }
     return v;
 }

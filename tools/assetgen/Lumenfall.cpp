@@ -12,9 +12,9 @@ constexpr double kBpm = 128.0;
 constexpr double kFirstBeat = 0.5;
 
 struct Chord {
-    double bass;                 // root, low octave
-    std::vector<double> pad;     // held voicing
-    std::array<double, 4> arp;   // tones the pluck walks over
+    double bass;                // root, low octave
+    std::vector<double> pad;    // held voicing
+    std::array<double, 4> arp;  // tones the pluck walks over
 };
 
 const Chord kD{38, {57, 62, 66, 69}, {74, 78, 81, 86}};
@@ -28,20 +28,18 @@ const Chord* const kChorus[4] = {&kBm, &kG, &kD, &kA};
 
 // Eight bars of the chorus tune (beats from the phrase start).
 const std::vector<Note> kHook = {
-    {0, 1, 78},     {1, 0.5, 74},  {1.5, 0.5, 78}, {2, 1, 83},     {3, 0.5, 81},  {3.5, 0.5, 78},
-    {4, 1.5, 79},   {5.5, 0.5, 78}, {6, 1, 76},    {7, 1, 74},
-    {8, 1, 78},     {9, 1, 81},    {10, 1.5, 86},  {11.5, 0.5, 85},
-    {12, 1, 85},    {13, 0.5, 83}, {13.5, 0.5, 81}, {14, 2, 76},
-    {16, 1, 78},    {17, 0.5, 74}, {17.5, 0.5, 78}, {18, 1, 83},   {19, 0.5, 85}, {19.5, 0.5, 86},
-    {20, 1.5, 86},  {21.5, 0.5, 83}, {22, 1, 79},  {23, 1, 83},
-    {24, 1, 81},    {25, 0.5, 78}, {25.5, 0.5, 76}, {26, 1, 78},   {27, 1, 81},
-    {28, 1.5, 76},  {29.5, 0.5, 78}, {30, 2, 76},
+    {0, 1, 78},      {1, 0.5, 74},    {1.5, 0.5, 78},  {2, 1, 83},    {3, 0.5, 81},    {3.5, 0.5, 78},
+    {4, 1.5, 79},    {5.5, 0.5, 78},  {6, 1, 76},      {7, 1, 74},    {8, 1, 78},      {9, 1, 81},
+    {10, 1.5, 86},   {11.5, 0.5, 85}, {12, 1, 85},     {13, 0.5, 83}, {13.5, 0.5, 81}, {14, 2, 76},
+    {16, 1, 78},     {17, 0.5, 74},   {17.5, 0.5, 78}, {18, 1, 83},   {19, 0.5, 85},   {19.5, 0.5, 86},
+    {20, 1.5, 86},   {21.5, 0.5, 83}, {22, 1, 79},     {23, 1, 83},   {24, 1, 81},     {25, 0.5, 78},
+    {25.5, 0.5, 76}, {26, 1, 78},     {27, 1, 81},     {28, 1.5, 76}, {29.5, 0.5, 78}, {30, 2, 76},
 };
 
 // The softer answer the bells play in the second half of the verse.
 const std::vector<Note> kBellLine = {
-    {0, 1.5, 81}, {1.5, 1.5, 78}, {3, 1, 74}, {4, 1.5, 81}, {5.5, 1.5, 76}, {7, 1, 73},
-    {8, 1.5, 78}, {9.5, 1.5, 74}, {11, 1, 71}, {12, 2, 74}, {14, 2, 71},
+    {0, 1.5, 81}, {1.5, 1.5, 78}, {3, 1, 74},  {4, 1.5, 81}, {5.5, 1.5, 76}, {7, 1, 73},
+    {8, 1.5, 78}, {9.5, 1.5, 74}, {11, 1, 71}, {12, 2, 74},  {14, 2, 71},
 };
 
 void Drums(Session& s, int bar, bool clap, bool openHats, bool sixteenths, float level) {
@@ -56,16 +54,19 @@ void Drums(Session& s, int bar, bool clap, bool openHats, bool sixteenths, float
     }
     for (int e = 0; e < 4; ++e) {
         if (openHats) {
-            s.Add(Session::Bus::Drums, HiHat(3000 + bar * 8 + e, true), b + e + 0.5, 0.16f * level, 0.25f, 0.1f);
+            s.Add(Session::Bus::Drums, HiHat(3000 + bar * 8 + e, true), b + e + 0.5, 0.16f * level, 0.25f,
+                  0.1f);
         } else {
-            s.Add(Session::Bus::Drums, HiHat(3000 + bar * 8 + e, false), b + e + 0.5, 0.24f * level, 0.25f, 0.05f);
+            s.Add(Session::Bus::Drums, HiHat(3000 + bar * 8 + e, false), b + e + 0.5, 0.24f * level, 0.25f,
+                  0.05f);
         }
     }
     if (sixteenths) {
         for (int x = 0; x < 16; ++x) {
             if (x % 2 == 0) continue;
             const float accent = (x % 4 == 3) ? 0.11f : 0.07f;
-            s.Add(Session::Bus::Drums, HiHat(4000 + bar * 16 + x, false), b + x * 0.25, accent * level, -0.35f);
+            s.Add(Session::Bus::Drums, HiHat(4000 + bar * 16 + x, false), b + x * 0.25, accent * level,
+                  -0.35f);
         }
     }
 }
@@ -83,8 +84,8 @@ void ArpBar(Session& s, int bar, const Chord& c, double brightness, float level)
     static const int kOrder[16] = {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 3, 1, 2, 0, 2};
     for (int x = 0; x < 16; ++x) {
         const float pan = (x % 2 ? 0.35f : -0.35f);
-        s.Add(Session::Bus::Music, Pluck(c.arp[kOrder[x]], 0.12, brightness), bar * 4.0 + x * 0.25, 0.13f * level,
-              pan, 0.35f);
+        s.Add(Session::Bus::Music, Pluck(c.arp[kOrder[x]], 0.12, brightness), bar * 4.0 + x * 0.25,
+              0.13f * level, pan, 0.35f);
     }
 }
 
@@ -92,15 +93,16 @@ void PadBar(Session& s, int bar, const Chord& c, double cutoff, float level) {
     s.Add(Session::Bus::Music, Pad(c.pad, 4.0 * 60.0 / kBpm - 0.05, cutoff), bar * 4.0, 0.22f * level, 0.5f);
 }
 
-void Melody(Session& s, int firstBar, const std::vector<Note>& tune, bool lead, double transpose, float level) {
+void Melody(Session& s, int firstBar, const std::vector<Note>& tune, bool lead, double transpose,
+            float level) {
     for (const Note& n : tune) {
         const double sec = n.length * 60.0 / kBpm;
         if (lead) {
-            s.Add(Session::Bus::Lead, Lead(n.midi + transpose, sec * 0.92), firstBar * 4.0 + n.beat, 0.2f * level,
-                  0.0f, 0.3f);
+            s.Add(Session::Bus::Lead, Lead(n.midi + transpose, sec * 0.92), firstBar * 4.0 + n.beat,
+                  0.2f * level, 0.0f, 0.3f);
         } else {
-            s.Add(Session::Bus::Lead, Bell(n.midi + transpose, sec), firstBar * 4.0 + n.beat, 0.16f * level, 0.15f,
-                  0.5f);
+            s.Add(Session::Bus::Lead, Bell(n.midi + transpose, sec), firstBar * 4.0 + n.beat, 0.16f * level,
+                  0.15f, 0.5f);
         }
     }
 }
@@ -113,8 +115,8 @@ void Build(Session& s, int lastBar, int bars) {
         const int per = 4 << std::min(k, 2);
         for (int x = 0; x < per; ++x) {
             const float g = 0.08f + 0.2f * static_cast<float>(k * per + x) / static_cast<float>(bars * per);
-            s.Add(Session::Bus::Drums, Snare(6000 + lastBar * 64 + k * 16 + x), (first + k) * 4.0 + x * 4.0 / per, g,
-                  0.0f, 0.2f);
+            s.Add(Session::Bus::Drums, Snare(6000 + lastBar * 64 + k * 16 + x),
+                  (first + k) * 4.0 + x * 4.0 / per, g, 0.0f, 0.2f);
         }
     }
 }
@@ -132,7 +134,11 @@ SongInfo LumenfallInfo() {
                     kFirstBeat,
                     4,
                     kFirstBeat + 72 * 4 * 60.0 / kBpm + 7.0,
-                    {{"intro", 0, 8}, {"verse", 8, 16}, {"chorus", 24, 16}, {"break", 40, 8}, {"chorus", 48, 16},
+                    {{"intro", 0, 8},
+                     {"verse", 8, 16},
+                     {"chorus", 24, 16},
+                     {"break", 40, 8},
+                     {"chorus", 48, 16},
                      {"outro", 64, 8}}};
 }
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "Art.h"
-#include "PngWriter.h"
 #include "Pictures.h"
+#include "PngWriter.h"
 
 namespace korvex::assetgen {
 
@@ -34,7 +34,8 @@ korvex::Image DefaultNamePlate() {
     // Light bands slanting across, and the ring emblem at the left end.
     for (int k = 0; k < 7; ++k) {
         const float x = 300 + k * 110.0f;
-        c.FillPolygon({{x, 14}, {x + 40, 14}, {x - 30, h - 14.0f}, {x - 70, h - 14.0f}}, WithAlpha(white, 0.07f));
+        c.FillPolygon({{x, 14}, {x + 40, 14}, {x - 30, h - 14.0f}, {x - 70, h - 14.0f}},
+                      WithAlpha(white, 0.07f));
     }
     Glow(c, 100, 100, 90, WithAlpha(white, 0.35f));
     c.Ring(100, 100, 62, 50, WithAlpha(white, 0.9f));

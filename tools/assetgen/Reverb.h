@@ -8,13 +8,13 @@
 namespace korvex::assetgen {
 
 class Reverb {
-public:
+  public:
     // `room` 0..1 sets the tail length, `damp` 0..1 how fast the highs fade.
     Reverb(float room, float damp);
     // Returns the wet signal only; the tail is kept (the result is longer than the input).
     Sound Process(const Sound& in, double tailSeconds = 3.0);
 
-private:
+  private:
     struct Comb {
         std::vector<float> buffer;
         std::size_t pos = 0;

@@ -5,7 +5,7 @@
 namespace korvex::assetgen {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
 
     std::uint64_t Next() {
@@ -20,7 +20,7 @@ public:
     // Uniform in [0, 1).
     float Unit() { return static_cast<float>((Next() >> 40) * (1.0 / 16777216.0)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

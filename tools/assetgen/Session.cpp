@@ -97,7 +97,8 @@ Sound Session::Mix(const MixSettings& m, double totalSeconds) const {
     // Level by a high percentile rather than the single loudest sample, then round the peaks off.
     std::vector<float> mags;
     mags.reserve(n / 16 + 1);
-    for (std::size_t i = 0; i < n; i += 16) mags.push_back(std::max(std::fabs(master.left()[i]), std::fabs(master.right()[i])));
+    for (std::size_t i = 0; i < n; i += 16)
+        mags.push_back(std::max(std::fabs(master.left()[i]), std::fabs(master.right()[i])));
     float level = 0;
     if (!mags.empty()) {
         const std::size_t k = mags.size() * 999 / 1000;

@@ -9,19 +9,19 @@
 namespace korvex::assetgen {
 
 class Session {
-public:
+  public:
     enum class Bus { Drums, Bass, Music, Lead, Fx, Count };
 
     struct MixSettings {
-        float duckDepth = 0.55f;     // how far bass and music dip under each kick
-        float duckSeconds = 0.11f;   // how fast they come back
-        float delayBeats = 0.75f;    // lead echo time
+        float duckDepth = 0.55f;    // how far bass and music dip under each kick
+        float duckSeconds = 0.11f;  // how fast they come back
+        float delayBeats = 0.75f;   // lead echo time
         float delayFeedback = 0.32f;
         float delayMix = 0.22f;
         float reverbRoom = 0.82f;
         float reverbDamp = 0.35f;
         float reverbReturn = 0.9f;
-        float drive = 1.15f;         // master saturation
+        float drive = 1.15f;  // master saturation
     };
 
     // `offsetSeconds` is where beat 0 falls in the audio.
@@ -40,7 +40,7 @@ public:
     // The finished stereo mix, `totalSeconds` long, peaking just under full scale.
     Sound Mix(const MixSettings& settings, double totalSeconds) const;
 
-private:
+  private:
     Sound& BusSound(Bus bus) { return buses_[static_cast<std::size_t>(bus)]; }
 
     double bpm_;

@@ -19,7 +19,7 @@ struct SongInfo {
     double bpm;
     double firstBeatSeconds;  // where bar 0 begins in the audio
     int beatsPerBar;
-    double totalSeconds;      // length of the file
+    double totalSeconds;  // length of the file
     std::vector<Section> sections;
 };
 

@@ -9,10 +9,12 @@ namespace korvex::assetgen {
 constexpr int kRate = 44100;
 using Mono = std::vector<float>;
 
-inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate + 0.5); }
+inline std::size_t Frames(double seconds) {
+    return static_cast<std::size_t>(seconds * kRate + 0.5);
+}
 
 class Sound {
-public:
+  public:
     Sound() = default;
     explicit Sound(std::size_t frames) : left_(frames, 0.0f), right_(frames, 0.0f) {}
 
@@ -37,7 +39,7 @@ public:
     // Interleaved 16-bit samples, rounded and clipped.
     std::vector<std::int16_t> ToPcm16() const;
 
-private:
+  private:
     std::vector<float> left_;
     std::vector<float> right_;
 };

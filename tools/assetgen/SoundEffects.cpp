@@ -16,7 +16,9 @@
 namespace korvex::assetgen {
 namespace {
 
-double T(std::size_t i) { return static_cast<double>(i) / kRate; }
+double T(std::size_t i) {
+    return static_cast<double>(i) / kRate;
+}
 
 Sound Stereo(const Mono& v, float gain = 1.0f) {
     Sound s;
@@ -71,16 +73,23 @@ Sound Hit(double hz, double snap, double cutoff, double tau, std::uint64_t seed)
     for (std::size_t i = 0; i < n; ++i) {
         const double t = T(i);
         p += (hz * (1.0 + 0.6 * Decay(t, 0.004))) / kRate;
-        const double knock = std::sin(kTau * p) * Decay(t, tau) + 0.35 * std::sin(kTau * p * 2.76) * Decay(t, tau * 0.4);
+        const double knock =
+            std::sin(kTau * p) * Decay(t, tau) + 0.35 * std::sin(kTau * p * 2.76) * Decay(t, tau * 0.4);
         const double noise = crack.Process(rng.Bipolar()) * Decay(t, 0.006) * snap;
         v[i] = shape.Process(static_cast<float>((knock + noise) * std::min(1.0, t / 0.0005)));
     }
     return Stereo(v);
 }
 
-Sound Perfect() { return Finish(WithRoom(Hit(1180, 1.2, 9000, 0.028, 21), 0.25f, 0.3f, 0.25), 0.8f); }
-Sound Great() { return Finish(WithRoom(Hit(980, 0.8, 5500, 0.024, 22), 0.2f, 0.3f, 0.2), 0.72f); }
-Sound Good() { return Finish(Hit(700, 0.4, 2600, 0.02, 23), 0.62f); }
+Sound Perfect() {
+    return Finish(WithRoom(Hit(1180, 1.2, 9000, 0.028, 21), 0.25f, 0.3f, 0.25), 0.8f);
+}
+Sound Great() {
+    return Finish(WithRoom(Hit(980, 0.8, 5500, 0.024, 22), 0.2f, 0.3f, 0.2), 0.72f);
+}
+Sound Good() {
+    return Finish(Hit(700, 0.4, 2600, 0.02, 23), 0.62f);
+}
 
 // Breaks: a hit with a burst of shimmering partials and a noise blast; the grade sets how much.
 Sound BreakSound(double sparkle, double brightness, std::uint64_t seed) {
@@ -94,7 +103,8 @@ Sound BreakSound(double sparkle, double brightness, std::uint64_t seed) {
     for (std::size_t i = 0; i < n; ++i) {
         const double t = T(i);
         double bell = 0;
-        for (int k = 0; k < 5; ++k) bell += std::sin(kTau * 1568.0 * kRatios[k] * t + k) * Decay(t, 0.35 / (1 + k * 0.4));
+        for (int k = 0; k < 5; ++k)
+            bell += std::sin(kTau * 1568.0 * kRatios[k] * t + k) * Decay(t, 0.35 / (1 + k * 0.4));
         shimmer[i] = static_cast<float>(bell * 0.22 * sparkle);
         blast[i] = tame.Process(air.Process(rng.Bipolar())) * static_cast<float>(Decay(t, 0.09) * 0.9);
     }
@@ -103,9 +113,15 @@ Sound BreakSound(double sparkle, double brightness, std::uint64_t seed) {
     return Finish(WithRoom(s, 0.35f, 0.6f, 0.5), 0.85f, 0.05);
 }
 
-Sound Break2600() { return BreakSound(1.0, 1.0, 31); }
-Sound BreakPlain() { return BreakSound(0.6, 0.7, 32); }
-Sound BreakGreatGood() { return BreakSound(0.15, 0.25, 33); }
+Sound Break2600() {
+    return BreakSound(1.0, 1.0, 31);
+}
+Sound BreakPlain() {
+    return BreakSound(0.6, 0.7, 32);
+}
+Sound BreakGreatGood() {
+    return BreakSound(0.15, 0.25, 33);
+}
 
 // EX notes: a glassy ring over the perfect hit.
 Sound Ex() {
@@ -128,7 +144,8 @@ Sound Answer() {
         const double t = T(i);
         p += 1900.0 / kRate;
         const double excite = rng.Bipolar() * Decay(t, 0.001);
-        v[i] = static_cast<float>(body.Process(static_cast<float>(excite)) * 3.0 + std::sin(kTau * p) * Decay(t, 0.015));
+        v[i] = static_cast<float>(body.Process(static_cast<float>(excite)) * 3.0 +
+                                  std::sin(kTau * p) * Decay(t, 0.015));
     }
     return Finish(Stereo(v), 0.75f);
 }
@@ -167,9 +184,15 @@ Sound Damage() {
 }
 
 // Auto play gives each note kind its own clip; they are the perfect grades with a slight lift for stars.
-Sound AutoTap() { return Perfect(); }
-Sound AutoBreak() { return Break2600(); }
-Sound AutoEx() { return Ex(); }
+Sound AutoTap() {
+    return Perfect();
+}
+Sound AutoBreak() {
+    return Break2600();
+}
+Sound AutoEx() {
+    return Ex();
+}
 Sound StarLift(Sound base) {
     Mono chirp(Frames(0.08));
     double p = 0;
@@ -181,9 +204,15 @@ Sound StarLift(Sound base) {
     base.Mix(chirp, 0, 1.0f, 0.2f);
     return Finish(base, 0.8f, 0.03);
 }
-Sound AutoStar() { return StarLift(Perfect()); }
-Sound AutoStarBreak() { return StarLift(Break2600()); }
-Sound AutoStarEx() { return StarLift(Ex()); }
+Sound AutoStar() {
+    return StarLift(Perfect());
+}
+Sound AutoStarBreak() {
+    return StarLift(Break2600());
+}
+Sound AutoStarEx() {
+    return StarLift(Ex());
+}
 
 // Interface chimes: soft bells with a touch of room.
 Sound Chime(const std::vector<std::pair<double, double>>& notes, double length, float wet) {
@@ -197,13 +226,18 @@ Sound Select() {
     Mono v(Frames(0.12));
     for (std::size_t i = 0; i < v.size(); ++i) {
         const double t = T(i);
-        v[i] = static_cast<float>((std::sin(kTau * 1760.0 * t) + 0.3 * std::sin(kTau * 3520.0 * t) * Decay(t, 0.01)) *
-                                  Decay(t, 0.03) * std::min(1.0, t / 0.001));
+        v[i] = static_cast<float>(
+            (std::sin(kTau * 1760.0 * t) + 0.3 * std::sin(kTau * 3520.0 * t) * Decay(t, 0.01)) *
+            Decay(t, 0.03) * std::min(1.0, t / 0.001));
     }
     return Finish(WithRoom(Stereo(v), 0.12f, 0.3f, 0.15), 0.6f);
 }
-Sound Decision() { return Chime({{84, 0.0}, {91, 0.06}}, 0.12, 0.25f); }
-Sound Cancel() { return Chime({{86, 0.0}, {79, 0.07}}, 0.1, 0.2f); }
+Sound Decision() {
+    return Chime({{84, 0.0}, {91, 0.06}}, 0.12, 0.25f);
+}
+Sound Cancel() {
+    return Chime({{86, 0.0}, {79, 0.07}}, 0.1, 0.2f);
+}
 
 Sound MusicDecision() {
     Sound s = Chime({{79, 0.0}, {83, 0.05}, {86, 0.1}, {91, 0.15}}, 0.5, 0.4f);
@@ -222,7 +256,8 @@ Sound Start() {
 Sound Failed() {
     Sound s = Pad({52, 55, 59}, 1.4, 900);
     s.Scale(0.5f);
-    for (const auto& [midi, at] : std::vector<std::pair<double, double>>{{76, 0.0}, {71, 0.3}, {67, 0.6}, {64, 0.9}}) {
+    for (const auto& [midi, at] :
+         std::vector<std::pair<double, double>>{{76, 0.0}, {71, 0.3}, {67, 0.6}, {64, 0.9}}) {
         s.Mix(Bell(midi, 0.6, 2.0, 1.2), Frames(at), 0.35f);
     }
     return Finish(WithRoom(s, 0.4f, 0.7f, 1.2), 0.7f, 0.4);

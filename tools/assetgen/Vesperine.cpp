@@ -13,7 +13,9 @@ constexpr double kBpm = 172.0;
 constexpr double kFirstBeat = 1.32;
 constexpr int kBars = 80;
 
-double Sec(double beats) { return beats * 60.0 / kBpm; }
+double Sec(double beats) {
+    return beats * 60.0 / kBpm;
+}
 
 struct Chord {
     double bass;
@@ -29,14 +31,15 @@ const Chord kB{35, {59, 63, 66, 71}, {71, 75, 78, 83}};
 const Chord* const kProgression[4] = {&kEm, &kC, &kAm, &kB};
 
 const std::vector<Note> kHook = {
-    {0, 0.5, 83},   {0.5, 0.5, 79}, {1, 0.5, 76},   {1.5, 0.5, 79}, {2, 0.5, 83},  {2.5, 1, 88},  {3.5, 0.5, 86},
-    {4, 0.5, 84},   {4.5, 0.5, 83}, {5, 0.5, 79},   {5.5, 0.5, 76}, {6, 1, 84},    {7, 0.5, 83},  {7.5, 0.5, 79},
-    {8, 0.5, 81},   {8.5, 0.5, 84}, {9, 0.5, 88},   {9.5, 0.5, 86}, {10, 0.5, 84}, {10.5, 0.5, 83}, {11, 1, 81},
-    {12, 1, 83},    {13, 0.5, 87},  {13.5, 0.5, 90}, {14, 1, 83},   {15, 0.5, 81}, {15.5, 0.5, 78},
-    {16, 0.5, 83},  {16.5, 0.5, 79}, {17, 0.5, 76}, {17.5, 0.5, 79}, {18, 0.5, 83}, {18.5, 1, 88}, {19.5, 0.5, 91},
-    {20, 0.5, 88},  {20.5, 0.5, 86}, {21, 0.5, 84}, {21.5, 0.5, 83}, {22, 1, 84},  {23, 0.5, 86}, {23.5, 0.5, 88},
-    {24, 0.5, 84},  {24.5, 0.5, 81}, {25, 0.5, 84}, {25.5, 0.5, 88}, {26, 1, 86},  {27, 1, 84},
-    {28, 0.5, 83},  {28.5, 0.5, 87}, {29, 0.5, 90}, {29.5, 0.5, 87}, {30, 2, 88},
+    {0, 0.5, 83},    {0.5, 0.5, 79},  {1, 0.5, 76},    {1.5, 0.5, 79},  {2, 0.5, 83},    {2.5, 1, 88},
+    {3.5, 0.5, 86},  {4, 0.5, 84},    {4.5, 0.5, 83},  {5, 0.5, 79},    {5.5, 0.5, 76},  {6, 1, 84},
+    {7, 0.5, 83},    {7.5, 0.5, 79},  {8, 0.5, 81},    {8.5, 0.5, 84},  {9, 0.5, 88},    {9.5, 0.5, 86},
+    {10, 0.5, 84},   {10.5, 0.5, 83}, {11, 1, 81},     {12, 1, 83},     {13, 0.5, 87},   {13.5, 0.5, 90},
+    {14, 1, 83},     {15, 0.5, 81},   {15.5, 0.5, 78}, {16, 0.5, 83},   {16.5, 0.5, 79}, {17, 0.5, 76},
+    {17.5, 0.5, 79}, {18, 0.5, 83},   {18.5, 1, 88},   {19.5, 0.5, 91}, {20, 0.5, 88},   {20.5, 0.5, 86},
+    {21, 0.5, 84},   {21.5, 0.5, 83}, {22, 1, 84},     {23, 0.5, 86},   {23.5, 0.5, 88}, {24, 0.5, 84},
+    {24.5, 0.5, 81}, {25, 0.5, 84},   {25.5, 0.5, 88}, {26, 1, 86},     {27, 1, 84},     {28, 0.5, 83},
+    {28.5, 0.5, 87}, {29, 0.5, 90},   {29.5, 0.5, 87}, {30, 2, 88},
 };
 
 // Two-step break: kick on 1 and the "and" of 3, snare on 2 and 4, ghost notes between.
@@ -50,13 +53,14 @@ void Breakbeat(Session& s, int bar, float level, bool ride) {
     s.Add(Session::Bus::Drums, Snare(7001 + bar * 4, 1.2), b + 3, 0.62f * level, -0.05f, 0.22f);
     s.Add(Session::Bus::Drums, Clap(7002 + bar * 4), b + 3, 0.2f * level, 0.0f, 0.2f);
     for (double ghost : {1.75, 2.25}) {
-        s.Add(Session::Bus::Drums, Snare(7100 + bar * 4 + static_cast<int>(ghost * 4), 1.2), b + ghost, 0.14f * level,
-              0.15f);
+        s.Add(Session::Bus::Drums, Snare(7100 + bar * 4 + static_cast<int>(ghost * 4), 1.2), b + ghost,
+              0.14f * level, 0.15f);
     }
     for (int e = 0; e < 8; ++e) {
         const bool open = ride && (e % 2 == 1);
         const float g = (open ? 0.1f : (e % 2 ? 0.2f : 0.13f)) * level;
-        s.Add(Session::Bus::Drums, HiHat(7200 + bar * 8 + e, open), b + e * 0.5, g, e % 2 ? 0.3f : -0.2f, 0.05f);
+        s.Add(Session::Bus::Drums, HiHat(7200 + bar * 8 + e, open), b + e * 0.5, g, e % 2 ? 0.3f : -0.2f,
+              0.05f);
     }
 }
 
@@ -86,11 +90,11 @@ void Stabs(Session& s, int bar, const Chord& c, float level) {
 void Tune(Session& s, int firstBar, bool bell, double transpose, float level) {
     for (const Note& n : kHook) {
         if (bell) {
-            s.Add(Session::Bus::Lead, Bell(n.midi + transpose, Sec(n.length), 3.0, 2.0), firstBar * 4.0 + n.beat,
-                  0.13f * level, 0.2f, 0.4f);
+            s.Add(Session::Bus::Lead, Bell(n.midi + transpose, Sec(n.length), 3.0, 2.0),
+                  firstBar * 4.0 + n.beat, 0.13f * level, 0.2f, 0.4f);
         } else {
-            s.Add(Session::Bus::Lead, Lead(n.midi + transpose, Sec(n.length) * 0.9, 1.2), firstBar * 4.0 + n.beat,
-                  0.19f * level, 0.0f, 0.25f);
+            s.Add(Session::Bus::Lead, Lead(n.midi + transpose, Sec(n.length) * 0.9, 1.2),
+                  firstBar * 4.0 + n.beat, 0.19f * level, 0.0f, 0.25f);
         }
     }
 }
@@ -101,8 +105,8 @@ void Build(Session& s, int firstBar, int bars, std::uint64_t seed) {
         const int per = std::min(16, 4 << (k * 3 / std::max(1, bars)));
         for (int x = 0; x < per; ++x) {
             const float g = 0.1f + 0.3f * static_cast<float>(k * per + x) / static_cast<float>(bars * per);
-            s.Add(Session::Bus::Drums, Snare(seed + 100 + k * 16 + x, 1.3), (firstBar + k) * 4.0 + x * 4.0 / per, g,
-                  0.0f, 0.2f);
+            s.Add(Session::Bus::Drums, Snare(seed + 100 + k * 16 + x, 1.3),
+                  (firstBar + k) * 4.0 + x * 4.0 / per, g, 0.0f, 0.2f);
         }
     }
 }
@@ -135,7 +139,8 @@ Sound ComposeVesperine() {
 
     // Intro: pad and bells, the filtered bass creeping in, a fill into the verse.
     for (int bar = 0; bar < 8; ++bar) {
-        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 700 + bar * 200), bar * 4.0, 0.24f, 0.5f);
+        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 700 + bar * 200), bar * 4.0, 0.24f,
+              0.5f);
         if (bar >= 4) ReeseBar(s, bar, chord(bar), 300 + (bar - 4) * 120, 0.8f);
     }
     Tune(s, 0, true, -12, 0.8f);
@@ -156,9 +161,10 @@ Sound ComposeVesperine() {
         static const Mono kick = Kick(1.2, 1.1);
         for (int q = 0; q < 4; q += (bar < 28 ? 2 : 1)) s.AddKick(kick, bar * 4.0 + q, 0.8f);
         ArpBar(s, bar, chord(bar), 0.6 + 0.05 * (bar - 24), 1.0f);
-        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 1000 + 250 * (bar - 24)), bar * 4.0, 0.2f,
-              0.4f);
-        s.Add(Session::Bus::Bass, ReeseBass(chord(bar).bass, Sec(3.8), 400 + 90 * (bar - 24)), bar * 4.0, 0.45f);
+        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 1000 + 250 * (bar - 24)), bar * 4.0,
+              0.2f, 0.4f);
+        s.Add(Session::Bus::Bass, ReeseBass(chord(bar).bass, Sec(3.8), 400 + 90 * (bar - 24)), bar * 4.0,
+              0.45f);
     }
     Build(s, 28, 4, 8300);
 
@@ -190,8 +196,8 @@ Sound ComposeVesperine() {
     // Outro: four bars of groove, then the pad alone and a last low hit.
     CrashHit(s, 72, 8700);
     for (int bar = 72; bar < 80; ++bar) {
-        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 1400 - 100 * (bar - 72)), bar * 4.0, 0.24f,
-              0.6f);
+        s.Add(Session::Bus::Music, Pad(chord(bar).pad, Sec(4.0) - 0.05, 1400 - 100 * (bar - 72)), bar * 4.0,
+              0.24f, 0.6f);
         if (bar < 76) {
             Breakbeat(s, bar, 1.0f - 0.15f * static_cast<float>(bar - 72), false);
             ReeseBar(s, bar, chord(bar), 800, 0.9f);

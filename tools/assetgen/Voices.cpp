@@ -42,7 +42,8 @@ const Line kLines[] = {
 
 // Runs espeak-ng without a shell; the text is ours, but no shell means no quoting to get wrong.
 bool Speak(const std::string& text, const std::string& wavPath, std::string& error) {
-    std::vector<std::string> args = {"espeak-ng", "-v", "en-us+Annie", "-p", "62", "-s", "150", "-w", wavPath, text};
+    std::vector<std::string> args = {"espeak-ng", "-v",  "en-us+Annie", "-p",    "62",
+                                     "-s",        "150", "-w",          wavPath, text};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
