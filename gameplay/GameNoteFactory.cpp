@@ -65,11 +65,24 @@ SpriteRenderer* AddSprite(GameObject* obj, std::shared_ptr<Texture> texture, int
     return sr;
 }
 
+const std::vector<float>& NoStops() {
+    static const std::vector<float> none;
+    return none;
+}
+
 }  // namespace
+
+GameNoteFactory::GameNoteFactory(Scene& scene, NoteManager& manager, GameObject* parent)
+    : scene_(scene), manager_(manager), StopTiming(&NoStops()), StopLength(&NoStops()), parent_(parent) {}
 
 GameNoteFactory::GameNoteFactory(Scene& scene, NoteManager& manager, const std::vector<float>& stopT,
                                  const std::vector<float>& stopL, GameObject* parent)
-    : scene_(scene), manager_(manager), StopTiming(stopT), StopLength(stopL), parent_(parent) {}
+    : scene_(scene), manager_(manager), StopTiming(&stopT), StopLength(&stopL), parent_(parent) {}
+
+void GameNoteFactory::SetStopLists(const std::vector<float>& stopT, const std::vector<float>& stopL) {
+    StopTiming = &stopT;
+    StopLength = &stopL;
+}
 
 void GameNoteFactory::CreateNote(const NoteSpec& note) {
     // Each note copies the speed in force at its cell, as the build set it.
@@ -106,7 +119,7 @@ GameObject* GameNoteFactory::MakeTap(const NoteSpec& note) {
     tap->NoteType = TapType(note.judgeType);
     tap->SEClip = clips.tap;
     tap->PracticeMode = PracticeMode;
-    tap->SetInit(note.button, note.time, StopTiming, StopLength);
+    tap->SetInit(note.button, note.time, *StopTiming, *StopLength);
     return obj;
 }
 
@@ -132,7 +145,7 @@ GameObject* GameNoteFactory::MakeHold(const NoteSpec& note) {
     hold->NoteType = note.judgeType == K::EX_HOLD ? K::EX_HOLD : K::HOLD;
     hold->SEClip = clips.hold;
     hold->PracticeMode = PracticeMode;
-    hold->SetInit(note.button, note.time, note.holdLength, StopTiming, StopLength);
+    hold->SetInit(note.button, note.time, note.holdLength, *StopTiming, *StopLength);
     return obj;
 }
 

@@ -28,10 +28,14 @@ class GameNoteFactory : public NoteFactory {
         std::array<std::shared_ptr<AudioClip>, 4> hold{};  // MoveHold::SEClip: PERFECT, GREAT, GOOD, EX start
     };
 
-    // `StopTiming` and `StopLength` are the build's own lists (TimelineBuilder's fields), which the
-    // notes keep referring to; every object goes under `parent` (a root when null).
+    // Every object goes under `parent` (a root when null).
+    GameNoteFactory(Scene& scene, NoteManager& manager, GameObject* parent = nullptr);
     GameNoteFactory(Scene& scene, NoteManager& manager, const std::vector<float>& StopTiming,
                     const std::vector<float>& StopLength, GameObject* parent = nullptr);
+
+    // The build's own stop lists (TimelineBuilder::StopTiming, StopLength), which the notes keep
+    // referring to during play: set them before the build. Until then the notes see no stops.
+    void SetStopLists(const std::vector<float>& StopTiming, const std::vector<float>& StopLength);
 
     NoteClips clips;
     bool PracticeMode = false;
@@ -49,8 +53,8 @@ class GameNoteFactory : public NoteFactory {
 
     Scene& scene_;
     NoteManager& manager_;
-    const std::vector<float>& StopTiming;
-    const std::vector<float>& StopLength;
+    const std::vector<float>* StopTiming;
+    const std::vector<float>* StopLength;
     GameObject* parent_;
     std::vector<GameObject*> notes_;
 };
