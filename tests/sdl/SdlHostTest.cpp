@@ -138,6 +138,27 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
     if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
 }
 
+TEST_F(SdlHostTest, ResizedWindowDrawsAndTouchesAtItsNewSize) {
+    scene->Sprite(Texture::Create(SolidImage(100, 100, {255, 0, 0, 255})), {1, 0, 0});
+    SDL_SetWindowSize(host->window(), 1280, 720);
+    for (int i = 0; i < 3 && host->screenWidth() != 1280; ++i) Step();
+    ASSERT_EQ(host->screenWidth(), 1280);
+    ASSERT_EQ(host->screenHeight(), 720);
+    Step();
+    // 720 pixels for 10 units: the sprite one unit right of the centre, at (712, 360).
+    auto shot = host->CaptureFrame();
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_TRUE(Near(PixelAt(*shot, 712, 360), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(*shot, 640, 360), {0, 0, 0, 255}));
+    Finger(SDL_FINGERDOWN, 3, 712.0f / 1280, 0.5f);
+    Step();
+    ASSERT_EQ(host->input().touchCount(), 1);
+    const Vector2 f = scene->camera->ScreenToWorld(host->input().GetTouch(0).position, 1280, 720);
+    EXPECT_NEAR(f.x, 1.0f, 0.01);
+    EXPECT_NEAR(f.y, 0.0f, 0.01);
+}
+
 TEST_F(SdlHostTest, FingersBecomeTouchesWithPhasesSlotsAndFieldPositions) {
     const SDL_FingerID big = 0x7ffffffff1LL;
     Finger(SDL_FINGERDOWN, big, 0.5f, 0.25f);  // pixel (300, 240): field (0, 2.5)
