@@ -90,6 +90,10 @@ class JudgeCircle : public Component, public JudgeDisplay {
     void StartAnime(int judge, const std::vector<std::shared_ptr<Texture>>& frames);
     void SetFastLate(bool late);
     void AnimationTick(float dt);
+
+    // Real seconds since the last tick: rings grow by it, so they keep real time even when a slow
+    // or fast time scale changes how many fixed steps make one tick.
+    float sinceTick_ = 0.0f;
 };
 
 }  // namespace korvex
