@@ -285,7 +285,21 @@ int main(int argc, char** argv) {
             if (!check.empty()) ++total.checkerProblems;
             float first = 0;
             if (!ChartText::ParseFloat(r.strInfo[Readmaidata::FIRST_1 + d], first)) first = 0;
+            const Counts passedBefore = total.passed, marksBefore = total.marks;
             ReportStream(total, stream, first);
+            std::string lines[2];
+            const Counts* now[2] = {&total.passed, &total.marks};
+            const Counts* before[2] = {&passedBefore, &marksBefore};
+            for (int i = 0; i < 2; ++i) {
+                for (const auto& [k, v] : *now[i]) {
+                    const auto b = before[i]->find(k);
+                    const int n = v - (b == before[i]->end() ? 0 : b->second);
+                    if (n) lines[i] += " " + k + " " + std::to_string(n) + ";";
+                }
+            }
+            std::printf("    passed over:%s\n    read with ignored parts:%s\n",
+                        lines[0].empty() ? " none" : lines[0].c_str(),
+                        lines[1].empty() ? " none" : lines[1].c_str());
         }
     }
 
