@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlAudioSystem.h"
@@ -12,6 +16,8 @@
 namespace korvex {
 
 Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
+    // The decoders' notes on harmless stream details are not the player's business.
+    av_log_set_level(AV_LOG_ERROR);
     if (choice.headless) {
         return std::unique_ptr<Host>(new HeadlessHost(choice.width, choice.height, choice.frameTime));
     }
@@ -20,6 +26,8 @@ Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
                                                                         : choice.preferencesFile);
     if (!prefs) return Error{"cannot open the stored preferences: " + prefs.error()};
     services.preferences = std::move(*prefs);
+    if (choice.wrapPreferences)
+        services.preferences = choice.wrapPreferences(std::move(services.preferences));
     services.credentials = std::make_unique<SecretCredentials>(
         choice.credentialsFile.empty() ? SecretCredentials::DefaultFile() : choice.credentialsFile);
     auto audio = SdlAudioSystem::Create();

@@ -1,9 +1,11 @@
 #pragma once
 // The one place that knows which host runs the game.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Host.h"
+#include "platform/Preferences.h"
 #include "platform/Result.h"
 
 namespace korvex {
@@ -17,6 +19,8 @@ struct HostChoice {
     // Desktop: where the stored preferences and the credential file live ("" = the user's folders).
     std::string preferencesFile;
     std::string credentialsFile;
+    // Desktop: wraps the stored preferences (a run's own settings that must not be kept).
+    std::function<std::unique_ptr<Preferences>(std::unique_ptr<Preferences>)> wrapPreferences;
 };
 
 Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice);

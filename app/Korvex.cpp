@@ -8,6 +8,7 @@
 
 #include "app/ChartCommand.h"
 #include "app/HostFactory.h"
+#include "app/PlayCommand.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
 #include "platform/GameObject.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvex [options]            open the game window\n"
+    "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "\n"
     "options:\n"
@@ -36,14 +38,14 @@ constexpr const char* kUsage =
 
 // Ends the loop once the host clock reaches a time.
 class QuitAfter : public Component {
-public:
+  public:
     explicit QuitAfter(double until) : until_(until) {}
     QuitAfter(const QuitAfter&) = default;
     void Update() override {
         if (Host::Current().time().realtimeSinceStartup >= until_) Host::Current().Quit();
     }
 
-private:
+  private:
     double until_;
 };
 
@@ -101,6 +103,7 @@ int RunGame(const Options& opt) {
 
 int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
 
     Options opt;
     for (int i = 1; i < argc; ++i) {

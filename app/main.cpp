@@ -1,3 +1,5 @@
 #include "app/Korvex.h"
 
-int main(int argc, char** argv) { return korvex::RunKorvex(argc, argv); }
+int main(int argc, char** argv) {
+    return korvex::RunKorvex(argc, argv);
+}

@@ -1,6 +1,61 @@
 #include "gameplay/CreateNotes.h"
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "core/ChartText.h"
+#include "core/ConfKey.h"
+#include "core/Define.h"
+#include "course/CourseManager.h"
+#include "gameplay/EffectManager.h"
+#include "gameplay/GameNoteFactory.h"
+#include "judging/NoteManager.h"
+#include "library/ReadMusicList.h"
+#include "options/GameConfig.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Pictures.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Texture.h"
+#include "platform/Video.h"
+#include "scoring/ScoreManager.h"
+
 namespace korvex {
+namespace {
+
+constexpr const char* kMusicError = "楽曲が正しく読み込まれませんでした。\n選曲画面に移行します。";
+
+// A header value as a number: `fallback` when the slot is empty, 0 when it is not a number.
+float HeaderNumber(const std::string& slot, float fallback) {
+    const std::string_view text = ChartText::Trim(slot);
+    if (text.empty()) return fallback;
+    float v = 0;
+    return ChartText::ParseFloat(text, v) ? v : 0.0f;
+}
+
+// File names from the chart header name files beside the chart; anything that would leave the
+// song folder is refused.
+bool SafeFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+CreateNotes::CreateNotes() = default;
+CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
     nowTime = 0.0f;
@@ -8,6 +63,384 @@ void CreateNotes::Reset() {
     MusicLoaded = false;
     JudgeStart = false;
     isPause = false;
+    EndReason = 0;
+}
+
+void CreateNotes::Awake() {
+    Host& host = Host::Current();
+    const Preferences& prefs = host.preferences();
+    nowTime = 0;
+    GameWaitTime = MetronomeTime = PauseTime = 0;
+    MetronomeCnt = AnswerCnt = 0;
+    JudgeStart = false;
+    MusicLoaded = false;
+    isPause = false;
+    EndReason = 0;
+
+    AnswerOffset = GameConfig::Get(prefs, ConfKeys::conf_AnsOffset);
+    const int mirror = GameConfig::Get(prefs, ConfKeys::conf_Mirror);
+    isMirror = mirror == 1;
+    isRandom = mirror == 2;
+    Turn = GameConfig::Get(prefs, ConfKeys::conf_Turn);
+
+    if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
+        asMusic = music->GetComponent<AudioSource>();
+    if (txtPractice) txtPractice->sortingOrder = 1;
+    if (txtAuto) txtAuto->sortingOrder = 2;
+}
+
+std::string CreateNotes::MediaFolder() const {
+    if (!ExternalMedia.empty()) return ExternalMedia + "/";
+    if (ReadMusicList::OnlineMode)
+        return Define::FolderPath() + "/sftp/" + ReadMusicList::SftpServerName + "/";
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.CourseMode = CourseManager::CourseMode;
+    const std::string folder = Readmaidata::SongFolder(ReadMusicList::FileName, where);
+    return folder.empty() ? std::string() : folder + "/";
+}
+
+bool CreateNotes::ReadChart() {
+    if (!ExternalChart.empty()) {
+        auto text = Files::ReadText(ExternalChart);
+        if (!text) return false;
+        chart.ReadText(std::move(*text), "", true, nullptr);
+        return true;
+    }
+    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2) {
+        chart.ReadSecret(Resources::AssetDir());
+        return true;
+    }
+    if (ReadMusicList::MusicNo == -1) {
+        chart.ReadLumenfall(Resources::AssetDir());
+        return true;
+    }
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.OnlineMode = ReadMusicList::OnlineMode;
+    where.SftpServerName = ReadMusicList::SftpServerName;
+    where.CourseMode = CourseManager::CourseMode;
+    return chart.ReadFile(ReadMusicList::FileName, where);
+}
+
+void CreateNotes::GetOptions() {
+    Host& host = Host::Current();
+    Preferences& prefs = host.preferences();
+    if (CourseManager::CourseMode) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
+    isPlayAnswerSound = GameConfig::Get(prefs, ConfKeys::conf_AnsSound) != 0;
+    if (txtAuto) txtAuto->enabled = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
+    HiSpeed = GameConfig::Get(prefs, ConfKeys::conf_Hispeed) * 0.5f;
+    First += GameConfig::Get(prefs, ConfKeys::conf_FirstOffset);
+
+    for (SpriteRenderer* ring : srJudgeRings) {
+        if (ring) ring->color = Define::JUDGELINE_COLORS[Difficulty];
+    }
+    if (srLevelPlate) srLevelPlate->color = Define::LEVEL_COLORS[Difficulty];
+    if (txtLevel) txtLevel->color = Difficulty == 5 ? Color{1, 0, 1, 1} : Color{1, 1, 1, 1};
+
+    if (asMusic) asMusic->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volMusic) * 0.2f);
+    if (AnswerSound) AnswerSound->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volAns) * 0.2f);
+    if (GameObject* o = GameObject::FindWithTag("SlideSE")) {
+        if (auto* a = o->GetComponent<AudioSource>())
+            a->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSlide) * 0.2f);
+    }
+    if (GameObject* o = GameObject::FindWithTag("BreakSE")) {
+        if (auto* a = o->GetComponent<AudioSource>())
+            a->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.2f);
+    }
+    ShowBgNo = GameConfig::Get(prefs, ConfKeys::conf_ShowBg);
+}
+
+void CreateNotes::Start() {
+    Host& host = Host::Current();
+    Preferences& prefs = host.preferences();
+    if (txtLoading) {
+        txtLoading->enabled = true;
+        txtLoading->text = "ERROR!!";
+    }
+    sink.effects = scrEffect;
+    sink.score = scrScore;
+    sink.onErrorClosed = [this] { GoTo(objScene[1], 3); };
+
+    Difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    if (!ReadChart()) {
+        sink.ShowError("譜面ファイルが見つかりません。");
+        return;
+    }
+    First = prefs.GetFloat("maidata_first", 0.0f);
+    Wait = prefs.GetFloat("maidata_wait", 0.0f);
+    Seek = prefs.GetFloat("maidata_seek", 0.0f);
+
+    timeline = std::make_unique<TimelineBuilder>(forward_, sink);
+    timeline->SetStream(chart.strInfo[Readmaidata::INOTE_1 + Difficulty]);
+
+    // Chart check; on success the movie offsets, the level and the options.
+    if (timeline->CheckData()) return;
+    MvWait = HeaderNumber(chart.strInfo[Readmaidata::MV_WAIT], Wait);
+    MvSeek = HeaderNumber(chart.strInfo[Readmaidata::MV_SEEK], Seek);
+    if (txtLevel)
+        txtLevel->text = ReadMusicList::SecretMode ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
+    GetOptions();
+
+    MetronomeRingTime = 60.0f / timeline->BPM;
+    SensorLayout::Apply(sensors, prefs);
+
+    if (scrScore) {
+        scrScore->PracticeMode = ReadMusicList::PracticeMode;
+        if (CourseManager::CourseMode) {
+            scrScore->course =
+                ScoreManager::Course{CourseManager::CourseLife, CourseManager::CourseDamage_GR,
+                                     CourseManager::CourseDamage_GD, CourseManager::CourseDamage_MS};
+        }
+        scrScore->songClock = [] { return CreateNotes::nowTime; };
+    }
+    if (scrNotes) {
+        factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
+                                                    timeline->StopLength, objNotes);
+        factory->PracticeMode = ReadMusicList::PracticeMode;
+        forward_.target = factory.get();
+    }
+
+    TimelineOptions options;
+    options.placement =
+        ButtonPlacement::FromOptions(GameConfig::Get(prefs, ConfKeys::conf_Mirror), Turn,
+                                     [&host](int lo, int hi) { return host.random().Range(lo, hi); });
+    RandomPos = options.placement.RandomPos;
+    options.DefaultSpeed = HiSpeed;
+    options.SlideSize = GameConfig::Get(prefs, ConfKeys::conf_SlideSize);
+    options.AnswerOffset = AnswerOffset;
+    timeline->SetOptions(options);
+    CreateNotes::HiSpeed = timeline->HiSpeed;
+    const TimelineResult built = timeline->Build(First);
+    if (!built.ok) return;
+
+    if (Host::Current().physics().drawColliders != (GameConfig::Get(prefs, ConfKeys::conf_DrawSensor) == 1)) {
+        Host::Current().physics().drawColliders = GameConfig::Get(prefs, ConfKeys::conf_DrawSensor) == 1;
+    }
+    if (txtLoading) txtLoading->text = "LOADING...";
+    PrepareBackground(MediaFolder());
+    MusicLoaded = true;
+    if (asMusic) asMusic->player().SetTime(Seek);
+}
+
+bool CreateNotes::PrepareBackground(const std::string& media) {
+    const bool builtIn = ExternalChart.empty() && (ReadMusicList::MusicNo == -1 ||
+                                                   ReadMusicList::MusicNo == -2 || ReadMusicList::SecretMode);
+    int option = ShowBgNo;
+    if (option >= 6) {
+        const std::string& mv = chart.strInfo[Readmaidata::MV];
+        if (builtIn || !SafeFileName(mv) || !Files::Exists(media + mv)) option -= 5;
+    }
+    if (option <= 0) {
+        ShowBg = ShowMv = false;
+        MvStart = bImageLoaded = true;
+        if (srBgImage) srBgImage->enabled = false;
+        return true;
+    }
+    if (option <= 5) {
+        ShowBg = true;
+        ShowMv = false;
+        MvStart = true;
+        ShowBgNo = option;
+        if (builtIn) {
+            const bool secret = ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2;
+            ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
+        } else {
+            const std::string& bg = chart.strInfo[Readmaidata::BG];
+            if (SafeFileName(bg)) ShowPicture(media + bg, false);
+        }
+        bImageLoaded = true;
+        return true;
+    }
+    ShowMv = true;
+    ShowBg = false;
+    MvStart = false;
+    if (srBgImage) srBgImage->enabled = false;
+    vpBgImage = Host::Current().CreateVideoPlayer();
+    if (vpBgImage) {
+        vpBgImage->SetUrl("file://" + media + chart.strInfo[Readmaidata::MV]);
+        if (!vpBgImage->Prepare()) {
+            // A movie that cannot be opened falls back to the picture of the same brightness,
+            // rather than leaving the screen waiting for it.
+            std::fprintf(stderr, "korvex: background movie: %s\n", vpBgImage->error().c_str());
+            vpBgImage.reset();
+            ShowBgNo = option - 5;
+            return PrepareBackground(media);
+        }
+    }
+    bImageLoaded = true;
+    return true;
+}
+
+void CreateNotes::ShowPicture(const std::string& path, bool builtIn) {
+    if (!srBgImage) return;
+    const std::string url = builtIn ? path : "file://" + path;
+    if (!builtIn && !Files::Exists(path)) {
+        srBgImage->enabled = false;
+        ShowBg = false;
+        return;
+    }
+    auto picture = Host::Current().LoadPicture(url);
+    if (!picture || picture->empty()) {
+        srBgImage->enabled = false;
+        ShowBg = false;
+        return;
+    }
+    const float w = static_cast<float>(picture->width), h = static_cast<float>(picture->height);
+    srBgImage->texture = Texture::Create(std::move(*picture));
+    srBgImage->pixelsPerUnit = 100.0f;
+    srBgImage->enabled = true;
+    const float c = ShowBgNo * 0.2f;
+    srBgImage->color = Color{c, c, c, 0.5f};
+    // 300 / width x 3 of a picture drawn at 100 pixels per unit: 9 units across.
+    srBgImage->transform().SetLocalScale({300.0f / w * 3.0f, 300.0f / h * 3.0f, 1.0f});
+}
+
+void CreateNotes::UpdateMovieTexture() {
+    if (!vpBgImage || !srBgImage) return;
+    vpBgImage->Update(Host::Current().time().unscaledDeltaTime);
+    const VideoFrame frame = vpBgImage->CurrentFrame();
+    if (frame.serial == movieSerial_ || !frame.image || frame.image->empty()) return;
+    movieSerial_ = frame.serial;
+    if (!movieTexture_) {
+        movieTexture_ = Texture::Create(*frame.image);
+        srBgImage->texture = movieTexture_;
+    } else {
+        movieTexture_->SetImage(*frame.image);
+    }
+}
+
+void CreateNotes::GoTo(const SceneObject& scene, int reason) {
+    if (leaving_) return;
+    leaving_ = true;
+    EndReason = reason;
+    if (asMusic) asMusic->player().Stop();
+    if (Status s = Host::Current().scenes().LoadScene(scene.m_SceneName); !s) {
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
+void CreateNotes::Update() {
+    Host& host = Host::Current();
+    if (leaving_) return;
+    // 1. Until the screen, the picture and the movie are ready.
+    if (!MusicLoaded || !bImageLoaded) return;
+    if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return;
+
+    // 2. Settle.
+    if (GameWaitTime < SETTLE_TIME) {
+        GameWaitTime += host.time().unscaledDeltaTime;
+        return;
+    }
+
+    // 3. First ready frame.
+    if (!MusicOnce) {
+        const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
+        const bool builtIn =
+            ExternalChart.empty() && (ReadMusicList::MusicNo == -1 || ReadMusicList::MusicNo == -2);
+        if ((clip && clip->isLoaded()) || builtIn) {
+            if (txtLoading) txtLoading->enabled = false;
+            if (txtPractice) txtPractice->enabled = false;
+            nowTime = 0;
+            if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
+                srBgImage->transform().SetLocalScale(
+                    {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
+            }
+            MusicOnce = true;
+            return;
+        }
+        if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
+            if (!musicErrorShown_) {
+                musicErrorShown_ = true;
+                host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], 4); });
+            }
+        }
+        return;
+    }
+
+    // 4. Paused.
+    if (isPause) return;
+
+    // 6. Count-in.
+    if (!MusicStart) {
+        MetronomeTime += host.time().deltaTime;
+        if (MetronomeTime >= MetronomeRingTime) {
+            MetronomeTime -= MetronomeRingTime;
+            ++MetronomeCnt;
+            if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
+        }
+        if (MetronomeCnt < COUNT_IN) return;
+        if (asMusic) asMusic->player().Play();
+        clockBase_ = host.time().time;
+        nowTime = 0;
+        MusicStart = true;
+        JudgeStart = true;
+        return;
+    }
+
+    // 7. Clock: the frame times since the music started.
+    nowTime = static_cast<float>(host.time().time - clockBase_);
+
+    // 8. Movie start.
+    if (!MvStart && nowTime >= MvWait) {
+        nowTime = MvWait;
+        clockBase_ = host.time().time - MvWait;
+        if (vpBgImage) {
+            (void)vpBgImage->SetTime(MvSeek);
+            if (srBgImage) srBgImage->enabled = true;
+            vpBgImage->Play();
+        }
+        MvStart = true;
+    }
+    UpdateMovieTexture();
+
+    // 10. Answer sound: one per frame however many times passed.
+    const auto& times = timeline->StorageTiming;
+    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && nowTime >= times[AnswerCnt]) {
+        if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
+        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= nowTime) ++AnswerCnt;
+    }
+
+    // 12. End of chart.
+    const bool production = scrScore && (scrScore->AllPerfect() || scrScore->FullCombo());
+    if (!production && !ScoreManager::isFailed && !ScoreManager::isRetry) {
+        const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
+        if (timeline->DataEndFlg) {
+            if (nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], 1);
+        } else if (!musicPlaying && nowTime > timeline->LastTiming + END_DELAY) {
+            GoTo(objScene[0], 1);
+        }
+    }
+
+    // 13. The score engine's end production.
+    if (scrScore && scrScore->FinishProduction()) {
+        if (ScoreManager::isRetry && !RetryEndsPlay) {
+            GoTo(SceneObject(gameObject().scene().name()), 2);
+        } else {
+            GoTo(objScene[0], 2);
+        }
+    }
+}
+
+void CreateNotes::SetPause(bool pause, float) {
+    if (pause) {
+        isPause = true;
+        if (asMusic) asMusic->player().Pause();
+        if (vpBgImage) vpBgImage->Pause();
+        PauseTime = nowTime;
+        return;
+    }
+    isPause = false;
+    if (asMusic) asMusic->player().UnPause();
+    if (vpBgImage && MvStart) vpBgImage->Play();
+    nowTime = PauseTime;
+    clockBase_ = Host::Current().time().time - PauseTime;
+}
+
+void CreateNotes::OnDestroy() {
+    if (timeline) timeline->StorageTiming.clear();
+    forward_.target = nullptr;
+    JudgeStart = false;
 }
 
 }  // namespace korvex

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NoteFactory.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/GameTimelineSink.h"
@@ -114,6 +115,15 @@ class CreateNotes : public Component {
     GameTimelineSink sink;
 
   private:
+    // The builder needs its factory when made, and the game's factory needs the builder's stop
+    // lists: the builder gets this forwarder, which reaches the factory once it exists.
+    struct FactoryForward : NoteFactory {
+        NoteFactory* target = nullptr;
+        void CreateNote(const NoteSpec& note) override {
+            if (target) target->CreateNote(note);
+        }
+    };
+
     bool ReadChart();
     void GetOptions();
     bool PrepareBackground(const std::string& mediaFolder);
@@ -122,6 +132,10 @@ class CreateNotes : public Component {
     void GoTo(const SceneObject& scene, int reason);
     std::string MediaFolder() const;
 
+    FactoryForward forward_;
+    // The engine's scaled clock at game time 0: the game clock is measured from it rather than
+    // summed frame by frame, so it does not gather rounding errors over a long song.
+    double clockBase_ = 0;
     std::shared_ptr<Texture> movieTexture_;
     std::uint64_t movieSerial_ = 0;
     bool musicErrorShown_ = false;

@@ -16,7 +16,9 @@ std::shared_ptr<Texture> Cached(std::weak_ptr<Texture>& slot, const std::functio
     return t;
 }
 
-int Pixels(float units) { return static_cast<int>(std::ceil(units * FieldArt::PIXELS_PER_UNIT)); }
+int Pixels(float units) {
+    return static_cast<int>(std::ceil(units * FieldArt::PIXELS_PER_UNIT));
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ std::shared_ptr<Texture> FieldArt::FieldDisc() {
         // Spokes towards the buttons.
         for (int k = 0; k < 8; ++k) {
             const float a = (22.5f + 45.0f * k) * 3.14159265f / 180.0f;
-            canvas.Line(c, c, c + std::sin(a) * r * 0.9f, c - std::cos(a) * r * 0.9f, 2.0f, {0.4f, 0.45f, 0.7f, 0.2f});
+            canvas.Line(c, c, c + std::sin(a) * r * 0.9f, c - std::cos(a) * r * 0.9f, 2.0f,
+                        {0.4f, 0.45f, 0.7f, 0.2f});
         }
         return canvas.Take();
     });

@@ -8,7 +8,7 @@ namespace korvex {
 class Texture;
 
 class FieldArt {
-public:
+  public:
     static constexpr float PIXELS_PER_UNIT = 100.0f;
     static constexpr float FIELD_RADIUS = 4.45f;
     static constexpr float RING_RADIUS = 3.97f;  // the buttons sit on it

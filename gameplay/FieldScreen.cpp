@@ -28,7 +28,9 @@ TextLabel* Label(Scene& scene, const char* name, Vector3 at, int size, TextAlign
 
 }  // namespace
 
-void FieldScreen::Register(SceneManager& scenes) { scenes.Register(std::string(NAME), &FieldScreen::Build); }
+void FieldScreen::Register(SceneManager& scenes) {
+    scenes.Register(std::string(NAME), &FieldScreen::Build);
+}
 
 void FieldScreen::Build(Scene& scene) {
     // The layout is 10 x 16 units; the field sits in its lower part, its centre at the origin.

@@ -9,7 +9,7 @@ class Scene;
 class SceneManager;
 
 class FieldScreen {
-public:
+  public:
     static constexpr std::string_view NAME = "Field";
     static void Build(Scene& scene);
     static void Register(SceneManager& scenes);

@@ -22,10 +22,10 @@ namespace {
 
 // The ring of letter keys around S and the numpad, clockwise from the top: buttons 1 to 8.
 constexpr std::array<KeyCode, 8> kLetterKeys = {KeyCode::W, KeyCode::E, KeyCode::D, KeyCode::C,
-                                               KeyCode::X, KeyCode::Z, KeyCode::A, KeyCode::Q};
+                                                KeyCode::X, KeyCode::Z, KeyCode::A, KeyCode::Q};
 constexpr std::array<KeyCode, 8> kPadKeys = {KeyCode::Keypad8, KeyCode::Keypad9, KeyCode::Keypad6,
-                                            KeyCode::Keypad3, KeyCode::Keypad2, KeyCode::Keypad1,
-                                            KeyCode::Keypad4, KeyCode::Keypad7};
+                                             KeyCode::Keypad3, KeyCode::Keypad2, KeyCode::Keypad1,
+                                             KeyCode::Keypad4, KeyCode::Keypad7};
 
 std::shared_ptr<AudioClip> Load(const char* name) {
     auto clip = Host::Current().audio().LoadClip(name);
@@ -40,7 +40,8 @@ std::shared_ptr<AudioClip> Load(const char* name) {
 
 void FieldTester::Start() {
     // The sensors of the layout on show.
-    for (int p = 0; p < Define::POINT_MAX; ++p) objSensors[p] = GameObject::FindWithTag(SensorLayout::SensorTag(p));
+    for (int p = 0; p < Define::POINT_MAX; ++p)
+        objSensors[p] = GameObject::FindWithTag(SensorLayout::SensorTag(p));
     // The finger circles are what this screen shows, whatever the sensor overlay option says.
     for (auto* circle : InputManager::colTouch) {
         if (!circle) continue;
@@ -61,7 +62,8 @@ void FieldTester::Hit(int point) {
     nLastPoint = point;
     if (point >= 0 && point < 8) flash[point] = FLASH_TIME;
     if (asTouch && acTouch) asTouch->player().PlayOneShot(acTouch);
-    if (txtSensor) txtSensor->text = std::string("<color=#ffd040>") + Define::PointName(point) + "</color> にタッチ";
+    if (txtSensor)
+        txtSensor->text = std::string("<color=#ffd040>") + Define::PointName(point) + "</color> にタッチ";
 }
 
 void FieldTester::Update() {

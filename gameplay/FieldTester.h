@@ -17,7 +17,7 @@ class SpriteRenderer;
 class TextLabel;
 
 class FieldTester : public Component {
-public:
+  public:
     static constexpr float FLASH_TIME = 0.25f;
 
     void Start() override;
@@ -34,7 +34,7 @@ public:
     int nTouches = 0;
     int nLastPoint = -1;
 
-private:
+  private:
     void Hit(int point);
 
     std::array<GameObject*, 17> objSensors{};

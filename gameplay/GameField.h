@@ -14,7 +14,7 @@ class Scene;
 class SpriteRenderer;
 
 class GameField {
-public:
+  public:
     struct Parts {
         GameObject* root = nullptr;
         SpriteRenderer* disc = nullptr;

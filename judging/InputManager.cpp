@@ -37,7 +37,8 @@ void InputManager::Awake() {
     colTouch.fill(nullptr);
 
     const bool fieldScreen = nowScene == SCENE::GAME || nowScene == SCENE::SELECT_MUSIC;
-    const float radius = fieldScreen ? GameConfig::Get(host.preferences(), ConfKeys::conf_TouchRad) : DEFAULT_RADIUS;
+    const float radius =
+        fieldScreen ? GameConfig::Get(host.preferences(), ConfKeys::conf_TouchRad) : DEFAULT_RADIUS;
     const auto& children = transform().children();
     for (std::size_t i = 0; i < children.size() && i < colTouch.size(); ++i) {
         GameObject& circle = children[i]->gameObject();
@@ -70,11 +71,15 @@ void InputManager::OnDestroy() {
 
 bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, bool ended) {
     switch (t.phase) {
-        case TouchPhase::Began: return began;
+        case TouchPhase::Began:
+            return began;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: return movedOrStationary;
-        case TouchPhase::Ended: return ended;
-        case TouchPhase::Canceled: return false;
+        case TouchPhase::Stationary:
+            return movedOrStationary;
+        case TouchPhase::Ended:
+            return ended;
+        case TouchPhase::Canceled:
+            return false;
     }
     return false;
 }
@@ -160,7 +165,8 @@ bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
             continue;
         }
         auto& entered = PushSensor[t.fingerId];
-        if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end()) entered.erase(it);
+        if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end())
+            entered.erase(it);
     }
     return answer;
 }

@@ -20,7 +20,7 @@ class GameObject;
 struct Touch;
 
 class InputManager : public Component {
-public:
+  public:
     enum class SCENE { TITLE = 0, SELECT_MODE, SELECT_MUSIC, COURSE_MODE, GAME, RESULT, MAX };
     enum class TouchMode { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4, None = 99 };
 
@@ -56,7 +56,7 @@ public:
     static std::array<Collider2D*, FINGER_MAX> colResults;
     static bool DrawSensor;
 
-private:
+  private:
     // Moves the touch's circle to the touch and fills colResults; returns the number of results,
     // or -1 when the touch has no circle.
     static int Probe(const Touch& touch);

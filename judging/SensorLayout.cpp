@@ -17,7 +17,9 @@ constexpr int kArcSteps = 8;
 
 // Angle (radians, counter-clockwise from +x) of the centre of button k (0..7): buttons run clockwise
 // from 22.5 degrees right of straight up.
-float ButtonAngle(int k) { return (90.0f - (22.5f + 45.0f * k)) * kPi / 180.0f; }
+float ButtonAngle(int k) {
+    return (90.0f - (22.5f + 45.0f * k)) * kPi / 180.0f;
+}
 
 std::vector<Vector2> RingSegment(int k, float inner, float outer) {
     // Half a sector less half the gap, measured along each arc so the gap is even.
@@ -39,7 +41,9 @@ std::vector<Vector2> RingSegment(int k, float inner, float outer) {
 
 }  // namespace
 
-std::string SensorLayout::SensorTag(int point) { return std::string("Sensor_") + Define::PointName(point); }
+std::string SensorLayout::SensorTag(int point) {
+    return std::string("Sensor_") + Define::PointName(point);
+}
 
 std::vector<Vector2> SensorLayout::OriginalOutline(int point) {
     if (point >= Define::A1 && point <= Define::A8) return RingSegment(point, A_INNER, A_OUTER);
@@ -85,9 +89,12 @@ void SensorLayout::Apply(const Sets& sets, const Preferences& prefs) {
         if (!s) continue;
         auto* col = s->GetComponent<CircleCollider2D>();
         const std::string& tag = s->tag();
-        if (tag.find("Sensor_A") != std::string::npos) col->SetRadius(radA);
-        else if (tag.find("Sensor_B") != std::string::npos) col->SetRadius(radB);
-        else if (tag.find("Sensor_C") != std::string::npos) col->SetRadius(radC);
+        if (tag.find("Sensor_A") != std::string::npos)
+            col->SetRadius(radA);
+        else if (tag.find("Sensor_B") != std::string::npos)
+            col->SetRadius(radB);
+        else if (tag.find("Sensor_C") != std::string::npos)
+            col->SetRadius(radC);
     }
 }
 

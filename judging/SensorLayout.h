@@ -19,7 +19,7 @@ class Scene;
 class Preferences;
 
 class SensorLayout {
-public:
+  public:
     static constexpr float A_INNER = 2.75f;
     static constexpr float A_OUTER = 4.6f;
     static constexpr float B_INNER = 1.1f;

@@ -6,7 +6,9 @@
 namespace korvex {
 namespace {
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // Signed distance from p to the segment ab.
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -92,8 +94,8 @@ void ImageCanvas::FillPolygon(const std::vector<Vector2>& pts, Color color) {
 
 void ImageCanvas::Line(float x0, float y0, float x1, float y1, float thickness, Color color) {
     const float h = thickness / 2;
-    FillBox(std::min(x0, x1) - h - 1, std::min(y0, y1) - h - 1, std::max(x0, x1) + h + 1, std::max(y0, y1) + h + 1,
-            color, [&](float x, float y) {
+    FillBox(std::min(x0, x1) - h - 1, std::min(y0, y1) - h - 1, std::max(x0, x1) + h + 1,
+            std::max(y0, y1) + h + 1, color, [&](float x, float y) {
                 return std::clamp(h - SegmentDistance(x, y, x0, y0, x1, y1) + 0.5f, 0.0f, 1.0f);
             });
 }

@@ -9,7 +9,7 @@
 namespace korvex {
 
 class ImageCanvas {
-public:
+  public:
     ImageCanvas(int width, int height, Color background = {0, 0, 0, 0});
 
     int width() const { return image_.width; }
@@ -28,7 +28,7 @@ public:
 
     void Blend(int x, int y, Color color, float coverage);
 
-private:
+  private:
     template <typename Coverage>
     void FillBox(float x0, float y0, float x1, float y1, Color color, Coverage coverage);
 

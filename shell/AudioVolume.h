@@ -5,7 +5,7 @@
 namespace korvex {
 
 class AudioVolume : public Component {
-public:
+  public:
     // 0..1; screens pass the stored volume step times 0.2.
     void SetVolume(float volume);
 };

@@ -11,7 +11,7 @@ class Camera;
 class Preferences;
 
 class CameraFocus : public Component {
-public:
+  public:
     enum class SCENE { TITLE = 0, SELECT_MODE, SELECT_MUSIC, GAME, RESULT, MAX };
 
     explicit CameraFocus(SCENE scene = SCENE::TITLE) : nowScene(scene) {}

@@ -7,7 +7,7 @@ namespace korvex {
 class TextLabel;
 
 class CheckFPS : public Component {
-public:
+  public:
     static constexpr double INTERVAL = 0.5;
 
     void Awake() override;

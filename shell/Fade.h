@@ -10,7 +10,7 @@ namespace korvex {
 class SpriteRenderer;
 
 class Fade : public Component {
-public:
+  public:
     static constexpr float FADE_SPEED = 0.75f;
 
     void Start() override;

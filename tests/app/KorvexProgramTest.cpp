@@ -44,7 +44,8 @@ TEST(KorvexProgramTest, HeadlessRunSavesAFrame) {
     const auto dir = std::filesystem::temp_directory_path() / ("korvex-app-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto png = dir / "field.png";
-    ProgramRun r = Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
+    ProgramRun r =
+        Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.out;
     std::ifstream f(png, std::ios::binary);
     char magic[8] = {};

@@ -17,7 +17,7 @@ namespace korvex {
 namespace {
 
 class InputManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Open(InputManager::SCENE::GAME, 0); }
 
     void Open(InputManager::SCENE scene, int sensorType) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "SdlSceneFixture.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
 #include "gameplay/FieldTester.h"
@@ -16,7 +17,6 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/sdl/SdlHost.h"
-#include "SdlSceneFixture.h"
 
 namespace korvex {
 namespace {

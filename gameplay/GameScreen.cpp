@@ -1,0 +1,197 @@
+#include "gameplay/GameScreen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/Define.h"
+#include "gameplay/CreateNotes.h"
+#include "gameplay/EffectManager.h"
+#include "gameplay/FieldArt.h"
+#include "gameplay/GameField.h"
+#include "judging/JudgeCircle.h"
+#include "judging/NoteManager.h"
+#include "library/ReadMusicList.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/ImageCanvas.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Texture.h"
+#include "scoring/ScoreManager.h"
+#include "shell/CameraFocus.h"
+
+namespace korvex {
+namespace {
+
+std::shared_ptr<AudioClip> Clip(const char* name) {
+    auto clip = Host::Current().audio().LoadClip(name);
+    if (!clip) {
+        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
+        return nullptr;
+    }
+    return *clip;
+}
+
+TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
+                 GameObject* parent = nullptr, const char* layer = "UI") {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform().SetLocalPosition(at);
+    auto* label = o->AddComponent<TextLabel>();
+    label->fontSize = size;
+    label->alignment = align;
+    label->SetSortingLayerName(layer);
+    return label;
+}
+
+AudioSource* Player(Scene& scene, const char* tag) {
+    GameObject* o = scene.CreateGameObject(tag);
+    o->SetTag(tag);
+    return o->AddComponent<AudioSource>();
+}
+
+std::shared_ptr<Texture> WhiteBox() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    ImageCanvas canvas(8, 8, {1, 1, 1, 1});
+    auto t = Texture::Create(canvas.Take());
+    slot = t;
+    return t;
+}
+
+std::shared_ptr<Texture> LevelPlate() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    ImageCanvas canvas(220, 120);
+    canvas.FillCircle(60, 60, 56, {1, 1, 1, 1});
+    canvas.FillCircle(160, 60, 56, {1, 1, 1, 1});
+    canvas.FillRect(60, 4, 100, 112, {1, 1, 1, 1});
+    auto t = Texture::Create(canvas.Take());
+    slot = t;
+    return t;
+}
+
+}  // namespace
+
+void GameScreen::Register(SceneManager& scenes) {
+    scenes.Register(std::string(NAME), &GameScreen::Build);
+}
+
+void GameScreen::Build(Scene& scene) {
+    Host& host = Host::Current();
+    const int difficulty =
+        std::clamp(host.preferences().GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+
+    // The layout is 10 x 16 units; the field's centre is the world origin, in its lower part.
+    GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 8.0f;
+    camera->backgroundColor = {0, 0, 0, 1};
+    cam->AddComponent<CameraFocus>(CameraFocus::SCENE::GAME);
+
+    GameObject* bg = scene.CreateGameObject("Background");
+    auto* srBg = bg->AddComponent<SpriteRenderer>();
+    srBg->sortingOrder = -100;
+    srBg->enabled = false;
+
+    GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::GAME);
+    EffectManager* effects =
+        EffectManager::Build(scene, field.root, &field.judgeRing->gameObject(), ReadMusicList::PracticeMode);
+
+    GameObject* notes = scene.CreateGameObject("Notes");
+    std::array<JudgeCircle*, 8> circles = JudgeCircle::BuildDisplays(scene, field.root);
+
+    // Level plate and labels above the field.
+    GameObject* plate = scene.CreateGameObject("LevelPlate");
+    plate->transform().SetLocalPosition({-3.7f, 9.7f, 0});
+    auto* srPlate = plate->AddComponent<SpriteRenderer>(LevelPlate());
+    srPlate->SetSortingLayerName("UI");
+    TextLabel* txtLevel = Label(scene, "Level", {0, 0, 0}, 70, TextAlignment::MiddleCenter, plate);
+    txtLevel->sortingOrder = 1;
+    TextLabel* txtLoading =
+        Label(scene, "Loading", {0, 0, 0}, 60, TextAlignment::MiddleCenter, nullptr, "TopText");
+    TextLabel* txtAuto = Label(scene, "AutoPlay", {0, 5.0f, 0}, 44, TextAlignment::MiddleCenter);
+    txtAuto->text = "AUTO PLAY";
+    txtAuto->color = {1, 0.85f, 0.3f, 1};
+    txtAuto->enabled = false;
+    TextLabel* txtPractice = Label(scene, "Practice", {0, 5.6f, 0}, 44, TextAlignment::MiddleCenter);
+    txtPractice->text = "PRACTICE";
+    txtPractice->enabled = false;
+
+    // The score panel: eleven read-outs in two columns above the field.
+    GameObject* achievement = scene.CreateGameObject("Achievement");
+    achievement->SetTag("Achievement");
+    achievement->transform().SetLocalPosition({4.8f, 9.7f, 0});
+    TextLabel* txtAchieve = achievement->AddComponent<TextLabel>();
+    txtAchieve->fontSize = 64;
+    txtAchieve->alignment = TextAlignment::MiddleRight;
+    txtAchieve->SetSortingLayerName("UI");
+    achievement->AddComponent<AudioSource>();
+    auto* score = achievement->AddComponent<ScoreManager>();
+    static const char* const kInfoNames[ScoreKeeper::SCOREINFO_MAX] = {
+        "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
+        "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
+    for (int i = 0; i < ScoreKeeper::SCOREINFO_MAX; ++i) {
+        const bool right = i >= 6;
+        const float x = right ? 4.8f : -1.0f;
+        const float y = 8.6f - 0.45f * (right ? i - 6 : i);
+        score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
+                                       TextAlignment::MiddleRight);
+    }
+    score->txtBgInfo = Label(scene, "BgInfo", {0, 0, 0}, 80, TextAlignment::MiddleCenter, nullptr, "Effect");
+    GameObject* mask = scene.CreateGameObject("FailedMask");
+    auto* srMask = mask->AddComponent<SpriteRenderer>(WhiteBox());
+    srMask->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srMask->size = {40, 60};
+    srMask->color = {0, 0, 0, 0};
+    srMask->SetSortingLayerName("TopText");
+    score->objFailedMask = mask;
+    score->txtFailed =
+        Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
+    score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(Clip("se/failed"));
+    score->txtFailed->sortingOrder = 1;
+    score->txtAPFC = Label(scene, "APFC", {0, 0, 0}, 90, TextAlignment::MiddleCenter, nullptr, "TopText");
+    for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
+    score->acVoice = {Clip("voice/full_combo"), Clip("voice/all_perfect")};
+
+    // Sound players found by their tags.
+    Player(scene, "NotesSE");
+    Player(scene, "BreakSE");
+    Player(scene, "SlideSE")->player().SetClip(Clip("se/slide"));
+    Player(scene, "DamageSE")->player().SetClip(Clip("se/damage"));
+    AudioSource* answer = Player(scene, "AnswerSE");
+
+    // The driver, then the judge engine on the same object, so the clock moves before judging.
+    GameObject* driverObj = scene.CreateGameObject("CreateNotes");
+    auto* driver = driverObj->AddComponent<CreateNotes>();
+    auto* judge = driverObj->AddComponent<NoteManager>();
+    judge->SEClips = {Clip("se/perfect"), Clip("se/great"),      Clip("se/good"), Clip("se/break2600"),
+                      Clip("se/break"),   Clip("se/break_grgd"), Clip("se/ex")};
+    for (int k = 0; k < 8; ++k) judge->objJudgeCircles[k] = score->objJudgeCircles[k];
+    judge->objParentSensor = {field.sensors.original, field.sensors.circle};
+
+    driver->txtLoading = txtLoading;
+    driver->txtLevel = txtLevel;
+    driver->txtAuto = txtAuto;
+    driver->txtPractice = txtPractice;
+    driver->srLevelPlate = srPlate;
+    driver->srJudgeRings = {field.judgeRing, nullptr};
+    driver->sensors = field.sensors;
+    driver->scrEffect = effects;
+    driver->scrScore = score;
+    driver->scrNotes = judge;
+    driver->objNotes = notes;
+    driver->srBgImage = srBg;
+    driver->AnswerSound = answer;
+    driver->SeClip = Clip("se/answer");
+}
+
+}  // namespace korvex
