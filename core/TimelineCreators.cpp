@@ -227,6 +227,8 @@ void TimelineBuilder::CreateHold(int cell) {
         float length = 0;
         const int button = placement.Place(ReadButton(text.substr(0, h)));
         if (!button || !HoldLength(text.substr(h + 1), length)) return std::nullopt;
+        // An end past the largest time would keep the chart from ever ending: no length then.
+        if (!std::isfinite(nextTiming + length)) length = 0;
         using J = Define::JUDGENOTE_TYPE;
         const NoteSpec::TEMPLATE t = each ? (ex ? NoteSpec::EX_HOLD_EACH : NoteSpec::HOLD_EACH)
                                           : (ex ? NoteSpec::EX_HOLD : NoteSpec::HOLD);
