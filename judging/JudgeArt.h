@@ -13,6 +13,8 @@ class Texture;
 class JudgeArt {
   public:
     static constexpr float PIXELS_PER_UNIT = 100.0f;
+    // Bursts are drawn at 0.675 of their size: this makes them about two units across there.
+    static constexpr float ANIME_PIXELS_PER_UNIT = 50.0f;
     static constexpr int CIRCLE_PIXELS = 128;
     static constexpr int ANIME_PIXELS = 160;
     static constexpr int PERFECT_FRAMES = 24;

@@ -296,8 +296,9 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
     const auto great = JudgeArt::GreatAnime();
     const auto good = JudgeArt::GoodAnime();
 
-    // Labels sit inside the button, towards the centre, upright so they read at any button.
-    constexpr float TEXT_RADIUS = 3.3f, FASTLATE_RADIUS = 2.8f, TIME_RADIUS = 2.45f;
+    // Labels sit inside the button, towards the centre, upright so they read at any button:
+    // FAST/LATE above the grade, the read-out below it, so neighbours never overlap.
+    constexpr float TEXT_RADIUS = 2.8f, FASTLATE_ABOVE = 0.65f, TIME_BELOW = -0.8f;
     constexpr float LABEL_SCALE = 0.5f;
     std::array<JudgeCircle*, 8> displays{};
     for (int k = 0; k < 8; ++k) {
@@ -315,12 +316,12 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
             auto* sr = slot->AddComponent<SpriteRenderer>();
             sr->SetSortingLayerName("Effect");
             sr->sortingOrder = i < CIRCLE_MAX ? 0 : 1;
-            sr->pixelsPerUnit = JudgeArt::PIXELS_PER_UNIT;
+            sr->pixelsPerUnit = i < CIRCLE_MAX ? JudgeArt::PIXELS_PER_UNIT : JudgeArt::ANIME_PIXELS_PER_UNIT;
         }
 
-        auto label = [&](const char* name, float radius, int fontSize) {
+        auto label = [&](const char* name, float dy, int fontSize) {
             GameObject* o = scene.CreateGameObject(name + button, parent);
-            o->transform().SetLocalPosition({ux * radius, uy * radius, 0});
+            o->transform().SetLocalPosition({ux * TEXT_RADIUS, uy * TEXT_RADIUS + dy, 0});
             o->transform().SetLocalScale({LABEL_SCALE, LABEL_SCALE, 1});
             auto* t = o->AddComponent<TextLabel>();
             t->fontSize = fontSize;
@@ -332,9 +333,9 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
         jc->sprPerfectAnime = perfect;
         jc->sprGreatAnime = great;
         jc->sprGoodAnime = good;
-        jc->txtJudge = label("JudgeText_", TEXT_RADIUS, PERFECT_FONT_SIZE);
-        jc->txtFastLate = label("FastLate_", FASTLATE_RADIUS, 50);
-        jc->txtJudgeTime = label("JudgeTime_", TIME_RADIUS, 40);
+        jc->txtJudge = label("JudgeText_", 0.0f, PERFECT_FONT_SIZE);
+        jc->txtFastLate = label("FastLate_", FASTLATE_ABOVE, 50);
+        jc->txtJudgeTime = label("JudgeTime_", TIME_BELOW, 50);
         jc->txtJudgeTime->gameObject().AddComponent<JudgeTimerProcess>();
         displays[k] = jc;
     }
