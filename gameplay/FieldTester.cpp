@@ -20,13 +20,6 @@
 namespace korvex {
 namespace {
 
-// The ring of letter keys around S and the numpad, clockwise from the top: buttons 1 to 8.
-constexpr std::array<KeyCode, 8> kLetterKeys = {KeyCode::W, KeyCode::E, KeyCode::D, KeyCode::C,
-                                                KeyCode::X, KeyCode::Z, KeyCode::A, KeyCode::Q};
-constexpr std::array<KeyCode, 8> kPadKeys = {KeyCode::Keypad8, KeyCode::Keypad9, KeyCode::Keypad6,
-                                             KeyCode::Keypad3, KeyCode::Keypad2, KeyCode::Keypad1,
-                                             KeyCode::Keypad4, KeyCode::Keypad7};
-
 std::shared_ptr<AudioClip> Load(const char* name) {
     auto clip = Host::Current().audio().LoadClip(name);
     if (!clip) {
@@ -67,7 +60,6 @@ void FieldTester::Hit(int point) {
 }
 
 void FieldTester::Update() {
-    const Input& input = Host::Current().input();
     for (int p = 0; p < Define::POINT_MAX; ++p) {
         const GameObject* sensor = objSensors[p];
         if (!sensor) continue;
@@ -75,9 +67,6 @@ void FieldTester::Update() {
         InputManager::OnTouchMovedUp(sensor);
     }
     InputManager::OnTouchUpAny();
-    for (int k = 0; k < 8; ++k) {
-        if (input.GetKeyDown(kLetterKeys[k]) || input.GetKeyDown(kPadKeys[k])) Hit(k);
-    }
 
     const float dt = Host::Current().time().deltaTime;
     for (int k = 0; k < 8; ++k) {

@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "gameplay/FieldArt.h"
+#include "judging/KeyboardButtons.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -47,6 +48,7 @@ GameField::Parts GameField::Build(Scene& scene, int difficulty, InputManager::SC
         sr->size = {2 * InputManager::DEFAULT_RADIUS, 2 * InputManager::DEFAULT_RADIUS};
     }
     parts.touch->AddComponent<InputManager>(inputScene);
+    parts.touch->AddComponent<KeyboardButtons>();
     return parts;
 }
 

@@ -123,7 +123,33 @@ void Input::FeedMouseMove(Vector2 position) {
 void Input::FeedKey(KeyCode key, bool down) {
     const int i = KeyIndex(key);
     if (i < 0 || blocked_) return;
-    Press(rawKeys_[static_cast<std::size_t>(i)], down);
+    std::uint8_t& state = rawKeys_[static_cast<std::size_t>(i)];
+    const bool wasHeld = (state & kHeld) != 0;
+    Press(state, down);
+    const KeyFinger& f = keyFingers_[static_cast<std::size_t>(i)];
+    if (f.fingerId < 0 || wasHeld == down) return;
+    // The finger is down while any key mapped to it is held.
+    const int holding = KeysHoldingFinger(f.fingerId);
+    if (down && holding == 1) FeedFingerDown(f.fingerId, f.position);
+    if (!down && holding == 0) FeedFingerUp(f.fingerId, f.position);
+}
+
+int Input::KeysHoldingFinger(int fingerId) const {
+    int n = 0;
+    for (std::size_t k = 0; k < keyFingers_.size(); ++k) {
+        if (keyFingers_[k].fingerId == fingerId && (rawKeys_[k] & kHeld) != 0) ++n;
+    }
+    return n;
+}
+
+void Input::MapKeyToFinger(KeyCode key, int fingerId, Vector2 screenPosition) {
+    const int i = KeyIndex(key);
+    if (i < 0) return;
+    keyFingers_[static_cast<std::size_t>(i)] = {fingerId < 0 ? -1 : fingerId, screenPosition};
+}
+
+void Input::ClearKeyFingers() {
+    keyFingers_.fill(KeyFinger{});
 }
 
 void Input::FeedText(std::string_view utf8) {

@@ -169,7 +169,13 @@ class Input {
     void FeedFingerCancel(int fingerId);
     void FeedMouseButton(int button, bool down, Vector2 position);
     void FeedMouseMove(Vector2 position);
+    // Also feeds the key's finger (MapKeyToFinger) in the same turn as the key.
     void FeedKey(KeyCode key, bool down);
+    // Makes a key act as a finger resting at a screen position while it is held, so keyboard
+    // players press the field's buttons. Several keys may share one finger; it lifts when the last
+    // of them is released. A negative finger removes the mapping.
+    void MapKeyToFinger(KeyCode key, int fingerId, Vector2 screenPosition);
+    void ClearKeyFingers();
     void FeedText(std::string_view utf8);
     void SetBlocked(bool blocked);
     bool blocked() const { return blocked_; }
@@ -198,6 +204,13 @@ class Input {
     void Apply(const RawEvent& e);
     static bool Contains(const std::vector<int>& ids, int id);
     static void Remove(std::vector<int>& ids, int id);
+
+    struct KeyFinger {
+        int fingerId = -1;
+        Vector2 position{};
+    };
+    std::array<KeyFinger, static_cast<int>(KeyCode::Count)> keyFingers_{};
+    int KeysHoldingFinger(int fingerId) const;
 
     std::vector<RawEvent> raw_;
     std::vector<RawEvent> work_;
