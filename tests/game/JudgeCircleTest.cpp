@@ -19,6 +19,7 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "platform/headless/HeadlessHost.h"
+#include "scoring/ScoreManager.h"
 
 namespace korvex {
 
@@ -522,6 +523,35 @@ TEST_F(JudgeCircleTest, DisplayTimesAreRealTime) {
         }
         host.time().timeScale = 1;
     }
+}
+
+// The score engine finds the displays on the objects it is given and drives them per button.
+TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
+    constexpr int TAP = 0, SLIDE = 2, BREAK = 3;
+    ScoreManager::Reset();
+    ScoreManager* score = nullptr;
+    GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
+    host.scenes().Register("Score", [&](Scene& s) {
+        displays = JudgeCircle::BuildDisplays(s, s.CreateGameObject("Displays"));
+        GameObject* obj = s.CreateGameObject("Achievement");
+        obj->SetTag("Achievement");
+        score = obj->AddComponent<ScoreManager>();
+        for (int i = 0; i < 8; ++i) score->objJudgeCircles[i] = &displays[i]->gameObject();
+    });
+    ASSERT_TRUE(host.LoadScene("Score").ok());
+    host.RunFrames(1);
+    score->SetMaxScore(3, 0, 1, 1);
+    score->SetInit();
+    score->AddScore(500, 1, 0.0f, TAP, 3, 0);
+    score->AddScore(2550, 1, 0.02f, BREAK, 5, 2);
+    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
+    score->AddScore(1500, 1, 0.0f, SLIDE, 0, 0);
+    EXPECT_EQ(Visible(displays[2]->txtJudge), "CRITICAL\nPERFECT");
+    EXPECT_EQ(Visible(displays[4]->txtJudge), "PERFECT\n2550");
+    EXPECT_EQ(Visible(displays[4]->txtFastLate), "LATE");
+    EXPECT_EQ(Visible(displays[0]->txtJudge), "MISS");
+    for (int i : {1, 3, 5, 6, 7}) EXPECT_EQ(Visible(displays[i]->txtJudge), "") << i;
+    ScoreManager::Reset();
 }
 
 }  // namespace
