@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/NoteFactory.h"
+#include "core/TimelineBuilder.h"
+#include "core/TimelineSink.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/GameField.h"
@@ -250,6 +253,45 @@ TEST_F(EffectManagerTest, DifficultyOutOfRangeIsClamped) {
         const Color want = Define::JUDGELINE_COLORS[d < 0 ? 0 : 6];
         EXPECT_EQ(fx->mJudgeLineEffect.DifficultColor, want) << d;
     }
+}
+
+// The chart's tags reach the effects through the timeline build, as the game's sink forwards them.
+TEST_F(EffectManagerTest, ChartTagsThroughTheTimelineBuild) {
+    struct NoNotes : NoteFactory {
+        void CreateNote(const NoteSpec&) override {}
+    } notes;
+    struct Sink : TimelineSink {
+        EffectManager* fx;
+        explicit Sink(EffectManager* e) : fx(e) {}
+        void SetFadeTimer(bool in, float start, float time, float a) override {
+            fx->SetFadeTimer(in, start, time, a);
+        }
+        void SetJudgeLineTimer(bool on, float time) override { fx->SetJudgeLineTimer(on, time); }
+        void SetTimer(float, int) override {}
+        void SetMaxScore(int, int, int, int) override {}
+        void SetInit() override {}
+        void ShowError(const std::string& message) override { ADD_FAILURE() << message; }
+    } sink(fx);
+    TimelineBuilder build(notes, sink);
+    // 120 BPM, a cell per beat (0.5 s): black in one beat from 0, the ring off at 0.5, back to
+    // 0.2 in one beat from 1.5 with the ring on again.
+    ASSERT_TRUE(
+        build.Run("(120){4}<FadeOut=4:1>,<JudgeLine=OFF>,,<FadeIn=4:1_0.2><JudgeLine=ON>,,,E", 0, {}).ok);
+    struct Check {
+        int frame;
+        float overlay, ring;
+    };
+    const std::vector<Check> checks = {{0, 0, 1},  {15, 0.5f, 1},  {30, 1, 1},     {45, 1, 0},
+                                       {90, 1, 0}, {105, 0.6f, 1}, {120, 0.2f, 1}, {150, 0.2f, 1}};
+    size_t next = 0;
+    for (int i = 0; i <= 150 && next < checks.size(); ++i) {
+        At(i / 60.0f);
+        if (i != checks[next].frame) continue;
+        EXPECT_NEAR(Overlay(), checks[next].overlay, 1e-4) << i;
+        EXPECT_NEAR(Ring(), checks[next].ring, 1e-4) << i;
+        ++next;
+    }
+    EXPECT_EQ(next, checks.size());
 }
 
 }  // namespace
