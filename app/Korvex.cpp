@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ChartCommand.h"
 #include "app/HostFactory.h"
@@ -21,11 +22,12 @@ namespace korvex {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvex [options]            open the game window\n"
+    "usage: korvex [play options]       open the game window on the built-in song\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
+    "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
-    "options:\n"
+    "field options:\n"
     "  --data-dir DIR      the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
     "  --size WxH          window size in pixels (default 600x960)\n"
     "  --headless          run without window or sound device, on a simulated clock\n"
@@ -104,9 +106,25 @@ int RunGame(const Options& opt) {
 int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
+    const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
+    if (!field) {
+        // Until the song browser exists the game starts straight on its built-in song.
+        bool help = false;
+        std::vector<char*> args;
+        for (int i = 1; i < argc; ++i)
+            help = help || std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h";
+        if (help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        static char builtin[] = "--builtin", lumenfall[] = "lumenfall";
+        args = {builtin, lumenfall};
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        return RunPlayCommand(static_cast<int>(args.size()), args.data());
+    }
 
     Options opt;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {

@@ -37,6 +37,7 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SdlHost.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
 
@@ -62,6 +63,7 @@ constexpr const char* kUsage =
     "  --option KEY=VALUE  set a stored option (conf_...) for this run only; may repeat\n"
     "  --json              print the result as one JSON object\n"
     "  --data-dir DIR      the data folder\n"
+    "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds; may repeat\n"
     "\n"
     "Keys in the window: W E D C X Z A Q, or the numpad's 8 9 6 3 2 1 4 7, are the buttons 1 to 8\n"
     "(the ring of keys around S, clockwise from the top); the mouse acts as a finger.\n";
@@ -71,6 +73,7 @@ struct PlayArgs {
     int difficulty = -1;
     bool autoPlay = false, headless = false, noAudio = false, json = false;
     std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::pair<double, std::string>> shots;
 };
 
 int Usage(const std::string& message) {
@@ -196,6 +199,29 @@ class TouchFeeder : public Component {
     std::size_t next_ = 0;
 };
 
+// Saves the screen when the game clock passes the asked times.
+class ScreenshotTaker : public Component {
+  public:
+    explicit ScreenshotTaker(std::vector<std::pair<double, std::string>> shots) : shots_(std::move(shots)) {}
+    ScreenshotTaker(const ScreenshotTaker&) = default;
+    void Update() override {
+        if (!CreateNotes::JudgeStart) return;
+        for (auto& [time, file] : shots_) {
+            if (file.empty() || CreateNotes::nowTime < time) continue;
+            Host& host = Host::Current();
+            Status saved = Status::Ok();
+            if (auto* headless = dynamic_cast<HeadlessHost*>(&host)) saved = headless->RenderToPng(file);
+            if (auto* desktop = dynamic_cast<SdlHost*>(&host)) saved = desktop->SaveScreenshot(file);
+            if (!saved)
+                std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
+            file.clear();
+        }
+    }
+
+  private:
+    std::vector<std::pair<double, std::string>> shots_;
+};
+
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
@@ -236,6 +262,13 @@ int RunPlayCommand(int argc, char** argv) {
             if (!value(a.touches)) return Usage("--touches needs a file");
         } else if (arg == "--data-dir") {
             if (!value(a.dataDir)) return Usage("--data-dir needs a folder");
+        } else if (arg == "--screenshot") {
+            char* end = nullptr;
+            if (!value(v) || v.find(':') == std::string::npos) return Usage("--screenshot wants T:FILE");
+            const double t = std::strtod(v.c_str(), &end);
+            if (end != v.c_str() + v.find(':') || !std::isfinite(t))
+                return Usage("--screenshot wants T:FILE");
+            a.shots.emplace_back(t, v.substr(v.find(':') + 1));
         } else if (arg == "--option") {
             if (!value(v) || v.find('=') == std::string::npos) return Usage("--option wants KEY=VALUE");
             a.options.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
@@ -394,6 +427,12 @@ int RunPlayCommand(int argc, char** argv) {
         GameObject* feeder = host.engine().CreateGameObject("TouchFeeder");
         feeder->AddComponent<TouchFeeder>(touches);
         host.scenes().DontDestroyOnLoad(feeder);
+    }
+
+    if (!a.shots.empty()) {
+        GameObject* shooter = host.engine().CreateGameObject("Screenshots");
+        shooter->AddComponent<ScreenshotTaker>(a.shots);
+        host.scenes().DontDestroyOnLoad(shooter);
     }
 
     GameScreen::Register(host.scenes());

@@ -33,7 +33,8 @@ TEST(KorvexProgramTest, HelpAndBadArguments) {
     EXPECT_NE(help.out.find("korvex chart"), std::string::npos);
     EXPECT_NE(help.out.find("W E D C X Z A Q"), std::string::npos);
 
-    for (const char* bad : {"--frobnicate", "--seconds", "--seconds -3", "--seconds abc", "--size 0x9"}) {
+    for (const char* bad : {"--frobnicate", "field --frobnicate", "field --seconds", "field --seconds -3",
+                            "field --seconds abc", "field --size 0x9"}) {
         ProgramRun r = Korvex(bad);
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_FALSE(r.out.empty()) << bad;
@@ -45,7 +46,7 @@ TEST(KorvexProgramTest, HeadlessRunSavesAFrame) {
     std::filesystem::create_directories(dir);
     const auto png = dir / "field.png";
     ProgramRun r =
-        Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
+        Korvex("field --headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.out;
     std::ifstream f(png, std::ios::binary);
     char magic[8] = {};
