@@ -146,6 +146,7 @@ inline std::string RunChart(std::string_view bytes) {
         options.PracticeStartTime = 2.0f;
         if (d == 2) options.placement.isMirror = true;
         if (d == 3) options.placement.Turn = 3;
+        if (d == 5) options.SlideSize = 0;  // hidden slide parts
         if (d == 4) {
             options.placement.isRandom = true;
             options.placement.RandomPos = {5, 3, 8, 1, 7, 2, 6, 4};
