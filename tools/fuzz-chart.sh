@@ -45,4 +45,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/tests/fuzz/fuzz_chart" "$corpus" \
   -max_total_time="$seconds" -max_len=65536 -timeout=10 -report_slow_units=1 \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
+  -rss_limit_mb=2048 -dict=tests/fuzz/chart.dict -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
