@@ -1,0 +1,250 @@
+#include "notes/MoveSlide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ConfKey.h"
+#include "gameplay/CreateNotes.h"
+#include "notes/MoveSlideStar.h"
+#include "notes/NoteScoreTable.h"
+#include "notes/SlideArt.h"
+#include "options/GameConfig.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
+
+namespace korvex {
+
+using K = Define::JUDGENOTE_TYPE;
+
+namespace {
+const std::vector<GameObject*>& NoParts() {
+    static const std::vector<GameObject*> none;
+    return none;
+}
+}  // namespace
+
+void MoveSlide::Awake() {
+    NotesObject::Awake();
+    StarRotation = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_StarRote) == 1;
+}
+
+int MoveSlide::ChangeMirror(int no) {
+    return no >= 1 && no <= 8 ? 9 - no : 0;
+}
+
+void MoveSlide::SetInit(int no, float timing, bool each, const std::array<int, 8>& random,
+                        const std::vector<float>& stopT, const std::vector<float>& stopL) {
+    StarRotation = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_StarRote) == 1;
+    BufNoteNo = no;
+    RandomPos = random;
+    const int remapped = no >= 1 && no <= 8 ? random[no - 1] : no;
+    InitTravel(remapped >= 1 && remapped <= 8 ? remapped : no, timing, stopT, stopL);
+    if (srNote) srNote->enabled = false;
+    const float clock = Clock();
+    if (PracticeMode) {
+        if (NoteTiming < clock) {
+            if (srNote) srNote->enabled = false;
+            CheckFinish = true;
+        }
+        nowTime = stops.CatchUp(clock, NoteArrivalTime);
+    }
+    NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, nowTime);
+    transform().SetPosition({NotePos.x, NotePos.y, 0});
+    transform().SetLocalRotationZ(NoteMotion::LaneAngle(NoteNo));
+    IsEach = each;
+}
+
+bool MoveSlide::CreateSlide(const SlidePathSpec& spec) {
+    const SlidePathData& path = spec.path;
+    if (path.slideOnly) SlideOnly = true;
+    if (!path.built) return false;
+    rotSpeed = path.rotSpeed;
+    GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
+    StorageSlideParts.clear();
+    StorageSlideParts.reserve(path.parts.size());
+    for (const SlidePart& part : path.parts) {
+        GameObject* obj =
+            gameObject().scene().CreateGameObject(part.bar ? "SlidePart_w" : "SlidePart", hanger);
+        const std::shared_ptr<Texture>& texture =
+            part.bar ? (IsEach ? EachSlideParts_w : SlideParts_w) : (IsEach ? EachSlideParts : SlideParts);
+        auto* sr = obj->AddComponent<SpriteRenderer>(texture);
+        sr->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
+        sr->sortingOrder = spec.slideNum;
+        sr->color.a = 0;
+        if (part.bar) {
+            sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+            sr->size = {part.size.x * SlideArt::BAR_VISIBLE, part.size.y};
+            const float b = SlideArt::BAR_BORDER_PIXELS;
+            sr->border = {b, 0, b, 0};
+            sr->flipX = part.flipX;
+        }
+        obj->transform().SetPosition({part.pos.x, part.pos.y, 0});
+        obj->transform().SetLocalRotationZ(part.rotation);
+        obj->transform().SetLocalScale({part.scale.x, part.scale.y, 1});
+        obj->SetActive(false);
+        StorageSlideParts.push_back(obj);
+        partRenderers_.push_back(sr);
+    }
+    AllSlideParts.push_back(std::move(StorageSlideParts));
+    StorageSlideParts.clear();
+    return true;
+}
+
+const std::vector<GameObject*>& MoveSlide::GetStorageParts(int no) const {
+    if (no < 0 || no >= static_cast<int>(AllSlideParts.size())) return NoParts();
+    return AllSlideParts[no];
+}
+
+void MoveSlide::AddStar(GameObject* obj) {
+    if (obj) objStar.push_back(obj);
+}
+
+void MoveSlide::Start() {
+    const Preferences& prefs = Host::Current().preferences();
+    switch (NoteType) {
+        case K::EX_STAR:
+            FindReferences("NotesSE");
+            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
+            break;
+        case K::STARBREAK:
+            FindReferences("BreakSE");
+            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.2f;
+            break;
+        default:
+            FindReferences("NotesSE");
+            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
+            break;
+    }
+}
+
+void MoveSlide::Update() {
+    if (CheckFinish) return;
+    const float clock = Clock();
+    nowTime = clock;
+    if (!stops.StopFlg) NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, clock);
+    NoteFixed(NoteMotion::InAppearance(NoteNo, NotePos));
+
+    if (SlideAppearFlg && !Once2) {
+        const Vector2 appear = NoteMotion::NoteAppearPos[NoteMotion::Lane(NoteNo)];
+        const float alpha =
+            AppearEndDistance > 0 ? NoteMotion::Distance(NotePos, appear) / AppearEndDistance : 1.0f;
+        FadeParts(alpha);
+        if (clock >= NoteTiming) {
+            Once2 = true;
+            if (!Once) ReleaseStars();
+        }
+    }
+
+    if (!AutoMode) {
+        if (!NoteCheck && !SlideOnly && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
+            AddScore(0, 4, 0, NoteType == K::STARBREAK ? 3 : 0, NoteNo, 0);
+            NoteCheck = true;
+        }
+    } else if (!NoteCheck && !SlideOnly && NoteTiming - clock <= 0) {
+        switch (NoteType) {
+            case K::EX_STAR:
+                PlaySE(SEClip[2], SEVolume);
+                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                break;
+            case K::STARBREAK:
+                PlaySE(SEClip[1], SEVolume);
+                JudgeResult(static_cast<int>(Define::JUDGE::BREAK2600), 0);
+                break;
+            default:
+                PlaySE(SEClip[0], SEVolume);
+                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                break;
+        }
+    }
+
+    if (StarRotation && !CreateNotes::isPause) {
+        FrameTime += Host::Current().time().unscaledDeltaTime;
+        if (FrameTime >= AnimFPS) {
+            rotAxisZ += rotSpeed * 3.0f;
+            if (rotAxisZ > 360.0f) rotAxisZ -= 360.0f;
+            transform().SetLocalRotationZ(NoteMotion::LaneAngle(NoteNo) + rotAxisZ);
+            FrameTime -= AnimFPS;
+        }
+    }
+
+    stops.Step(clock, NoteArrivalTime);
+    transform().SetPosition({NotePos.x, NotePos.y, 0});
+    if (NoteTiming - clock < -1) {
+        if (!SlideOnly && srNote) srNote->enabled = false;
+        ShowLine(false);
+        // Nothing is left to do once the stars are out and the head is settled.
+        if (Once && (NoteCheck || SlideOnly)) CheckFinish = true;
+    }
+}
+
+void MoveSlide::NoteFixed(bool flg) {
+    const Vector2 appear = NoteMotion::NoteAppearPos[NoteMotion::Lane(NoteNo)];
+    const float d = NoteMotion::Distance(NotePos, appear);
+    if (flg) {
+        LerpTime = distance > 0 ? 1 - d / distance : 1;
+        if (!(LerpTime > 0)) return;
+        if (!SlideOnly && !NoteCheck) {
+            if (srNote) srNote->enabled = true;
+            ShowLine(true);
+            SetLineSize(2);
+        }
+        if (!stops.StopFlg) {
+            const float s = std::clamp(LerpTime, 0.0f, 1.0f) * NoteSize;
+            transform().SetLocalScale({s, s, 1});
+            NotePos = appear;
+        }
+        return;
+    }
+    if (LerpTime != 1) {
+        LerpTime = 1;
+        transform().SetLocalScale({NoteSize, NoteSize, 1});
+        SlideAppearFlg = true;
+    }
+    if (NoteLine && !NoteCheck && !SlideOnly) {
+        const float s = NoteMotion::LineSize(d, AppearEndDistance);
+        SetLineSize(s);
+        ShowLine(s < 9);
+    }
+}
+
+void MoveSlide::JudgeResult(int type, float judgetime) {
+    if (NoteCheck || SlideOnly) return;
+    if (const auto call = NoteScoreTable::Tap(type))
+        AddScore(call->score, call->judge, judgetime, call->note, NoteNo, call->timing);
+    if (srNote) srNote->enabled = false;
+    ShowLine(false);
+    if (!Once) {
+        Once2 = true;
+        ReleaseStars();
+    }
+    NoteCheck = true;
+}
+
+void MoveSlide::ReleaseStars() {
+    for (GameObject* star : objStar) {
+        star->SetActive(true);
+        if (auto* s = star->GetComponent<MoveSlideStar>()) {
+            if (s->srNote) s->srNote->enabled = true;
+        }
+    }
+    FadeParts(1.0f);
+    Once = true;
+}
+
+void MoveSlide::FadeParts(float alpha) {
+    for (const auto& parts : AllSlideParts) {
+        for (GameObject* p : parts) {
+            if (!p->activeSelf()) p->SetActive(true);
+        }
+    }
+    for (SpriteRenderer* sr : partRenderers_) sr->color.a = alpha;
+}
+
+void MoveSlide::RemapReferences(const CloneMap& map) {
+    srNote = map(srNote);
+    for (SpriteRenderer*& sr : partRenderers_) sr = map(sr);
+}
+
+}  // namespace korvex

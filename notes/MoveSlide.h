@@ -1,0 +1,85 @@
+#pragma once
+// The head of one or more slides: a star-shaped tap that travels to its button like a tap and is
+// judged like one (or, for a slide written with "$", is never seen or judged), fades in the parts
+// of its paths while it travels, and at its hit time, or when it is hit, releases its stars, which
+// then travel and judge the paths (MoveSlideStar).
+//
+// Use (the slide maker): make the object with its sprite, set NoteType, SEClip, PracticeMode and
+// the part pictures, call SetInit, then CreateSlide for every path, then for every star of a path
+// GetStorageParts and AddStar; the factory sets the line and registers the head.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Define.h"
+#include "core/NoteSpec.h"
+#include "notes/NotesObject.h"
+
+namespace korvex {
+
+class AudioClip;
+class GameObject;
+class SpriteRenderer;
+class Texture;
+
+class MoveSlide : public NotesObject {
+  public:
+    MoveSlide() = default;
+    MoveSlide(const MoveSlide&) = default;
+
+    static constexpr float TAP_GOOD_FRAME = 0.13333334f;
+    static constexpr float AnimFPS = 0.016666668f;
+
+    // Auto-play sounds: 0 star head, 1 break star head, 2 EX star head.
+    std::array<std::shared_ptr<AudioClip>, 3> SEClip{};
+    // STAR, STARBREAK or EX_STAR.
+    Define::JUDGENOTE_TYPE NoteType = Define::JUDGENOTE_TYPE::STAR;
+    SpriteRenderer* srNote = nullptr;
+    // Part pictures: arrows and fan bars, plain and "each" colours (set by the maker).
+    std::shared_ptr<Texture> SlideParts, EachSlideParts, SlideParts_w, EachSlideParts_w;
+    // Container of the parts (the object tagged "SlidePartsHanger" when not set).
+    GameObject* objPartsHanger = nullptr;
+
+    float rotAxisZ = 0;
+    float rotSpeed = 0;
+    bool SlideAppearFlg = false;
+    bool Once2 = false;
+    bool Once = false;
+    bool StarRotation = false;
+    bool CheckFinish = false;
+    bool IsEach = false;
+    bool SlideOnly = false;
+    float FrameTime = 0;
+    int BufNoteNo = 0;
+    std::array<int, 8> RandomPos{1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<GameObject*> StorageSlideParts;
+    std::vector<std::vector<GameObject*>> AllSlideParts;
+    std::vector<GameObject*> objStar;
+
+    // `no` the head after mirror and turn; `random` the chart's random table (identity when off).
+    void SetInit(int no, float timing, bool each, const std::array<int, 8>& random,
+                 const std::vector<float>& stopT, const std::vector<float>& stopL);
+    // Makes the part objects of one path from what the chart build worked out (hidden, alpha 0,
+    // draw order slidenum). A path that stopped building adds no list. False then.
+    bool CreateSlide(const SlidePathSpec& path);
+    // The parts of path `no` among the paths that built (counted from 0); empty when out of range.
+    const std::vector<GameObject*>& GetStorageParts(int no) const;
+    void AddStar(GameObject* obj);
+    static int ChangeMirror(int no);
+
+    void JudgeResult(int type, float judgetime) override;
+    void NoteFixed(bool flg);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void RemapReferences(const CloneMap& map) override;
+
+  private:
+    void ReleaseStars();
+    void FadeParts(float alpha);
+    std::vector<SpriteRenderer*> partRenderers_;
+};
+
+}  // namespace korvex

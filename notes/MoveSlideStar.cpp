@@ -1,0 +1,428 @@
+#include "notes/MoveSlideStar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ConfKey.h"
+#include "gameplay/CreateNotes.h"
+#include "judging/InputManager.h"
+#include "judging/SensorLayout.h"
+#include "options/GameConfig.h"
+#include "platform/AudioSource.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Physics2D.h"
+#include "platform/SpriteRenderer.h"
+#include "scoring/ScoreManager.h"
+
+namespace korvex {
+namespace {
+
+constexpr float RAD_TO_DEG = 57.29577951f;
+
+int PointOfName(std::string_view name) {
+    constexpr std::string_view prefix = "Sensor_";
+    if (name.substr(0, prefix.size()) != prefix) return -1;
+    name.remove_prefix(prefix.size());
+    for (int p = 0; p < Define::POINT_MAX; ++p) {
+        if (name == Define::PointName(p)) return p;
+    }
+    return -1;
+}
+
+void SetAlpha(SpriteRenderer* sr, float alpha) {
+    if (sr) sr->color.a = alpha;
+}
+
+}  // namespace
+
+int MoveSlideStar::SensorAt(Vector2 pos, GameObject** object) {
+    std::array<Collider2D*, InputManager::FINGER_MAX> results{};
+    const int n = Host::Current().physics().OverlapPoint(pos, results);
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = results[i]->gameObject();
+        // Finger circles and anything else on the field are not sensors.
+        if (o.name().find("Sensor") == std::string::npos) continue;
+        const int point = PointOfName(o.tag());
+        if (point < 0) continue;
+        if (object) *object = &o;
+        return point;
+    }
+    return -1;
+}
+
+void MoveSlideStar::SetInit(const SlideStarInit& init) {
+    const Preferences& prefs = Host::Current().preferences();
+    SharpSlide = init.sharp;
+    type = init.type;
+    isSlideSkip = GameConfig::Get(prefs, ConfKeys::conf_SlideSkip) == 1;
+    startNo = init.startNo;
+    endNo = init.endNo;
+    Slide_w_Cnt = init.Slide_w_Cnt;
+    haveScore = init.haveScore;
+    StarTapTiming = init.StarTapTiming;
+    StartTime = init.StartTime;
+    FinishTime = init.FinishTime;
+    onepartstime = init.onepartstime;
+    JudgeTiming = init.JudgeTiming;
+    startpos = init.startpos;
+    endpos = init.endpos;
+    PartsPos = init.PartsPos;
+    isRight = init.isRight;
+    isUp = init.isUp;
+    fan = SlideType.find('w') != std::string::npos;
+
+    StarAppearance = GameConfig::Get(prefs, ConfKeys::conf_StarAppearance) == 0;
+    StarAlpha = StarAppearance ? 0.0f : 1.0f;
+    SetAlpha(srNote, StarAlpha);
+    transform().SetPosition({startpos.x, startpos.y, 0});
+
+    if (objJudge) {
+        objJudge->transform().SetPosition({init.judgePos.x, init.judgePos.y, 0});
+        objJudge->transform().SetLocalRotationZ(init.judgeRotation);
+        objJudge->SetActive(false);
+    }
+
+    // The sensor route, from the sensors of the layout now shown.
+    std::array<GameObject*, Define::POINT_MAX> objects{};
+    auto lookup = [&objects](Vector2 p) {
+        GameObject* o = nullptr;
+        const int point = SensorAt(p, &o);
+        if (point >= 0) objects[point] = o;
+        return point;
+    };
+    if (fan) {
+        if (Slide_w_Cnt == 2) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 4; ++c)
+                    PassSensor_W[r][c] =
+                        GameObject::FindWithTag(SensorLayout::SensorTag(init.PassSensor_W[r][c]));
+            }
+        }
+    } else {
+        std::vector<Vector2> parts;
+        parts.reserve(SlideParts.size());
+        for (GameObject* p : SlideParts) {
+            const Vector3 at = p->transform().position();
+            parts.push_back({at.x, at.y});
+        }
+        SlideRouteData route =
+            SlideRoute::Build(parts, PartsPos.empty() ? startpos : PartsPos.back(), lookup);
+        directExits = route.directExits;
+        if (isSlideSkip) SlideRoute::SlideSkip(route, SlideType);
+        routePoints = route.PassSensor;
+        SensorInParts = route.SensorInParts;
+        PassSensor.clear();
+        for (int point : routePoints) {
+            GameObject* o = objects[point];
+            // Inserted inner sensors were not met on the path: found by their tag.
+            if (!o) o = GameObject::FindWithTag(SensorLayout::SensorTag(point));
+            PassSensor.push_back(o);
+        }
+    }
+
+    if (PracticeMode && !(StartTime > NotesClock())) {
+        HideAllParts();
+        CheckFinish = true;
+    }
+}
+
+float MoveSlideStar::NotesClock() {
+    return CreateNotes::nowTime;
+}
+
+void MoveSlideStar::Start() {
+    const Preferences& prefs = Host::Current().preferences();
+    if (GameObject* score = GameObject::FindWithTag("Achievement"))
+        scrScoreManager = score->GetComponent<ScoreManager>();
+    SensorCnt = 0;
+    scale = GameConfig::Get(prefs, ConfKeys::conf_NoteSize) * 0.5f;
+    transform().SetLocalScale({scale, scale, 1});
+    AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
+    AutoHideSlide = GameConfig::Get(prefs, ConfKeys::conf_AutoHideSlide) != 0;
+    if (GameObject* player = GameObject::FindWithTag("SlideSE")) {
+        SoundEffect = player->GetComponent<AudioSource>();
+        if (SoundEffect)
+            SoundEffect->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSlide) * 0.2f);
+    }
+}
+
+void MoveSlideStar::Update() {
+    if (CheckFinish || CreateNotes::isPause) return;
+    const float clock = NotesClock();
+    nowTime = clock;
+    if (isCheck) {
+        JudgeShowTime += Host::Current().time().deltaTime;
+        if (JudgeShowTime >= JUDGE_SHOW_TIME) {
+            if (objJudge) objJudge->SetActive(false);
+            HideStar();
+            CheckFinish = true;
+        }
+        return;
+    }
+
+    if (StarAppearance && StarAlpha < 1 && clock >= StarTapTiming) {
+        const float wait = StartTime - StarTapTiming;
+        StarAlpha = wait > 0 ? std::clamp((clock - StarTapTiming) / wait, 0.0f, 1.0f) : 1.0f;
+        SetAlpha(srNote, StarAlpha);
+    }
+
+    if (haveScore && Playable()) {
+        if (fan)
+            PassFan();
+        else
+            PassNormal();
+        if (isCheck) return;
+    }
+
+    if (clock >= StartTime) Travel();
+
+    if (AutoMode) {
+        Auto();
+    } else if (haveScore) {
+        LateJudge();
+    } else if (fan && (SlideParts.size() < SlideRoute::FAN_BARS || !SlideParts.back()->activeSelf()) &&
+               clock >= StartTime) {
+        // Fan stars 1 and 3 leave with the fan's last bar.
+        HideStar();
+        CheckFinish = true;
+    }
+}
+
+bool MoveSlideStar::Playable() const {
+    return !AutoMode && !ScoreManager::isFailed && !ScoreManager::isRetry;
+}
+
+void MoveSlideStar::PassNormal() {
+    const int last = static_cast<int>(PassSensor.size()) - 1;
+    const int k = SensorCnt;
+    if (last < 0) return;
+    auto exitOf = [this](int i) {
+        return i < static_cast<int>(SensorInParts.size()) ? SensorInParts[i]
+                                                          : static_cast<int>(SlideParts.size());
+    };
+    if (k < last) {
+        if (InputManager::OnTouch(PassSensor[k])) {
+            HideParts(0, exitOf(k));
+            ++SensorCnt;
+            StartSound();
+        } else if (isSlideSkip && InputManager::OnTouch(PassSensor[k + 1])) {
+            if (k + 1 < last) {
+                HideParts(0, exitOf(k + 1));
+                SensorCnt += 2;
+                StartSound();
+            } else {
+                CheckJudge();
+            }
+        }
+    } else if (k == last && InputManager::OnTouch(PassSensor[k])) {
+        CheckJudge();
+    }
+}
+
+int& MoveSlideStar::FanCount(int route) {
+    return route == 0 ? SensorCnt : route == 1 ? SensorCnt2 : SensorCnt3;
+}
+
+void MoveSlideStar::PassFan() {
+    if (isSlideSkip) {
+        for (int r = 0; r < 3; ++r) {
+            int& c = FanCount(r);
+            if (c <= 1 && InputManager::OnTouch(PassSensor_W[r][c + 1])) {
+                isPassing[r][c] = isPassing[r][c + 1] = true;
+                c += 2;
+                if (r == 1) StartSound();
+            }
+        }
+    }
+    for (int r = 0; r < 3; ++r) {
+        int& c = FanCount(r);
+        if (c <= 3 && InputManager::OnTouch(PassSensor_W[r][c])) {
+            isPassing[r][c] = true;
+            ++c;
+            if (r == 1) StartSound();
+        }
+    }
+    for (int column = 0; column < 3; ++column) {
+        if (!isPassing[0][column] || !isPassing[1][column] || !isPassing[2][column]) continue;
+        const SlideRoute::BarRange bars = SlideRoute::FanColumn(column);
+        HideParts(bars.from, bars.to);
+        HideParts(bars.from + 11, bars.to + 11);
+    }
+    if (isPassing[0][3] && (isPassing[1][2] || isPassing[1][3]) && isPassing[2][3]) CheckJudge();
+}
+
+void MoveSlideStar::Travel() {
+    const float clock = nowTime;
+    Vector2 pos, dir;
+    if (fan) {
+        const float travel = FinishTime - StartTime;
+        const float t = travel > 0 ? (clock - StartTime) / travel : 1.0f;
+        if (partsCnt <= 11) partsCnt = static_cast<int>(std::floor(12.0f * std::clamp(t, 0.0f, 1.0f)));
+        const float u = std::clamp(t, 0.0f, 1.0f);
+        pos = {startpos.x + u * (endpos.x - startpos.x), startpos.y + u * (endpos.y - startpos.y)};
+        dir = {endpos.x - startpos.x, endpos.y - startpos.y};
+    } else {
+        const int n = static_cast<int>(PartsPos.size());
+        if (n == 0) return;
+        if (n == 1) {
+            pos = PartsPos[0];
+            dir = {pos.x - startpos.x, pos.y - startpos.y};
+        } else {
+            int i = partsCnt;
+            float u = 1.0f;
+            if (onepartstime > 0) {
+                u = (clock - StartTime - onepartstime * static_cast<float>(i)) / onepartstime;
+                while (u >= 1 && i < n - 2) {
+                    ++i;
+                    u -= 1;
+                }
+            } else {
+                i = n - 2;  // no travel time: at the end at once
+            }
+            partsCnt = i;
+            const Vector2 a = PartsPos[i], b = PartsPos[i + 1];
+            const float f = std::clamp(u, 0.0f, 1.0f);
+            pos = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+            dir = {b.x - a.x, b.y - a.y};
+        }
+    }
+    transform().SetPosition({pos.x, pos.y, 0});
+    if (dir.x != 0 || dir.y != 0)
+        transform().SetLocalRotationZ(std::atan2(dir.y, dir.x) * RAD_TO_DEG - 90.0f);
+}
+
+void MoveSlideStar::Auto() {
+    const float clock = nowTime;
+    if (clock < StartTime) return;
+    if (haveScore) StartSound();
+    if (AutoHideSlide) {
+        if (fan) {
+            HideParts(0, partsCnt);
+            HideParts(11, partsCnt + 11);
+        } else {
+            HideParts(0, partsCnt + 1);
+        }
+    }
+    if (clock >= FinishTime) {
+        if (haveScore) {
+            JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+        } else {
+            HideStar();
+            CheckFinish = true;
+        }
+    }
+}
+
+void MoveSlideStar::LateJudge() {
+    if (isCheck || !(nowTime > FinishTime + SLIDE_GREAT_FRAME)) return;
+    bool good;
+    if (fan) {
+        good = SensorCnt >= 3 && SensorCnt2 >= 3 && SensorCnt3 >= 3;
+    } else {
+        good = !PassSensor.empty() && SensorCnt == static_cast<int>(PassSensor.size()) - 1;
+    }
+    if (scrScoreManager) {
+        if (good)
+            scrScoreManager->AddScore(750, 3, 0, 2, 0, 2);
+        else
+            scrScoreManager->AddScore(0, 4, 0, 2, 0, 0);
+    }
+    HideAllParts();
+    ShowJudge(good ? SLIDE_JUDGE::GOOD_LATE : SLIDE_JUDGE::MISS);
+    HideStar();
+    isCheck = true;
+}
+
+void MoveSlideStar::CheckJudge(GameObject*) {
+    if (isCheck) return;
+    const float x = JudgeTiming - nowTime;
+    const float d = std::fabs(x);
+    using J = Define::JUDGE;
+    J code;
+    if (d <= SLIDE_PERFECT_FRAME)
+        code = J::PERFECT;
+    else if (d <= SLIDE_GREAT_FRAME)
+        code = x > 0 ? J::FASTGREAT : J::LATEGREAT;
+    else
+        code = x > 0 ? J::FASTGOOD : J::LATEGOOD;
+    JudgeResult(static_cast<int>(code));
+}
+
+void MoveSlideStar::JudgeResult(int judge) {
+    if (isCheck) return;
+    using J = Define::JUDGE;
+    int score = 0, grade = 0, timing = 0;
+    SLIDE_JUDGE picture = SLIDE_JUDGE::PERFECT;
+    switch (static_cast<J>(judge)) {
+        case J::PERFECT:
+            score = 1500, grade = 1, timing = 0, picture = SLIDE_JUDGE::PERFECT;
+            break;
+        case J::FASTGREAT:
+            score = 1200, grade = 2, timing = 1, picture = SLIDE_JUDGE::GREAT_FAST;
+            break;
+        case J::LATEGREAT:
+            score = 1200, grade = 2, timing = 2, picture = SLIDE_JUDGE::GREAT_LATE;
+            break;
+        case J::FASTGOOD:
+            score = 750, grade = 3, timing = 1, picture = SLIDE_JUDGE::GOOD_FAST;
+            break;
+        case J::LATEGOOD:
+            score = 750, grade = 3, timing = 2, picture = SLIDE_JUDGE::GOOD_LATE;
+            break;
+        default:
+            return;  // not a slide grade
+    }
+    isCheck = true;
+    if (scrScoreManager) scrScoreManager->AddScore(score, grade, 0, 2, 0, timing);
+    HideAllParts();
+    const bool perfectHidden =
+        grade == 1 && GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_ShowJudge) == 2;
+    if (!perfectHidden) ShowJudge(picture);
+    HideStar();
+}
+
+void MoveSlideStar::HideParts(int from, int to) {
+    const int n = static_cast<int>(SlideParts.size());
+    for (int i = std::max(from, 0); i < std::min(to, n); ++i) {
+        if (SlideParts[i]->activeSelf()) SlideParts[i]->SetActive(false);
+    }
+}
+
+void MoveSlideStar::HideAllParts() {
+    HideParts(0, static_cast<int>(SlideParts.size()));
+}
+
+const MoveSlideStar::Pictures& MoveSlideStar::PictureSet() const {
+    if (fan) return isUp ? sprJudgeW_UP : sprJudgeW_DOWN;
+    return isRight ? sprJudge_R : sprJudge_L;
+}
+
+void MoveSlideStar::ShowJudge(SLIDE_JUDGE picture) {
+    if (!objJudge) return;
+    if (srJudge) {
+        srJudge->texture = PictureSet()[static_cast<int>(picture)];
+        srJudge->enabled = true;
+    }
+    objJudge->SetActive(true);
+}
+
+void MoveSlideStar::HideStar() {
+    if (srNote) srNote->enabled = false;
+}
+
+void MoveSlideStar::StartSound() {
+    if (isRinging) return;
+    isRinging = true;
+    if (SoundEffect && SoundEffect->player().clip())
+        SoundEffect->player().PlayOneShot(SoundEffect->player().clip());
+}
+
+void MoveSlideStar::RemapReferences(const CloneMap& map) {
+    srNote = map(srNote);
+    objJudge = map(objJudge);
+    srJudge = map(srJudge);
+}
+
+}  // namespace korvex

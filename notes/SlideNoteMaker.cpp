@@ -1,0 +1,130 @@
+#include "notes/SlideNoteMaker.h"
+
+#include "core/NoteSpec.h"
+#include "notes/MoveSlide.h"
+#include "notes/MoveSlideStar.h"
+#include "notes/SlideArt.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
+
+namespace korvex {
+namespace {
+
+using T = NoteSpec::TEMPLATE;
+constexpr const char* NOTES_LAYER = "Notes";
+constexpr int STAR_ORDER = 2;
+constexpr int HEAD_ORDER = 3;
+// The judgement pictures are drawn at half their size: about 1.8 units across.
+constexpr float JUDGE_SCALE = 0.5f;
+
+NoteArt::Colour HeadColour(T t) {
+    switch (t) {
+        case T::SLIDE_EACH:
+        case T::EX_SLIDE_EACH:
+        case T::SLIDE_EACH2:
+        case T::EX_SLIDE_EACH2:
+            return NoteArt::Colour::EACH;
+        case T::BREAK_SLIDE:
+        case T::BREAK_SLIDE2:
+            return NoteArt::Colour::BREAK;
+        default:
+            return NoteArt::Colour::TAP;
+    }
+}
+
+bool SeveralPaths(T t) {
+    return t == T::SLIDE2 || t == T::EX_SLIDE2 || t == T::SLIDE_EACH2 || t == T::EX_SLIDE_EACH2 ||
+           t == T::BREAK_SLIDE2;
+}
+
+MoveSlideStar::Pictures Pictures(SlideArt::Variant v) {
+    MoveSlideStar::Pictures p{};
+    for (int j = 0; j < MoveSlideStar::SLIDE_JUDGE_MAX; ++j)
+        p[j] = SlideArt::JudgePicture(v, static_cast<SlideArt::Judge>(j));
+    return p;
+}
+
+}  // namespace
+
+SlideNoteMaker::SlideNoteMaker(Scene& scene, GameObject* notesParent, const std::vector<float>& stopT,
+                               const std::vector<float>& stopL, GameObject* partsHanger)
+    : scene_(&scene),
+      notesParent_(notesParent),
+      StopTiming(&stopT),
+      StopLength(&stopL),
+      partsHanger_(partsHanger) {}
+
+GameObject* SlideNoteMaker::operator()(const NoteSpec& note) const {
+    Scene& scene = *scene_;
+    GameObject* obj = scene.CreateGameObject(NoteSpec::TemplateName(note.Template), notesParent_);
+    auto* srNote = obj->AddComponent<SpriteRenderer>(
+        SlideArt::Head(HeadColour(note.Template), note.isEx, SeveralPaths(note.Template)));
+    srNote->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    srNote->SetSortingLayerName(NOTES_LAYER);
+    srNote->sortingOrder = HEAD_ORDER;
+    srNote->enabled = false;
+
+    auto* head = obj->AddComponent<MoveSlide>();
+    head->srNote = srNote;
+    head->NoteType = note.judgeType;
+    head->SEClip = SEClip;
+    head->PracticeMode = PracticeMode;
+    head->SlideParts = SlideArt::Part(false);
+    head->EachSlideParts = SlideArt::Part(true);
+    head->SlideParts_w = SlideArt::Bar(false);
+    head->EachSlideParts_w = SlideArt::Bar(true);
+    head->objPartsHanger = partsHanger_ ? partsHanger_ : GameObject::FindWithTag("SlidePartsHanger");
+
+    // The head applies the random table itself: the one entry it needs, from the build.
+    std::array<int, 8> random{1, 2, 3, 4, 5, 6, 7, 8};
+    if (note.setInitButton >= 1 && note.setInitButton <= 8 && note.button >= 1 && note.button <= 8)
+        random[note.setInitButton - 1] = note.button;
+    head->SetInit(note.setInitButton, note.time, note.isEach, random, *StopTiming, *StopLength);
+
+    static const MoveSlideStar::Pictures judgeL = Pictures(SlideArt::Variant::L);
+    static const MoveSlideStar::Pictures judgeR = Pictures(SlideArt::Variant::R);
+    static const MoveSlideStar::Pictures judgeUp = Pictures(SlideArt::Variant::UP);
+    static const MoveSlideStar::Pictures judgeDown = Pictures(SlideArt::Variant::DOWN);
+
+    int built = 0;
+    for (const SlidePathSpec& path : note.paths) {
+        if (!head->CreateSlide(path)) continue;
+        const std::vector<GameObject*>& parts = head->GetStorageParts(built++);
+        for (const SlideStarSpec& spec : path.stars) {
+            const bool each = spec.Template == SlideStarSpec::SLIDE_EACH_STAR;
+            GameObject* starObj =
+                scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", notesParent_);
+            auto* srStar = starObj->AddComponent<SpriteRenderer>(SlideArt::Star(each));
+            srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+            srStar->SetSortingLayerName(NOTES_LAYER);
+            srStar->sortingOrder = STAR_ORDER;
+            srStar->enabled = false;
+            auto* star = starObj->AddComponent<MoveSlideStar>();
+            star->srNote = srStar;
+            star->SlideType = path.SlideType;
+            star->Slide_w_Cnt = spec.Slide_w_Cnt;
+            star->SlideParts = parts;
+            star->PracticeMode = PracticeMode;
+            if (spec.init.haveScore) {
+                GameObject* judge = scene.CreateGameObject("SlideJudge", notesParent_);
+                auto* srJudge = judge->AddComponent<SpriteRenderer>();
+                srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
+                srJudge->SetSortingLayerName("Effect");
+                judge->transform().SetLocalScale({JUDGE_SCALE, JUDGE_SCALE, 1});
+                star->objJudge = judge;
+                star->srJudge = srJudge;
+                star->sprJudge_L = judgeL;
+                star->sprJudge_R = judgeR;
+                star->sprJudgeW_UP = judgeUp;
+                star->sprJudgeW_DOWN = judgeDown;
+            }
+            star->SetInit(spec.init);
+            starObj->SetActive(false);
+            head->AddStar(starObj);
+        }
+    }
+    return obj;
+}
+
+}  // namespace korvex

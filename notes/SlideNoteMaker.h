@@ -1,0 +1,39 @@
+#pragma once
+// The slide creator's scene side: a slide note from the chart build becomes its head object (or an
+// invisible head for a slide written with "$"), the part objects of every path under the parts
+// container, and one star (three for a fan) per path with its judgement picture, all hidden until
+// the head shows them. Made to sit in GameNoteFactory::slideMaker; the factory then sets the
+// head's line and registers it.
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace korvex {
+
+class AudioClip;
+class GameObject;
+class Scene;
+struct NoteSpec;
+
+class SlideNoteMaker {
+  public:
+    // Heads and stars go under `notesParent`, parts under `partsHanger` (the object tagged
+    // "SlidePartsHanger" when null). The stop lists are the build's own, kept by the heads.
+    SlideNoteMaker(Scene& scene, GameObject* notesParent, const std::vector<float>& StopTiming,
+                   const std::vector<float>& StopLength, GameObject* partsHanger = nullptr);
+
+    // MoveSlide::SEClip: star head, break star head, EX star head.
+    std::array<std::shared_ptr<AudioClip>, 3> SEClip{};
+    bool PracticeMode = false;
+
+    GameObject* operator()(const NoteSpec& note) const;
+
+  private:
+    Scene* scene_;
+    GameObject* notesParent_;
+    const std::vector<float>* StopTiming;
+    const std::vector<float>* StopLength;
+    GameObject* partsHanger_;
+};
+
+}  // namespace korvex
