@@ -63,6 +63,7 @@ constexpr const char* kUsage =
     "  --option KEY=VALUE  set a stored option (conf_...) for this run only; may repeat\n"
     "  --json              print the result as one JSON object\n"
     "  --data-dir DIR      the data folder\n"
+    "  --sync-report       print how far the game clock and the music's position drifted apart\n"
     "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds; may repeat\n"
     "\n"
     "Keys in the window: W E D C X Z A Q, or the numpad's 8 9 6 3 2 1 4 7, are the buttons 1 to 8\n"
@@ -71,7 +72,7 @@ constexpr const char* kUsage =
 struct PlayArgs {
     std::string song, chart, builtin, touches, dataDir;
     int difficulty = -1;
-    bool autoPlay = false, headless = false, noAudio = false, json = false;
+    bool autoPlay = false, headless = false, noAudio = false, json = false, syncReport = false;
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::pair<double, std::string>> shots;
 };
@@ -199,6 +200,43 @@ class TouchFeeder : public Component {
     std::size_t next_ = 0;
 };
 
+// Watches the game clock against the music's exact position while the music plays.
+class SyncWatch : public Component {
+  public:
+    explicit SyncWatch(float seek) : seek_(seek) {}
+    SyncWatch(const SyncWatch&) = default;
+    void Update() override {
+        if (!CreateNotes::JudgeStart || CreateNotes::isPause) return;
+        GameObject* music = GameObject::FindWithTag("PlayMusic");
+        auto* source = music ? music->GetComponent<AudioSource>() : nullptr;
+        if (!source || !source->player().isPlaying()) return;
+        // This runs before the driver in each frame: the clock it reads is last frame's, so it is
+        // compared with the position read last frame, just before that clock was set.
+        const double position = source->player().time() - seek_;
+        if (lastPosition_ >= 0) {
+            const double gap = CreateNotes::nowTime - lastPosition_;
+            ++frames;
+            largestAny = std::max(largestAny, std::fabs(gap));
+            if (CreateNotes::nowTime > SETTLED) largestSettled = std::max(largestSettled, std::fabs(gap));
+            if (lastPosition_ != positionBefore_) {
+                ++updates;
+                largest = std::max(largest, std::fabs(gap));
+                last = gap;
+            }
+        }
+        positionBefore_ = lastPosition_;
+        lastPosition_ = position;
+        lastTime = CreateNotes::nowTime;
+    }
+    static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
+    static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
+    static inline long frames = 0, updates = 0;
+
+  private:
+    float seek_;
+    double lastPosition_ = -1, positionBefore_ = -1;
+};
+
 // Saves the screen when the game clock passes the asked times.
 class ScreenshotTaker : public Component {
   public:
@@ -258,6 +296,8 @@ int RunPlayCommand(int argc, char** argv) {
             a.noAudio = true;
         } else if (arg == "--json") {
             a.json = true;
+        } else if (arg == "--sync-report") {
+            a.syncReport = true;
         } else if (arg == "--touches") {
             if (!value(a.touches)) return Usage("--touches needs a file");
         } else if (arg == "--data-dir") {
@@ -429,6 +469,11 @@ int RunPlayCommand(int argc, char** argv) {
         host.scenes().DontDestroyOnLoad(feeder);
     }
 
+    if (a.syncReport) {
+        GameObject* watch = host.engine().CreateGameObject("SyncWatch");
+        watch->AddComponent<SyncWatch>(seek);
+        host.scenes().DontDestroyOnLoad(watch);
+    }
     if (!a.shots.empty()) {
         GameObject* shooter = host.engine().CreateGameObject("Screenshots");
         shooter->AddComponent<ScreenshotTaker>(a.shots);
@@ -470,6 +515,15 @@ int RunPlayCommand(int argc, char** argv) {
     if (PlayEnd::exitCode < 0) return 1;  // the window was closed during the play
     if (PlayEnd::exitCode != 0) return 1;
     PrintResult(a.json);
+    if (a.syncReport) {
+        std::fprintf(
+            stderr,
+            "sync: %.1f s of play, %ld frames; at the %ld moves of the music's position the largest "
+            "gap was %.2f ms (last %.2f ms); over all frames %.2f ms, after the first %.0f s %.2f ms\n",
+            SyncWatch::lastTime, SyncWatch::frames, SyncWatch::updates, SyncWatch::largest * 1000,
+            SyncWatch::last * 1000, SyncWatch::largestAny * 1000, SyncWatch::SETTLED,
+            SyncWatch::largestSettled * 1000);
+    }
     return 0;
 }
 

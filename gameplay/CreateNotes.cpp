@@ -55,6 +55,9 @@ bool SafeFileName(const std::string& name) {
 }  // namespace
 
 CreateNotes::CreateNotes() = default;
+Host& CreateNotes::host() {
+    return Host::Current();
+}
 CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
@@ -378,8 +381,10 @@ void CreateNotes::Update() {
         return;
     }
 
-    // 7. Clock: the frame times since the music started.
+    // 7. Clock: the frame times since the music started, kept on the music.
+    const float previous = nowTime;
     nowTime = static_cast<float>(host.time().time - clockBase_);
+    FollowMusic(previous);
 
     // 8. Movie start.
     if (!MvStart && nowTime >= MvWait) {
@@ -420,6 +425,27 @@ void CreateNotes::Update() {
             GoTo(objScene[0], 2);
         }
     }
+}
+
+void CreateNotes::FollowMusic(float previous) {
+    // Frame times and the sound device's clock drift apart, and a frame longer than the engine
+    // counts (a hitch) loses time the music does not. The music's position is the truth the
+    // player hears: a clock behind it jumps forward, small gaps are closed a little each frame,
+    // and the clock never runs backwards. Practice mode plays the music at another speed and
+    // keeps the frame clock.
+    if (ReadMusicList::PracticeMode || !asMusic || !asMusic->player().isPlaying()) return;
+    const AudioPlayer& music = asMusic->player();
+    if (!music.clip() || !music.clip()->isLoaded()) return;
+    // The device takes the music in blocks, so its position moves in steps. Closing a share of
+    // the gap each frame keeps the clock in the middle of those steps; the summed gap takes up a
+    // device that plays a little fast or slow.
+    const double now = host().time().time;
+    const double gap = static_cast<double>(nowTime) - (music.time() - Seek);
+    if (std::fabs(gap) < SYNC_TOLERANCE && std::fabs(syncSum_) < SYNC_TOLERANCE) return;
+    syncSum_ = std::clamp(syncSum_ + gap, -SYNC_JUMP / SYNC_SUM_RATE, SYNC_JUMP / SYNC_SUM_RATE);
+    const double correction = gap < -SYNC_JUMP ? gap : gap * SYNC_RATE + syncSum_ * SYNC_SUM_RATE;
+    clockBase_ += correction;
+    nowTime = std::max(previous, static_cast<float>(now - clockBase_));
 }
 
 void CreateNotes::SetPause(bool pause, float) {

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dbus gnome-keyring
+  libvorbis-dev zlib1g-dev espeak-ng
 )
 
 missing=()

@@ -13,7 +13,9 @@ namespace korvex {
 class SdlAudioSystem : public AudioSystem {
   public:
     static constexpr int DEFAULT_RATE = 48000;
-    static constexpr int DEFAULT_BUFFER = 512;  // frames: about 11 ms of latency at 48 kHz
+    // frames: about 5 ms at 48 kHz, small enough that the exact position the game follows moves in
+    // steps finer than its timing windows
+    static constexpr int DEFAULT_BUFFER = 256;
 
     // Opens the output device (initialising SDL's audio part); an error when there is none.
     static Result<std::unique_ptr<SdlAudioSystem>> Create(int rate = DEFAULT_RATE,
