@@ -26,5 +26,7 @@ bash tools/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
 bash tools/build.sh build-asan -DKORVEX_SANITIZE=ON -DKORVEX_BENCH=OFF
+# Leak checking stays off: fontconfig and the X11/GL driver keep small allocations until exit
+# that are not ours to free.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
 echo "all tests passed"
