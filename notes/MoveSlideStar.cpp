@@ -94,6 +94,7 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
     };
     if (fan) {
         if (Slide_w_Cnt == 2) {
+            fanPoints_ = init.PassSensor_W;
             for (int r = 0; r < 3; ++r) {
                 for (int c = 0; c < 4; ++c)
                     PassSensor_W[r][c] =
@@ -137,6 +138,16 @@ void MoveSlideStar::Start() {
     if (GameObject* score = GameObject::FindWithTag("Achievement"))
         scrScoreManager = score->GetComponent<ScoreManager>();
     SensorCnt = 0;
+    // Sensors not found while the chart was built (the screen was still being made) by their tags.
+    for (std::size_t i = 0; i < PassSensor.size() && i < routePoints.size(); ++i) {
+        if (!PassSensor[i]) PassSensor[i] = GameObject::FindWithTag(SensorLayout::SensorTag(routePoints[i]));
+    }
+    for (int r = 0; r < 3 && fan && haveScore; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!PassSensor_W[r][c])
+                PassSensor_W[r][c] = GameObject::FindWithTag(SensorLayout::SensorTag(fanPoints_[r][c]));
+        }
+    }
     scale = GameConfig::Get(prefs, ConfKeys::conf_NoteSize) * 0.5f;
     transform().SetLocalScale({scale, scale, 1});
     AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;

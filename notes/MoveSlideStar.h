@@ -121,6 +121,7 @@ class MoveSlideStar : public Component {
     void HideStar();
     void StartSound();
     const Pictures& PictureSet() const;
+    std::array<std::array<int, 4>, 3> fanPoints_{};
 };
 
 }  // namespace korvex
