@@ -189,10 +189,23 @@ TEST(ReadBuiltInTest, PackagedChartsReadAndBuild) {
     EXPECT_GT(streams, 0);
 
     r.ReadSecret(KORVEX_ASSET_DIR, "ReaderObject");
-    EXPECT_EQ(r.strInfo[D::TITLE_RUBY], "ReaderObject");  // its "&title_ruby=" is empty
+    EXPECT_EQ(r.strInfo[D::TITLE_RUBY], "Vesperine");
     EXPECT_EQ(r.strInfo[D::SEEK], "");
     EXPECT_EQ(r.strInfo[D::FIRST], "");
+    EXPECT_EQ(r.strInfo[D::FIRST_1 + 4], "1.32");  // the start the forced hidden-song start stores
+    EXPECT_EQ(r.strInfo[D::LV_1 + 4], "15");
     EXPECT_FALSE(r.strInfo[D::INOTE_1 + 4].empty());
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(r.strInfo[D::INOTE_1 + d].empty(), d != 4) << d;
+
+    // An empty reading in the hidden chart falls back to the reader's own object name.
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("korvex-secret-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch / "secret");
+    std::ofstream(scratch / "secret" / "maidata.txt") << "&title=Hidden\n&title_ruby=\n&inote_5=(120)1,E\n";
+    r.ReadSecret(scratch.string(), "ReaderObject");
+    std::filesystem::remove_all(scratch);
+    EXPECT_EQ(r.strInfo[D::TITLE], "Hidden");
+    EXPECT_EQ(r.strInfo[D::TITLE_RUBY], "ReaderObject");
 
     r.ReadLumenfall("/nonexistent");  // a missing resource reads as an empty chart
     EXPECT_EQ(r.strInfo[D::TITLE], "");
