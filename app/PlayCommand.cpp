@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +218,10 @@ class SyncWatch : public Component {
             const double gap = CreateNotes::nowTime - lastPosition_;
             ++frames;
             largestAny = std::max(largestAny, std::fabs(gap));
-            if (CreateNotes::nowTime > SETTLED) largestSettled = std::max(largestSettled, std::fabs(gap));
+            if (CreateNotes::nowTime > SETTLED) {
+                largestSettled = std::max(largestSettled, std::fabs(gap));
+                settledGaps.push_back(std::fabs(gap));
+            }
             if (lastPosition_ != positionBefore_) {
                 ++updates;
                 largest = std::max(largest, std::fabs(gap));
@@ -231,6 +235,14 @@ class SyncWatch : public Component {
     static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
     static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
     static inline long frames = 0, updates = 0;
+    static inline std::vector<double> settledGaps;
+    static double Percentile(double p) {
+        if (settledGaps.empty()) return 0;
+        std::vector<double> g = settledGaps;
+        const auto k = static_cast<std::ptrdiff_t>(p * static_cast<double>(g.size() - 1));
+        std::nth_element(g.begin(), g.begin() + k, g.end());
+        return g[static_cast<std::size_t>(k)];
+    }
 
   private:
     float seek_;
@@ -375,7 +387,12 @@ int RunPlayCommand(int argc, char** argv) {
     TimelineRecorder recorder;
     TimelineBuilder probe(recorder, recorder);
     (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], first, TimelineOptions{});
-    const double chartLength = std::min(3600.0, std::max(1.0, double(probe.LastTiming) + 4.0));
+    // A chart without the end marker ends when its music does, and taps do not move LastTiming:
+    // the silence lasts past the last note of any kind.
+    double lastEvent = probe.LastTiming;
+    for (const NoteSpec& n : recorder.notes)
+        lastEvent = std::max(lastEvent, double(n.time) + std::max(0.0f, n.holdLength));
+    const double chartLength = std::min(3600.0, std::max(1.0, lastEvent + 4.0));
 
     std::vector<ScriptedTouch> touches;
     if (!a.touches.empty()) {

@@ -13,10 +13,12 @@
 #include "gameplay/GameNoteFactory.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
+#include "notes/SlideNoteMaker.h"
 #include "options/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -42,6 +44,15 @@ float HeaderNumber(const std::string& slot, float fallback) {
     if (text.empty()) return fallback;
     float v = 0;
     return ChartText::ParseFloat(text, v) ? v : 0.0f;
+}
+
+std::shared_ptr<AudioClip> Clip(const char* name) {
+    auto clip = Host::Current().audio().LoadClip(name);
+    if (!clip) {
+        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
+        return nullptr;
+    }
+    return *clip;
 }
 
 // File names from the chart header name files beside the chart; anything that would leave the
@@ -201,6 +212,13 @@ void CreateNotes::Start() {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
+        factory->clips.tap = {Clip("se/auto_tap"), Clip("se/auto_break"), Clip("se/auto_ex")};
+        factory->clips.hold = {Clip("se/perfect"), Clip("se/great"), Clip("se/good"), Clip("se/ex")};
+        SlideNoteMaker slides(gameObject().scene(), objNotes, timeline->StopTiming, timeline->StopLength);
+        // Auto-play head sounds: star, break star, EX star.
+        slides.SEClip = {Clip("se/auto_star"), Clip("se/auto_star_break"), Clip("se/auto_star_ex")};
+        slides.PracticeMode = ReadMusicList::PracticeMode;
+        factory->slideMaker = slides;
         forward_.target = factory.get();
     }
 

@@ -107,6 +107,9 @@ void GameScreen::Build(Scene& scene) {
         EffectManager::Build(scene, field.root, &field.judgeRing->gameObject(), ReadMusicList::PracticeMode);
 
     GameObject* notes = scene.CreateGameObject("Notes");
+    // The container of every slide part; the slide maker finds it by its tag.
+    GameObject* partsHanger = scene.CreateGameObject("SlidePartsHanger");
+    partsHanger->SetTag("SlidePartsHanger");
     std::array<JudgeCircle*, 8> circles = JudgeCircle::BuildDisplays(scene, field.root);
 
     // Level plate and labels above the field.

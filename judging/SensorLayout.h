@@ -22,10 +22,12 @@ class SensorLayout {
   public:
     static constexpr float A_INNER = 2.75f;
     static constexpr float A_OUTER = 4.6f;
-    static constexpr float B_INNER = 1.1f;
-    static constexpr float B_OUTER = 2.45f;
-    static constexpr float C_RADIUS = 0.8f;
-    static constexpr float GAP = 0.2f;  // world units between neighbouring areas
+    static constexpr float B_INNER = 0.95f;
+    static constexpr float B_OUTER = 2.3f;
+    static constexpr float C_RADIUS = 0.7f;
+    // World units between neighbouring areas: wide enough that every slide path has a part
+    // between one sensor and the next.
+    static constexpr float GAP = 0.5f;
 
     // "Sensor_A1" .. "Sensor_C" for Define::POINT values 0..16.
     static std::string SensorTag(int point);
