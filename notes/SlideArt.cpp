@@ -229,7 +229,9 @@ std::shared_ptr<Texture> SlideArt::JudgePicture(Variant variant, Judge judge) {
     if (v < 0 || v >= static_cast<int>(Variant::MAX) || j < 0 || j >= static_cast<int>(Judge::MAX))
         return nullptr;
     return Cached(slots[v * static_cast<int>(Judge::MAX) + j], [=] {
-        const int w = 360, h = 200;
+        // Laid out on a 360 x 200 grid, drawn at half that: about 1.8 x 1 units.
+        constexpr float k = 0.5f;
+        const int w = 180, h = 100;
         ImageCanvas canvas(w, h);
         const Color grade = GradeColour(judge);
         // Banner with an arrow head on the side the slide came in from.
@@ -248,19 +250,20 @@ std::shared_ptr<Texture> SlideArt::JudgePicture(Variant variant, Judge judge) {
                 banner = {{20, 50}, {180, 10}, {340, 50}, {340, 170}, {20, 170}};
                 break;
         }
+        for (Vector2& p : banner) p = {p.x * k, p.y * k};
         canvas.FillPolygon(banner, {0, 0, 0, 0.7f});
         for (std::size_t i = 0; i < banner.size(); ++i) {
             const Vector2& a = banner[i];
             const Vector2& b = banner[(i + 1) % banner.size()];
-            canvas.Line(a.x, a.y, b.x, b.y, 6, grade);
+            canvas.Line(a.x, a.y, b.x, b.y, 6 * k, grade);
         }
-        const float cy = variant == Variant::UP ? 90.0f : variant == Variant::DOWN ? 110.0f : 100.0f;
+        const float cy = k * (variant == Variant::UP ? 90.0f : variant == Variant::DOWN ? 110.0f : 100.0f);
         const std::string_view timing = TimingWord(judge);
-        const float wordY = timing.empty() ? cy : cy - 12;
-        Word(canvas, GradeWord(judge), w / 2.0f, wordY, 48, 9, grade);
+        const float wordY = timing.empty() ? cy : cy - 12 * k;
+        Word(canvas, GradeWord(judge), w / 2.0f, wordY, 48 * k, 9 * k, grade);
         if (!timing.empty()) {
             const Color tc = timing == "FAST" ? Color{0.3f, 0.6f, 1.0f, 1} : Color{1.0f, 0.35f, 0.3f, 1};
-            Word(canvas, timing, w / 2.0f, cy + 34, 20, 4, tc);
+            Word(canvas, timing, w / 2.0f, cy + 34 * k, 20 * k, 4 * k, tc);
         }
         return canvas.Take();
     });

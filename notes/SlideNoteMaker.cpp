@@ -15,8 +15,6 @@ using T = NoteSpec::TEMPLATE;
 constexpr const char* NOTES_LAYER = "Notes";
 constexpr int STAR_ORDER = 2;
 constexpr int HEAD_ORDER = 3;
-// The judgement pictures are drawn at half their size: about 1.8 units across.
-constexpr float JUDGE_SCALE = 0.5f;
 
 NoteArt::Colour HeadColour(T t) {
     switch (t) {
@@ -111,7 +109,6 @@ GameObject* SlideNoteMaker::operator()(const NoteSpec& note) const {
                 auto* srJudge = judge->AddComponent<SpriteRenderer>();
                 srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
                 srJudge->SetSortingLayerName("Effect");
-                judge->transform().SetLocalScale({JUDGE_SCALE, JUDGE_SCALE, 1});
                 star->objJudge = judge;
                 star->srJudge = srJudge;
                 star->sprJudge_L = judgeL;
