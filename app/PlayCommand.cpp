@@ -540,6 +540,14 @@ int RunPlayCommand(int argc, char** argv) {
             SyncWatch::lastTime, SyncWatch::frames, SyncWatch::updates, SyncWatch::largest * 1000,
             SyncWatch::last * 1000, SyncWatch::largestAny * 1000, SyncWatch::SETTLED,
             SyncWatch::largestSettled * 1000);
+        const auto& gaps = SyncWatch::settledGaps;
+        const auto within = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g <= 0.005; });
+        std::fprintf(
+            stderr,
+            "sync: after the first %.0f s: median %.2f ms, 99th percentile %.2f ms, %.2f %% of frames within "
+            "5 ms\n",
+            SyncWatch::SETTLED, SyncWatch::Percentile(0.5) * 1000, SyncWatch::Percentile(0.99) * 1000,
+            gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
     }
     return 0;
 }
