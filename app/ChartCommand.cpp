@@ -19,6 +19,7 @@
 #include "core/SlideStarSetup.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
+#include "platform/Resources.h"
 
 namespace korvex {
 namespace {
@@ -27,20 +28,21 @@ constexpr int kFault = 1;
 constexpr int kUsage = 2;
 
 const char* const kCheckHelp =
-    "usage: korvex chart check FILE [--difficulty D]\n"
+    "usage: korvex chart check (FILE | --builtin lumenfall|vesperine) [--difficulty D]\n"
     "\n"
     "Runs the chart checker the song browser runs, then the timeline build, on the chart\n"
     "file FILE (a maidata.txt). Prints OK and exits 0, or prints the first fault exactly as\n"
     "the game's dialog shows it and exits 1.\n"
     "\n"
+    "  --builtin NAME  one of the built-in songs' charts instead of a file\n"
     "  --difficulty D  difficulty 0 (EASY) .. 6 (UTAGE); default: the first with a note stream\n"
     "  --help          this text\n"
     "\n"
     "Exit status 2: bad arguments or an unreadable file.\n";
 
 const char* const kTimelineHelp =
-    "usage: korvex chart timeline FILE [--difficulty D] [--mirror | --random SEED] [--turn K]\n"
-    "                             [--hispeed X] [--json]\n"
+    "usage: korvex chart timeline (FILE | --builtin lumenfall|vesperine) [--difficulty D]\n"
+    "                             [--mirror | --random SEED] [--turn K] [--hispeed X] [--json]\n"
     "\n"
     "Builds the timeline of one difficulty of the chart file FILE as the game screen does and\n"
     "prints it as one JSON object (the only output form; --json is accepted for clarity):\n"
@@ -59,8 +61,8 @@ const char* const kTimelineHelp =
     "failing cell, and the exit status is 1. Exit status 2: bad arguments or an unreadable file.\n";
 
 const char* const kChartHelp =
-    "usage: korvex chart check FILE [--difficulty D]\n"
-    "       korvex chart timeline FILE [options] [--json]\n"
+    "usage: korvex chart check (FILE | --builtin lumenfall|vesperine) [--difficulty D]\n"
+    "       korvex chart timeline (FILE | --builtin lumenfall|vesperine) [options] [--json]\n"
     "\n"
     "Inspects a chart file (maidata.txt). `korvex chart check --help` and\n"
     "`korvex chart timeline --help` describe each.\n";
@@ -68,6 +70,7 @@ const char* const kChartHelp =
 struct Arguments {
     std::string command;
     std::string file;
+    std::string builtin;  // "lumenfall" or "vesperine" instead of a file
     std::optional<int> difficulty;
     bool mirror = false;
     std::optional<unsigned long long> randomSeed;
@@ -114,6 +117,11 @@ int ParseArguments(int argc, char** argv, Arguments& a) {
             if (!v || !ParseInteger(v, n) || n < 0 || n > 6)
                 return Usage("--difficulty needs a number from 0 to 6", help);
             a.difficulty = static_cast<int>(n);
+        } else if (arg == "--builtin") {
+            const char* v = value("NAME");
+            if (!v || (std::string_view(v) != "lumenfall" && std::string_view(v) != "vesperine"))
+                return Usage("--builtin needs lumenfall or vesperine", help);
+            a.builtin = v;
         } else if (timeline && arg == "--mirror") {
             a.mirror = true;
         } else if (timeline && arg == "--random") {
@@ -143,7 +151,8 @@ int ParseArguments(int argc, char** argv, Arguments& a) {
         }
     }
     if (a.mirror && a.randomSeed) return Usage("--mirror and --random cannot be combined", help);
-    if (a.file.empty()) return Usage("a chart file is needed", help);
+    if (!a.file.empty() && !a.builtin.empty()) return Usage("give a chart file or --builtin, not both", help);
+    if (a.file.empty() && a.builtin.empty()) return Usage("a chart file is needed", help);
     return -1;
 }
 
@@ -203,7 +212,13 @@ TimelineOptions DefaultOptions() {
 
 int RunCheck(const Arguments& a) {
     Readmaidata reader;
-    if (!ReadChart(a.file, reader)) return kUsage;
+    if (a.builtin == "lumenfall") {
+        reader.ReadLumenfall(Resources::AssetDir());
+    } else if (a.builtin == "vesperine") {
+        reader.ReadSecret(Resources::AssetDir());
+    } else if (!ReadChart(a.file, reader)) {
+        return kUsage;
+    }
     const int d = ChooseDifficulty(reader, a.difficulty);
     std::string message = MaidataChecker::Check(reader.strInfo, d);
     if (message.empty()) {
@@ -478,7 +493,13 @@ std::string TimelineJson(const BuildRun& run, float first) {
 
 int RunTimeline(const Arguments& a) {
     Readmaidata reader;
-    if (!ReadChart(a.file, reader)) return kUsage;
+    if (a.builtin == "lumenfall") {
+        reader.ReadLumenfall(Resources::AssetDir());
+    } else if (a.builtin == "vesperine") {
+        reader.ReadSecret(Resources::AssetDir());
+    } else if (!ReadChart(a.file, reader)) {
+        return kUsage;
+    }
     const int d = ChooseDifficulty(reader, a.difficulty);
     TimelineOptions options = DefaultOptions();
     if (a.randomSeed) {

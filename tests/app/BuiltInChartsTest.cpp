@@ -1,0 +1,53 @@
+// The built-in songs' charts: every difficulty passes the checker and auto play is ALL PERFECT.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+Outcome Korvex(const std::string& args) {
+    const std::string cmd = std::string(KORVEX_BINARY) + " " + args + " 2>/dev/null";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
+    const auto dir = std::filesystem::temp_directory_path() / ("korvex-builtin-" + std::to_string(getpid()));
+    struct Chart {
+        const char* name;
+        int difficulty;
+    } charts[] = {{"lumenfall", 0}, {"lumenfall", 1}, {"lumenfall", 2},
+                  {"lumenfall", 3}, {"lumenfall", 4}, {"vesperine", 4}};
+    for (const Chart& c : charts) {
+        const std::string which =
+            std::string("--builtin ") + c.name + " --difficulty " + std::to_string(c.difficulty);
+        Outcome check = Korvex("chart check " + which);
+        EXPECT_EQ(check.code, 0) << which << ": " << check.out;
+        EXPECT_EQ(check.out, "OK\n") << which;
+
+        Outcome play = Korvex("play " + which + " --headless --auto --json --data-dir " + dir.string());
+        ASSERT_EQ(play.code, 0) << which << ": " << play.out;
+        EXPECT_NE(play.out.find("\"ap\": true"), std::string::npos) << which << ": " << play.out;
+        EXPECT_NE(play.out.find("\"miss\": [0, 0, 0, 0]"), std::string::npos) << which << ": " << play.out;
+        EXPECT_NE(play.out.find("\"perfect\": [0, 0, 0, 0], \"great\": [0, 0, 0, 0]"), std::string::npos)
+            << which << ": every note CRITICAL PERFECT: " << play.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
