@@ -1,0 +1,390 @@
+// The whole game screen in the headless host, auto play on, with generated charts that mix taps,
+// each pairs, holds, breaks, EX notes and slides of every shape (fans included):
+//   BM_DensestSecond  a 4,000-note chart run to its densest second, then each frame step of that
+//                     second timed alone: median, 99th percentile and largest per frame, and how
+//                     many note objects were live (active) meanwhile.
+//   BM_FullAutoPlay   a 5-minute chart at 120 BPM with the end marker, from loading the screen to
+//                     the result: wall time and how many times faster than real time; the counters
+//                     say whether the play reached ALL PERFECT.
+//   bench_game_screen [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Define.h"
+#include "core/Readmaidata.h"
+#include "core/TimelineBuilder.h"
+#include "core/TimelineRecorder.h"
+#include "course/CourseManager.h"
+#include "gameplay/CreateNotes.h"
+#include "gameplay/GameNoteFactory.h"
+#include "gameplay/GameScreen.h"
+#include "judging/InputManager.h"
+#include "library/ReadMusicList.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Transform.h"
+#include "platform/headless/HeadlessHost.h"
+#include "scoring/ScoreManager.h"
+
+namespace korvex {
+namespace {
+
+constexpr double kFrame = 1.0 / 120.0;
+constexpr float kFirst = 1.0f;
+
+// A small fixed generator, so every run plays the same charts.
+struct Lcg {
+    unsigned state = 12345;
+    int Next(int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+    }
+};
+
+std::string B(int button) {
+    return std::to_string((button - 1 + 800) % 8 + 1);
+}
+
+struct Pattern {
+    int notes;  // notes the build makes of it
+    std::string (*make)(int b);
+};
+
+// One cell each; b is the head button.
+const Pattern kPatterns[] = {
+    {1, [](int b) { return B(b); }},                                                    // tap
+    {1, [](int b) { return B(b) + "x"; }},                                              // EX tap
+    {1, [](int b) { return B(b) + "b"; }},                                              // break
+    {1, [](int b) { return B(b) + "h[4:1]"; }},                                         // hold
+    {1, [](int b) { return B(b) + "xh[8:3]"; }},                                        // EX hold
+    {1, [](int b) { return B(b) + "bh[4:1]"; }},                                        // break hold
+    {2, [](int b) { return B(b) + "/" + B(b + 3); }},                                   // each
+    {3, [](int b) { return B(b) + B(b + 2) + B(b + 5); }},                              // short each
+    {2, [](int b) { return B(b) + "b/" + B(b + 4) + "x"; }},                            // break + EX each
+    {2, [](int b) { return B(b) + "h[2:1]/" + B(b + 4) + "h[2:1]"; }},                  // hold each
+    {1, [](int b) { return B(b) + "$"; }},                                              // star tap
+    {1, [](int b) { return B(b) + "-" + B(b + 3) + "[4:1]"; }},                         // straight
+    {1, [](int b) { return B(b) + "^" + B(b + 2) + "[4:1]"; }},                         // arc
+    {1, [](int b) { return B(b) + "v" + B(b + 3) + "[4:1]"; }},                         // through the centre
+    {1, [](int b) { return B(b) + "<" + B(b + 5) + "[4:1]"; }},                         // round the rim
+    {1, [](int b) { return B(b) + ">" + B(b + 6) + "[8:3]"; }},                         // round the rim
+    {1, [](int b) { return B(b) + "p" + B(b + 1) + "[4:1]"; }},                         // p curve
+    {1, [](int b) { return B(b) + "q" + B(b + 7) + "[4:1]"; }},                         // q curve
+    {1, [](int b) { return B(b) + "pp" + B(b + 4) + "[4:1]"; }},                        // pp curve
+    {1, [](int b) { return B(b) + "qq" + B(b + 3) + "[4:1]"; }},                        // qq curve
+    {1, [](int b) { return B(b) + "s" + B(b + 4) + "[4:1]"; }},                         // s
+    {1, [](int b) { return B(b) + "z" + B(b + 4) + "[4:1]"; }},                         // z
+    {1, [](int b) { return B(b) + "w" + B(b + 4) + "[4:1]"; }},                         // fan
+    {1, [](int b) { return B(b) + "w" + B(b + 4) + "[8:3]"; }},                         // slow fan
+    {1, [](int b) { return B(b) + "V" + B(b + 2) + B(b + 4) + "[4:1]"; }},              // V
+    {1, [](int b) { return B(b) + "-" + B(b + 3) + "q" + B(b + 6) + "[2:1]"; }},        // chained
+    {1, [](int b) { return B(b) + "-" + B(b + 4) + "[4:1]*w" + B(b + 4) + "[4:1]"; }},  // slide + fan
+    {1, [](int b) { return B(b) + "b-" + B(b + 4) + "[4:1]"; }},                        // break slide
+    {1, [](int b) { return B(b) + "x>" + B(b + 2) + "[8:1]"; }},                        // EX slide
+    {2, [](int b) { return B(b) + "-" + B(b + 4) + "[4:1]/" + B(b + 4) + "q" + B(b) + "[4:1]"; }},
+    {2, [](int b) { return B(b) + "x-" + B(b + 3) + "[4:1]*<" + B(b + 6) + "[4:1]/" + B(b + 4) + "$"; }},
+};
+constexpr int kPatternCount = sizeof(kPatterns) / sizeof(kPatterns[0]);
+
+// A chart of about `notes` notes (or `maxMeasures` measures) at `bpm`. The cells per measure follow
+// `divisions` measure by measure, so the density varies; every pattern appears once before they are drawn at
+// random.
+std::string MakeChart(int notes, int bpm, const std::vector<int>& divisions, int maxMeasures = 1 << 30) {
+    Lcg rng;
+    std::string stream = "(" + std::to_string(bpm) + ")";
+    int made = 0, cells = 0;
+    for (int measure = 0; made < notes && measure < maxMeasures; ++measure) {
+        const int division = divisions[static_cast<size_t>(measure) % divisions.size()];
+        stream += "{" + std::to_string(division) + "}";
+        for (int c = 0; c < division; ++c, ++cells) {
+            const int p = cells < kPatternCount ? cells : rng.Next(kPatternCount);
+            stream += kPatterns[p].make(1 + rng.Next(8)) + ",";
+            made += kPatterns[p].notes;
+        }
+        stream += "\n";
+    }
+    return "&title=generated\n&lv_1=13\n&inote_1=" + stream + "E\n";
+}
+
+// What the build makes of a chart: note times (sorted), the last timing and the chart's length.
+struct ChartFacts {
+    std::vector<float> times;
+    double lastEvent = 0;
+    bool ok = false;
+};
+
+ChartFacts Probe(const std::string& text) {
+    Readmaidata chart;
+    chart.ReadText(text, "", true, nullptr);
+    TimelineRecorder recorder;
+    TimelineBuilder probe(recorder, recorder);
+    ChartFacts f;
+    f.ok = probe.Run(chart.strInfo[Readmaidata::INOTE_1], kFirst, TimelineOptions{}).ok;
+    f.lastEvent = probe.LastTiming;
+    for (const NoteSpec& n : recorder.notes) {
+        f.times.push_back(n.time);
+        f.lastEvent = std::max(f.lastEvent, double(n.time) + std::max(0.0f, n.holdLength));
+    }
+    std::sort(f.times.begin(), f.times.end());
+    return f;
+}
+
+// The start of the one-second window holding the most note times, and that count.
+std::pair<float, int> DensestSecond(const std::vector<float>& times) {
+    std::pair<float, int> best{0.0f, 0};
+    for (size_t lo = 0, hi = 0; lo < times.size(); ++lo) {
+        while (hi < times.size() && times[hi] < times[lo] + 1.0f) ++hi;
+        if (static_cast<int>(hi - lo) > best.second) best = {times[lo], static_cast<int>(hi - lo)};
+    }
+    return best;
+}
+
+// Ends the run when the play leaves for the result or song-select screen.
+class PlayEnd : public Component {
+  public:
+    explicit PlayEnd(int code) : code_(code) {}
+    PlayEnd(const PlayEnd&) = default;
+    void Start() override {
+        exitCode = code_;
+        Host::Current().Quit();
+    }
+    static inline int exitCode = -1;
+
+  private:
+    int code_;
+};
+
+// The chart file and data folder of one run, removed afterwards.
+struct TempFolder {
+    std::filesystem::path dir;
+    TempFolder() {
+        dir = std::filesystem::temp_directory_path() / ("korvex_bench_game_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// One auto play set up as the play command sets it up in the headless host: statics reset, the
+// stored settings of the run, a kept music player with silence as long as the chart, and the
+// result and song-select screens ending the run.
+class Play {
+  public:
+    Play(const std::string& chartText, double chartLength) : host_(1200, 1920, kFrame) {
+        const std::string file = (folder_.dir / "maidata.txt").string();
+        std::ofstream(file, std::ios::binary) << chartText;
+        Define::SetFolderPath(folder_.dir.string());
+        ReadMusicList::Reset();
+        CourseManager::Reset();
+        CreateNotes::Reset();
+        ScoreManager::Reset();
+        InputManager::Reset();
+        CreateNotes::ExternalChart = file;
+        CreateNotes::ExternalMedia = folder_.dir.string();
+        CreateNotes::RetryEndsPlay = true;
+
+        Preferences& prefs = host_.preferences();
+        prefs.SetInt("SelectMusic_DifCnt", 0);
+        prefs.SetFloat("maidata_first", kFirst);
+        prefs.SetFloat("maidata_wait", 0.0f);
+        prefs.SetFloat("maidata_seek", 0.0f);
+        prefs.SetInt("conf_Auto", 1);
+
+        GameObject* music = host_.engine().CreateGameObject("PlayMusic");
+        music->SetTag("PlayMusic");
+        auto* source = music->AddComponent<AudioSource>();
+        host_.scenes().DontDestroyOnLoad(music);
+        constexpr int rate = 8000;
+        std::vector<std::int16_t> silence(static_cast<size_t>(chartLength * rate) * 2, 0);
+        source->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
+
+        GameScreen::Register(host_.scenes());
+        host_.scenes().Register("Result",
+                                [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(0); });
+        host_.scenes().Register("SelectMusic",
+                                [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(1); });
+        PlayEnd::exitCode = -1;
+    }
+
+    Status Load() { return host_.LoadScene(std::string(GameScreen::NAME)); }
+    bool Stuck() { return host_.quitRequested() || host_.headlessDialogs().isOpen(); }
+    HeadlessHost& host() { return host_; }
+
+    CreateNotes* Driver() {
+        for (GameObject* root : host_.scenes().activeScene().GetRootGameObjects()) {
+            if (auto* driver = root->GetComponent<CreateNotes>()) return driver;
+        }
+        return nullptr;
+    }
+    std::string Dialog() {
+        const DialogRecord* d = host_.headlessDialogs().current();
+        return d ? d->message : std::string();
+    }
+
+  private:
+    TempFolder folder_;  // before the host: the host's objects go first
+    HeadlessHost host_;
+};
+
+// Drawn sprites on `o` and below it (active objects, enabled renderers).
+int DrawnBelow(const GameObject& o) {
+    int n = 0;
+    for (const SpriteRenderer* sr : o.GetComponentsInChildren<SpriteRenderer>()) n += sr->enabled ? 1 : 0;
+    return n;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+int Sum(const std::array<int, 4>& c) {
+    return c[0] + c[1] + c[2] + c[3];
+}
+
+void BM_DensestSecond(benchmark::State& state) {
+    const std::string text = MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
+    const ChartFacts facts = Probe(text);
+    if (!facts.ok) {
+        state.SkipWithError("the generated chart does not build");
+        return;
+    }
+    const auto [start, inSecond] = DensestSecond(facts.times);
+    Play play(text, std::min(3600.0, facts.lastEvent + 4.0));
+    if (!play.Load()) {
+        state.SkipWithError("the game screen does not load");
+        return;
+    }
+    HeadlessHost& host = play.host();
+    // Up to the last frame before the densest second, then that second frame by frame.
+    host.RunUntil(
+        [&] { return (CreateNotes::JudgeStart && CreateNotes::nowTime + kFrame >= start) || play.Stuck(); },
+        3600.0);
+    CreateNotes* driver = play.Driver();
+    if (play.Stuck() || !driver || !driver->factory || !driver->objNotes) {
+        state.SkipWithError(("the play stopped before the densest second: " + play.Dialog()).c_str());
+        return;
+    }
+    const float clockAtStart = CreateNotes::nowTime;
+    std::vector<double> frames;
+    int liveNotes = 0, liveObjects = 0;  // the most in one frame
+    long long liveSum = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < 120; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            host.Step(kFrame);
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            frames.push_back(s);
+            total += s;
+            // Outside the timing: notes drawn on the field, and every drawn note sprite.
+            int notes = 0;
+            for (const GameObject* o : driver->factory->notes()) notes += DrawnBelow(*o) > 0 ? 1 : 0;
+            liveNotes = std::max(liveNotes, notes);
+            liveSum += notes;
+            int sprites = DrawnBelow(*driver->objNotes);
+            if (GameObject* hanger = GameObject::FindWithTag("SlidePartsHanger"))
+                sprites += DrawnBelow(*hanger);
+            liveObjects = std::max(liveObjects, sprites);
+        }
+        state.SetIterationTime(total);
+    }
+    const double median = Percentile(frames, 0.5), p99 = Percentile(frames, 0.99),
+                 worst = *std::max_element(frames.begin(), frames.end());
+    state.counters["chart_notes"] = static_cast<double>(facts.times.size());
+    state.counters["notes_in_second"] = inSecond;
+    state.counters["median_us"] = median * 1e6;
+    state.counters["p99_us"] = p99 * 1e6;
+    state.counters["max_us"] = worst * 1e6;
+    state.counters["live_notes_max"] = liveNotes;
+    state.counters["live_notes_mean"] = static_cast<double>(liveSum) / static_cast<double>(frames.size());
+    state.counters["drawn_sprites_max"] = liveObjects;
+    state.counters["note_objects"] = static_cast<double>(driver->factory->notes().size());
+    std::printf(
+        "densest second: %d of %zu notes from %.3f s (game clock %.3f to %.3f); frame step median %.1f us, "
+        "p99 %.1f us, max %.1f us over %zu frames; notes on the field up to %d (mean %.1f) of %zu note "
+        "objects (all active), drawn note and slide sprites up to %d\n",
+        inSecond, facts.times.size(), start, clockAtStart, CreateNotes::nowTime, median * 1e6, p99 * 1e6,
+        worst * 1e6, frames.size(), liveNotes,
+        static_cast<double>(liveSum) / static_cast<double>(frames.size()), driver->factory->notes().size(),
+        liveObjects);
+}
+BENCHMARK(BM_DensestSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FullAutoPlay(benchmark::State& state) {
+    // 120 BPM, 150 measures of 8 or 12 cells: 300 s of chart, about 2,000 notes.
+    const std::string text = MakeChart(1 << 30, 120, {8, 12, 12, 12}, 150);
+    const ChartFacts facts = Probe(text);
+    if (!facts.ok) {
+        state.SkipWithError("the generated chart does not build");
+        return;
+    }
+    const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
+    double wall = 0, simulated = 0;
+    for (auto _ : state) {
+        Play play(text, chartLength);
+        const auto t0 = std::chrono::steady_clock::now();
+        const double h0 = play.host().hostTime();
+        if (!play.Load()) {
+            state.SkipWithError("the game screen does not load");
+            return;
+        }
+        const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        simulated = play.host().hostTime() - h0;
+        state.SetIterationTime(wall);
+        if (!ended || PlayEnd::exitCode != 0) {
+            state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
+            return;
+        }
+    }
+    const int judged = Sum(ScoreManager::CriticalPerfectCnt) + Sum(ScoreManager::PerfectCnt) +
+                       Sum(ScoreManager::GreatCnt) + Sum(ScoreManager::GoodCnt) + Sum(ScoreManager::MissCnt);
+    const int misses = Sum(ScoreManager::MissCnt);
+    state.counters["chart_notes"] = static_cast<double>(facts.times.size());
+    state.counters["chart_s"] = facts.lastEvent - kFirst;
+    state.counters["simulated_s"] = simulated;
+    state.counters["wall_s"] = wall;
+    state.counters["x_realtime"] = simulated / wall;
+    state.counters["x_300s"] = 300.0 / wall;
+    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["misses"] = misses;
+    state.counters["judged"] = judged;
+    std::printf(
+        "auto play of %zu notes, %.1f s of chart (%.1f s simulated with count-in and the ending): wall %.3f "
+        "s, "
+        "%.1fx real time (300 s / wall: %.1fx); achievement %.4f%%, judged %d (critical perfect %d, perfect "
+        "%d, great %d, good %d, miss %d), max combo %d / %d, %s, end reason %d\n",
+        facts.times.size(), facts.lastEvent - kFirst, simulated, wall, simulated / wall, 300.0 / wall,
+        ScoreManager::fAchivement, judged, Sum(ScoreManager::CriticalPerfectCnt),
+        Sum(ScoreManager::PerfectCnt), Sum(ScoreManager::GreatCnt), Sum(ScoreManager::GoodCnt), misses,
+        ScoreManager::MaxCombo, ScoreManager::TotalCombo,
+        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", CreateNotes::EndReason);
+}
+BENCHMARK(BM_FullAutoPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvex
+
+BENCHMARK_MAIN();
