@@ -7,23 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "ProgramRun.h"
+
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
+using korvex::test::ProgramRun;
 
-Outcome Korvex(const std::string& args) {
-    const std::string cmd = std::string(KORVEX_BINARY) + " " + args + " 2>/dev/null";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ProgramRun Korvex(const std::string& args) {
+    return korvex::test::RunKorvex(args, false);
 }
 
 TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
@@ -36,11 +27,11 @@ TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
     for (const Chart& c : charts) {
         const std::string which =
             std::string("--builtin ") + c.name + " --difficulty " + std::to_string(c.difficulty);
-        Outcome check = Korvex("chart check " + which);
+        ProgramRun check = Korvex("chart check " + which);
         EXPECT_EQ(check.code, 0) << which << ": " << check.out;
         EXPECT_EQ(check.out, "OK\n") << which;
 
-        Outcome play = Korvex("play " + which + " --headless --auto --json --data-dir " + dir.string());
+        ProgramRun play = Korvex("play " + which + " --headless --auto --json --data-dir " + dir.string());
         ASSERT_EQ(play.code, 0) << which << ": " << play.out;
         EXPECT_NE(play.out.find("\"ap\": true"), std::string::npos) << which << ": " << play.out;
         EXPECT_NE(play.out.find("\"miss\": [0, 0, 0, 0]"), std::string::npos) << which << ": " << play.out;

@@ -7,24 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "ProgramRun.h"
+
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string out;
-};
+using korvex::test::ProgramRun;
 
 ProgramRun Korvex(const std::string& args) {
-    const std::string cmd = std::string(KORVEX_BINARY) + " " + args + " 2>&1";
-    ProgramRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return korvex::test::RunKorvex(args);
 }
 
 TEST(KorvexProgramTest, HelpAndBadArguments) {

@@ -8,26 +8,17 @@
 #include <fstream>
 #include <string>
 
+#include "ProgramRun.h"
+
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
+using korvex::test::ProgramRun;
 
-Outcome Play(const std::string& args) {
-    const std::string cmd = std::string(KORVEX_BINARY) + " play --headless --json " + args + " 2>/dev/null";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ProgramRun Play(const std::string& args) {
+    return korvex::test::RunKorvex("play --headless --json " + args, false);
 }
 
-bool Has(const Outcome& r, const std::string& text) {
+bool Has(const ProgramRun& r, const std::string& text) {
     return r.out.find(text) != std::string::npos;
 }
 
@@ -47,7 +38,7 @@ class PlayCommandTest : public ::testing::Test {
 };
 
 TEST_F(PlayCommandTest, AutoPlayOfTheBuiltInSongIsAllPerfect) {
-    Outcome r = Play(Common() + "--builtin lumenfall --auto");
+    ProgramRun r = Play(Common() + "--builtin lumenfall --auto");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "\"ap\": true")) << r.out;
     EXPECT_TRUE(Has(r, "\"achievement\": 100")) << r.out;
@@ -62,12 +53,12 @@ TEST_F(PlayCommandTest, ScriptedTouchesAreJudgedOnTheGameClock) {
                                     "0.5 1 down A3\n0.55 1 up A3\n"
                                     "1.0 2 down A5\n1.05 2 up A5\n"
                                     "1.5 3 down 0.0 -3.4\n1.55 3 up 0.0 -3.4\n");
-    Outcome hit = Play(Common() + "--chart " + chart + " --no-audio --touches " + exact);
+    ProgramRun hit = Play(Common() + "--chart " + chart + " --no-audio --touches " + exact);
     ASSERT_EQ(hit.code, 0) << hit.out;
     EXPECT_TRUE(Has(hit, "\"critical_perfect\": [3, 0, 0, 0]")) << hit.out;  // the fourth press is off A7
     EXPECT_TRUE(Has(hit, "\"miss\": [1, 0, 0, 0]")) << hit.out;
 
-    Outcome none = Play(Common() + "--chart " + chart + " --no-audio");
+    ProgramRun none = Play(Common() + "--chart " + chart + " --no-audio");
     ASSERT_EQ(none.code, 0) << none.out;
     EXPECT_TRUE(Has(none, "\"miss\": [4, 0, 0, 0]")) << none.out;
     EXPECT_TRUE(Has(none, "\"fc\": false")) << none.out;
@@ -92,7 +83,7 @@ TEST_F(PlayCommandTest, BadInputIsRefusedWithoutPlaying) {
         {"--chart " + chart, 1},                     // its music file is not there
     };
     for (const Case& c : cases) {
-        Outcome r = Play(Common() + c.args);
+        ProgramRun r = Play(Common() + c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
     }
 }
