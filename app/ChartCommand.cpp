@@ -322,17 +322,17 @@ class Json {
     bool afterKey_ = false;
 };
 
-bool IsEachTemplate(NoteSpec::TEMPLATE t) {
-    return t == NoteSpec::EACH || t == NoteSpec::EX_EACH;
+bool IsEachTemplate(NotePlan::TEMPLATE t) {
+    return t == NotePlan::EACH || t == NotePlan::EX_EACH;
 }
 
-bool IsHold(const NoteSpec& n) {
-    return n.Component() == NoteSpec::MOVE_HOLD;
+bool IsHold(const NotePlan& n) {
+    return n.Component() == NotePlan::MOVE_HOLD;
 }
 
 // The star whose times stand for the path: the fan's middle one, else the only one.
-const SlideStarSpec* ScoringStar(const SlidePathSpec& p) {
-    for (const SlideStarSpec& s : p.stars) {
+const SlideStarPlan* ScoringStar(const SlidePathPlan& p) {
+    for (const SlideStarPlan& s : p.stars) {
         if (s.init.haveScore) return &s;
     }
     return p.stars.empty() ? nullptr : &p.stars.front();
@@ -415,7 +415,7 @@ std::string TimelineJson(const BuildRun& run, float first) {
 
     j.Key("notes");
     j.Begin('[');
-    for (const NoteSpec& n : r.notes) {
+    for (const NotePlan& n : r.notes) {
         const bool inGroup =
             IsEachTemplate(n.Template) || (n.cell >= 0 && static_cast<size_t>(n.cell) < b.NotePos.size() &&
                                            ChartText::Contains(b.NotePos[n.cell], '/'));
@@ -438,9 +438,9 @@ std::string TimelineJson(const BuildRun& run, float first) {
 
     j.Key("slides");
     j.Begin('[');
-    for (const NoteSpec& n : r.notes) {
-        for (const SlidePathSpec& p : n.paths) {
-            const SlideStarSpec* star = ScoringStar(p);
+    for (const NotePlan& n : r.notes) {
+        for (const SlidePathPlan& p : n.paths) {
+            const SlideStarPlan* star = ScoringStar(p);
             j.Begin('{');
             j.Key("path");
             j.String(p.SlideType);

@@ -390,7 +390,7 @@ int RunPlayCommand(int argc, char** argv) {
     // A chart without the end marker ends when its music does, and taps do not move LastTiming:
     // the silence lasts past the last note of any kind.
     double lastEvent = probe.LastTiming;
-    for (const NoteSpec& n : recorder.notes)
+    for (const NotePlan& n : recorder.notes)
         lastEvent = std::max(lastEvent, double(n.time) + std::max(0.0f, n.holdLength));
     const double chartLength = std::min(3600.0, std::max(1.0, lastEvent + 4.0));
 

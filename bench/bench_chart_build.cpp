@@ -198,8 +198,8 @@ Built BuildOnce(const std::string& stream) {
     Built b;
     b.ok = tb.Run(stream, 1.0f, {}).ok;
     b.notes = rec.notes.size();
-    for (const NoteSpec& n : rec.notes) {
-        for (const SlidePathSpec& p : n.paths) {
+    for (const NotePlan& n : rec.notes) {
+        for (const SlidePathPlan& p : n.paths) {
             ++b.paths;
             b.unbuilt += p.path.built ? 0 : 1;
         }

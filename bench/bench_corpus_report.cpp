@@ -86,8 +86,8 @@ Single BuildAlone(const std::string& token, bool inGroup) {
     tb.Run("(120)" + token + (inGroup ? "/" : "") + ",E", 0, {});
     Single s;
     s.notes = static_cast<int>(rec.notes.size());
-    for (const NoteSpec& n : rec.notes) {
-        for (const SlidePathSpec& p : n.paths) {
+    for (const NotePlan& n : rec.notes) {
+        for (const SlidePathPlan& p : n.paths) {
             if (!p.path.built) {
                 s.unbuiltPath = true;
                 s.fault = SlidePath::FaultName(p.path.fault);
@@ -134,7 +134,7 @@ void Marks(Tally& t, const std::string& token) {
     }
 }
 
-void Shapes(Tally& t, const SlidePathSpec& p) {
+void Shapes(Tally& t, const SlidePathPlan& p) {
     if (p.path.sharp) {
         t.shapes["sharp (#)"]++;
         return;
@@ -177,10 +177,10 @@ void ReportStream(Tally& t, const std::string& stream, float first) {
     t.ignoredDivisor += tb.IgnoredDivisor;
     if (!tb.DataEndFlg) ++t.noEnd;
     std::vector<int> perCell(tb.NotePos.size(), 0);
-    for (const NoteSpec& n : rec.notes) {
-        t.notes[NoteSpec::TemplateName(n.Template)]++;
+    for (const NotePlan& n : rec.notes) {
+        t.notes[NotePlan::TemplateName(n.Template)]++;
         if (n.cell >= 0 && static_cast<size_t>(n.cell) < perCell.size()) ++perCell[n.cell];
-        for (const SlidePathSpec& p : n.paths) {
+        for (const SlidePathPlan& p : n.paths) {
             ++t.paths;
             t.stars += static_cast<int>(p.stars.size());
             if (p.path.built)

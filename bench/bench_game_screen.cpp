@@ -139,7 +139,7 @@ ChartFacts Probe(const std::string& text) {
     ChartFacts f;
     f.ok = probe.Run(chart.strInfo[Readmaidata::INOTE_1], kFirst, TimelineOptions{}).ok;
     f.lastEvent = probe.LastTiming;
-    for (const NoteSpec& n : recorder.notes) {
+    for (const NotePlan& n : recorder.notes) {
         f.times.push_back(n.time);
         f.lastEvent = std::max(f.lastEvent, double(n.time) + std::max(0.0f, n.holdLength));
     }

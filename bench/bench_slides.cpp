@@ -167,7 +167,7 @@ Run Measure(bool slides) {
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
         SlideNoteMaker maker(s, notes, builder->StopTiming, builder->StopLength, hanger);
-        factory->slideMaker = [&run, maker](const NoteSpec& n) {
+        factory->slideMaker = [&run, maker](const NotePlan& n) {
             const long long before = liveBytes.load();
             GameObject* head = maker(n);
             run.makerBytes += liveBytes.load() - before;

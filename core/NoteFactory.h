@@ -2,7 +2,7 @@
 // Where the timeline build hands its notes. The game's factory turns each record into scene
 // objects and registers them with the judge engine; the chart inspector's keeps the records
 // (TimelineRecorder).
-#include "core/NoteSpec.h"
+#include "core/NotePlan.h"
 
 namespace korvex {
 
@@ -10,7 +10,7 @@ class NoteFactory {
   public:
     virtual ~NoteFactory() = default;
     // Called once per note in creation order; no note is made after the build.
-    virtual void CreateNote(const NoteSpec& note) = 0;
+    virtual void CreateNote(const NotePlan& note) = 0;
 };
 
 }  // namespace korvex

@@ -104,11 +104,11 @@ class TimelineBuilder {
 
     NoteLine CreateEachLine(const std::vector<int>& written);
     NoteLine GuideLine(NoteLine::TEMPLATE t, int button) const;
-    NoteSpec MakeNote(NoteSpec::TEMPLATE t, Define::JUDGENOTE_TYPE judge, int button, int cell) const;
-    NoteSpec MakeSlide(int head, int cell) const;
-    void BuildPaths(NoteSpec& slide, const std::vector<std::string>& paths, SlideStarSpec::TEMPLATE star);
+    NotePlan MakeNote(NotePlan::TEMPLATE t, Define::JUDGENOTE_TYPE judge, int button, int cell) const;
+    NotePlan MakeSlide(int head, int cell) const;
+    void BuildPaths(NotePlan& slide, const std::vector<std::string>& paths, SlideStarPlan::TEMPLATE star);
     bool HoldLength(std::string_view text, float& length) const;
-    void Emit(std::vector<NoteSpec>& notes);
+    void Emit(std::vector<NotePlan>& notes);
 
     NoteFactory& factory_;
     TimelineSink& sink_;

@@ -90,9 +90,9 @@ NoteLine TimelineBuilder::CreateEachLine(const std::vector<int>& written) {
     return line;
 }
 
-NoteSpec TimelineBuilder::MakeNote(NoteSpec::TEMPLATE t, Define::JUDGENOTE_TYPE judge, int button,
+NotePlan TimelineBuilder::MakeNote(NotePlan::TEMPLATE t, Define::JUDGENOTE_TYPE judge, int button,
                                    int cell) const {
-    NoteSpec n;
+    NotePlan n;
     n.Template = t;
     n.judgeType = judge;
     n.button = n.setInitButton = button;
@@ -104,19 +104,19 @@ NoteSpec TimelineBuilder::MakeNote(NoteSpec::TEMPLATE t, Define::JUDGENOTE_TYPE 
     n.isEx = judge == J::EX_TAP || judge == J::EX_HOLD || judge == J::EX_STAR;
     n.isBreak = judge == J::BREAK || judge == J::STARBREAK;
     n.isStar =
-        judge == J::STAR || judge == J::STARBREAK || judge == J::EX_STAR || t >= NoteSpec::SLIDE_TAP_ONLY;
+        judge == J::STAR || judge == J::STARBREAK || judge == J::EX_STAR || t >= NotePlan::SLIDE_TAP_ONLY;
     return n;
 }
 
-NoteSpec TimelineBuilder::MakeSlide(int head, int cell) const {
-    NoteSpec n = MakeNote(NoteSpec::SLIDE, Define::JUDGENOTE_TYPE::STAR, placement.RandomPos[head - 1], cell);
+NotePlan TimelineBuilder::MakeSlide(int head, int cell) const {
+    NotePlan n = MakeNote(NotePlan::SLIDE, Define::JUDGENOTE_TYPE::STAR, placement.RandomPos[head - 1], cell);
     n.setInitButton = head;
     n.isStar = true;
     return n;
 }
 
-void TimelineBuilder::Emit(std::vector<NoteSpec>& notes) {
-    for (const NoteSpec& n : notes) factory_.CreateNote(n);
+void TimelineBuilder::Emit(std::vector<NotePlan>& notes) {
+    for (const NotePlan& n : notes) factory_.CreateNote(n);
     notes.clear();
 }
 
@@ -138,7 +138,7 @@ bool TimelineBuilder::HoldLength(std::string_view text, float& length) const {
 void TimelineBuilder::CreateTap(int cell) {
     const int button = placement.Place(ReadButton(cell_));
     if (!button) return;
-    NoteSpec n = MakeNote(NoteSpec::TAP, Define::JUDGENOTE_TYPE::TAP, button, cell);
+    NotePlan n = MakeNote(NotePlan::TAP, Define::JUDGENOTE_TYPE::TAP, button, cell);
     n.line = GuideLine(NoteLine::NOTE_LINE, button);
     factory_.CreateNote(n);
     StorageTiming.push_back(nextTiming);
@@ -148,7 +148,7 @@ void TimelineBuilder::CreateTap(int cell) {
 void TimelineBuilder::CreateExTap(int cell) {
     const int button = placement.Place(ReadButton(Without(cell_, "x")));
     if (!button) return;
-    NoteSpec n = MakeNote(NoteSpec::EX_TAP, Define::JUDGENOTE_TYPE::EX_TAP, button, cell);
+    NotePlan n = MakeNote(NotePlan::EX_TAP, Define::JUDGENOTE_TYPE::EX_TAP, button, cell);
     n.line = GuideLine(NoteLine::NOTE_LINE, button);
     factory_.CreateNote(n);
     StorageTiming.push_back(nextTiming);
@@ -157,12 +157,12 @@ void TimelineBuilder::CreateExTap(int cell) {
 
 void TimelineBuilder::CreateEach(int cell) {
     std::vector<int> group;
-    std::vector<NoteSpec> notes;
+    std::vector<NotePlan> notes;
     auto tap = [&](int written, bool ex) {
         const int button = placement.Place(written);
         if (!button) return;
-        NoteSpec n =
-            MakeNote(ex ? NoteSpec::EX_EACH : NoteSpec::EACH,
+        NotePlan n =
+            MakeNote(ex ? NotePlan::EX_EACH : NotePlan::EACH,
                      ex ? Define::JUDGENOTE_TYPE::EX_TAP : Define::JUDGENOTE_TYPE::TAP, button, cell);
         n.isEach = true;
         notes.push_back(std::move(n));
@@ -192,19 +192,19 @@ void TimelineBuilder::CreateEach(int cell) {
 
 void TimelineBuilder::CreateBreak(int cell) {
     auto make = [&](int button) {
-        NoteSpec n = MakeNote(NoteSpec::BREAK, Define::JUDGENOTE_TYPE::BREAK, button, cell);
+        NotePlan n = MakeNote(NotePlan::BREAK, Define::JUDGENOTE_TYPE::BREAK, button, cell);
         ++BreakNum;
         return n;
     };
     if (cell_.size() == 2) {
         if (const int button = placement.Place(ReadButton(Without(cell_, "b")))) {
-            NoteSpec n = make(button);
+            NotePlan n = make(button);
             n.line = GuideLine(NoteLine::BREAK_LINE, button);
             factory_.CreateNote(n);
         }
     } else if (ChartText::Contains(cell_, '/')) {
         std::vector<int> group;
-        std::vector<NoteSpec> notes;
+        std::vector<NotePlan> notes;
         for (const std::string& part : Split(cell_, '/')) {
             if (const int head = HeadDigit(part)) group.push_back(head);
             if (part.find_first_of("-^><pqszvVw*$") != std::string::npos || !ChartText::Contains(part, 'b'))
@@ -222,7 +222,7 @@ void TimelineBuilder::CreateBreak(int cell) {
 
 void TimelineBuilder::CreateHold(int cell) {
     StorageTiming.push_back(nextTiming);
-    auto make = [&](std::string_view text, bool ex, bool each) -> std::optional<NoteSpec> {
+    auto make = [&](std::string_view text, bool ex, bool each) -> std::optional<NotePlan> {
         const size_t h = text.find('h');
         float length = 0;
         const int button = placement.Place(ReadButton(text.substr(0, h)));
@@ -230,9 +230,9 @@ void TimelineBuilder::CreateHold(int cell) {
         // An end past the largest time would keep the chart from ever ending: no length then.
         if (!std::isfinite(nextTiming + length)) length = 0;
         using J = Define::JUDGENOTE_TYPE;
-        const NoteSpec::TEMPLATE t = each ? (ex ? NoteSpec::EX_HOLD_EACH : NoteSpec::HOLD_EACH)
-                                          : (ex ? NoteSpec::EX_HOLD : NoteSpec::HOLD);
-        NoteSpec n = MakeNote(t, ex ? J::EX_HOLD : J::HOLD, button, cell);
+        const NotePlan::TEMPLATE t = each ? (ex ? NotePlan::EX_HOLD_EACH : NotePlan::HOLD_EACH)
+                                          : (ex ? NotePlan::EX_HOLD : NotePlan::HOLD);
+        NotePlan n = MakeNote(t, ex ? J::EX_HOLD : J::HOLD, button, cell);
         n.holdLength = length;
         n.isEach = each;
         n.line = GuideLine(each ? NoteLine::HOLD_EACH_LINE : NoteLine::NOTE_LINE, button);
@@ -244,7 +244,7 @@ void TimelineBuilder::CreateHold(int cell) {
     };
     if (ChartText::Contains(cell_, '/')) {
         std::vector<int> group;
-        std::vector<NoteSpec> notes;
+        std::vector<NotePlan> notes;
         int holdParts = 0;
         for (std::string& part : Split(cell_, '/')) {
             if (const int head = HeadDigit(part)) group.push_back(head);
@@ -263,10 +263,10 @@ void TimelineBuilder::CreateHold(int cell) {
     }
 }
 
-void TimelineBuilder::BuildPaths(NoteSpec& slide, const std::vector<std::string>& paths,
-                                 SlideStarSpec::TEMPLATE star) {
+void TimelineBuilder::BuildPaths(NotePlan& slide, const std::vector<std::string>& paths,
+                                 SlideStarPlan::TEMPLATE star) {
     for (const std::string& text : paths) {
-        SlidePathSpec path;
+        SlidePathPlan path;
         path.SlideType = text;
         path.slideNum = SlideNum;
         path.path = SlidePath::CreateSlide(text, slide.setInitButton, slidePlacement_);
@@ -279,7 +279,7 @@ void TimelineBuilder::BuildPaths(NoteSpec& slide, const std::vector<std::string>
         ++SlideNum;
         const bool fan = ChartText::Contains(text, 'w');
         for (int w = fan ? 1 : 0; w <= (fan ? 3 : 0); ++w) {
-            SlideStarSpec s;
+            SlideStarPlan s;
             s.Template = star;
             s.Slide_w_Cnt = w;
             s.init = SlideStarSetup::SetInit(text, path.path.parts, w, BPM, slide.time, slidePlacement_);
@@ -304,7 +304,7 @@ std::vector<std::string> SplitPaths(std::string_view text, std::string_view pref
 
 void TimelineBuilder::CreateSlideTap(int cell) {
     using J = Define::JUDGENOTE_TYPE;
-    using S = SlideStarSpec;
+    using S = SlideStarPlan;
     if (ChartText::Contains(cell_, '/')) {
         std::vector<std::string> parts = Split(cell_, '/');
         isSlideEach = std::count_if(parts.begin(), parts.end(),
@@ -312,7 +312,7 @@ void TimelineBuilder::CreateSlideTap(int cell) {
         const bool collectGroup = !ChartText::Contains(cell_, '$');
         const S::TEMPLATE partStar = isSlideEach ? S::SLIDE_EACH_STAR : S::SLIDE_STAR;
         std::vector<int> group;
-        std::vector<NoteSpec> notes;
+        std::vector<NotePlan> notes;
         for (std::string& part : parts) {
             if (collectGroup) {
                 if (const int head = HeadDigit(part)) group.push_back(head);
@@ -323,13 +323,13 @@ void TimelineBuilder::CreateSlideTap(int cell) {
             const int written = HeadDigit(part);
             if (!written) continue;
             NoteNo = placement.PlaceSlideHead(written);
-            NoteSpec n = MakeSlide(NoteNo, cell);
+            NotePlan n = MakeSlide(NoteNo, cell);
             const std::string digit(1, static_cast<char>('0' + written));
             const bool star = ChartText::Contains(part, '*');
             bool timed = true;
             if (star && ChartText::Contains(part, 'b')) {
                 ++BreakNum;
-                n.Template = NoteSpec::BREAK_SLIDE2;
+                n.Template = NotePlan::BREAK_SLIDE2;
                 n.judgeType = J::STARBREAK;
                 n.isBreak = n.isEach = true;
                 if (part.size() > 1) part.erase(1, 1);  // the "b" written after the head digit
@@ -341,14 +341,14 @@ void TimelineBuilder::CreateSlideTap(int cell) {
                 timed = false;
             } else if (star) {
                 ++TapNum;
-                n.Template = ex ? NoteSpec::EX_SLIDE_EACH2 : NoteSpec::SLIDE_EACH2;
+                n.Template = ex ? NotePlan::EX_SLIDE_EACH2 : NotePlan::SLIDE_EACH2;
                 n.judgeType = ex ? J::EX_STAR : J::STAR;
                 n.isEx = ex;
                 n.isEach = true;
                 BuildPaths(n, SplitPaths(part, digit), S::SLIDE_EACH_STAR);
             } else if (ChartText::Contains(part, 'b')) {
                 ++BreakNum;
-                n.Template = NoteSpec::BREAK_SLIDE;
+                n.Template = NotePlan::BREAK_SLIDE;
                 n.judgeType = J::STARBREAK;
                 n.isBreak = true;
                 n.isEach = isSlideEach;
@@ -360,7 +360,7 @@ void TimelineBuilder::CreateSlideTap(int cell) {
                 timed = false;
             } else {
                 ++TapNum;
-                n.Template = ex ? NoteSpec::EX_SLIDE_EACH : NoteSpec::SLIDE_EACH;
+                n.Template = ex ? NotePlan::EX_SLIDE_EACH : NotePlan::SLIDE_EACH;
                 n.judgeType = ex ? J::EX_STAR : J::STAR;
                 n.isEx = ex;
                 n.isEach = isSlideEach;
@@ -380,13 +380,13 @@ void TimelineBuilder::CreateSlideTap(int cell) {
     const int written = HeadDigit(cell_);
     if (!written) return;
     NoteNo = placement.PlaceSlideHead(written);
-    NoteSpec n = MakeSlide(NoteNo, cell);
+    NotePlan n = MakeSlide(NoteNo, cell);
     const std::string digit(1, static_cast<char>('0' + written));
     bool timed = true;
     if (!ChartText::Contains(cell_, '*')) {
         if (ChartText::Contains(cell_, 'b')) {
             ++BreakNum;
-            n.Template = NoteSpec::BREAK_SLIDE;
+            n.Template = NotePlan::BREAK_SLIDE;
             n.judgeType = J::STARBREAK;
             n.isBreak = true;
             n.line = GuideLine(NoteLine::BREAK_LINE, n.button);
@@ -395,7 +395,7 @@ void TimelineBuilder::CreateSlideTap(int cell) {
             timed = false;
         } else {
             ++TapNum;
-            n.Template = ex ? NoteSpec::EX_SLIDE : NoteSpec::SLIDE;
+            n.Template = ex ? NotePlan::EX_SLIDE : NotePlan::SLIDE;
             n.judgeType = ex ? J::EX_STAR : J::STAR;
             n.isEx = ex;
             n.line = GuideLine(NoteLine::STAR_LINE, n.button);
@@ -403,7 +403,7 @@ void TimelineBuilder::CreateSlideTap(int cell) {
         BuildPaths(n, {cell_}, S::SLIDE_STAR);
     } else if (ChartText::Contains(cell_, 'b')) {
         ++BreakNum;
-        n.Template = NoteSpec::BREAK_SLIDE2;
+        n.Template = NotePlan::BREAK_SLIDE2;
         n.judgeType = J::STARBREAK;
         n.isBreak = n.isEach = true;
         n.line = GuideLine(NoteLine::BREAK_LINE, n.button);
@@ -416,7 +416,7 @@ void TimelineBuilder::CreateSlideTap(int cell) {
         timed = false;
     } else {
         ++TapNum;
-        n.Template = ex ? NoteSpec::EX_SLIDE2 : NoteSpec::SLIDE2;
+        n.Template = ex ? NotePlan::EX_SLIDE2 : NotePlan::SLIDE2;
         n.judgeType = ex ? J::EX_STAR : J::STAR;
         n.isEx = ex;
         n.isEach = true;
@@ -429,12 +429,12 @@ void TimelineBuilder::CreateSlideTap(int cell) {
 
 void TimelineBuilder::CreateSlideTapOnly(int cell) {
     using J = Define::JUDGENOTE_TYPE;
-    auto make = [&](std::string_view part, bool each, bool& ex) -> std::optional<NoteSpec> {
+    auto make = [&](std::string_view part, bool each, bool& ex) -> std::optional<NotePlan> {
         if (ChartText::Contains(part, 'b')) {
             const int button = placement.Place(ReadButton(Without(part, "$b")));
             if (!button) return std::nullopt;
             ++BreakNum;
-            NoteSpec n = MakeNote(NoteSpec::SLIDE_TAP_ONLY_BREAK, J::BREAK, button, cell);
+            NotePlan n = MakeNote(NotePlan::SLIDE_TAP_ONLY_BREAK, J::BREAK, button, cell);
             n.isEach = each;
             if (!each) n.line = GuideLine(NoteLine::BREAK_LINE, button);
             return n;
@@ -443,17 +443,17 @@ void TimelineBuilder::CreateSlideTapOnly(int cell) {
         const int button = placement.Place(ReadButton(Without(part, "$x")));
         if (!button) return std::nullopt;
         ++TapNum;
-        const NoteSpec::TEMPLATE t =
-            each ? (ex ? NoteSpec::EX_SLIDE_TAP_ONLY_EACH : NoteSpec::SLIDE_TAP_ONLY_EACH)
-                 : (ex ? NoteSpec::EX_SLIDE_TAP_ONLY : NoteSpec::SLIDE_TAP_ONLY);
-        NoteSpec n = MakeNote(t, ex ? J::EX_TAP : J::TAP, button, cell);
+        const NotePlan::TEMPLATE t =
+            each ? (ex ? NotePlan::EX_SLIDE_TAP_ONLY_EACH : NotePlan::SLIDE_TAP_ONLY_EACH)
+                 : (ex ? NotePlan::EX_SLIDE_TAP_ONLY : NotePlan::SLIDE_TAP_ONLY);
+        NotePlan n = MakeNote(t, ex ? J::EX_TAP : J::TAP, button, cell);
         n.isEach = each;
         if (!each) n.line = GuideLine(NoteLine::STAR_LINE, button);
         return n;
     };
     if (ChartText::Contains(cell_, '/')) {
         std::vector<int> group;
-        std::vector<NoteSpec> notes;
+        std::vector<NotePlan> notes;
         for (const std::string& part : Split(cell_, '/')) {
             if (IsSlidePart(part)) continue;
             if (const int first = FirstDigit(part)) group.push_back(first);
@@ -466,7 +466,7 @@ void TimelineBuilder::CreateSlideTapOnly(int cell) {
     } else {
         if (IsSlidePart(cell_)) return;
         bool ex = false;
-        std::optional<NoteSpec> n = make(cell_, false, ex);
+        std::optional<NotePlan> n = make(cell_, false, ex);
         if (ex) ChartText::RemoveAll(cell_, 'x');
         if (n) factory_.CreateNote(*n);
     }

@@ -24,7 +24,7 @@ class TimelineRecorder : public NoteFactory, public TimelineSink {
         int life = 0;
     };
 
-    std::vector<NoteSpec> notes;
+    std::vector<NotePlan> notes;
     std::vector<Fade> fades;
     std::vector<JudgeLine> judgeLines;
     std::vector<Life> lifeChanges;
@@ -32,7 +32,7 @@ class TimelineRecorder : public NoteFactory, public TimelineSink {
     bool initialised = false;
     std::vector<std::string> errors;
 
-    void CreateNote(const NoteSpec& note) override { notes.push_back(note); }
+    void CreateNote(const NotePlan& note) override { notes.push_back(note); }
     void SetFadeTimer(bool FadeIn, float start, float time, float a) override {
         fades.push_back({FadeIn, start, time, a});
     }

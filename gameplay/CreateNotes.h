@@ -126,7 +126,7 @@ class CreateNotes : public Component {
     // lists: the builder gets this forwarder, which reaches the factory once it exists.
     struct FactoryForward : NoteFactory {
         NoteFactory* target = nullptr;
-        void CreateNote(const NoteSpec& note) override {
+        void CreateNote(const NotePlan& note) override {
             if (target) target->CreateNote(note);
         }
     };

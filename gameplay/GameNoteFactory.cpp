@@ -12,14 +12,14 @@
 namespace korvex {
 
 using K = Define::JUDGENOTE_TYPE;
-using T = NoteSpec::TEMPLATE;
+using T = NotePlan::TEMPLATE;
 
 namespace {
 
 constexpr const char* NOTES_LAYER = "Notes";
 enum ORDER { LINE_ORDER = 0, BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };
 
-NoteArt::Colour ColourOf(const NoteSpec& note) {
+NoteArt::Colour ColourOf(const NotePlan& note) {
     switch (note.Template) {
         case T::EACH:
         case T::EX_EACH:
@@ -84,18 +84,18 @@ void GameNoteFactory::SetStopLists(const std::vector<float>& stopT, const std::v
     StopLength = &stopL;
 }
 
-void GameNoteFactory::CreateNote(const NoteSpec& note) {
+void GameNoteFactory::CreateNote(const NotePlan& note) {
     // Each note copies the speed in force at its cell, as the build set it.
     CreateNotes::HiSpeed = note.HiSpeed;
     GameObject* obj = nullptr;
     switch (note.Component()) {
-        case NoteSpec::MOVE_TAP:
+        case NotePlan::MOVE_TAP:
             obj = MakeTap(note);
             break;
-        case NoteSpec::MOVE_HOLD:
+        case NotePlan::MOVE_HOLD:
             obj = MakeHold(note);
             break;
-        case NoteSpec::MOVE_SLIDE:
+        case NotePlan::MOVE_SLIDE:
             if (slideMaker) {
                 obj = slideMaker(note);
             } else if (note.registered) {
@@ -111,8 +111,8 @@ void GameNoteFactory::CreateNote(const NoteSpec& note) {
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
 }
 
-GameObject* GameNoteFactory::MakeTap(const NoteSpec& note) {
-    GameObject* obj = scene_.CreateGameObject(NoteSpec::TemplateName(note.Template), parent_);
+GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {
+    GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
     SpriteRenderer* sr = AddSprite(obj, NoteArt::Note(ColourOf(note), note.isStar, note.isEx), TAP_ORDER);
     auto* tap = obj->AddComponent<MoveTap>();
     tap->srNote = sr;
@@ -123,8 +123,8 @@ GameObject* GameNoteFactory::MakeTap(const NoteSpec& note) {
     return obj;
 }
 
-GameObject* GameNoteFactory::MakeHold(const NoteSpec& note) {
-    GameObject* obj = scene_.CreateGameObject(NoteSpec::TemplateName(note.Template), parent_);
+GameObject* GameNoteFactory::MakeHold(const NotePlan& note) {
+    GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
     const NoteArt::Colour colour = ColourOf(note);
     GameObject* body = scene_.CreateGameObject("CenterHold", obj);
     SpriteRenderer* srBody = AddSprite(body, NoteArt::HoldBody(colour, note.isEx), BODY_ORDER);
@@ -149,7 +149,7 @@ GameObject* GameNoteFactory::MakeHold(const NoteSpec& note) {
     return obj;
 }
 
-GameObject* GameNoteFactory::MakeLine(const NoteSpec& note) {
+GameObject* GameNoteFactory::MakeLine(const NotePlan& note) {
     if (note.line.Template == NoteLine::NONE || note.line.Template >= NoteLine::MAX) return nullptr;
     GameObject* line = scene_.CreateGameObject("NoteLine", parent_);
     SpriteRenderer* sr = AddSprite(line, NoteArt::Line(note.line.Template, note.line.eachIndex), LINE_ORDER);

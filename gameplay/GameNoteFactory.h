@@ -39,17 +39,17 @@ class GameNoteFactory : public NoteFactory {
 
     NoteClips clips;
     bool PracticeMode = false;
-    std::function<GameObject*(const NoteSpec&)> slideMaker;
+    std::function<GameObject*(const NotePlan&)> slideMaker;
 
-    void CreateNote(const NoteSpec& note) override;
+    void CreateNote(const NotePlan& note) override;
 
     // The note objects made, in creation order (lines not included).
     const std::vector<GameObject*>& notes() const { return notes_; }
 
   private:
-    GameObject* MakeTap(const NoteSpec& note);
-    GameObject* MakeHold(const NoteSpec& note);
-    GameObject* MakeLine(const NoteSpec& note);
+    GameObject* MakeTap(const NotePlan& note);
+    GameObject* MakeHold(const NotePlan& note);
+    GameObject* MakeLine(const NotePlan& note);
 
     Scene& scene_;
     NoteManager& manager_;

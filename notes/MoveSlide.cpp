@@ -56,7 +56,7 @@ void MoveSlide::SetInit(int no, float timing, bool each, const std::array<int, 8
     IsEach = each;
 }
 
-bool MoveSlide::CreateSlide(const SlidePathSpec& spec) {
+bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
     const SlidePathData& path = spec.path;
     if (path.slideOnly) SlideOnly = true;
     if (!path.built) return false;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "core/NoteSpec.h"
+#include "core/NotePlan.h"
 #include "notes/NotesObject.h"
 
 namespace korvex {
@@ -62,7 +62,7 @@ class MoveSlide : public NotesObject {
                  const std::vector<float>& stopT, const std::vector<float>& stopL);
     // Makes the part objects of one path from what the chart build worked out (hidden, alpha 0,
     // draw order slidenum). A path that stopped building adds no list. False then.
-    bool CreateSlide(const SlidePathSpec& path);
+    bool CreateSlide(const SlidePathPlan& path);
     // The parts of path `no` among the paths that built (counted from 0); empty when out of range.
     const std::vector<GameObject*>& GetStorageParts(int no) const;
     void AddStar(GameObject* obj);

@@ -8,7 +8,7 @@
 // to its drawn size (2 to 9): the arc sits at 0.88 of the half size, where the note is.
 #include <memory>
 
-#include "core/NoteSpec.h"
+#include "core/NotePlan.h"
 
 namespace korvex {
 

@@ -1,6 +1,6 @@
 #include "notes/SlideNoteMaker.h"
 
-#include "core/NoteSpec.h"
+#include "core/NotePlan.h"
 #include "notes/MoveSlide.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideArt.h"
@@ -11,7 +11,7 @@
 namespace korvex {
 namespace {
 
-using T = NoteSpec::TEMPLATE;
+using T = NotePlan::TEMPLATE;
 constexpr const char* NOTES_LAYER = "Notes";
 constexpr int STAR_ORDER = 2;
 constexpr int HEAD_ORDER = 3;
@@ -53,9 +53,9 @@ SlideNoteMaker::SlideNoteMaker(Scene& scene, GameObject* notesParent, const std:
       StopLength(&stopL),
       partsHanger_(partsHanger) {}
 
-GameObject* SlideNoteMaker::operator()(const NoteSpec& note) const {
+GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
     Scene& scene = *scene_;
-    GameObject* obj = scene.CreateGameObject(NoteSpec::TemplateName(note.Template), notesParent_);
+    GameObject* obj = scene.CreateGameObject(NotePlan::TemplateName(note.Template), notesParent_);
     auto* srNote = obj->AddComponent<SpriteRenderer>(
         SlideArt::Head(HeadColour(note.Template), note.isEx, SeveralPaths(note.Template)));
     srNote->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
@@ -86,11 +86,11 @@ GameObject* SlideNoteMaker::operator()(const NoteSpec& note) const {
     static const MoveSlideStar::Pictures judgeDown = Pictures(SlideArt::Variant::DOWN);
 
     int built = 0;
-    for (const SlidePathSpec& path : note.paths) {
+    for (const SlidePathPlan& path : note.paths) {
         if (!head->CreateSlide(path)) continue;
         const std::vector<GameObject*>& parts = head->GetStorageParts(built++);
-        for (const SlideStarSpec& spec : path.stars) {
-            const bool each = spec.Template == SlideStarSpec::SLIDE_EACH_STAR;
+        for (const SlideStarPlan& spec : path.stars) {
+            const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
             GameObject* starObj =
                 scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", notesParent_);
             auto* srStar = starObj->AddComponent<SpriteRenderer>(SlideArt::Star(each));

@@ -13,7 +13,7 @@ namespace korvex {
 class AudioClip;
 class GameObject;
 class Scene;
-struct NoteSpec;
+struct NotePlan;
 
 class SlideNoteMaker {
   public:
@@ -26,7 +26,7 @@ class SlideNoteMaker {
     std::array<std::shared_ptr<AudioClip>, 3> SEClip{};
     bool PracticeMode = false;
 
-    GameObject* operator()(const NoteSpec& note) const;
+    GameObject* operator()(const NotePlan& note) const;
 
   private:
     Scene* scene_;

@@ -48,12 +48,12 @@ TEST(ChartCorpusTest, EveryDifficultyReadsAndBuilds) {
             EXPECT_GT(rec.notes.size(), 0u) << name << " " << d;
             EXPECT_TRUE(std::isfinite(tb.LastTiming)) << name << " " << d;
             EXPECT_TRUE(std::is_sorted(tb.StorageTiming.begin(), tb.StorageTiming.end())) << name;
-            for (const NoteSpec& n : rec.notes) {
+            for (const NotePlan& n : rec.notes) {
                 ASSERT_TRUE(n.button >= 1 && n.button <= 8) << name;
                 ASSERT_TRUE(std::isfinite(n.time) && std::isfinite(n.holdLength) && n.holdLength >= 0)
                     << name;
-                for (const SlidePathSpec& p : n.paths) {
-                    for (const SlideStarSpec& s : p.stars) {
+                for (const SlidePathPlan& p : n.paths) {
+                    for (const SlideStarPlan& s : p.stars) {
                         ASSERT_TRUE(std::isfinite(s.init.FinishTime)) << name << " " << p.SlideType;
                         ASSERT_LE(s.init.FinishTime, tb.LastTiming) << name << " " << p.SlideType;
                     }

@@ -10,7 +10,7 @@ namespace korvex {
 namespace {
 
 using J = Define::JUDGENOTE_TYPE;
-using T = NoteSpec;
+using T = NotePlan;
 
 struct Built {
     TimelineRecorder rec;
@@ -30,9 +30,9 @@ std::unique_ptr<Built> Cell(const std::string& cell, const ButtonPlacement& plac
 // "TEMPLATE:button" for every note, in creation order.
 std::string Notes(const TimelineRecorder& rec) {
     std::string s;
-    for (const NoteSpec& n : rec.notes) {
+    for (const NotePlan& n : rec.notes) {
         if (!s.empty()) s += " ";
-        s += std::string(NoteSpec::TemplateName(n.Template)) + ":" + std::to_string(n.button);
+        s += std::string(NotePlan::TemplateName(n.Template)) + ":" + std::to_string(n.button);
         if (!n.registered) s += "(unregistered)";
     }
     return s;
@@ -40,7 +40,7 @@ std::string Notes(const TimelineRecorder& rec) {
 
 std::string Lines(const TimelineRecorder& rec) {
     std::string s;
-    for (const NoteSpec& n : rec.notes) {
+    for (const NotePlan& n : rec.notes) {
         if (!s.empty()) s += " ";
         switch (n.line.Template) {
             case NoteLine::NONE:
@@ -133,8 +133,8 @@ TEST(NoteCreatorsTest, KindsLinesAndCounts) {
 
 TEST(NoteCreatorsTest, JudgeKindsAndFlags) {
     auto b = Cell("1x/2$/3h[4:1]/4b/5-1[4:1]/6$-2[4:1]");
-    std::map<int, const NoteSpec*> byButton;
-    for (const NoteSpec& n : b->rec.notes) byButton[n.button] = &n;
+    std::map<int, const NotePlan*> byButton;
+    for (const NotePlan& n : b->rec.notes) byButton[n.button] = &n;
     ASSERT_EQ(byButton.size(), 6u);
     EXPECT_EQ(byButton[2]->Template, T::SLIDE_TAP_ONLY_EACH);
     EXPECT_EQ(byButton[2]->judgeType, J::TAP);
@@ -170,7 +170,7 @@ TEST(NoteCreatorsTest, HoldsAndSlidesExtendTheChart) {
     // A slide waits one beat and travels its length: 1-5[4:1] at 120 BPM ends 1.0 s after its head.
     b = Cell("1-5[1:1]");
     ASSERT_EQ(b->rec.notes.size(), 1u);
-    const NoteSpec& s = b->rec.notes[0];
+    const NotePlan& s = b->rec.notes[0];
     ASSERT_EQ(s.paths.size(), 1u);
     EXPECT_EQ(s.paths[0].SlideType, "1-5[1:1]");
     EXPECT_TRUE(s.paths[0].path.built);
@@ -181,12 +181,12 @@ TEST(NoteCreatorsTest, HoldsAndSlidesExtendTheChart) {
     EXPECT_FLOAT_EQ(b->tb.LastTiming, 12.5f);
 
     b = Cell("1-5[4:1]*-3[4:1]");
-    const NoteSpec& m = b->rec.notes[0];
+    const NotePlan& m = b->rec.notes[0];
     ASSERT_EQ(m.paths.size(), 2u);
     EXPECT_EQ(m.paths[1].SlideType, "1-3[4:1]");
     EXPECT_EQ(m.paths[0].slideNum, 0);
     EXPECT_EQ(m.paths[1].slideNum, 1);
-    for (const auto& p : m.paths) EXPECT_EQ(p.stars[0].Template, SlideStarSpec::SLIDE_EACH_STAR);
+    for (const auto& p : m.paths) EXPECT_EQ(p.stars[0].Template, SlideStarPlan::SLIDE_EACH_STAR);
 
     b = Cell("1w5[4:1]");
     ASSERT_EQ(b->rec.notes[0].paths[0].stars.size(), 3u);

@@ -24,7 +24,7 @@ std::unique_ptr<Built> Build(const std::string& stream, float first = 0, Timelin
 
 std::vector<float> Times(const TimelineRecorder& rec) {
     std::vector<float> t;
-    for (const NoteSpec& n : rec.notes) t.push_back(n.time);
+    for (const NotePlan& n : rec.notes) t.push_back(n.time);
     return t;
 }
 
@@ -66,7 +66,7 @@ TEST(TimelineBuilderTest, StopsSpeedsFadesJudgeLineAndLife) {
     EXPECT_EQ(Times(b->rec),
               (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 4.5f}));  // the stop moves nothing
     std::vector<float> speeds;
-    for (const NoteSpec& n : b->rec.notes) speeds.push_back(n.HiSpeed);
+    for (const NotePlan& n : b->rec.notes) speeds.push_back(n.HiSpeed);
     EXPECT_EQ(speeds, (std::vector<float>{3.0f, 3.0f, 6.0f, 1.0f, 4.5f, 4.5f}));
     EXPECT_EQ(b->tb.HiSpeed, 4.5f);
     ASSERT_EQ(b->rec.fades.size(), 2u);

@@ -55,7 +55,7 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
 
     int taps = 0, holds = 0, slides = 0, breaks = 0;
     using J = Define::JUDGENOTE_TYPE;
-    for (const NoteSpec& n : rec.notes) {
+    for (const NotePlan& n : rec.notes) {
         if (n.button < 1 || n.button > 8 || n.setInitButton < 1 || n.setInitButton > 8)
             return "note button out of 1..8";
         if (!Finite(n.time) || !Finite(n.holdLength) || n.holdLength < 0 || !Finite(n.HiSpeed) ||
@@ -70,7 +70,7 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
             if (n.judgeType == J::HOLD || n.judgeType == J::EX_HOLD) ++holds;
             if (n.judgeType == J::BREAK || n.judgeType == J::STARBREAK) ++breaks;
         }
-        for (const SlidePathSpec& p : n.paths) {
+        for (const SlidePathPlan& p : n.paths) {
             if (!p.path.built) {
                 if (!p.stars.empty()) return "unbuilt path with stars";
                 continue;
@@ -84,7 +84,7 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
                     !Finite(part.scale.x) || !Finite(part.scale.y))
                     return "non-finite slide part";
             }
-            for (const SlideStarSpec& s : p.stars) {
+            for (const SlideStarPlan& s : p.stars) {
                 const SlideStarInit& i = s.init;
                 if (!Finite(i.StartTime) || !Finite(i.FinishTime) || !Finite(i.JudgeTiming) ||
                     !Finite(i.onepartstime) || !Finite(i.StarTapTiming))

@@ -258,7 +258,7 @@ TEST_F(EffectManagerTest, DifficultyOutOfRangeIsClamped) {
 // The chart's tags reach the effects through the timeline build, as the game's sink forwards them.
 TEST_F(EffectManagerTest, ChartTagsThroughTheTimelineBuild) {
     struct NoNotes : NoteFactory {
-        void CreateNote(const NoteSpec&) override {}
+        void CreateNote(const NotePlan&) override {}
     } notes;
     struct Sink : TimelineSink {
         EffectManager* fx;

@@ -1,8 +1,8 @@
-#include "core/NoteSpec.h"
+#include "core/NotePlan.h"
 
 namespace korvex {
 
-NoteSpec::COMPONENT NoteSpec::Component() const {
+NotePlan::COMPONENT NotePlan::Component() const {
     switch (Template) {
         case HOLD:
         case EX_HOLD:
@@ -25,7 +25,7 @@ NoteSpec::COMPONENT NoteSpec::Component() const {
     }
 }
 
-const char* NoteSpec::TemplateName(TEMPLATE t) {
+const char* NotePlan::TemplateName(TEMPLATE t) {
     static const char* const names[MAX] = {
         "objTap",
         "objExTap",

@@ -26,21 +26,21 @@ struct NoteLine {
     float angle = 0;    // degrees, counter-clockwise from +x, about the field centre
 };
 
-struct SlideStarSpec {
+struct SlideStarPlan {
     enum TEMPLATE { SLIDE_STAR = 0, SLIDE_EACH_STAR, MAX };  // objSlideStar, objSlideEachStar
     TEMPLATE Template = SLIDE_STAR;
     int Slide_w_Cnt = 0;  // 1..3 for the stars of a fan, else 0
     SlideStarInit init;   // what MoveSlideStar.SetInit works out (times, points, judge moment)
 };
 
-struct SlidePathSpec {
+struct SlidePathPlan {
     std::string SlideType;  // the path text as handed to CreateSlide
     int slideNum = 0;       // draw order of its parts (SlideNum before this path)
     SlidePathData path;     // parts; path.built is false for a path that stopped building
-    std::vector<SlideStarSpec> stars;
+    std::vector<SlideStarPlan> stars;
 };
 
-struct NoteSpec {
+struct NotePlan {
     // The template the note is copied from; also names the component (tap, hold or slide head).
     enum TEMPLATE {
         TAP = 0,
@@ -91,7 +91,7 @@ struct NoteSpec {
     bool isStar = false;               // star-shaped: slide heads and star taps
     NoteLine line;                     // its guide line or each-line
     int cell = 0;                      // index of the cell in NotePos
-    std::vector<SlidePathSpec> paths;  // slides: one per path, in build order
+    std::vector<SlidePathPlan> paths;  // slides: one per path, in build order
 
     COMPONENT Component() const;
     static const char* TemplateName(TEMPLATE t);  // "objTap", "objExSlideEach2", ...
