@@ -41,18 +41,34 @@ constexpr std::array<Vector2, 16> MakeSensors() {
 
 }  // namespace
 
-const std::string& Define::FolderPath() { return Root(); }
-const std::string& Define::iOSFolderPath() { return IosRoot(); }
+const std::string& Define::FolderPath() {
+    return Root();
+}
+const std::string& Define::iOSFolderPath() {
+    return IosRoot();
+}
 void Define::SetFolderPath(const std::string& path) {
     Root() = path;
     IosRoot() = path;
 }
 
 const std::array<Vector3, 17> Define::posPOINTS = {{
-    {1.52f, 3.67f, 0},     {3.67f, 1.52f, 0},    {3.67f, -1.52f, 0},   {1.52f, -3.67f, 0},
-    {-1.52f, -3.67f, 0},   {-3.67f, -1.52f, 0},  {-3.67f, 1.52f, 0},   {-1.52f, 3.67f, 0},
-    {0.765f, 1.83f, 0},    {1.83f, 0.765f, 0},   {1.83f, -0.765f, 0},  {0.765f, -1.83f, 0},
-    {-0.765f, -1.83f, 0},  {-1.83f, -0.765f, 0}, {-1.83f, 0.765f, 0},  {-0.765f, 1.83f, 0},
+    {1.52f, 3.67f, 0},
+    {3.67f, 1.52f, 0},
+    {3.67f, -1.52f, 0},
+    {1.52f, -3.67f, 0},
+    {-1.52f, -3.67f, 0},
+    {-3.67f, -1.52f, 0},
+    {-3.67f, 1.52f, 0},
+    {-1.52f, 3.67f, 0},
+    {0.765f, 1.83f, 0},
+    {1.83f, 0.765f, 0},
+    {1.83f, -0.765f, 0},
+    {0.765f, -1.83f, 0},
+    {-0.765f, -1.83f, 0},
+    {-1.83f, -0.765f, 0},
+    {-1.83f, 0.765f, 0},
+    {-0.765f, 1.83f, 0},
     {0, 0, 0},
 }};
 
@@ -85,21 +101,31 @@ const char* Define::PointName(int point) {
 }
 
 const char* Define::DifficultName(int difficulty) {
-    static const char* const names[7] = {"EASY", "NORMAL", "ADVANCED", "EXPERT", "MASTER", "REMASTER", "UTAGE"};
+    static const char* const names[7] = {"EASY",   "NORMAL",   "ADVANCED", "EXPERT",
+                                         "MASTER", "REMASTER", "UTAGE"};
     return difficulty >= 0 && difficulty < 7 ? names[difficulty] : "";
 }
 
 const char* Define::JudgeNoteTypeName(JUDGENOTE_TYPE type) {
     switch (type) {
-        case JUDGENOTE_TYPE::TAP: return "TAP";
-        case JUDGENOTE_TYPE::HOLD: return "HOLD";
-        case JUDGENOTE_TYPE::BREAK: return "BREAK";
-        case JUDGENOTE_TYPE::STAR: return "STAR";
-        case JUDGENOTE_TYPE::STARBREAK: return "STARBREAK";
-        case JUDGENOTE_TYPE::EX_TAP: return "EX_TAP";
-        case JUDGENOTE_TYPE::EX_HOLD: return "EX_HOLD";
-        case JUDGENOTE_TYPE::EX_STAR: return "EX_STAR";
-        case JUDGENOTE_TYPE::MAX: break;
+        case JUDGENOTE_TYPE::TAP:
+            return "TAP";
+        case JUDGENOTE_TYPE::HOLD:
+            return "HOLD";
+        case JUDGENOTE_TYPE::BREAK:
+            return "BREAK";
+        case JUDGENOTE_TYPE::STAR:
+            return "STAR";
+        case JUDGENOTE_TYPE::STARBREAK:
+            return "STARBREAK";
+        case JUDGENOTE_TYPE::EX_TAP:
+            return "EX_TAP";
+        case JUDGENOTE_TYPE::EX_HOLD:
+            return "EX_HOLD";
+        case JUDGENOTE_TYPE::EX_STAR:
+            return "EX_STAR";
+        case JUDGENOTE_TYPE::MAX:
+            break;
     }
     return "";
 }

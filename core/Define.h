@@ -26,7 +26,7 @@ struct Color {
 };
 
 class Define {
-public:
+  public:
     enum POINT { A1, A2, A3, A4, A5, A6, A7, A8, B1, B2, B3, B4, B5, B6, B7, B8, C, POINT_MAX };
     enum class SE_UI { SELECT = 0, DECISION = 1, MUSIC_DECISION = 2, CANCEL = 3, MAX = 4 };
     enum class DIFFICULT { EASY = 0, NORMAL, ADVANCED, EXPERT, MASTER, REMASTER, UTAGE, MAX };

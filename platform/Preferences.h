@@ -7,7 +7,7 @@
 namespace korvex {
 
 class Preferences {
-public:
+  public:
     virtual ~Preferences() = default;
 
     virtual void SetInt(std::string_view key, int value) = 0;

@@ -16,8 +16,12 @@ std::string& AssetRoot() {
 
 }  // namespace
 
-const std::string& Resources::AssetDir() { return AssetRoot(); }
-void Resources::SetAssetDir(const std::string& dir) { AssetRoot() = dir; }
+const std::string& Resources::AssetDir() {
+    return AssetRoot();
+}
+void Resources::SetAssetDir(const std::string& dir) {
+    AssetRoot() = dir;
+}
 
 std::optional<std::string> Resources::Find(std::string_view name,
                                            std::initializer_list<std::string_view> extensions) {
@@ -31,7 +35,9 @@ std::optional<std::string> Resources::Find(std::string_view name,
     return std::nullopt;
 }
 
-bool Resources::IsFileUrl(std::string_view url) { return url.starts_with("file://"); }
+bool Resources::IsFileUrl(std::string_view url) {
+    return url.starts_with("file://");
+}
 
 std::string Resources::FileUrlToPath(std::string_view url) {
     if (IsFileUrl(url)) url.remove_prefix(7);

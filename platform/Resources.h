@@ -12,14 +12,15 @@
 namespace korvex {
 
 class Resources {
-public:
+  public:
     // The folder that holds the packaged resources (the repository's assets/ by default;
     // KORVEX_ASSET_DIR in the environment overrides it).
     static const std::string& AssetDir();
     static void SetAssetDir(const std::string& dir);
 
     // The file of a packaged resource, trying the extensions in order; nothing if absent.
-    static std::optional<std::string> Find(std::string_view name, std::initializer_list<std::string_view> extensions);
+    static std::optional<std::string> Find(std::string_view name,
+                                           std::initializer_list<std::string_view> extensions);
 
     // True for "file://..." URLs.
     static bool IsFileUrl(std::string_view url);

@@ -13,7 +13,7 @@ struct Error {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::move(value)) {}
     Result(Error e) : v_(std::move(e)) {}
 
@@ -27,13 +27,13 @@ public:
     const T& operator*() const { return value(); }
     const std::string& error() const { return std::get<1>(v_).message; }
 
-private:
+  private:
     std::variant<T, Error> v_;
 };
 
 // For operations that return nothing but can fail.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Error e) : failed_(true), message_(std::move(e.message)) {}
     static Status Ok() { return {}; }
@@ -41,7 +41,7 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return message_; }
 
-private:
+  private:
     bool failed_ = false;
     std::string message_;
 };

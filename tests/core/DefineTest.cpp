@@ -1,8 +1,8 @@
-#include "core/Define.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "core/Define.h"
 
 namespace korvex {
 
