@@ -1,5 +1,6 @@
 // The desktop audio on SDL_mixer's real device. The test runner selects SDL's "disk" driver writing
 // to /dev/null, which mixes at real speed without a sound card; these tests set it too when run alone.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -190,6 +191,9 @@ TEST_F(SdlAudioTest, ClipsEndLoopAndFade) {
 }
 
 TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannels) {
+    // SDL_mixer stores a pause as SDL's tick count, so a pause within the first millisecond after
+    // SDL started reads as no pause at all; the game never pauses that early, the test might.
+    while (SDL_GetTicks() < 2) SDL_Delay(1);
     auto click = Tone(audio->rate(), 880, 1.0);
     auto se = audio->CreatePlayer();
     for (int i = 0; i < 40; ++i) se->PlayOneShot(click, 0.02f);
