@@ -91,11 +91,6 @@ bool ParseInt(const std::string& s, int& out) {
     return true;
 }
 
-bool SafeFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
 std::string Number(double v) {
     if (!std::isfinite(v)) return "0";
     if (v == std::floor(v) && std::fabs(v) < 1e15) {
@@ -473,7 +468,7 @@ int RunPlayCommand(int argc, char** argv) {
     } else {
         std::string track = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
         if (track.empty()) track = "track.mp3";
-        if (!SafeFileName(track)) {
+        if (!Readmaidata::IsFileName(track)) {
             std::fprintf(stderr, "korvex play: the chart's track name \"%s\" leaves its folder\n",
                          track.c_str());
             return 1;

@@ -268,4 +268,9 @@ void Readmaidata::ReadText(std::string text, const std::string& initialRuby, boo
     MusicTitle = strInfo[TITLE];
 }
 
+bool Readmaidata::IsFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace korvex

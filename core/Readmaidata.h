@@ -117,6 +117,9 @@ class Readmaidata {
     static std::string SongFolder(const std::string& name, const ChartLocation& where);
     // True when `name` stays inside its root: relative, no "." or ".." or empty components.
     static bool IsSafeName(std::string_view name);
+    // True for a file name the header gives for a file beside the chart (track, bg, mv): no
+    // folder part at all, so it cannot leave the song folder.
+    static bool IsFileName(std::string_view name);
 };
 
 }  // namespace korvex

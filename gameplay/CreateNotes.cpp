@@ -46,23 +46,6 @@ float HeaderNumber(const std::string& slot, float fallback) {
     return ChartText::ParseFloat(text, v) ? v : 0.0f;
 }
 
-std::shared_ptr<AudioClip> Clip(const char* name) {
-    auto clip = Host::Current().audio().LoadClip(name);
-    if (!clip) {
-        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
-        return nullptr;
-    }
-    return *clip;
-}
-
-// File names from the chart header name files beside the chart; anything that would leave the
-// song folder is refused.
-bool SafeFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 }  // namespace
 
 CreateNotes::CreateNotes() = default;
@@ -212,11 +195,15 @@ void CreateNotes::Start() {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
-        factory->clips.tap = {Clip("se/auto_tap"), Clip("se/auto_break"), Clip("se/auto_ex")};
-        factory->clips.hold = {Clip("se/perfect"), Clip("se/great"), Clip("se/good"), Clip("se/ex")};
+        AudioSystem& audio = Host::Current().audio();
+        factory->clips.tap = {audio.LoadClipOrReport("se/auto_tap"), audio.LoadClipOrReport("se/auto_break"),
+                              audio.LoadClipOrReport("se/auto_ex")};
+        factory->clips.hold = {audio.LoadClipOrReport("se/perfect"), audio.LoadClipOrReport("se/great"),
+                               audio.LoadClipOrReport("se/good"), audio.LoadClipOrReport("se/ex")};
         SlideNoteMaker slides(gameObject().scene(), objNotes, timeline->StopTiming, timeline->StopLength);
         // Auto-play head sounds: star, break star, EX star.
-        slides.SEClip = {Clip("se/auto_star"), Clip("se/auto_star_break"), Clip("se/auto_star_ex")};
+        slides.SEClip = {audio.LoadClipOrReport("se/auto_star"), audio.LoadClipOrReport("se/auto_star_break"),
+                         audio.LoadClipOrReport("se/auto_star_ex")};
         slides.PracticeMode = ReadMusicList::PracticeMode;
         factory->slideMaker = slides;
         forward_.target = factory.get();
@@ -250,7 +237,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
     int option = ShowBgNo;
     if (option >= 6) {
         const std::string& mv = chart.strInfo[Readmaidata::MV];
-        if (builtIn || !SafeFileName(mv) || !Files::Exists(media + mv)) option -= 5;
+        if (builtIn || !Readmaidata::IsFileName(mv) || !Files::Exists(media + mv)) option -= 5;
     }
     if (option <= 0) {
         ShowBg = ShowMv = false;
@@ -268,7 +255,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
-            if (SafeFileName(bg)) ShowPicture(media + bg, false);
+            if (Readmaidata::IsFileName(bg)) ShowPicture(media + bg, false);
         }
         bImageLoaded = true;
         return true;

@@ -18,18 +18,7 @@
 #include "platform/TextLabel.h"
 
 namespace korvex {
-namespace {
-
-std::shared_ptr<AudioClip> Load(const char* name) {
-    auto clip = Host::Current().audio().LoadClip(name);
-    if (!clip) {
-        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
-        return nullptr;
-    }
-    return *clip;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void FieldTester::Start() {
     // The sensors of the layout on show.
@@ -40,9 +29,9 @@ void FieldTester::Start() {
         if (!circle) continue;
         if (auto* disc = circle->gameObject().GetComponent<SpriteRenderer>()) disc->enabled = true;
     }
-    acTouch = Load("ui/touch");
+    acTouch = Host::Current().audio().LoadClipOrReport("ui/touch");
     if (asMusic) {
-        if (auto music = Load("Lumenfall/track")) {
+        if (auto music = Host::Current().audio().LoadClipOrReport("Lumenfall/track")) {
             asMusic->player().SetClip(music);
             asMusic->player().SetLoop(true);
             asMusic->player().Play();

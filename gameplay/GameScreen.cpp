@@ -30,15 +30,6 @@
 namespace korvex {
 namespace {
 
-std::shared_ptr<AudioClip> Clip(const char* name) {
-    auto clip = Host::Current().audio().LoadClip(name);
-    if (!clip) {
-        std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
-        return nullptr;
-    }
-    return *clip;
-}
-
 TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
                  GameObject* parent = nullptr, const char* layer = "UI") {
     GameObject* o = scene.CreateGameObject(name, parent);
@@ -159,25 +150,30 @@ void GameScreen::Build(Scene& scene) {
     score->objFailedMask = mask;
     score->txtFailed =
         Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
-    score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(Clip("se/failed"));
+    score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(
+        host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;
     score->txtAPFC = Label(scene, "APFC", {0, 0, 0}, 90, TextAlignment::MiddleCenter, nullptr, "TopText");
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
-    score->acVoice = {Clip("voice/full_combo"), Clip("voice/all_perfect")};
+    score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
+                      host.audio().LoadClipOrReport("voice/all_perfect")};
 
     // Sound players found by their tags.
     Player(scene, "NotesSE");
     Player(scene, "BreakSE");
-    Player(scene, "SlideSE")->player().SetClip(Clip("se/slide"));
-    Player(scene, "DamageSE")->player().SetClip(Clip("se/damage"));
+    Player(scene, "SlideSE")->player().SetClip(host.audio().LoadClipOrReport("se/slide"));
+    Player(scene, "DamageSE")->player().SetClip(host.audio().LoadClipOrReport("se/damage"));
     AudioSource* answer = Player(scene, "AnswerSE");
 
     // The driver, then the judge engine on the same object, so the clock moves before judging.
     GameObject* driverObj = scene.CreateGameObject("CreateNotes");
     auto* driver = driverObj->AddComponent<CreateNotes>();
     auto* judge = driverObj->AddComponent<NoteManager>();
-    judge->SEClips = {Clip("se/perfect"), Clip("se/great"),      Clip("se/good"), Clip("se/break2600"),
-                      Clip("se/break"),   Clip("se/break_grgd"), Clip("se/ex")};
+    judge->SEClips = {
+        host.audio().LoadClipOrReport("se/perfect"), host.audio().LoadClipOrReport("se/great"),
+        host.audio().LoadClipOrReport("se/good"),    host.audio().LoadClipOrReport("se/break2600"),
+        host.audio().LoadClipOrReport("se/break"),   host.audio().LoadClipOrReport("se/break_grgd"),
+        host.audio().LoadClipOrReport("se/ex")};
     for (int k = 0; k < 8; ++k) judge->objJudgeCircles[k] = score->objJudgeCircles[k];
     judge->objParentSensor = {field.sensors.original, field.sensors.circle};
 
@@ -194,7 +190,7 @@ void GameScreen::Build(Scene& scene) {
     driver->objNotes = notes;
     driver->srBgImage = srBg;
     driver->AnswerSound = answer;
-    driver->SeClip = Clip("se/answer");
+    driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 }
 
 }  // namespace korvex

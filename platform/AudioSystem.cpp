@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Resources.h"
@@ -30,6 +31,13 @@ bool AudioSystem::CheckParameter(std::string_view name, float& value) {
     if (name != MUSIC_PITCH_PARAM || std::isnan(value)) return false;
     value = std::clamp(value, MIN_SHIFT, MAX_SHIFT);
     return true;
+}
+
+std::shared_ptr<AudioClip> AudioSystem::LoadClipOrReport(std::string_view url) {
+    auto clip = LoadClip(url);
+    if (clip) return *clip;
+    std::fprintf(stderr, "korvex: %s\n", clip.error().c_str());
+    return nullptr;
 }
 
 }  // namespace korvex

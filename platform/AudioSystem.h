@@ -27,6 +27,10 @@ class AudioSystem {
     // (polled each frame); a file that does not exist comes back Failed at once.
     virtual std::shared_ptr<AudioClip> LoadClipAsync(std::string_view url) = 0;
 
+    // LoadClip for the game's own sounds: a clip that cannot be loaded is reported on stderr and
+    // the sound is simply not heard (nullptr).
+    std::shared_ptr<AudioClip> LoadClipOrReport(std::string_view url);
+
     virtual std::unique_ptr<AudioPlayer> CreatePlayer() = 0;
 
     // Known name: MUSIC_PITCH_PARAM. False for an unknown name or a value that is not a number;

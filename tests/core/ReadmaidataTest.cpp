@@ -212,5 +212,15 @@ TEST(ReadBuiltInTest, PackagedChartsReadAndBuild) {
     EXPECT_EQ(r.strInfo[D::TITLE_RUBY], "Lumenfall");
 }
 
+TEST(ReadmaidataTest, HeaderFileNamesStayBesideTheChart) {
+    for (const char* ok : {"track.mp3", "bg.jpg", "mv 2.mp4", "..hidden.ogg", "曲.mp3"}) {
+        EXPECT_TRUE(Readmaidata::IsFileName(ok)) << ok;
+    }
+    for (const char* bad : {"", ".", "..", "../track.mp3", "sub/track.mp3", "/etc/passwd", "..\\bg.jpg"}) {
+        EXPECT_FALSE(Readmaidata::IsFileName(bad)) << bad;
+    }
+    EXPECT_FALSE(Readmaidata::IsFileName(std::string_view("a\0b", 3)));
+}
+
 }  // namespace
 }  // namespace korvex
