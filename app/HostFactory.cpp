@@ -6,12 +6,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/desktop/SecretCredentials.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlAudioSystem.h"
 #include "platform/sdl/SdlHost.h"
-#include "platform/sdl/SecretCredentials.h"
-#include "platform/sdl/SqlitePreferences.h"
 
 namespace korvex {
 
@@ -45,14 +45,6 @@ Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
     auto host = SdlHost::Create(options, std::move(services));
     if (!host) return Error{host.error()};
     return std::unique_ptr<Host>(std::move(*host));
-}
-
-void RunHost(Host& host, double headlessSeconds) {
-    if (auto* headless = dynamic_cast<HeadlessHost*>(&host)) {
-        headless->RunFor(headlessSeconds);
-        return;
-    }
-    if (auto* desktop = dynamic_cast<SdlHost*>(&host)) desktop->Run();
 }
 
 }  // namespace korvex

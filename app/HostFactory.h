@@ -25,8 +25,4 @@ struct HostChoice {
 
 Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice);
 
-// Runs the host's loop until the game quits: the desktop until the window closes, the headless host
-// for `seconds` of its clock.
-void RunHost(Host& host, double headlessSeconds);
-
 }  // namespace korvex

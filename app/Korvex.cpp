@@ -15,8 +15,6 @@
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlHost.h"
 
 namespace korvex {
 namespace {
@@ -37,19 +35,6 @@ constexpr const char* kUsage =
     "\n"
     "keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
     "the mouse acts as a finger.\n";
-
-// Ends the loop once the host clock reaches a time.
-class QuitAfter : public Component {
-  public:
-    explicit QuitAfter(double until) : until_(until) {}
-    QuitAfter(const QuitAfter&) = default;
-    void Update() override {
-        if (Host::Current().time().realtimeSinceStartup >= until_) Host::Current().Quit();
-    }
-
-  private:
-    double until_;
-};
 
 struct Options {
     bool headless = false;
@@ -81,19 +66,11 @@ int RunGame(const Options& opt) {
     }
     h.engine().LoadPendingScene();
 
-    if (dynamic_cast<SdlHost*>(&h) && opt.seconds >= 0) {
-        // A timed run of the window (screenshots, checks): real frames for the given time.
-        GameObject* timer = h.engine().CreateGameObject("QuitTimer");
-        timer->AddComponent<QuitAfter>(h.time().realtimeSinceStartup + opt.seconds);
-        h.scenes().DontDestroyOnLoad(timer);
-    }
-    RunHost(h, opt.seconds >= 0 ? opt.seconds : 5.0);
+    // The window runs until it is closed unless a time is given; the headless host 5 s by default.
+    h.RunFor(opt.seconds >= 0 ? opt.seconds : opt.headless ? 5.0 : -1.0);
 
     if (!opt.screenshot.empty()) {
-        Status saved = Status::Ok();
-        if (auto* headless = dynamic_cast<HeadlessHost*>(&h)) saved = headless->RenderToPng(opt.screenshot);
-        if (auto* desktop = dynamic_cast<SdlHost*>(&h)) saved = desktop->SaveScreenshot(opt.screenshot);
-        if (!saved) {
+        if (Status saved = h.SaveScreenshot(opt.screenshot); !saved) {
             std::fprintf(stderr, "korvex: screenshot: %s\n", saved.error().c_str());
             return 1;
         }

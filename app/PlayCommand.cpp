@@ -36,9 +36,6 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
-#include "platform/headless/HeadlessDialogs.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlHost.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
 
@@ -253,11 +250,7 @@ class ScreenshotTaker : public Component {
         if (!CreateNotes::JudgeStart) return;
         for (auto& [time, file] : shots_) {
             if (file.empty() || CreateNotes::nowTime < time) continue;
-            Host& host = Host::Current();
-            Status saved = Status::Ok();
-            if (auto* headless = dynamic_cast<HeadlessHost*>(&host)) saved = headless->RenderToPng(file);
-            if (auto* desktop = dynamic_cast<SdlHost*>(&host)) saved = desktop->SaveScreenshot(file);
-            if (!saved)
+            if (Status saved = Host::Current().SaveScreenshot(file); !saved)
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
         }
@@ -503,26 +496,27 @@ int RunPlayCommand(int argc, char** argv) {
     }
     host.engine().LoadPendingScene();
 
-    if (auto* headless = dynamic_cast<HeadlessHost*>(&host)) {
-        auto stuck = [&] { return host.quitRequested() || headless->headlessDialogs().isOpen(); };
-        headless->RunUntil([&] { return CreateNotes::JudgeStart || stuck(); }, 120.0);
-        const double t0 = headless->hostTime();
+    if (a.headless) {
+        auto stuck = [&] { return host.quitRequested() || host.dialogs().isOpen(); };
+        host.RunUntil([&] { return CreateNotes::JudgeStart || stuck(); }, 120.0);
+        const double t0 = host.time().realtimeSinceStartup;
         for (const ScriptedTouch& t : touches) {
-            const Vector2 at = headless->WorldToScreen(t.field);
-            if (t.action == ScriptedTouch::Action::Down) headless->TouchDown(t0 + t.time, t.finger, at);
-            if (t.action == ScriptedTouch::Action::Move) headless->TouchMove(t0 + t.time, t.finger, at);
-            if (t.action == ScriptedTouch::Action::Up) headless->TouchUp(t0 + t.time, t.finger, at);
+            const Host::TouchAction action = t.action == ScriptedTouch::Action::Down ? Host::TouchAction::Down
+                                             : t.action == ScriptedTouch::Action::Move
+                                                 ? Host::TouchAction::Move
+                                                 : Host::TouchAction::Up;
+            host.ScriptTouch(t0 + t.time, action, t.finger, t.field);
         }
-        if (!headless->RunUntil(stuck, chartLength + 120.0)) {
+        if (!host.RunUntil(stuck, chartLength + 120.0)) {
             std::fprintf(stderr, "korvex play: the play did not end\n");
             return 1;
         }
-        if (const DialogRecord* dialog = headless->headlessDialogs().current()) {
-            std::fprintf(stderr, "korvex play: %s\n", dialog->message.c_str());
+        if (const std::string* dialog = host.dialogs().currentMessage()) {
+            std::fprintf(stderr, "korvex play: %s\n", dialog->c_str());
             return 1;
         }
     } else {
-        RunHost(host, 0);
+        host.RunFor(-1);
     }
     if (PlayEnd::exitCode < 0) return 1;  // the window was closed during the play
     if (PlayEnd::exitCode != 0) return 1;

@@ -29,7 +29,7 @@
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
-#include "judging/InputManager.h"
+#include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"

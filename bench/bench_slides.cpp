@@ -19,7 +19,7 @@
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameField.h"
 #include "gameplay/GameNoteFactory.h"
-#include "judging/InputManager.h"
+#include "input/InputManager.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveSlide.h"
 #include "notes/SlideArt.h"

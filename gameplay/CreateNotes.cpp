@@ -55,11 +55,7 @@ Host& CreateNotes::host() {
 CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
-    nowTime = 0.0f;
-    HiSpeed = 1.0f;
-    MusicLoaded = false;
-    JudgeStart = false;
-    isPause = false;
+    PlayState::Reset();
     EndReason = 0;
 }
 

@@ -12,9 +12,10 @@
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/GameTimelineSink.h"
-#include "judging/SensorLayout.h"
+#include "input/SensorLayout.h"
 #include "platform/Component.h"
 #include "shell/SceneObject.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -33,15 +34,12 @@ class VideoPlayer;
 
 class CreateNotes : public Component {
   public:
-    // Seconds on the game clock, 0 when the music starts; advanced by the driver only.
-    static inline float nowTime = 0.0f;
-    // Speed factor in force; each note copies it when it is initialised.
-    static inline float HiSpeed = 1.0f;
-    // The screen is set up (touches show the plain ring from here on).
-    static inline bool MusicLoaded = false;
-    // The music has started: touches may be judged.
-    static inline bool JudgeStart = false;
-    static inline bool isPause = false;
+    // The play state the notes and the judge read (state/PlayState.h), under the driver's names.
+    static inline float& nowTime = PlayState::nowTime;
+    static inline float& HiSpeed = PlayState::HiSpeed;
+    static inline bool& MusicLoaded = PlayState::MusicLoaded;
+    static inline bool& JudgeStart = PlayState::JudgeStart;
+    static inline bool& isPause = PlayState::isPause;
 
     // A chart played from outside the library (the command line): the chart file and the folder
     // of its music and pictures. Empty: the browser's selection is played.

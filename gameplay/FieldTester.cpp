@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Define.h"
-#include "judging/InputManager.h"
-#include "judging/SensorLayout.h"
+#include "input/InputManager.h"
+#include "input/SensorLayout.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"

@@ -5,7 +5,7 @@
 
 #include "core/Define.h"
 #include "gameplay/FieldArt.h"
-#include "judging/KeyboardButtons.h"
+#include "input/KeyboardButtons.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"

@@ -4,8 +4,8 @@
 // component. The field's centre is the world origin, so field and world coordinates agree.
 #include <array>
 
-#include "judging/InputManager.h"
-#include "judging/SensorLayout.h"
+#include "input/InputManager.h"
+#include "input/SensorLayout.h"
 
 namespace korvex {
 

@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "core/ConfKey.h"
-#include "gameplay/CreateNotes.h"
-#include "judging/InputManager.h"
+#include "input/InputManager.h"
 #include "notes/MoveHold.h"
 #include "notes/NotesObject.h"
 #include "options/GameConfig.h"
@@ -14,6 +13,7 @@
 #include "platform/Host.h"
 #include "scoring/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -105,7 +105,7 @@ bool NoteManager::Closed(int i) {
 }
 
 int NoteManager::FindOpenNoteLinear(int no) {
-    const float clock = CreateNotes::nowTime;
+    const float clock = PlayState::nowTime;
     for (int i = 0; i < static_cast<int>(StorageNotes.size()); ++i) {
         if (NotesIsCheck[i]) continue;
         if (Closed(i)) continue;
@@ -120,7 +120,7 @@ int NoteManager::FindOpenNoteLinear(int no) {
 int NoteManager::FindOpenNote(int no) {
     if (no < 1 || no > 8) return -1;
     if (dirty_) Rebuild();
-    const float clock = CreateNotes::nowTime;
+    const float clock = PlayState::nowTime;
     const auto& list = buttonNotes_[no - 1];
     const auto& ahead = aheadMin_[no - 1];
     std::size_t& cursor = cursor_[no - 1];
@@ -148,7 +148,7 @@ void NoteManager::Play(AudioSource* player, SE se, float volume) const {
 }
 
 void NoteManager::Update() {
-    if (isAuto || CreateNotes::isPause || ScoreManager::isFailed || !CreateNotes::MusicLoaded) return;
+    if (isAuto || PlayState::isPause || ScoreManager::isFailed || !PlayState::MusicLoaded) return;
     for (int b = 1; b <= 8; ++b) {
         const GameObject* s = objSensor[b - 1];
         if (!s) continue;
@@ -161,13 +161,13 @@ void NoteManager::Update() {
 }
 
 void NoteManager::CheckJudge(int no) {
-    const int i = CreateNotes::JudgeStart ? (linearScan ? FindOpenNoteLinear(no) : FindOpenNote(no)) : -1;
+    const int i = PlayState::JudgeStart ? (linearScan ? FindOpenNoteLinear(no) : FindOpenNote(no)) : -1;
     if (i < 0) {
         if (JudgeDisplay* display = Display(no)) display->SetJudge(0, 0, false, 0, 0);
         return;
     }
     const K kind = NotesType[i];
-    const float d = bufTiming[i] - CreateNotes::nowTime + JudgeTiming;
+    const float d = bufTiming[i] - PlayState::nowTime + JudgeTiming;
     const float judgetime = -d;
     const auto grade = JudgeWindows::GradeTouch(kind, d);
     if (!grade) return;  // unreachable: the scan checked the window
@@ -226,7 +226,7 @@ void NoteManager::CheckHoldUpJudge(int no) {
     if (!obj || !obj->activeInHierarchy()) return;
     auto* hold = obj->GetComponent<MoveHold>();
     if (!hold || hold->NoteCheck) return;
-    const float e = hold->Property_EndTiming - CreateNotes::nowTime + JudgeTiming;
+    const float e = hold->Property_EndTiming - PlayState::nowTime + JudgeTiming;
     const auto result = JudgeWindows::GradeHoldUp(HoldStartJudge[no], e);
     if (!result) return;
     Play(SoundNotes, result->se, HoldVolume);

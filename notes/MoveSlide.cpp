@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "gameplay/CreateNotes.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/NoteScoreTable.h"
 #include "notes/SlideArt.h"
@@ -13,6 +12,7 @@
 #include "platform/Host.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -159,7 +159,7 @@ void MoveSlide::Update() {
         }
     }
 
-    if (StarRotation && !CreateNotes::isPause) {
+    if (StarRotation && !PlayState::isPause) {
         FrameTime += Host::Current().time().unscaledDeltaTime;
         if (FrameTime >= AnimFPS) {
             rotAxisZ += rotSpeed * 3.0f;

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "gameplay/CreateNotes.h"
-#include "judging/InputManager.h"
-#include "judging/SensorLayout.h"
+#include "input/InputManager.h"
+#include "input/SensorLayout.h"
 #include "options/GameConfig.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
@@ -15,6 +14,7 @@
 #include "platform/Physics2D.h"
 #include "platform/SpriteRenderer.h"
 #include "scoring/ScoreManager.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {
@@ -130,7 +130,7 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
 }
 
 float MoveSlideStar::NotesClock() {
-    return CreateNotes::nowTime;
+    return PlayState::nowTime;
 }
 
 void MoveSlideStar::Start() {
@@ -160,7 +160,7 @@ void MoveSlideStar::Start() {
 }
 
 void MoveSlideStar::Update() {
-    if (CheckFinish || CreateNotes::isPause) return;
+    if (CheckFinish || PlayState::isPause) return;
     const float clock = NotesClock();
     nowTime = clock;
     if (isCheck) {

@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "gameplay/CreateNotes.h"
 #include "options/GameConfig.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 #include "scoring/ScoreManager.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
 float NotesObject::Clock() {
-    return CreateNotes::nowTime;
+    return PlayState::nowTime;
 }
 
 void NotesObject::Awake() {
@@ -42,7 +42,7 @@ void NotesObject::InitTravel(int no, float timing, const std::vector<float>& sto
     stops.Attach(&stopT, &stopL);
     NoteNo = no;
     nowTime = Clock();
-    HiSpeed = CreateNotes::HiSpeed;
+    HiSpeed = PlayState::HiSpeed;
     // A speed that is not a number would put the note nowhere.
     if (!std::isfinite(HiSpeed)) HiSpeed = 1.0f;
     stops.PrePass(NoteTiming, NoteArrivalTime, tail);

@@ -62,7 +62,7 @@ class NotesObject : public Component {
 
     void Awake() override;
 
-    // The game clock (CreateNotes::nowTime).
+    // The game clock (PlayState::nowTime).
     static float Clock();
 
   protected:

@@ -17,6 +17,8 @@ class Dialogs {
                            std::function<void(bool yes)> onChoice) = 0;
     // A dialog is shown or waiting.
     virtual bool isOpen() const = 0;
+    // The message of the dialog on top, nullptr when none is open.
+    virtual const std::string* currentMessage() const = 0;
 };
 
 }  // namespace korvex

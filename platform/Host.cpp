@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Pictures.h"
 #include "platform/Video.h"
 
 namespace korvex {
@@ -14,7 +13,9 @@ namespace {
 Host* current = nullptr;
 }
 
-Host::Host() : previous_(current) {
+Host::Host() : Host(MediaServices{}) {}
+
+Host::Host(MediaServices media) : previous_(current), media_(media) {
     current = this;
 }
 
@@ -42,11 +43,16 @@ std::string Host::operatingSystem() const {
 }
 
 Result<Image> Host::LoadPicture(std::string_view url) {
-    return korvex::LoadPicture(url);
+    if (!media_.loadPicture) return Error{"no picture loader for " + std::string(url)};
+    return media_.loadPicture(url);
 }
 
 std::unique_ptr<VideoPlayer> Host::CreateVideoPlayer() {
-    return korvex::CreateVideoPlayer();
+    return media_.createVideoPlayer ? media_.createVideoPlayer() : nullptr;
+}
+
+bool Host::ScriptTouch(double, TouchAction, int, Vector2) {
+    return false;
 }
 
 bool Host::HasUserAuthorizedPermission(std::string_view) const {

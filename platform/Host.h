@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide host: the one global. It owns the engine and the platform services. The desktop
 // host and the headless host derive from it; making one makes it current, destroying it clears it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,8 +45,8 @@ class Host {
     virtual Dialogs& dialogs() = 0;
     virtual TextKeyboard& keyboard() = 0;
 
-    // Pictures and the movie player: the media backend's (platform/Pictures.h, platform/Video.h)
-    // unless a host replaces them.
+    // Pictures and the movie player, through the loaders the host was given (MediaServices); a host
+    // without them reports every picture as missing and makes no movie player.
     virtual Result<Image> LoadPicture(std::string_view url);
     virtual std::unique_ptr<VideoPlayer> CreateVideoPlayer();
 
@@ -63,11 +64,33 @@ class Host {
     virtual bool HasUserAuthorizedPermission(std::string_view permission) const;
     virtual void RequestUserPermission(std::string_view permission);
 
+    // The decoders a host hands its game: both hosts pass the media layer's (platform/media/).
+    struct MediaServices {
+        Result<Image> (*loadPicture)(std::string_view url) = nullptr;
+        std::unique_ptr<VideoPlayer> (*createVideoPlayer)() = nullptr;
+    };
+
+    // Running the loop, the same call on either host. RunFor: the headless host runs `seconds` of
+    // its simulated clock; the desktop host runs real frames until it quits or its window closes,
+    // or for `seconds` of real time when that is not negative. RunUntil: turns until `done` holds
+    // (checked before each turn), at most `seconds` of host time; false when it gave up or the
+    // window closed first.
+    virtual void RunFor(double seconds) = 0;
+    virtual bool RunUntil(const std::function<bool()>& done, double seconds) = 0;
+    // The current frame as a PNG file.
+    virtual Status SaveScreenshot(const std::string& path) = 0;
+    // A scripted touch at a host time, at a field position. Only a host with a simulated clock
+    // takes them (false elsewhere).
+    enum class TouchAction { Down, Move, Up };
+    virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
+
   protected:
     Host();
+    explicit Host(MediaServices media);
 
   private:
     Host* previous_;
+    MediaServices media_;
     Engine engine_;
     bool quitRequested_ = false;
 };

@@ -87,7 +87,7 @@ class ScoreManager : public Component {
     std::array<GameObject*, 8> objJudgeCircles{};
     std::array<std::shared_ptr<AudioClip>, 2> acVoice{};  // 0 FULL COMBO, 1 ALL PERFECT
     // Set by the game screen before SetInit: practice never fails; in course mode the course's
-    // life applies; the song clock (CreateNotes::nowTime) drives the chart's life changes.
+    // life applies; the song clock (PlayState::nowTime) drives the chart's life changes.
     bool PracticeMode = false;
     std::optional<Course> course;
     std::function<float()> songClock;

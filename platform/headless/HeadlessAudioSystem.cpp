@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessAudioSystem.h"
 
 #include "platform/headless/HeadlessAudioPlayer.h"
-#include "platform/sdl/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 
 namespace korvex {
 

@@ -51,4 +51,9 @@ void HeadlessDialogs::DeliverAnswers() {
     }
 }
 
+const std::string* HeadlessDialogs::currentMessage() const {
+    const DialogRecord* d = current();
+    return d ? &d->message : nullptr;
+}
+
 }  // namespace korvex

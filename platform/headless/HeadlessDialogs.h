@@ -34,6 +34,7 @@ class HeadlessDialogs : public Dialogs {
     const std::vector<DialogRecord>& records() const { return records_; }
     // The dialog on show, nullptr when none.
     const DialogRecord* current() const;
+    const std::string* currentMessage() const override;
     // Answers the dialog on show (Ok dialogs take any answer); false when none is open.
     bool Answer(bool yes = true);
 

@@ -10,7 +10,8 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/StdRandom.h"
 #include "platform/headless/HeadlessAudioSystem.h"
-#include "platform/sdl/SoftwareFrame.h"
+#include "platform/media/MediaServices.h"
+#include "platform/media/SoftwareFrame.h"
 
 namespace korvex {
 
@@ -21,7 +22,8 @@ constexpr std::uint32_t kRandomSeed = 20240601u;
 }  // namespace
 
 HeadlessHost::HeadlessHost(int width, int height, double frameTime)
-    : width_(std::max(1, width)),
+    : Host(MediaLoaders()),
+      width_(std::max(1, width)),
       height_(std::max(1, height)),
       frameTime_(frameTime > 0.0 && std::isfinite(frameTime) ? frameTime : 1.0 / 120.0),
       audio_(std::make_unique<HeadlessAudioSystem>()),
@@ -185,6 +187,22 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, double timeoutSec
     while (!done()) {
         if (hostTime_ >= limit) return false;
         Advance(frameTime_, limit);
+    }
+    return true;
+}
+
+bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) {
+    const Vector2 at = WorldToScreen(field);
+    switch (action) {
+        case TouchAction::Down:
+            TouchDown(time, fingerId, at);
+            break;
+        case TouchAction::Move:
+            TouchMove(time, fingerId, at);
+            break;
+        case TouchAction::Up:
+            TouchUp(time, fingerId, at);
+            break;
     }
     return true;
 }

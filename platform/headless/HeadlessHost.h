@@ -44,12 +44,12 @@ class HeadlessHost : public Host {
     // Runs loop turns.
     void RunFrames(int frames);
     // Runs until the host clock has advanced by `seconds` (the last frame is cut to land on it).
-    void RunFor(double seconds);
+    void RunFor(double seconds) override;
     // Runs until the host clock reads `hostTime` exactly (nothing if it already passed).
     void RunUntilTime(double hostTime);
     // Runs turns until `done` holds (checked before each turn), for at most `timeoutSeconds` of host
     // time; false on timeout.
-    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 600.0);
+    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 600.0) override;
     // One turn of exactly `dt` seconds (scripted events due within it still cut it short).
     void Step(double dt);
 
@@ -89,6 +89,9 @@ class HeadlessHost : public Host {
 
     // Draws the current frame with the desktop host's software renderer and writes a PNG.
     Status RenderToPng(const std::string& path);
+    Status SaveScreenshot(const std::string& path) override { return RenderToPng(path); }
+    // Touches at field positions, through the main camera.
+    bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
     Result<Image> Render();
 
   private:

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/sdl/SdlTextRenderer.h"
+#include "platform/media/SdlTextRenderer.h"
 
 namespace korvex {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/sdl/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 #include "platform/sdl/SdlAudioPlayer.h"
 
 namespace korvex {

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/media/SdlRenderer.h"
+#include "platform/media/SdlTextRenderer.h"
 #include "platform/sdl/OverlayPainter.h"
-#include "platform/sdl/SdlTextRenderer.h"
 
 namespace korvex {
 
-class SdlDialogs final : public Dialogs {
+class SdlDialogs final : public Dialogs, public FrameOverlay {
   public:
     void ShowOk(std::string message, std::string okLabel, std::function<void()> onOk) override;
     void ShowYesNo(std::string message, std::string yesLabel, std::string noLabel,
@@ -31,14 +32,16 @@ class SdlDialogs final : public Dialogs {
     // start of a loop turn, after the events. A callback may open another dialog.
     void RunAnsweredCallbacks();
     // The dialog on show (front of the queue).
-    const std::string* currentMessage() const { return isOpen() ? &queue_.front().message : nullptr; }
+    const std::string* currentMessage() const override {
+        return isOpen() ? &queue_.front().message : nullptr;
+    }
     int pending() const { return static_cast<int>(queue_.size()); }
 
     // Returns true when the event was taken by the dialog (always, while one is open, for pointer
     // and key events). The window size is in pixels, for the button hit test.
     bool HandleEvent(const SDL_Event& event, int windowW, int windowH);
 
-    void Draw(SDL_Renderer* renderer, SdlTextRenderer& text, int windowW, int windowH) const;
+    void Draw(SDL_Renderer* renderer, SdlTextRenderer& text, int windowW, int windowH) const override;
 
     struct Layout {
         OverlayRect panel, message;

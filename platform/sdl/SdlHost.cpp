@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlHost.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/Pictures.h"
 #include "platform/StdRandom.h"
+#include "platform/media/MediaServices.h"
 #include "platform/sdl/SdlAudioSystem.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlKeyMap.h"
@@ -60,6 +63,8 @@ Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
     lastTurn_ = std::chrono::steady_clock::now();
     return {};
 }
+
+SdlHost::SdlHost() : Host(MediaLoaders()) {}
 
 SdlHost::~SdlHost() {
     keyboard_.Close();
@@ -240,10 +245,22 @@ double SdlHost::PacingWait(double sinceLastTurn, int targetFrameRate) {
 }
 
 void SdlHost::Run() {
+    RunUntil([] { return false; }, -1);
+}
+
+void SdlHost::RunFor(double seconds) {
+    RunUntil([] { return false; }, seconds);
+}
+
+bool SdlHost::RunUntil(const std::function<bool()>& done, double seconds) {
     using Clock = std::chrono::steady_clock;
     lastTurn_ = Clock::now();
+    const Clock::time_point begin = lastTurn_;
+    const bool timed = seconds >= 0 && std::isfinite(seconds);
     while (!quitRequested() && !closeRequested_) {
+        if (done()) return true;
         const Clock::time_point start = Clock::now();
+        if (timed && std::chrono::duration<double>(start - begin).count() >= seconds) return false;
         const double dt = std::chrono::duration<double>(start - lastTurn_).count();
         lastTurn_ = start;
         Step(dt);
@@ -253,6 +270,7 @@ void SdlHost::Run() {
         const double wait = PacingWait(busy, time().targetFrameRate);
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    return done();
 }
 
 Result<Image> SdlHost::CaptureFrame() {

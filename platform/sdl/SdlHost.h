@@ -26,9 +26,9 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Result.h"
+#include "platform/media/SdlRenderer.h"
 #include "platform/sdl/FingerSlots.h"
 #include "platform/sdl/SdlDialogs.h"
-#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlTextKeyboard.h"
 
 namespace korvex {
@@ -56,6 +56,8 @@ class SdlHost final : public Host {
 
     // Runs loop turns until Quit is asked or the window is closed.
     void Run();
+    void RunFor(double seconds) override;
+    bool RunUntil(const std::function<bool()>& done, double seconds) override;
     // One loop turn: events, answered dialogs, engine turn of `dt` seconds, audio, draw, present.
     // Run measures dt; tests pass their own.
     void Step(double dt);
@@ -65,7 +67,7 @@ class SdlHost final : public Host {
     void Draw();
 
     // Draws the current frame again and saves it as PNG / returns its pixels.
-    Status SaveScreenshot(const std::string& path);
+    Status SaveScreenshot(const std::string& path) override;
     Result<Image> CaptureFrame();
 
     AudioSystem& audio() override { return *services_.audio; }
@@ -89,7 +91,7 @@ class SdlHost final : public Host {
     static double PacingWait(double sinceLastTurn, int targetFrameRate);
 
   private:
-    SdlHost() = default;
+    SdlHost();
     Status Init(const SdlHostOptions& options, SdlHostServices services);
     void HandleEvent(const SDL_Event& e);
     void FeedPointer(const SDL_Event& e);

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "platform/TextKeyboard.h"
+#include "platform/media/SdlRenderer.h"
+#include "platform/media/SdlTextRenderer.h"
 #include "platform/sdl/OverlayPainter.h"
-#include "platform/sdl/SdlTextRenderer.h"
 
 namespace korvex {
 
-class SdlTextKeyboard : public TextKeyboard {
+class SdlTextKeyboard : public TextKeyboard, public FrameOverlay {
   public:
     ~SdlTextKeyboard() override;
 
@@ -33,7 +34,7 @@ class SdlTextKeyboard : public TextKeyboard {
     // True when the event was taken (pointer, key and text events while visible; focus loss is
     // acted on but left to the host too).
     bool HandleEvent(const SDL_Event& event, int windowW, int windowH);
-    void Draw(SDL_Renderer* renderer, SdlTextRenderer& text, int windowW, int windowH) const;
+    void Draw(SDL_Renderer* renderer, SdlTextRenderer& text, int windowW, int windowH) const override;
 
     struct Layout {
         OverlayRect panel, field, ok, cancel;

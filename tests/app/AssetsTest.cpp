@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Pictures.h"
-#include "platform/sdl/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 
 extern char** environ;
 

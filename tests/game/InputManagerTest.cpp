@@ -4,7 +4,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "gameplay/GameField.h"
-#include "judging/InputManager.h"
+#include "input/InputManager.h"
 #include "options/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"

@@ -12,7 +12,7 @@
 #include "core/SlidePath.h"
 #include "core/SlideStarSetup.h"
 #include "gameplay/GameField.h"
-#include "judging/SensorLayout.h"
+#include "input/SensorLayout.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideRoute.h"
 #include "options/GameConfig.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/MemoryCredentials.h"
-#include "platform/sdl/SecretCredentials.h"
+#include "platform/desktop/SecretCredentials.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/MemoryPreferences.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {

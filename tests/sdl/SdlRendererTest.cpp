@@ -7,7 +7,7 @@
 #include "platform/CircleCollider2D.h"
 #include "platform/Pictures.h"
 #include "platform/PolygonCollider2D.h"
-#include "platform/sdl/SoftwareFrame.h"
+#include "platform/media/SoftwareFrame.h"
 #include "tests/sdl/SdlSceneFixture.h"
 
 namespace korvex {

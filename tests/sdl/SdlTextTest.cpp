@@ -2,8 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/FontLocator.h"
-#include "platform/sdl/SdlTextRenderer.h"
+#include "platform/desktop/FontLocator.h"
+#include "platform/media/SdlTextRenderer.h"
 
 namespace korvex {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Result.h"
-#include "platform/sdl/FontLocator.h"
+#include "platform/desktop/FontLocator.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "judging/KeyboardButtons.h"
+#include "input/KeyboardButtons.h"
 
 #include "core/Define.h"
 #include "platform/Camera.h"

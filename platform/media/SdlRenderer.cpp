@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/media/SdlRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,6 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "platform/Transform.h"
-#include "platform/sdl/SdlDialogs.h"
-#include "platform/sdl/SdlTextKeyboard.h"
 
 namespace korvex {
 namespace {

@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 #include "platform/Result.h"
-#include "platform/sdl/SdlTextRenderer.h"
+#include "platform/media/SdlTextRenderer.h"
 
 namespace korvex {
 
@@ -26,14 +26,19 @@ class SpriteRenderer;
 class TextLabel;
 class Texture;
 class Camera;
-class SdlDialogs;
-class SdlTextKeyboard;
 struct Matrix2D;
+
+// Something the window draws over the scene (the dialogs, the text keyboard), in window pixels.
+class FrameOverlay {
+  public:
+    virtual ~FrameOverlay() = default;
+    virtual void Draw(SDL_Renderer* renderer, SdlTextRenderer& text, int windowW, int windowH) const = 0;
+};
 
 // What is drawn over the scene; either may be null.
 struct SdlOverlays {
-    const SdlDialogs* dialogs = nullptr;
-    const SdlTextKeyboard* keyboard = nullptr;
+    const FrameOverlay* dialogs = nullptr;
+    const FrameOverlay* keyboard = nullptr;
 };
 
 class SdlRenderer {

@@ -1,4 +1,4 @@
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SqlitePreferences.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

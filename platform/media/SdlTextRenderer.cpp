@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlTextRenderer.h"
+#include "platform/media/SdlTextRenderer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "judging/InputManager.h"
+#include "input/InputManager.h"
 
 #include <algorithm>
 

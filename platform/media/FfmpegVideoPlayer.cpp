@@ -1,4 +1,4 @@
-#include "platform/sdl/FfmpegVideoPlayer.h"
+#include "platform/media/FfmpegVideoPlayer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

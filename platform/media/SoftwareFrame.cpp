@@ -1,4 +1,4 @@
-#include "platform/sdl/SoftwareFrame.h"
+#include "platform/media/SoftwareFrame.h"
 
 #include <cstring>
 

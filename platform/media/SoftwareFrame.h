@@ -11,7 +11,7 @@
 
 #include "platform/Image.h"
 #include "platform/Result.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/media/SdlRenderer.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/SecretCredentials.h"
+#include "platform/desktop/SecretCredentials.h"
 
 #include <fcntl.h>
 #include <libsecret/secret.h>

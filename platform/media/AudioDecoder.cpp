@@ -1,4 +1,4 @@
-#include "platform/sdl/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 
 #include <limits>
 #include <memory>

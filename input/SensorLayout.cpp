@@ -1,4 +1,4 @@
-#include "judging/SensorLayout.h"
+#include "input/SensorLayout.h"
 
 #include <cmath>
 
