@@ -384,6 +384,64 @@ void BM_FullAutoPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_FullAutoPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Peak resident memory of the process so far, MiB.
+double PeakRssMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Whole auto plays of generated charts at 180 BPM, 16 cells a bar, growing in size: a frame should
+// cost what is on the field, so the wall time grows with the chart, not faster.
+void BM_AutoPlayScaling(benchmark::State& state) {
+    const int notes = static_cast<int>(state.range(0));
+    const std::string text = MakeChart(notes, 180, {16});
+    const ChartFacts facts = Probe(text);
+    if (!facts.ok) {
+        state.SkipWithError("the generated chart does not build");
+        return;
+    }
+    const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
+    double wall = 0, simulated = 0;
+    for (auto _ : state) {
+        Play play(text, chartLength);
+        const auto t0 = std::chrono::steady_clock::now();
+        const double h0 = play.host().hostTime();
+        if (!play.Load()) {
+            state.SkipWithError("the game screen does not load");
+            return;
+        }
+        const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        simulated = play.host().hostTime() - h0;
+        state.SetIterationTime(wall);
+        if (!ended || PlayEnd::exitCode != 0) {
+            state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
+            return;
+        }
+    }
+    state.counters["chart_notes"] = static_cast<double>(facts.times.size());
+    state.counters["simulated_s"] = simulated;
+    state.counters["wall_s"] = wall;
+    state.counters["x_realtime"] = simulated / wall;
+    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["peak_rss_mib"] = PeakRssMiB();
+    std::printf(
+        "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB\n",
+        facts.times.size(), simulated, wall, simulated / wall,
+        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB());
+}
+BENCHMARK(BM_AutoPlayScaling)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace korvex
 

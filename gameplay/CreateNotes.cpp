@@ -11,6 +11,7 @@
 #include "course/CourseManager.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/GameNoteFactory.h"
+#include "gameplay/NoteWaker.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
 #include "notes/SlideNoteMaker.h"
@@ -56,6 +57,7 @@ CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
     PlayState::Reset();
+    NoteWaker::Reset();
     EndReason = 0;
 }
 
@@ -191,6 +193,12 @@ void CreateNotes::Start() {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
+        if (NoteWaker::Enabled) {
+            GameObject* wakerObject = gameObject().scene().CreateGameObject("NoteWaker");
+            waker_ = wakerObject->AddComponent<NoteWaker>();
+            waker_->StarRotation = GameConfig::Get(prefs, ConfKeys::conf_StarRote) == 1;
+            factory->waker = waker_;
+        }
         AudioSystem& audio = Host::Current().audio();
         factory->clips.tap = {audio.LoadClipOrReport("se/auto_tap"), audio.LoadClipOrReport("se/auto_break"),
                               audio.LoadClipOrReport("se/auto_ex")};
@@ -216,6 +224,7 @@ void CreateNotes::Start() {
     timeline->SetOptions(options);
     CreateNotes::HiSpeed = timeline->HiSpeed;
     const TimelineResult built = timeline->Build(First);
+    if (waker_) waker_->Seal();
     if (!built.ok) return;
 
     if (Host::Current().physics().drawColliders != (GameConfig::Get(prefs, ConfKeys::conf_DrawSensor) == 1)) {

@@ -26,6 +26,7 @@ class EffectManager;
 class GameNoteFactory;
 class GameObject;
 class NoteManager;
+class NoteWaker;
 class ScoreManager;
 class SpriteRenderer;
 class TextLabel;
@@ -140,6 +141,7 @@ class CreateNotes : public Component {
     std::string MediaFolder() const;
 
     FactoryForward forward_;
+    NoteWaker* waker_ = nullptr;
     // The engine's scaled clock at game time 0: the game clock is measured from it rather than
     // summed frame by frame, so it does not gather rounding errors over a long song.
     double clockBase_ = 0;

@@ -1,6 +1,7 @@
 #include "gameplay/GameNoteFactory.h"
 
 #include "gameplay/CreateNotes.h"
+#include "gameplay/NoteWaker.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveHold.h"
 #include "notes/MoveTap.h"
@@ -109,6 +110,7 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
         if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
     }
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
+    if (waker) waker->Add(obj, obj->GetComponent<NotesObject>());
 }
 
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {

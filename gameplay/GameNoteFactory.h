@@ -19,6 +19,7 @@ class AudioClip;
 class GameObject;
 class NoteManager;
 class NotesObject;
+class NoteWaker;
 class Scene;
 
 class GameNoteFactory : public NoteFactory {
@@ -39,6 +40,8 @@ class GameNoteFactory : public NoteFactory {
 
     NoteClips clips;
     bool PracticeMode = false;
+    // When set, every note sleeps there until it is needed (NoteWaker).
+    NoteWaker* waker = nullptr;
     std::function<GameObject*(const NotePlan&)> slideMaker;
 
     void CreateNote(const NotePlan& note) override;

@@ -63,8 +63,15 @@ void MoveHold::PlayEndSound(int code) const {
     PlaySE(SEClip[code <= 3 ? 0 : code <= 5 ? 1 : 2], SEVolume);
 }
 
+void MoveHold::Wake(float clock) {
+    stops.CatchUp(clock, NoteArrivalTime, &EndHoldArrivalTime);
+}
+
 void MoveHold::Update() {
-    if (NoteCheck) return;
+    if (NoteCheck) {
+        StopUpdates();
+        return;
+    }
     const float clock = Clock();
     nowTime = clock;
     if (!stops.StopFlg) {

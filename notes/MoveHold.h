@@ -56,6 +56,7 @@ class MoveHold : public NotesObject {
 
     void Start() override;
     void Update() override;
+    void Wake(float clock) override;
     void RemapReferences(const CloneMap& map) override;
 
   protected:

@@ -25,6 +25,38 @@ const std::vector<GameObject*>& NoParts() {
 }
 }  // namespace
 
+void SpinClock::Step(float unscaledDeltaTime) {
+    FrameTime += unscaledDeltaTime;
+    if (FrameTime >= MoveSlide::AnimFPS) {
+        ++Steps;
+        FrameTime -= MoveSlide::AnimFPS;
+    }
+}
+
+float SpinClock::Angle(float rotSpeed) {
+    auto it = std::find_if(sums_.begin(), sums_.end(), [&](const Sum& s) { return s.rotSpeed == rotSpeed; });
+    if (it == sums_.end()) it = sums_.insert(sums_.end(), Sum{rotSpeed, 0, 0.0f});
+    for (; it->steps < Steps; ++it->steps) {
+        it->angle += rotSpeed * 3.0f;
+        if (it->angle > 360.0f) it->angle -= 360.0f;
+    }
+    return it->angle;
+}
+
+void SpinClock::Reset() {
+    FrameTime = 0;
+    Steps = 0;
+    sums_.clear();
+}
+
+void MoveSlide::Wake(float clock) {
+    NotesObject::Wake(clock);
+    if (!StarRotation || CheckFinish) return;
+    FrameTime = SpinClock::FrameTime;
+    rotAxisZ = SpinClock::Angle(rotSpeed);
+    if (SpinClock::Steps > 0) transform().SetLocalRotationZ(NoteMotion::LaneAngle(NoteNo) + rotAxisZ);
+}
+
 void MoveSlide::Awake() {
     NotesObject::Awake();
     StarRotation = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_StarRote) == 1;
@@ -120,7 +152,10 @@ void MoveSlide::Start() {
 }
 
 void MoveSlide::Update() {
-    if (CheckFinish) return;
+    if (CheckFinish) {
+        StopUpdates();
+        return;
+    }
     const float clock = Clock();
     nowTime = clock;
     if (!stops.StopFlg) NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, clock);

@@ -23,6 +23,31 @@ class GameObject;
 class SpriteRenderer;
 class Texture;
 
+// The star heads' turning, shared: a head turns by one step each time AnimFPS of unscaled time has
+// gathered (at most one step a frame, not while paused), counted from the play's first frame.
+// Every head is made in the same frame, so all of them would have counted the same steps; the
+// game screen's note waker advances this count each frame, and a head that slept takes the turn
+// it would have reached when it wakes.
+class SpinClock {
+  public:
+    static inline float FrameTime = 0;
+    static inline long Steps = 0;
+    // One frame of the heads' counting.
+    static void Step(float unscaledDeltaTime);
+    // The angle a head turning `rotSpeed` a step has reached after Steps steps, summed as the head
+    // sums it (wrapping past 360).
+    static float Angle(float rotSpeed);
+    static void Reset();
+
+  private:
+    struct Sum {
+        float rotSpeed;
+        long steps;
+        float angle;
+    };
+    static inline std::vector<Sum> sums_;
+};
+
 class MoveSlide : public NotesObject {
   public:
     MoveSlide() = default;
@@ -73,6 +98,7 @@ class MoveSlide : public NotesObject {
 
     void Awake() override;
     void Start() override;
+    void Wake(float clock) override;
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
 

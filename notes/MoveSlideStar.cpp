@@ -160,7 +160,11 @@ void MoveSlideStar::Start() {
 }
 
 void MoveSlideStar::Update() {
-    if (CheckFinish || PlayState::isPause) return;
+    if (CheckFinish) {
+        StopUpdates();
+        return;
+    }
+    if (PlayState::isPause) return;
     const float clock = NotesClock();
     nowTime = clock;
     if (isCheck) {

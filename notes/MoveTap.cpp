@@ -53,7 +53,10 @@ void MoveTap::Start() {
 }
 
 void MoveTap::Update() {
-    if (NoteFinish && NoteCheck) return;
+    if (NoteFinish && NoteCheck) {
+        StopUpdates();
+        return;
+    }
     const float clock = Clock();
     nowTime = clock;
     if (!stops.StopFlg) NotePos = NoteMotion::Position(NoteNo, HiSpeed, NoteArrivalTime, clock);

@@ -1,6 +1,8 @@
 #include "notes/NotesObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/ConfKey.h"
 #include "options/GameConfig.h"
@@ -48,6 +50,26 @@ void NotesObject::InitTravel(int no, float timing, const std::vector<float>& sto
     stops.PrePass(NoteTiming, NoteArrivalTime, tail);
     distance = NoteMotion::GrowthDistance(NoteNo);
     AppearEndDistance = NoteMotion::AppearEndDistance(NoteNo);
+}
+
+float NotesObject::WakeTime() const {
+    // Judge windows open at most this long before a note's time (plus the judgement offset).
+    constexpr float JUDGE_OPEN = 1.0f;
+    const float judgeOpen = NoteTiming - std::fabs(JudgeTiming) - JUDGE_OPEN;
+    // The note starts to grow at the appear point when its travel k = HiSpeed x (arrival - clock)
+    // comes down to 1 + growth / lane length; the stops still ahead only move its arrival later.
+    if (!(HiSpeed > 0) || !std::isfinite(HiSpeed) || !std::isfinite(NoteArrivalTime))
+        return -std::numeric_limits<float>::infinity();
+    const float lane = AppearEndDistance > 0 ? AppearEndDistance : 1.0f;
+    const float growth = 1.0f + distance / lane;
+    const float appear = NoteArrivalTime - growth / HiSpeed;
+    const float wake = std::min(appear, judgeOpen);
+    return std::isfinite(wake) ? wake : -std::numeric_limits<float>::infinity();
+}
+
+void NotesObject::Wake(float clock) {
+    // The stops that ended while the note slept, in order, as its frame steps would have taken them.
+    stops.CatchUp(clock, NoteArrivalTime);
 }
 
 void NotesObject::FindReferences(const char* playerTag) {

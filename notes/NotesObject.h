@@ -62,6 +62,17 @@ class NotesObject : public Component {
 
     void Awake() override;
 
+    // Sleeping until needed. A note made inactive after SetInit is activated at WakeTime() (or
+    // earlier) and then told Wake(clock): before that time it is neither drawn nor judged, so
+    // its frame steps would change nothing but its share of the stops, which Wake catches up.
+    // WakeTime is no later than the note's first growth on the lane (with its speed, and with
+    // the stops that can only delay it) and than the opening of its judge windows.
+    virtual float WakeTime() const;
+    virtual void Wake(float clock);
+    // Seconds a note is woken before its wake time, so that it has started and taken frame steps
+    // well before it is seen or judged, even after a long frame.
+    static constexpr float WAKE_LEAD = 2.0f;
+
     // The game clock (PlayState::nowTime).
     static float Clock();
 

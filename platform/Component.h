@@ -34,7 +34,8 @@ class Component {
   public:
     Component() = default;
     // Copies the settings only; the copy belongs to no object until it is attached.
-    Component(const Component& other) : enabled(other.enabled), cloner_(other.cloner_) {}
+    Component(const Component& other)
+        : enabled(other.enabled), flags_(other.flags_ & kPassive), cloner_(other.cloner_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -59,7 +60,8 @@ class Component {
     // colliders are not found by queries.
     bool enabled = true;
 
-    // True once Start ran.
+    // True once Start ran. Passive components (no Start, Update or FixedUpdate of their own) are
+    // never started: they take no steps.
     bool started() const { return (flags_ & kStarted) != 0; }
     // Creation order, unique in the process; sorting and queries use it to stay stable.
     std::uint64_t serial() const { return serial_; }
@@ -67,6 +69,10 @@ class Component {
     bool isActiveAndEnabled() const;
 
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+  protected:
+    // A component whose frame steps have nothing left to do takes no more of them (for good).
+    void StopUpdates() { flags_ |= kNoUpdate; }
 
   private:
     friend class GameObject;
@@ -80,6 +86,11 @@ class Component {
         kInFixedList = 32,
         kDestroyed = 64,
         kInStartList = 128,
+        // No Start, Update or FixedUpdate of its own (renderers, colliders): it takes no steps, so
+        // the engine never queues it.
+        kPassive = 256,
+        // Not started, waiting for its object to become active (the object holds the list).
+        kDormant = 512,
     };
     GameObject* owner_ = nullptr;
     std::uint64_t serial_ = 0;

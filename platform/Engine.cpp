@@ -57,6 +57,15 @@ void Engine::QueueAwake(GameObject& object) {
     }
 }
 
+void Engine::WakeDormant(GameObject& object) {
+    object.hasDormant_ = false;
+    for (const auto& c : object.components_) {
+        if ((c->flags_ & Component::kDormant) == 0) continue;
+        c->flags_ &= ~Component::kDormant;
+        woken_.push_back(c.get());
+    }
+}
+
 void Engine::FlushAwake() {
     if (building_ > 0 || flushing_) return;
     flushing_ = true;
@@ -127,30 +136,64 @@ void Engine::AdoptIncoming() {
     for (Component* c : incoming_) {
         if (Dead(c)) continue;
         components_.push_back(c);
-        unstarted_.push_back(c);
+        if ((c->flags_ & Component::kPassive) == 0) unstarted_.push_back(c);
     }
     incoming_.clear();
 }
 
 void Engine::RunStarts() {
     started_.clear();
-    const std::size_t n = unstarted_.size();
+    if (!woken_.empty()) TakeWoken(0, 0);
     std::size_t keep = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (Dead(c)) continue;
         if (!c->isActiveAndEnabled()) {
-            unstarted_[keep++] = c;
+            GameObject* o = c->owner_;
+            if (!o->activeInHierarchy_ && !o->destroying_) {
+                c->flags_ |= Component::kDormant;
+                o->hasDormant_ = true;
+            } else {
+                unstarted_[keep++] = c;
+            }
             continue;
         }
         c->flags_ |= Component::kStarted;
         c->Start();
         started_.push_back(c);
+        // An object that Start activated: its components later in creation order start in this
+        // pass, the rest next turn, as when they were waiting in the list.
+        if (!woken_.empty()) TakeWoken(i + 1, c->serial_);
     }
     unstarted_.resize(keep);
     if (started_.empty()) return;
     MergeBySerial(updaters_, started_);
     MergeBySerial(fixedUpdaters_, started_);
+}
+
+// Puts woken components back into the start list, in creation order. During a pass (`visited`
+// entries looked at, the last one at serial `position`), those after the position join the part
+// still to visit and the others wait at the front of the part kept for the next turn.
+void Engine::TakeWoken(std::size_t visited, std::uint64_t position) {
+    std::vector<Component*> woken;
+    woken.swap(woken_);
+    EraseIf(woken, Dead);
+    if (woken.empty()) return;
+    auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    std::sort(woken.begin(), woken.end(), bySerial);
+    auto split = std::upper_bound(woken.begin(), woken.end(), position,
+                                  [](std::uint64_t p, const Component* c) { return p < c->serial_; });
+    if (visited == 0) split = woken.begin();
+    // Behind the pass: merged at the start of the next turn's pass.
+    woken_.insert(woken_.end(), woken.begin(), split);
+    if (split == woken.end()) return;
+    std::vector<Component*> ahead(split, woken.end());
+    std::vector<Component*> tail(unstarted_.begin() + static_cast<std::ptrdiff_t>(visited), unstarted_.end());
+    std::vector<Component*> merged;
+    merged.reserve(tail.size() + ahead.size());
+    std::merge(tail.begin(), tail.end(), ahead.begin(), ahead.end(), std::back_inserter(merged), bySerial);
+    unstarted_.resize(visited);
+    unstarted_.insert(unstarted_.end(), merged.begin(), merged.end());
 }
 
 void Engine::MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add) {
@@ -284,6 +327,7 @@ void Engine::Compact() {
     EraseIf(tagged_, deadObject);
     EraseIf(components_, Dead);
     EraseIf(unstarted_, Dead);
+    EraseIf(woken_, Dead);
     EraseIf(incoming_, Dead);
     EraseIf(updaters_, Dead);
     EraseIf(fixedUpdaters_, Dead);

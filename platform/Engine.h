@@ -93,6 +93,8 @@ class Engine {
     std::uint64_t NextSerial() { return ++serial_; }
     void Register(Component* component);
     void QueueAwake(GameObject& object);
+    void WakeDormant(GameObject& object);
+    void TakeWoken(std::size_t visited, std::uint64_t position);
     void FlushAwake();
     void TagChanged(GameObject& object, const std::string& oldTag);
     void MarkDestroy(GameObject& object);
@@ -125,7 +127,11 @@ class Engine {
 
     std::vector<Component*> components_;  // live, creation order
     std::vector<Component*> incoming_;    // added since the last turn began
+    // Not started, object active (or the component disabled): looked at every turn. Unstarted
+    // components on inactive objects wait on their object instead (kDormant) and come back through
+    // woken_ when it becomes active, so a chart's worth of sleeping notes costs nothing per turn.
     std::vector<Component*> unstarted_;
+    std::vector<Component*> woken_;
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> awakeQueue_;

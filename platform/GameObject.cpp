@@ -77,6 +77,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now && needsAwake_ && !isTemplate_) engine_->QueueAwake(*this);
+    if (now && hasDormant_) engine_->WakeDormant(*this);
     for (Transform* child : transform_.children()) child->gameObject().RefreshActive(now);
 }
 

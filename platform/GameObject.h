@@ -95,6 +95,7 @@ class GameObject {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (InheritsSteps<T>) raw->flags_ |= Component::kPassive;
         if constexpr (std::is_copy_constructible_v<T>) {
             raw->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(c));
@@ -146,6 +147,14 @@ class GameObject {
     friend class Transform;
     friend class SceneManager;
     friend class GameObjectRef;
+    // T keeps Component's own Start, Update and FixedUpdate (an override that cannot be named
+    // counts as one).
+    template <typename T>
+    static constexpr bool InheritsSteps = requires {
+        requires std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+        requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    };
     GameObject(Engine& engine, Scene& scene, std::string name, bool isTemplate, std::uint64_t serial);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
@@ -169,6 +178,7 @@ class GameObject {
     bool isTemplate_ = false;
     bool destroying_ = false;
     bool needsAwake_ = false;  // holds components not yet awoken
+    bool hasDormant_ = false;  // holds components waiting for the object to be active to start
     Transform transform_;
     Scene* scene_;
     std::string name_;
