@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlaySession.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
@@ -41,7 +42,6 @@
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
-#include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {
@@ -121,7 +121,7 @@ std::string MakeChart(int notes, int bpm, const std::vector<int>& divisions, int
         }
         stream += "\n";
     }
-    return "&title=generated\n&lv_1=13\n&inote_1=" + stream + "E\n";
+    return "&title=generated\n&first=1\n&lv_1=13\n&inote_1=" + stream + "E\n";
 }
 
 // What the build makes of a chart: note times (sorted), the last timing and the chart's length.
@@ -157,22 +157,7 @@ std::pair<float, int> DensestSecond(const std::vector<float>& times) {
     return best;
 }
 
-// Ends the run when the play leaves for the result or song-select screen.
-class PlayEnd : public Component {
-  public:
-    explicit PlayEnd(int code) : code_(code) {}
-    PlayEnd(const PlayEnd&) = default;
-    void Start() override {
-        exitCode = code_;
-        Host::Current().Quit();
-    }
-    static inline int exitCode = -1;
-
-  private:
-    int code_;
-};
-
-// The chart file and data folder of one run, removed afterwards.
+// The chart file of one run, removed afterwards.
 struct TempFolder {
     std::filesystem::path dir;
     TempFolder() {
@@ -185,65 +170,39 @@ struct TempFolder {
     }
 };
 
-// One auto play set up as the play command sets it up in the headless host: statics reset, the
-// stored settings of the run, a kept music player with silence as long as the chart, and the
-// result and song-select screens ending the run.
+// One auto play as `korvex play --chart FILE --auto --headless --no-audio` runs it.
 class Play {
   public:
-    Play(const std::string& chartText, double chartLength) : host_(1200, 1920, kFrame) {
+    explicit Play(const std::string& chartText) {
         const std::string file = (folder_.dir / "maidata.txt").string();
         std::ofstream(file, std::ios::binary) << chartText;
-        Define::SetFolderPath(folder_.dir.string());
-        ReadMusicList::Reset();
-        CourseManager::Reset();
-        CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
-        CreateNotes::ExternalChart = file;
-        CreateNotes::ExternalMedia = folder_.dir.string();
-        CreateNotes::RetryEndsPlay = true;
-
-        Preferences& prefs = host_.preferences();
-        prefs.SetInt("SelectMusic_DifCnt", 0);
-        prefs.SetFloat("maidata_first", kFirst);
-        prefs.SetFloat("maidata_wait", 0.0f);
-        prefs.SetFloat("maidata_seek", 0.0f);
-        prefs.SetInt("conf_Auto", 1);
-
-        GameObject* music = host_.engine().CreateGameObject("PlayMusic");
-        music->SetTag("PlayMusic");
-        auto* source = music->AddComponent<AudioSource>();
-        host_.scenes().DontDestroyOnLoad(music);
-        constexpr int rate = 8000;
-        std::vector<std::int16_t> silence(static_cast<size_t>(chartLength * rate) * 2, 0);
-        source->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
-
-        GameScreen::Register(host_.scenes());
-        host_.scenes().Register("Result",
-                                [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(0); });
-        host_.scenes().Register("SelectMusic",
-                                [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(1); });
-        PlayEnd::exitCode = -1;
+        PlayRequest request;
+        request.chart = file;
+        request.dataDir = folder_.dir.string();
+        request.autoPlay = request.headless = request.noAudio = true;
+        request.host.width = 1200;
+        request.host.height = 1920;
+        request.host.frameTime = kFrame;
+        session_ = std::make_unique<PlaySession>(std::move(request));
     }
 
-    Status Load() { return host_.LoadScene(std::string(GameScreen::NAME)); }
-    bool Stuck() { return host_.quitRequested() || host_.headlessDialogs().isOpen(); }
-    HeadlessHost& host() { return host_; }
+    bool Load() { return session_->Open(); }
+    bool Run() { return session_->Run(); }
+    bool Stuck() const { return session_->Stuck(); }
+    Host& host() { return session_->host(); }
+    double hostTime() { return host().time().realtimeSinceStartup; }
+    std::string Error() const { return session_->failure().message; }
 
     CreateNotes* Driver() {
-        for (GameObject* root : host_.scenes().activeScene().GetRootGameObjects()) {
+        for (GameObject* root : host().scenes().activeScene().GetRootGameObjects()) {
             if (auto* driver = root->GetComponent<CreateNotes>()) return driver;
         }
         return nullptr;
     }
-    std::string Dialog() {
-        const DialogRecord* d = host_.headlessDialogs().current();
-        return d ? d->message : std::string();
-    }
 
   private:
-    TempFolder folder_;  // before the host: the host's objects go first
-    HeadlessHost host_;
+    TempFolder folder_;  // outlives the session's host
+    std::unique_ptr<PlaySession> session_;
 };
 
 // Drawn sprites on `o` and below it (active objects, enabled renderers).
@@ -264,43 +223,50 @@ int Sum(const std::array<int, 4>& c) {
 }
 
 void BM_DensestSecond(benchmark::State& state) {
-    const std::string text = MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
+    // 4,080 notes of varying density at 150 BPM, or the scaling run's 16,000 at 180 BPM, 16 a bar.
+    const bool marathon = state.range(0) == 16000;
+    const std::string text =
+        marathon ? MakeChart(16000, 180, {16}) : MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
     const ChartFacts facts = Probe(text);
     if (!facts.ok) {
         state.SkipWithError("the generated chart does not build");
         return;
     }
     const auto [start, inSecond] = DensestSecond(facts.times);
-    Play play(text, std::min(3600.0, facts.lastEvent + 4.0));
+    Play play(text);
     if (!play.Load()) {
         state.SkipWithError("the game screen does not load");
         return;
     }
-    HeadlessHost& host = play.host();
+    Host& host = play.host();
     // Up to the last frame before the densest second, then that second frame by frame.
     host.RunUntil(
         [&] { return (CreateNotes::JudgeStart && CreateNotes::nowTime + kFrame >= start) || play.Stuck(); },
         3600.0);
     CreateNotes* driver = play.Driver();
     if (play.Stuck() || !driver || !driver->factory || !driver->objNotes) {
-        state.SkipWithError(("the play stopped before the densest second: " + play.Dialog()).c_str());
+        state.SkipWithError(("the play stopped before the densest second: " + play.Error()).c_str());
         return;
     }
     const float clockAtStart = CreateNotes::nowTime;
     std::vector<double> frames;
-    int liveNotes = 0, liveObjects = 0;  // the most in one frame
+    int liveNotes = 0, liveObjects = 0, awakeMax = 0;  // the most in one frame
     long long liveSum = 0;
     for (auto _ : state) {
         double total = 0;
         for (int i = 0; i < 120; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            host.Step(kFrame);
+            host.RunFor(kFrame);  // one frame of the headless host
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             frames.push_back(s);
             total += s;
             // Outside the timing: notes drawn on the field, and every drawn note sprite.
-            int notes = 0;
-            for (const GameObject* o : driver->factory->notes()) notes += DrawnBelow(*o) > 0 ? 1 : 0;
+            int notes = 0, awake = 0;
+            for (const GameObject* o : driver->factory->notes()) {
+                notes += DrawnBelow(*o) > 0 ? 1 : 0;
+                awake += o->activeInHierarchy() ? 1 : 0;
+            }
+            awakeMax = std::max(awakeMax, awake);
             liveNotes = std::max(liveNotes, notes);
             liveSum += notes;
             int sprites = DrawnBelow(*driver->objNotes);
@@ -321,16 +287,22 @@ void BM_DensestSecond(benchmark::State& state) {
     state.counters["live_notes_mean"] = static_cast<double>(liveSum) / static_cast<double>(frames.size());
     state.counters["drawn_sprites_max"] = liveObjects;
     state.counters["note_objects"] = static_cast<double>(driver->factory->notes().size());
+    state.counters["awake_notes_max"] = awakeMax;
     std::printf(
         "densest second: %d of %zu notes from %.3f s (game clock %.3f to %.3f); frame step median %.1f us, "
         "p99 %.1f us, max %.1f us over %zu frames; notes on the field up to %d (mean %.1f) of %zu note "
-        "objects (all active), drawn note and slide sprites up to %d\n",
+        "objects (woken so far: %d), drawn note and slide sprites up to %d\n",
         inSecond, facts.times.size(), start, clockAtStart, CreateNotes::nowTime, median * 1e6, p99 * 1e6,
         worst * 1e6, frames.size(), liveNotes,
         static_cast<double>(liveSum) / static_cast<double>(frames.size()), driver->factory->notes().size(),
-        liveObjects);
+        awakeMax, liveObjects);
 }
-BENCHMARK(BM_DensestSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensestSecond)
+    ->Arg(4080)
+    ->Arg(16000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullAutoPlay(benchmark::State& state) {
     // 120 BPM, 150 measures of 8 or 12 cells: 300 s of chart, about 2,000 notes.
@@ -340,22 +312,20 @@ void BM_FullAutoPlay(benchmark::State& state) {
         state.SkipWithError("the generated chart does not build");
         return;
     }
-    const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
     double wall = 0, simulated = 0;
     for (auto _ : state) {
-        Play play(text, chartLength);
+        Play play(text);
         const auto t0 = std::chrono::steady_clock::now();
-        const double h0 = play.host().hostTime();
         if (!play.Load()) {
-            state.SkipWithError("the game screen does not load");
+            state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
             return;
         }
-        const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
+        const bool ended = play.Run();
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        simulated = play.host().hostTime() - h0;
+        simulated = play.hostTime();
         state.SetIterationTime(wall);
-        if (!ended || PlayEnd::exitCode != 0) {
-            state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
+        if (!ended) {
+            state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
             return;
         }
     }
@@ -404,22 +374,20 @@ void BM_AutoPlayScaling(benchmark::State& state) {
         state.SkipWithError("the generated chart does not build");
         return;
     }
-    const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
     double wall = 0, simulated = 0;
     for (auto _ : state) {
-        Play play(text, chartLength);
+        Play play(text);
         const auto t0 = std::chrono::steady_clock::now();
-        const double h0 = play.host().hostTime();
         if (!play.Load()) {
-            state.SkipWithError("the game screen does not load");
+            state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
             return;
         }
-        const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
+        const bool ended = play.Run();
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        simulated = play.host().hostTime() - h0;
+        simulated = play.hostTime();
         state.SetIterationTime(wall);
-        if (!ended || PlayEnd::exitCode != 0) {
-            state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
+        if (!ended) {
+            state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
             return;
         }
     }

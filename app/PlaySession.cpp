@@ -1,0 +1,490 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/JsonWriter.h"
+#include "app/OverlayPreferences.h"
+#include "core/ChartText.h"
+#include "core/Define.h"
+#include "core/OptionCatalogue.h"
+#include "core/Readmaidata.h"
+#include "core/TimelineBuilder.h"
+#include "core/TimelineRecorder.h"
+#include "course/CourseManager.h"
+#include "gameplay/CreateNotes.h"
+#include "gameplay/GameScreen.h"
+#include "library/ReadMusicList.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
+#include "platform/Camera.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "scoring/ResultRank.h"
+#include "scoring/ScoreManager.h"
+
+namespace korvex {
+namespace {
+
+std::string Number(double v) {
+    if (!std::isfinite(v)) return "0";
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.0f", v);
+        return b;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4f", v);
+    std::string s = b;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s += "0";
+    return s;
+}
+
+std::string Decimal(double v) {
+    std::string s = Number(v);
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+// Ends the run when the play leaves for the result or song-select screen.
+class PlayEnd : public Component {
+  public:
+    explicit PlayEnd(int code) : code_(code) {}
+    PlayEnd(const PlayEnd&) = default;
+    void Start() override {
+        exitCode = code_;
+        Host::Current().Quit();
+    }
+    static inline int exitCode = -1;
+
+  private:
+    int code_;
+};
+
+// Feeds scripted touches to the window's input on the game clock (one frame after they fall due).
+class TouchFeeder : public Component {
+  public:
+    explicit TouchFeeder(std::vector<ScriptedTouch> t) : touches_(std::move(t)) {}
+    TouchFeeder(const TouchFeeder&) = default;
+    void Update() override {
+        if (!CreateNotes::JudgeStart) return;
+        Host& host = Host::Current();
+        Camera* camera = host.engine().mainCamera();
+        while (next_ < touches_.size() && touches_[next_].time <= CreateNotes::nowTime) {
+            const ScriptedTouch& t = touches_[next_++];
+            const Vector2 at =
+                camera ? camera->WorldToScreen(t.field, host.screenWidth(), host.screenHeight()) : t.field;
+            if (t.action == ScriptedTouch::Action::Down) host.input().FeedFingerDown(t.finger, at);
+            if (t.action == ScriptedTouch::Action::Move) host.input().FeedFingerMove(t.finger, at);
+            if (t.action == ScriptedTouch::Action::Up) host.input().FeedFingerUp(t.finger, at);
+        }
+    }
+
+  private:
+    std::vector<ScriptedTouch> touches_;
+    std::size_t next_ = 0;
+};
+
+// Watches the game clock against the music's exact position while the music plays.
+class SyncWatch : public Component {
+  public:
+    explicit SyncWatch(float seek) : seek_(seek) {}
+    SyncWatch(const SyncWatch&) = default;
+    void Update() override {
+        if (!CreateNotes::JudgeStart || CreateNotes::isPause) return;
+        GameObject* music = GameObject::FindWithTag("PlayMusic");
+        auto* source = music ? music->GetComponent<AudioSource>() : nullptr;
+        if (!source || !source->player().isPlaying()) return;
+        // This runs before the driver in each frame: the clock it reads is last frame's, so it is
+        // compared with the position read last frame, just before that clock was set.
+        const double position = source->player().time() - seek_;
+        if (lastPosition_ >= 0) {
+            const double gap = CreateNotes::nowTime - lastPosition_;
+            ++frames;
+            largestAny = std::max(largestAny, std::fabs(gap));
+            if (CreateNotes::nowTime > SETTLED) {
+                largestSettled = std::max(largestSettled, std::fabs(gap));
+                settledGaps.push_back(std::fabs(gap));
+            }
+            if (lastPosition_ != positionBefore_) {
+                ++updates;
+                largest = std::max(largest, std::fabs(gap));
+                last = gap;
+            }
+        }
+        positionBefore_ = lastPosition_;
+        lastPosition_ = position;
+        lastTime = CreateNotes::nowTime;
+    }
+    static void Clear() {
+        largest = largestAny = largestSettled = last = lastTime = 0;
+        frames = updates = 0;
+        settledGaps.clear();
+    }
+    static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
+    static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
+    static inline long frames = 0, updates = 0;
+    static inline std::vector<double> settledGaps;
+    static double Percentile(double p) {
+        if (settledGaps.empty()) return 0;
+        std::vector<double> g = settledGaps;
+        const auto k = static_cast<std::ptrdiff_t>(p * static_cast<double>(g.size() - 1));
+        std::nth_element(g.begin(), g.begin() + k, g.end());
+        return g[static_cast<std::size_t>(k)];
+    }
+
+  private:
+    float seek_;
+    double lastPosition_ = -1, positionBefore_ = -1;
+};
+
+// Saves the screen when the game clock passes the asked times.
+class ScreenshotTaker : public Component {
+  public:
+    explicit ScreenshotTaker(std::vector<std::pair<double, std::string>> shots) : shots_(std::move(shots)) {}
+    ScreenshotTaker(const ScreenshotTaker&) = default;
+    void Update() override {
+        if (!CreateNotes::JudgeStart) return;
+        for (auto& [time, file] : shots_) {
+            if (file.empty() || CreateNotes::nowTime < time) continue;
+            if (Status saved = Host::Current().SaveScreenshot(file); !saved)
+                std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
+            file.clear();
+        }
+    }
+
+  private:
+    std::vector<std::pair<double, std::string>> shots_;
+};
+
+}  // namespace
+
+PlaySession::PlaySession(PlayRequest request) : request_(std::move(request)) {}
+
+PlaySession::~PlaySession() = default;
+
+bool PlaySession::Fail(int code, std::string message, bool usage) {
+    failure_ = Failure{code, std::move(message), usage};
+    return false;
+}
+
+bool PlaySession::Open() {
+    if (!Plan() || !MakeHost() || !SetUpMusic()) return false;
+    Host& host = *host_;
+    if (!request_.touches.empty() && !request_.headless) {
+        GameObject* feeder = host.engine().CreateGameObject("TouchFeeder");
+        feeder->AddComponent<TouchFeeder>(request_.touches);
+        host.scenes().DontDestroyOnLoad(feeder);
+    }
+    if (request_.syncReport) {
+        SyncWatch::Clear();
+        GameObject* watch = host.engine().CreateGameObject("SyncWatch");
+        watch->AddComponent<SyncWatch>(seek_);
+        host.scenes().DontDestroyOnLoad(watch);
+    }
+    if (!request_.shots.empty()) {
+        GameObject* shooter = host.engine().CreateGameObject("Screenshots");
+        shooter->AddComponent<ScreenshotTaker>(request_.shots);
+        host.scenes().DontDestroyOnLoad(shooter);
+    }
+
+    GameScreen::Register(host.scenes());
+    host.scenes().Register("Result", [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(0); });
+    host.scenes().Register("SelectMusic",
+                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(1); });
+    PlayEnd::exitCode = -1;
+    if (Status s = host.scenes().LoadScene(GameScreen::NAME); !s) return Fail(1, s.error());
+    host.engine().LoadPendingScene();
+    return true;
+}
+
+bool PlaySession::Plan() {
+    const PlayRequest& a = request_;
+    if ((!a.song.empty()) + (!a.chart.empty()) + (!a.builtin.empty()) != 1)
+        return Fail(2, "give one of --song, --chart or --builtin", true);
+    if (!a.builtin.empty() && a.builtin != "lumenfall" && a.builtin != "vesperine")
+        return Fail(2, "unknown built-in song \"" + a.builtin + "\"", true);
+    if (a.difficulty >= Define::DIFFICULT_MAX) return Fail(2, "--difficulty wants 0 to 6", true);
+    if (!a.dataDir.empty()) Define::SetFolderPath(a.dataDir);
+
+    // The chart, read once here to choose the difficulty and its offsets.
+    ReadMusicList::Reset();
+    CourseManager::Reset();
+    CreateNotes::Reset();
+    ScoreManager::Reset();
+    Readmaidata chart;
+    if (!a.builtin.empty()) {
+        if (a.builtin == "lumenfall") {
+            chart.ReadLumenfall(Resources::AssetDir());
+            ReadMusicList::MusicNo = -1;
+        } else {
+            chart.ReadSecret(Resources::AssetDir());
+            ReadMusicList::MusicNo = -2;
+        }
+        CreateNotes::ExternalChart.clear();
+        CreateNotes::ExternalMedia.clear();
+    } else {
+        const std::string file = a.chart.empty() ? a.song + "/maidata.txt" : a.chart;
+        auto text = Files::ReadText(file);
+        if (!text) return Fail(2, "cannot read the chart: " + text.error());
+        chart.ReadText(std::move(*text), "", true, nullptr);
+        std::string media = std::filesystem::path(file).parent_path().string();
+        if (media.empty()) media.push_back('.');  // (not `= "."`: g++ 12 warns -Wrestrict wrongly there)
+        media_ = std::move(media);
+        CreateNotes::ExternalChart = file;
+        CreateNotes::ExternalMedia = media_;
+    }
+    int d = a.difficulty;
+    if (d < 0) {
+        for (int k = 0; k < Define::DIFFICULT_MAX && d < 0; ++k) {
+            if (!ChartText::Trim(chart.strInfo[Readmaidata::INOTE_1 + k]).empty()) d = k;
+        }
+        if (d < 0) return Fail(1, "the chart has no note stream");
+    }
+    difficulty_ = d;
+    auto headerFloat = [&](int slot) {
+        float v = 0;
+        return ChartText::ParseFloat(ChartText::Trim(chart.strInfo[slot]), v) ? v : 0.0f;
+    };
+    first_ = headerFloat(Readmaidata::FIRST_1 + d);
+    if (ReadMusicList::MusicNo == -2) first_ = 1.32f;
+    wait_ = headerFloat(Readmaidata::WAIT);
+    seek_ = headerFloat(Readmaidata::SEEK);
+    ReadMusicList::Level = chart.strInfo[Readmaidata::LV_1 + d];
+    CreateNotes::RetryEndsPlay = true;
+    track_ = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
+
+    // How long the chart lasts, for the silent track.
+    TimelineRecorder recorder;
+    TimelineBuilder probe(recorder, recorder);
+    (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], first_, TimelineOptions{});
+    // A chart without the end marker ends when its music does, and taps do not move LastTiming:
+    // the silence lasts past the last note of any kind.
+    double lastEvent = probe.LastTiming;
+    for (const NotePlan& n : recorder.notes)
+        lastEvent = std::max(lastEvent, double(n.time) + std::max(0.0f, n.holdLength));
+    chartLength_ = std::min(3600.0, std::max(1.0, lastEvent + 4.0));
+
+    if (!a.touchesFile.empty()) {
+        auto text = Files::ReadText(a.touchesFile);
+        if (!text) return Fail(2, "cannot read the touches: " + text.error());
+        auto parsed = ParseTouchScript(*text);
+        if (!parsed) return Fail(2, a.touchesFile + ": " + parsed.error());
+        request_.touches = std::move(*parsed);
+    }
+
+    // The run's settings, as the song browser stores them before a play.
+    settings_ = {{"SelectMusic_DifCnt", false, float(d)},
+                 {"maidata_first", true, first_},
+                 {"maidata_wait", true, wait_},
+                 {"maidata_seek", true, seek_}};
+    if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
+    for (const auto& [key, text] : a.options) {
+        const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
+        if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);
+        float f = 0;
+        if (!ChartText::ParseFloat(text, f))
+            return Fail(2, "the value of " + key + " is not a number: \"" + text + "\"", true);
+        if (k->type == OptionCatalogue::TYPE::INT && f != std::floor(f))
+            return Fail(2, key + " takes a whole number", true);
+        settings_.push_back({key, k->type == OptionCatalogue::TYPE::FLOAT, f});
+    }
+    return true;
+}
+
+bool PlaySession::MakeHost() {
+    HostChoice choice = request_.host;
+    choice.headless = request_.headless;
+    std::vector<Setting> settings = settings_;
+    choice.wrapPreferences = [settings](std::unique_ptr<Preferences> base) -> std::unique_ptr<Preferences> {
+        auto overlay = std::make_unique<OverlayPreferences>(std::move(base));
+        for (const Setting& s : settings) {
+            if (s.isFloat)
+                overlay->OverrideFloat(s.key, s.value);
+            else
+                overlay->OverrideInt(s.key, static_cast<int>(s.value));
+        }
+        return overlay;
+    };
+    auto created = CreateHost(choice);
+    if (!created) return Fail(1, created.error());
+    host_ = std::move(*created);
+    if (request_.headless) {
+        for (const Setting& s : settings_) {
+            if (s.isFloat)
+                host_->preferences().SetFloat(s.key, s.value);
+            else
+                host_->preferences().SetInt(s.key, static_cast<int>(s.value));
+        }
+    }
+    return true;
+}
+
+bool PlaySession::SetUpMusic() {
+    Host& host = *host_;
+    // The music player the song-select screen would hand over.
+    GameObject* music = host.engine().CreateGameObject("PlayMusic");
+    music->SetTag("PlayMusic");
+    auto* asMusic = music->AddComponent<AudioSource>();
+    host.scenes().DontDestroyOnLoad(music);
+    if (request_.noAudio) {
+        constexpr int rate = 8000;
+        std::vector<std::int16_t> silence(static_cast<size_t>(chartLength_ * rate) * 2, 0);
+        asMusic->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
+    } else if (ReadMusicList::MusicNo == -1 || ReadMusicList::MusicNo == -2) {
+        asMusic->player().SetClip(
+            host.audio().LoadClipAsync(ReadMusicList::MusicNo == -1 ? "Lumenfall/track" : "secret/track"));
+    } else {
+        std::string track = track_.empty() ? std::string("track.mp3") : track_;
+        if (!Readmaidata::IsFileName(track))
+            return Fail(1, "the chart's track name \"" + track + "\" leaves its folder");
+        asMusic->player().SetClip(host.audio().LoadClipAsync("file://" + media_ + "/" + track));
+    }
+    return true;
+}
+
+bool PlaySession::Stuck() const {
+    return host_->quitRequested() || host_->dialogs().isOpen();
+}
+
+bool PlaySession::Run() {
+    Host& host = *host_;
+    if (request_.headless) {
+        host.RunUntil([&] { return CreateNotes::JudgeStart || Stuck(); }, 120.0);
+        const double t0 = host.time().realtimeSinceStartup;
+        for (const ScriptedTouch& t : request_.touches) {
+            const Host::TouchAction action = t.action == ScriptedTouch::Action::Down ? Host::TouchAction::Down
+                                             : t.action == ScriptedTouch::Action::Move
+                                                 ? Host::TouchAction::Move
+                                                 : Host::TouchAction::Up;
+            host.ScriptTouch(t0 + t.time, action, t.finger, t.field);
+        }
+        if (!host.RunUntil([&] { return Stuck(); }, chartLength_ + 120.0))
+            return Fail(1, "the play did not end");
+        if (const std::string* dialog = host.dialogs().currentMessage()) return Fail(1, *dialog);
+    } else {
+        host.RunFor(-1);
+    }
+    // Closed during the play (no exit code yet), or left for song select.
+    if (PlayEnd::exitCode != 0)
+        return Fail(1, PlayEnd::exitCode < 0 ? "" : "the play ended without a result");
+    return true;
+}
+
+std::string PlaySession::ResultJson() {
+    const std::string rank =
+        ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
+                             ScoreManager::TheoreticalScore, ScoreManager::nowAP, ScoreManager::ADRate});
+    JsonWriter j;
+    auto counts = [&](const char* key, const std::array<int, 4>& c) {
+        j.Key(key);
+        j.Begin('[');
+        for (int v : c) j.Int(v);
+        j.End(']');
+    };
+    j.Begin('{');
+    j.Key("score");
+    j.Raw(Number(ScoreManager::TotalScore));
+    j.Key("achievement");
+    j.Raw(Decimal(ScoreManager::fAchivement));
+    j.Key("rank");
+    j.String(rank);
+    j.Key("counts");
+    j.Begin('{');
+    counts("critical_perfect", ScoreManager::CriticalPerfectCnt);
+    counts("perfect", ScoreManager::PerfectCnt);
+    counts("great", ScoreManager::GreatCnt);
+    counts("good", ScoreManager::GoodCnt);
+    counts("miss", ScoreManager::MissCnt);
+    j.End('}');
+    j.Key("fast");
+    j.Int(ScoreManager::FastCnt);
+    j.Key("late");
+    j.Int(ScoreManager::LateCnt);
+    j.Key("max_combo");
+    j.Int(ScoreManager::MaxCombo);
+    j.Key("total_combo");
+    j.Int(ScoreManager::TotalCombo);
+    j.Key("additional_score");
+    j.Raw(Number(ScoreManager::AdditionalScore));
+    j.Key("ad_rate");
+    j.Raw(Decimal(ScoreManager::ADRate));
+    j.Key("life");
+    j.Int(ScoreManager::Life);
+    j.Key("ap");
+    j.Bool(ScoreManager::nowAP);
+    j.Key("fc");
+    j.Bool(ScoreManager::nowFC);
+    j.Key("failed");
+    j.Bool(ScoreManager::isFailed);
+    j.Key("retry");
+    j.Bool(ScoreManager::isRetry);
+    j.End('}');
+    return j.out;
+}
+
+std::string PlaySession::ResultText() {
+    const std::string rank =
+        ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
+                             ScoreManager::TheoreticalScore, ScoreManager::nowAP, ScoreManager::ADRate});
+    std::string out;
+    char buf[256];
+    auto line = [&](const char* name, const std::array<int, 4>& c) {
+        std::snprintf(buf, sizeof buf, "  %-17s tap %d  hold %d  slide %d  break %d\n", name, c[0], c[1],
+                      c[2], c[3]);
+        out += buf;
+    };
+    std::snprintf(buf, sizeof buf, "score %s  achievement %s%%  rank %s\n",
+                  Number(ScoreManager::TotalScore).c_str(), Decimal(ScoreManager::fAchivement).c_str(),
+                  rank.c_str());
+    out += buf;
+    line("CRITICAL PERFECT", ScoreManager::CriticalPerfectCnt);
+    line("PERFECT", ScoreManager::PerfectCnt);
+    line("GREAT", ScoreManager::GreatCnt);
+    line("GOOD", ScoreManager::GoodCnt);
+    line("MISS", ScoreManager::MissCnt);
+    std::snprintf(buf, sizeof buf, "FAST %d  LATE %d  max combo %d / %d  additional %s (%s%%)%s%s%s%s\n",
+                  ScoreManager::FastCnt, ScoreManager::LateCnt, ScoreManager::MaxCombo,
+                  ScoreManager::TotalCombo, Number(ScoreManager::AdditionalScore).c_str(),
+                  Decimal(ScoreManager::ADRate).c_str(), ScoreManager::nowAP ? "  ALL PERFECT" : "",
+                  ScoreManager::nowFC && !ScoreManager::nowAP ? "  FULL COMBO" : "",
+                  ScoreManager::isFailed ? "  FAILED" : "", ScoreManager::isRetry ? "  RETRY" : "");
+    out += buf;
+    return out;
+}
+
+std::string PlaySession::SyncReport() {
+    std::string out;
+    char buf[400];
+    std::snprintf(buf, sizeof buf,
+                  "sync: %.1f s of play, %ld frames; at the %ld moves of the music's position the largest "
+                  "gap was %.2f ms (last %.2f ms); over all frames %.2f ms, after the first %.0f s %.2f ms\n",
+                  SyncWatch::lastTime, SyncWatch::frames, SyncWatch::updates, SyncWatch::largest * 1000,
+                  SyncWatch::last * 1000, SyncWatch::largestAny * 1000, SyncWatch::SETTLED,
+                  SyncWatch::largestSettled * 1000);
+    out += buf;
+    const auto& gaps = SyncWatch::settledGaps;
+    const auto within = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g <= 0.005; });
+    std::snprintf(
+        buf, sizeof buf,
+        "sync: after the first %.0f s: median %.2f ms, 99th percentile %.2f ms, %.2f %% of frames within "
+        "5 ms\n",
+        SyncWatch::SETTLED, SyncWatch::Percentile(0.5) * 1000, SyncWatch::Percentile(0.99) * 1000,
+        gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
+    out += buf;
+    return out;
+}
+
+}  // namespace korvex

@@ -1,0 +1,92 @@
+#pragma once
+// One play of one chart, as `korvex play` and the benchmarks run it: the request (what to play and
+// how) → the plan (the chart read once, its difficulty and offsets, the run's settings, how long it
+// lasts) → the game screen run on a host (the window or the headless host, through Host alone) →
+// the results (ScoreManager's fields, printed as text or JSON).
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/HostFactory.h"
+#include "app/TouchScript.h"
+#include "platform/Host.h"
+
+namespace korvex {
+
+struct PlayRequest {
+    // Exactly one of the three.
+    std::string song, chart, builtin;  // builtin: "lumenfall" or "vesperine"
+    int difficulty = -1;               // -1: the first difficulty with notes
+    bool autoPlay = false, headless = false, noAudio = false, syncReport = false;
+    std::string dataDir;
+    std::string touchesFile;  // scripted touches (TouchScript.h); or give them directly:
+    std::vector<ScriptedTouch> touches;
+    // Stored options for this run only (conf_ keys), checked against the option catalogue.
+    std::vector<std::pair<std::string, std::string>> options;
+    // Screenshots when the game clock reaches a time.
+    std::vector<std::pair<double, std::string>> shots;
+    // Frame size, headless frame time, preference files (headless is taken from `headless`).
+    HostChoice host;
+};
+
+class PlaySession {
+  public:
+    // What went wrong, with the command's exit code (1 refused, 2 usage or file error); `usage`
+    // asks the command to point at its --help.
+    struct Failure {
+        int code = 0;
+        std::string message;
+        bool usage = false;
+    };
+
+    explicit PlaySession(PlayRequest request);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Reads the chart and the touches, makes the host with the run's settings and loads the game
+    // screen, ready for its first turn. False with failure() set when something is refused.
+    bool Open();
+    // Plays to the end: the window until the play ends or the window closes, the headless host
+    // with the scripted touches on the game clock. False with failure() when the play did not end
+    // on the result screen (a dialog, an error, the window closed).
+    bool Run();
+
+    const Failure& failure() const { return failure_; }
+    Host& host() { return *host_; }
+    // The play has left the game screen or shows a dialog.
+    bool Stuck() const;
+    // Seconds of chart (with the ending), as long as the silent track lasts.
+    double chartLength() const { return chartLength_; }
+    int difficulty() const { return difficulty_; }
+
+    // The results of the play as one JSON object (the `korvex play --json` form), or as text.
+    static std::string ResultJson();
+    static std::string ResultText();
+    // The game clock against the music's position (--sync-report), as text.
+    static std::string SyncReport();
+
+  private:
+    bool Fail(int code, std::string message, bool usage = false);
+    bool Plan();
+    bool MakeHost();
+    bool SetUpMusic();
+
+    PlayRequest request_;
+    Failure failure_;
+    std::unique_ptr<Host> host_;
+    int difficulty_ = -1;
+    float first_ = 0, wait_ = 0, seek_ = 0;
+    double chartLength_ = 1;
+    std::string media_;
+    std::string track_;
+    struct Setting {
+        std::string key;
+        bool isFloat;
+        float value;
+    };
+    std::vector<Setting> settings_;
+};
+
+}  // namespace korvex
