@@ -10,7 +10,6 @@
 namespace korvex {
 
 void NoteWaker::Reset() {
-    Enabled = true;
     SpinClock::Reset();
 }
 

@@ -22,6 +22,7 @@ class NoteWaker : public Component {
     // Off: the factory leaves every note active from the start, as a chart was played before (tests
     // compare the two).
     static inline bool Enabled = true;
+    // The turning count back to the start of a play (Enabled is left as the test set it).
     static void Reset();
 
     NoteWaker() = default;
