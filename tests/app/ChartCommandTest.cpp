@@ -361,7 +361,7 @@ TEST_F(ChartCommandTest, HelpAndBadArguments) {
 // timeline is valid JSON whose error agrees with the check of the build.
 TEST_F(ChartCommandTest, CommunityChartsRunThrough) {
     const fs::path corpus = fs::path(KORVEX_SHARED_DIR) / "corpus";
-    if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "needs the shared chart corpus, not found at " << corpus;
     for (int i = 1; i <= 8; ++i) {
         const std::string file = (corpus / ("chart-0" + std::to_string(i)) / "maidata.txt").string();
         const std::string text = ReadAll(file);

@@ -113,7 +113,8 @@ TEST_F(MaidataCheckerFileTest, ReadsTheChartThenChecks) {
 // of chart 08 are reported, at the cell where they first occur.
 TEST(MaidataCheckerCorpusTest, CommunityChartsGiveTheKnownAnswers) {
     const std::filesystem::path corpus = std::filesystem::path(KORVEX_SHARED_DIR) / "corpus";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "needs the shared chart corpus, not found at " << corpus;
     const std::map<std::pair<std::string, int>, std::string> reported = {
         {{"chart-08", 3},
          "エラー検知: 710ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
