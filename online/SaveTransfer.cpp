@@ -1,0 +1,173 @@
+#include "online/SaveTransfer.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/Define.h"
+#include "platform/Files.h"
+
+namespace korvex {
+
+namespace {
+
+using TYPE = SAVEDATA::TYPE;
+
+SaveTransfer::Outcome Failed(const char* message, std::string detail) {
+    SaveTransfer::Outcome o;
+    o.message = message;
+    o.detail = std::move(detail);
+    return o;
+}
+
+// At most `limit` + 1 bytes of a regular file, so that an oversized one is seen without reading
+// all of it.
+Result<std::string> ReadBounded(const std::string& path, size_t limit) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Error{path + ": " + std::strerror(errno)};
+    if (!S_ISREG(st.st_mode)) return Error{path + ": not a file"};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Error{path + ": " + std::strerror(errno)};
+    std::string bytes(limit + 1, '\0');
+    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) return Error{path + ": cannot be read"};
+    bytes.resize(n);
+    return bytes;
+}
+
+// One stored value whatever its type, so that it can be put back as it was.
+struct Stored {
+    enum class Kind { ABSENT, INT, FLOAT, TEXT, UNKNOWN } kind = Kind::ABSENT;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+// Equal as the process computes: a NaN may be stored without its payload, and where the
+// floating-point unit flushes subnormal numbers to zero (a library loaded with the program can
+// switch that on) a stored subnormal reads back as zero.
+bool SameFloat(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The interface reads a value of another type as the default, so two different defaults tell
+// the stored type.
+Stored Snapshot(const Preferences& prefs, std::string_view key) {
+    Stored v;
+    if (!prefs.HasKey(key)) return v;
+    if ((v.i = prefs.GetInt(key, 0)) == prefs.GetInt(key, 1)) {
+        v.kind = Stored::Kind::INT;
+    } else if (SameFloat(v.f = prefs.GetFloat(key, 0.0f), prefs.GetFloat(key, 1.0f))) {
+        v.kind = Stored::Kind::FLOAT;
+    } else if ((v.s = prefs.GetString(key, "")) == prefs.GetString(key, "-")) {
+        v.kind = Stored::Kind::TEXT;
+    } else {
+        v.kind = Stored::Kind::UNKNOWN;
+    }
+    return v;
+}
+
+void Restore(Preferences& prefs, std::string_view key, const Stored& v) {
+    switch (v.kind) {
+        case Stored::Kind::ABSENT:
+            prefs.DeleteKey(key);
+            break;
+        case Stored::Kind::INT:
+            prefs.SetInt(key, v.i);
+            break;
+        case Stored::Kind::FLOAT:
+            prefs.SetFloat(key, v.f);
+            break;
+        case Stored::Kind::TEXT:
+            prefs.SetString(key, v.s);
+            break;
+        case Stored::Kind::UNKNOWN:
+            break;
+    }
+}
+
+// Whether the stored preferences now hold exactly the record.
+bool Holds(const Preferences& prefs, const SAVEDATA& d) {
+    for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) {
+        switch (m.type) {
+            case TYPE::FLOAT:
+                if (!prefs.HasKey(m.key) || !SameFloat(prefs.GetFloat(m.key, 0.0f), d.*m.floatField) ||
+                    !SameFloat(prefs.GetFloat(m.key, 1.0f), d.*m.floatField))
+                    return false;
+                break;
+            case TYPE::INT:
+                if (prefs.GetInt(m.key, 0) != d.*m.intField || prefs.GetInt(m.key, 1) != d.*m.intField)
+                    return false;
+                break;
+            case TYPE::TEXT: {
+                const auto& text = d.*m.textField;
+                if (!text) {
+                    if (prefs.HasKey(m.key)) return false;
+                } else if (prefs.GetString(m.key, "") != *text || prefs.GetString(m.key, "-") != *text) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SaveTransfer::DefaultPath() {
+    return Define::FolderPath() + "/player/profile.sv";
+}
+
+Result<SAVEDATA> SaveTransfer::Parse(std::string_view bytes) {
+    if (bytes.size() > MAX_FILE_BYTES)
+        return Error{"the file is too large (more than " + std::to_string(MAX_FILE_BYTES) + " bytes)"};
+    Nrbf::Limits limits;
+    limits.maxInputBytes = MAX_FILE_BYTES;
+    auto doc = Nrbf::Read(bytes, limits);
+    if (!doc) return Error{doc.error()};
+    return SAVEDATA::FromDocument(*doc);
+}
+
+SaveTransfer::Outcome SaveTransfer::TransferData_Save(const Preferences& prefs, const std::string& path) {
+    Outcome o;
+    o.data = SAVEDATA::FromPreferences(prefs);
+    auto bytes = Nrbf::Write(o.data.ToDocument());
+    if (!bytes) return Failed(MSG_SAVE_FAILED, bytes.error());
+    if (const size_t slash = path.find_last_of('/'); slash != std::string::npos && slash > 0) {
+        if (Status s = Files::CreateFolders(path.substr(0, slash)); !s)
+            return Failed(MSG_SAVE_FAILED, s.error());
+    }
+    if (Status s = Files::WriteTextAtomic(path, *bytes); !s) return Failed(MSG_SAVE_FAILED, s.error());
+    o.ok = true;
+    o.message = MSG_SAVED;
+    return o;
+}
+
+SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const std::string& path) {
+    auto bytes = ReadBounded(path, MAX_FILE_BYTES);
+    if (!bytes) return Failed(MSG_LOAD_FAILED, bytes.error());
+    auto data = Parse(*bytes);
+    if (!data) return Failed(MSG_LOAD_FAILED, path + ": " + data.error());
+
+    std::vector<Stored> before;
+    for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) before.push_back(Snapshot(prefs, m.key));
+    data->ToPreferences(prefs);
+    if (!Holds(prefs, *data)) {
+        for (size_t i = 0; i < before.size(); ++i) Restore(prefs, SAVEDATA::MEMBERS[i].key, before[i]);
+        return Failed(MSG_LOAD_FAILED, "the stored preferences could not be written");
+    }
+    Outcome o;
+    o.ok = true;
+    o.message = MSG_LOADED;
+    o.data = std::move(*data);
+    return o;
+}
+
+}  // namespace korvex
