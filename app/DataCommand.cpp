@@ -1,9 +1,5 @@
 #include "app/DataCommand.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -74,11 +70,6 @@ int RunDataCommand(int argc, char** argv) {
     if (!dataDir.empty()) Define::SetFolderPath(dataDir);
     if (file.empty()) file = SaveTransfer::DefaultPath();
 
-#if defined(__SSE__)
-    // A sound library linked into the program turns on flush-to-zero and denormals-are-zero when
-    // it loads; the transfer copies every float exactly, subnormal ones too, and plays no sound.
-    _mm_setcsr(_mm_getcsr() & ~0x8040u);
-#endif
     const bool save = verb == "export";
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {

@@ -1,6 +1,9 @@
 #include "online/SaveTransfer.h"
 
 #include <sys/stat.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -41,6 +44,23 @@ Result<std::string> ReadBounded(const std::string& path, size_t limit) {
     return bytes;
 }
 
+// A sound library linked into the program switches on flush-to-zero and denormals-are-zero when
+// it loads; while the values are copied they stay exact, subnormal floats too.
+class ExactFloats {
+  public:
+#if defined(__SSE__)
+    ExactFloats() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ & ~0x8040u);
+    }
+    ~ExactFloats() {
+        _mm_setcsr(saved_);
+    }
+
+  private:
+    unsigned saved_;
+#endif
+};
+
 // One stored value whatever its type, so that it can be put back as it was.
 struct Stored {
     enum class Kind { ABSENT, INT, FLOAT, TEXT, UNKNOWN } kind = Kind::ABSENT;
@@ -49,11 +69,12 @@ struct Stored {
     std::string s;
 };
 
-// Equal as the process computes: a NaN may be stored without its payload, and where the
-// floating-point unit flushes subnormal numbers to zero (a library loaded with the program can
-// switch that on) a stored subnormal reads back as zero.
+// A NaN may be stored without its payload.
 bool SameFloat(float a, float b) {
-    return a == b || (std::isnan(a) && std::isnan(b));
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y || (std::isnan(a) && std::isnan(b));
 }
 
 // The interface reads a value of another type as the default, so two different defaults tell
@@ -136,6 +157,7 @@ Result<SAVEDATA> SaveTransfer::Parse(std::string_view bytes) {
 }
 
 SaveTransfer::Outcome SaveTransfer::TransferData_Save(const Preferences& prefs, const std::string& path) {
+    const ExactFloats exact;
     Outcome o;
     o.data = SAVEDATA::FromPreferences(prefs);
     auto bytes = Nrbf::Write(o.data.ToDocument());
@@ -156,6 +178,7 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const 
     auto data = Parse(*bytes);
     if (!data) return Failed(MSG_LOAD_FAILED, path + ": " + data.error());
 
+    const ExactFloats exact;
     std::vector<Stored> before;
     for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) before.push_back(Snapshot(prefs, m.key));
     data->ToPreferences(prefs);
