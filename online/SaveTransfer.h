@@ -33,10 +33,12 @@ class SaveTransfer {
 
     // Copies the 47 stored values into the record and writes the file whole (created or
     // replaced; a crash leaves the old file or the new one), creating its folder when missing.
-    [[nodiscard]] static Outcome TransferData_Save(const Preferences& prefs, const std::string& path);
+    [[nodiscard]] static Outcome TransferData_Save(const Preferences& prefs,
+                                                   const std::string& path = DefaultPath());
     // Reads the file and stores the 47 values. Should storing fail midway, the values stored
     // before are put back.
-    [[nodiscard]] static Outcome TransferData_Load(Preferences& prefs, const std::string& path);
+    [[nodiscard]] static Outcome TransferData_Load(Preferences& prefs,
+                                                   const std::string& path = DefaultPath());
 
     // The record from the file's bytes, or why they are not one.
     static Result<SAVEDATA> Parse(std::string_view bytes);
