@@ -227,7 +227,8 @@ Nrbf::Document SAVEDATA::ToDocument(std::string_view library) const {
 
 Result<SAVEDATA> SAVEDATA::FromDocument(const Nrbf::Document& doc) {
     const Nrbf::Object* root = doc.Root();
-    if (!root || root->kind != Nrbf::Object::Kind::Class || root->classInfo->name != CLASS_NAME)
+    if (!root || root->kind != Nrbf::Object::Kind::Class || !root->classInfo ||
+        root->classInfo->members.size() != root->values.size() || root->classInfo->name != CLASS_NAME)
         return Error{"the file holds no " + std::string(CLASS_NAME) + " record"};
     std::map<std::string_view, const Nrbf::Value*> byName;
     for (size_t i = 0; i < root->classInfo->members.size(); ++i)

@@ -157,7 +157,7 @@ Result<SAVEDATA> SaveTransfer::Parse(std::string_view bytes) {
 }
 
 SaveTransfer::Outcome SaveTransfer::TransferData_Save(const Preferences& prefs, const std::string& path) {
-    const ExactFloats exact;
+    [[maybe_unused]] const ExactFloats exact;
     Outcome o;
     o.data = SAVEDATA::FromPreferences(prefs);
     auto bytes = Nrbf::Write(o.data.ToDocument());
@@ -178,7 +178,7 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const 
     auto data = Parse(*bytes);
     if (!data) return Failed(MSG_LOAD_FAILED, path + ": " + data.error());
 
-    const ExactFloats exact;
+    [[maybe_unused]] const ExactFloats exact;
     std::vector<Stored> before;
     for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) before.push_back(Snapshot(prefs, m.key));
     data->ToPreferences(prefs);
