@@ -12,6 +12,9 @@ packages=(
   xvfb xauth
   dbus gnome-keyring
   libvorbis-dev zlib1g-dev espeak-ng
+  # The reference peer of the transfer file (the runtime's own BinaryFormatter): about 7 MB,
+  # under 20 s to install.
+  mono-mcs mono-runtime libmono-corlib4.5-cil
 )
 
 missing=()

@@ -1,0 +1,47 @@
+#pragma once
+// The profile list's save and load: every option of the record, the profile and the player id
+// between the stored preferences and the transfer file "player/profile.sv" in the data folder.
+// Loading reads and checks the whole file before it stores anything, so a file that is refused
+// (missing, truncated, too large, not the record) leaves the stored preferences as they were.
+#include <string>
+
+#include "online/SAVEDATA.h"
+#include "platform/Preferences.h"
+
+namespace korvex {
+
+class SaveTransfer {
+  public:
+    // The dialogs' texts.
+    static constexpr const char* MSG_SAVED = "プレイヤーデータをplayerフォルダに保存しました。";
+    static constexpr const char* MSG_LOADED = "プレイヤーデータを読み込みました。";
+    static constexpr const char* MSG_SAVE_FAILED = "プレイヤーデータを保存できませんでした。";
+    static constexpr const char* MSG_LOAD_FAILED = "プレイヤーデータを読み込めませんでした。";
+
+    // Real files are about a kilobyte; anything past this is not one of ours.
+    static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
+
+    struct Outcome {
+        bool ok = false;
+        std::string message;  // for the dialog
+        std::string detail;   // what went wrong, in plain words ("" on success)
+        SAVEDATA data;        // what was written or loaded
+    };
+
+    // Define::FolderPath() + "/player/profile.sv".
+    static std::string DefaultPath();
+
+    // Copies the 47 stored values into the record and writes the file whole (created or
+    // replaced; a crash leaves the old file or the new one), creating its folder when missing.
+    [[nodiscard]] static Outcome TransferData_Save(const Preferences& prefs,
+                                                   const std::string& path = DefaultPath());
+    // Reads the file and stores the 47 values. Should storing fail midway, the values stored
+    // before are put back.
+    [[nodiscard]] static Outcome TransferData_Load(Preferences& prefs,
+                                                   const std::string& path = DefaultPath());
+
+    // The record from the file's bytes, or why they are not one.
+    static Result<SAVEDATA> Parse(std::string_view bytes);
+};
+
+}  // namespace korvex

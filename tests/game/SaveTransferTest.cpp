@@ -1,0 +1,381 @@
+// The transfer file between the stored preferences and "player/profile.sv": the peer's files,
+// our writer against them, save and load, and files that must be refused without a trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "online/SAVEDATA.h"
+#include "online/SaveTransfer.h"
+#include "platform/Files.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/sdl/SqlitePreferences.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace korvex {
+namespace {
+
+using TYPE = SAVEDATA::TYPE;
+constexpr std::string_view kPeerLibrary = "NrbfPeer, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+std::string Data(const std::string& name) {
+    std::ifstream in(std::string(KORVEX_TEST_DATA) + "/nrbf/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+// The peer's "Name=value" text (see tests/data/nrbf/README.md).
+std::optional<std::string> ParseText(const std::string& v) {
+    if (v == "null") return std::nullopt;
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
+    std::string out;
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] != '\\') {
+            out += v[i];
+            continue;
+        }
+        const char e = v[++i];
+        const std::map<char, char> simple = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                             {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+        if (e != 'u') {
+            out += simple.at(e);
+            continue;
+        }
+        uint32_t c = std::stoul(v.substr(i + 1, 4), nullptr, 16);
+        i += 4;
+        if (c >= 0xd800 && c < 0xdc00 && v.compare(i + 1, 2, "\\u") == 0) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (std::stoul(v.substr(i + 3, 4), nullptr, 16) - 0xdc00);
+            i += 6;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+SAVEDATA FromText(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    }
+    SAVEDATA d;
+    for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) {
+        const std::string& v = values.at(std::string(m.name));
+        switch (m.type) {
+            case TYPE::FLOAT:
+                if (v.starts_with("0x")) {
+                    const uint32_t bits = std::stoul(v.substr(2), nullptr, 16);
+                    std::memcpy(&(d.*m.floatField), &bits, sizeof bits);
+                } else {
+                    d.*m.floatField = std::strtof(v.c_str(), nullptr);
+                }
+                break;
+            case TYPE::INT:
+                d.*m.intField = std::stoi(v);
+                break;
+            case TYPE::TEXT:
+                d.*m.textField = ParseText(v);
+                break;
+        }
+    }
+    return d;
+}
+
+// Every key the record copies, as the stored preferences hold it ("-" for an absent one).
+std::string Dump(const Preferences& p) {
+    std::string out;
+    for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) {
+        out += std::string(m.key) + "=";
+        if (!p.HasKey(m.key)) {
+            out += "-\n";
+            continue;
+        }
+        switch (m.type) {
+            case TYPE::FLOAT: {
+                uint32_t bits;
+                const float f = p.GetFloat(m.key, 12345.0f);
+                std::memcpy(&bits, &f, sizeof bits);
+                out += std::to_string(bits);
+                break;
+            }
+            case TYPE::INT:
+                out += std::to_string(p.GetInt(m.key, 12345));
+                break;
+            case TYPE::TEXT:
+                out += p.GetString(m.key, "(not text)");
+                break;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+const char* const kFixtures[] = {"defaults", "unusual", "emptytitle", "nullname"};
+
+TEST(SaveTransfer, PeerFilesReadToTheirValues) {
+    for (const char* name : kFixtures) {
+        SCOPED_TRACE(name);
+        auto data = SaveTransfer::Parse(Data(std::string(name) + ".sv"));
+        ASSERT_TRUE(data) << data.error();
+        EXPECT_TRUE(data->SameAs(FromText(Data(std::string(name) + ".txt"))));
+    }
+}
+
+TEST(SaveTransfer, OurFilesAreThePeersBytesWithOurLibraryName) {
+    for (const char* name : kFixtures) {
+        SCOPED_TRACE(name);
+        const SAVEDATA values = FromText(Data(std::string(name) + ".txt"));
+        auto asPeer = Nrbf::Write(values.ToDocument(kPeerLibrary));
+        ASSERT_TRUE(asPeer) << asPeer.error();
+        EXPECT_EQ(*asPeer, Data(std::string(name) + ".sv"));
+        if (std::string(name) == "nullname") continue;  // no golden file: see the README there
+        auto ours = Nrbf::Write(values.ToDocument());
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(*ours, Data("korvex-" + std::string(name) + ".sv"));
+    }
+}
+
+// Save then load reproduces every value bit for bit; keys outside the record are not carried.
+class SaveThenLoad : public testing::TestWithParam<bool> {
+  protected:
+    std::unique_ptr<Preferences> Open(const std::string& name) {
+        if (!GetParam()) return std::make_unique<MemoryPreferences>();
+        auto p = SqlitePreferences::Open(dir_ / (name + ".db"));
+        EXPECT_TRUE(p) << p.error();
+        return p ? std::move(*p) : nullptr;
+    }
+    ScratchFolder dir_;
+};
+
+TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
+    const SAVEDATA unusual = FromText(Data("unusual.txt"));
+    auto from = Open("from");
+    unusual.ToPreferences(*from);
+    from->SetInt("conf_CriticalMode", 0);
+    from->SetInt("conf_volEx", 9);
+    const std::string file = dir_ / "player/profile.sv";
+    const auto saved = SaveTransfer::TransferData_Save(*from, file);
+    ASSERT_TRUE(saved.ok) << saved.detail;
+    EXPECT_EQ(saved.message, SaveTransfer::MSG_SAVED);
+
+    auto to = Open("to");
+    FromText(Data("defaults.txt")).ToPreferences(*to);
+    to->SetInt("conf_CriticalMode", 1);
+    to->SetInt("prof_BeforeNecExp", 33);
+    const auto loaded = SaveTransfer::TransferData_Load(*to, file);
+    ASSERT_TRUE(loaded.ok) << loaded.detail;
+    EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOADED);
+    EXPECT_EQ(loaded.data.prof_Name, "テスト太郎");
+    EXPECT_TRUE(SAVEDATA::FromPreferences(*to).SameAs(unusual));
+    EXPECT_EQ(Dump(*to), Dump(*from));
+    EXPECT_EQ(to->GetInt("conf_CriticalMode", -1), 1);
+    EXPECT_FALSE(to->HasKey("conf_volEx"));
+    EXPECT_EQ(to->GetInt("prof_BeforeNecExp", -1), 33);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SaveThenLoad, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST(SaveTransfer, AbsentKeysSaveAsZeroAndFaultyTextAsReplacement) {
+    MemoryPreferences prefs;
+    prefs.SetString("prof_Name",
+                    "a\xff"
+                    "b");
+    prefs.SetString("prof_Level", "not a number");  // another type reads as absent
+    ScratchFolder dir;
+    const auto saved = SaveTransfer::TransferData_Save(prefs, dir / "p.sv");
+    ASSERT_TRUE(saved.ok) << saved.detail;
+    auto back = SaveTransfer::Parse(*Files::ReadText(dir / "p.sv"));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->prof_Name,
+              "a\xef\xbf\xbd"
+              "b");
+    EXPECT_EQ(back->prof_Title, "");
+    EXPECT_EQ(back->prof_Lv, 0);
+    EXPECT_EQ(back->HiSpeed, 0.0f);
+    EXPECT_EQ(back->UserId, "");
+}
+
+TEST(SaveTransfer, NullTextRemovesItsKey) {
+    MemoryPreferences prefs;
+    prefs.SetString("prof_Name", "someone");
+    const auto loaded =
+        SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/nullname.sv");
+    ASSERT_TRUE(loaded.ok) << loaded.detail;
+    EXPECT_FALSE(prefs.HasKey("prof_Name"));
+    EXPECT_EQ(prefs.GetString("prof_Title"), "Debut");
+}
+
+TEST(SaveTransfer, AnyLibraryAndTheRecordsWithoutMemberTypes) {
+    SAVEDATA values = FromText(Data("unusual.txt"));
+    Nrbf::Document doc =
+        values.ToDocument("Other.Library, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null");
+    auto back = SaveTransfer::Parse(*Nrbf::Write(doc));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back->SameAs(values));
+
+    // Written without member types every value carries its own primitive type.
+    auto untyped = std::make_shared<Nrbf::ClassInfo>(*doc.objects[0].classInfo);
+    untyped->hasTypes = false;
+    for (auto& m : untyped->members) m = Nrbf::ClassInfo::Member{m.name, Nrbf::BinaryType::Object, {}, {}, 0};
+    doc.objects[0].classInfo = untyped;
+    auto bytes = Nrbf::Write(doc);
+    ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_NE(bytes->find('\x08'), std::string::npos);
+    back = SaveTransfer::Parse(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back->SameAs(values));
+}
+
+TEST(SaveTransfer, RefusedFilesChangeNothingStored) {
+    ScratchFolder dir;
+    const std::string good = Data("unusual.sv");
+    auto spoilt = [](const std::function<void(Nrbf::Document&)>& spoil) {
+        Nrbf::Document doc = FromText(Data("defaults.txt")).ToDocument();
+        spoil(doc);
+        auto bytes = Nrbf::Write(doc);
+        EXPECT_TRUE(bytes) << bytes.error();
+        return bytes ? *bytes : std::string();
+    };
+    auto retype = [](Nrbf::Document& d, size_t member, Nrbf::PrimitiveType t, Nrbf::Value v) {
+        auto info = std::make_shared<Nrbf::ClassInfo>(*d.objects[0].classInfo);
+        info->members[member].primitive = t;
+        d.objects[0].classInfo = info;
+        d.objects[0].values[member] = v;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // nullopt: no file at all
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"missing file", std::nullopt, "No such file"},
+        {"empty file", "", "ends inside"},
+        {"truncated in the strings", good.substr(0, good.size() - 40), "longer than the rest"},
+        {"truncated before the end record", good.substr(0, good.size() - 1), "ends inside"},
+        {"oversized", good + std::string(SaveTransfer::MAX_FILE_BYTES, '\0'), "too large"},
+        {"bytes after the end record", good + "\x0b", "after the end record"},
+        {"garbage", std::string(900, '\x5a'), "no stream header"},
+        {"another class", spoilt([](Nrbf::Document& d) {
+             auto info = std::make_shared<Nrbf::ClassInfo>(*d.objects[0].classInfo);
+             info->name = "SelectModeProcess+OTHERDATA";
+             d.objects[0].classInfo = info;
+         }),
+         "holds no"},
+        {"a member missing", spoilt([](Nrbf::Document& d) {
+             auto info = std::make_shared<Nrbf::ClassInfo>(*d.objects[0].classInfo);
+             info->members.erase(info->members.begin() + 45);
+             d.objects[0].classInfo = info;
+             d.objects[0].values.erase(d.objects[0].values.begin() + 45);
+         }),
+         "prof_NextExp is missing"},
+        {"an integer where a float belongs",
+         spoilt([&](Nrbf::Document& d) { retype(d, 0, Nrbf::PrimitiveType::Int32, Nrbf::Value::Int32(2)); }),
+         "HiSpeed is not a float"},
+        {"a 64-bit integer", spoilt([&](Nrbf::Document& d) {
+             Nrbf::Value v;
+             v.kind = Nrbf::Value::Kind::Primitive;
+             v.primitive = Nrbf::PrimitiveType::Int64;
+             retype(d, 1, Nrbf::PrimitiveType::Int64, v);
+         }),
+         "Mirror is not a 32-bit integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir / "profile.sv";
+        (void)Files::DeleteFile(file);
+        if (c.bytes) {
+            ASSERT_TRUE(Files::WriteText(file, *c.bytes));
+        }
+        MemoryPreferences prefs;
+        FromText(Data("defaults.txt")).ToPreferences(prefs);
+        prefs.DeleteKey("prof_Title");
+        const std::string before = Dump(prefs);
+        const auto loaded = SaveTransfer::TransferData_Load(prefs, file);
+        EXPECT_FALSE(loaded.ok);
+        EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
+        EXPECT_NE(loaded.detail.find(c.detail), std::string::npos) << loaded.detail;
+        EXPECT_EQ(Dump(prefs), before);
+    }
+    MemoryPreferences prefs;
+    EXPECT_EQ(SaveTransfer::TransferData_Load(prefs, dir.path()).detail, dir.path() + ": not a file");
+    EXPECT_EQ(prefs.size(), 0u);
+}
+
+// Stored preferences that silently drop the writes of one key, like a store that has gone bad.
+class DroppingPreferences final : public Preferences {
+  public:
+    explicit DroppingPreferences(std::string dropped) : dropped_(std::move(dropped)) {}
+    void SetInt(std::string_view k, int v) override {
+        if (k != dropped_) store.SetInt(k, v);
+    }
+    void SetFloat(std::string_view k, float v) override {
+        if (k != dropped_) store.SetFloat(k, v);
+    }
+    void SetString(std::string_view k, std::string_view v) override {
+        if (k != dropped_) store.SetString(k, v);
+    }
+    int GetInt(std::string_view k, int d) const override { return store.GetInt(k, d); }
+    float GetFloat(std::string_view k, float d) const override { return store.GetFloat(k, d); }
+    std::string GetString(std::string_view k, std::string_view d) const override {
+        return store.GetString(k, d);
+    }
+    bool HasKey(std::string_view k) const override { return store.HasKey(k); }
+    void DeleteKey(std::string_view k) override { store.DeleteKey(k); }
+    MemoryPreferences store;
+
+  private:
+    std::string dropped_;
+};
+
+TEST(SaveTransfer, AStoreThatFailsMidwayIsPutBack) {
+    DroppingPreferences prefs("UserId");
+    prefs.store.SetString("UserId", "old-id");
+    prefs.store.SetFloat("conf_Hispeed", 7.5f);
+    prefs.store.SetString("prof_Level", "typed as text");
+    const std::string before = Dump(prefs);
+    const auto loaded =
+        SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv");
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
+    EXPECT_EQ(Dump(prefs), before);
+    EXPECT_EQ(prefs.GetString("prof_Level", ""), "typed as text");
+    EXPECT_FALSE(prefs.HasKey("conf_Mirror"));
+}
+
+TEST(SaveTransfer, UnwritableFolderFailsTheSave) {
+    ScratchFolder dir;
+    ASSERT_TRUE(Files::WriteText(dir / "player", "a file where the folder belongs"));
+    MemoryPreferences prefs;
+    const auto saved = SaveTransfer::TransferData_Save(prefs, dir / "player/profile.sv");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.message, SaveTransfer::MSG_SAVE_FAILED);
+    EXPECT_FALSE(saved.detail.empty());
+}
+
+}  // namespace
+}  // namespace korvex
