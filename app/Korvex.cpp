@@ -11,6 +11,7 @@
 #include "app/DataCommand.h"
 #include "app/HostFactory.h"
 #include "app/PlayCommand.h"
+#include "app/PrefsCommand.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
 #include "platform/GameObject.h"
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
+    "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
     "field options:\n"
@@ -86,6 +88,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "data") return RunDataCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     if (!field) {
         // Until the song browser exists the game starts straight on its built-in song.

@@ -268,6 +268,74 @@ void Readmaidata::ReadText(std::string text, const std::string& initialRuby, boo
     MusicTitle = strInfo[TITLE];
 }
 
+bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where, RecordStorage& storage) {
+    strScore = ScoreFile::BlankGrid();
+    scoreError.clear();
+    const std::string path = ScoreFile::PathOf(name, where);
+    if (path.empty()) {
+        scoreError = "the song folder name \"" + name + "\" leaves the record folder";
+        return false;
+    }
+    std::string text, error;
+    switch (storage.ReadText(path, text, error)) {
+        case RecordStorage::ReadState::OK:
+            break;
+        case RecordStorage::ReadState::MISSING:
+            // A song seen for the first time: its blank records, read as such.
+            if (!storage.CreateFolders(path.substr(0, path.find_last_of('/')), error) ||
+                !storage.ReplaceText(path, ScoreFile::BlankText(), error)) {
+                scoreError = error;
+                return false;
+            }
+            return true;
+        case RecordStorage::ReadState::FAILED:
+            scoreError = error;
+            return false;
+    }
+    if (!ScoreFile::Read(text, strScore)) {
+        scoreError = path + ": the record file lacks lines";
+        return false;
+    }
+    return true;
+}
+
+Readmaidata::ScoreSave Readmaidata::SaveScore(const std::string& name, const ChartLocation& where,
+                                              const ScorePlay& play, RecordStorage& storage) {
+    ScoreSave result;
+    result.path = ScoreFile::PathOf(name, where);
+    if (result.path.empty()) {
+        result.error = "the song folder name \"" + name + "\" leaves the record folder";
+        return result;
+    }
+    std::string text, error;
+    switch (storage.ReadText(result.path, text, error)) {
+        case RecordStorage::ReadState::OK:
+            break;
+        case RecordStorage::ReadState::MISSING:
+            // Nothing recorded yet that could be lost: start from the blank file.
+            if (!storage.CreateFolders(result.path.substr(0, result.path.find_last_of('/')), error)) {
+                result.error = error;
+                return result;
+            }
+            text = ScoreFile::BlankText();
+            break;
+        case RecordStorage::ReadState::FAILED:
+            result.error = error;
+            return result;
+    }
+    std::string merged;
+    if (!ScoreFile::Merge(text, play, merged, error)) {
+        result.error = result.path + ": " + error;
+        return result;
+    }
+    if (!storage.ReplaceText(result.path, merged, error)) {
+        result.error = error;
+        return result;
+    }
+    result.saved = true;
+    return result;
+}
+
 bool Readmaidata::IsFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RecordStorage.h"
+#include "core/ScoreFile.h"
+
 namespace korvex {
 
 // Where ReadFile looks for a song folder. The browser and course state live in the game, so
@@ -90,6 +93,12 @@ class Readmaidata {
     // Set when an existing chart file could not be read (ReadFile then returns false).
     std::string readError;
 
+    // The song's records after ReadScore: row = difficulty index, column = SAVE.
+    using SAVE = ScoreFile::SAVE;
+    ScoreFile::Grid strScore = ScoreFile::BlankGrid();
+    // Set when ReadScore met a record file it could not read or that lacks lines.
+    std::string scoreError;
+
     // The title of the chart read last (shown by the result screen).
     static std::string MusicTitle;
 
@@ -100,6 +109,23 @@ class Readmaidata {
     // file (or it cannot be read, see readError); the fields then keep what they held.
     // A name that leaves its root folder ("..", absolute, empty components) counts as missing.
     bool ReadFile(const std::string& name, const ChartLocation& where);
+
+    // Reads the record file of song folder `name` (ScoreFile::PathOf) into strScore. A missing
+    // file is created blank, with its folders. False, with scoreError set, when the file cannot
+    // be read or lacks lines: strScore then holds what could be read and blanks for the rest, and
+    // the file is left exactly as it is.
+    bool ReadScore(const std::string& name, const ChartLocation& where, RecordStorage& storage);
+
+    struct ScoreSave {
+        bool saved = false;
+        std::string path;   // the record file
+        std::string error;  // why the save was abandoned
+    };
+    // Merges one play into the record file of song folder `name` (ScoreFile::Merge) and replaces
+    // the file whole. A missing file starts from the blank one. A file that cannot be read or
+    // merged into is left untouched and the save is abandoned, as is one that cannot be written.
+    static ScoreSave SaveScore(const std::string& name, const ChartLocation& where, const ScorePlay& play,
+                               RecordStorage& storage);
 
     // The built-in charts "Lumenfall/maidata" and "secret/maidata" under the asset folder.
     // A missing resource reads as an empty chart. `objectName` is the name the reader is

@@ -1,7 +1,5 @@
 #include "scoring/ResultRank.h"
 
-#include <algorithm>
-
 namespace korvex {
 
 namespace {
@@ -29,11 +27,6 @@ std::string ResultRank(const RankInput& play) {
     if (theoretical) rank = "SSS+";
     if (play.allPerfect && play.adRate >= 97 && play.theoreticalScore > 0) rank = theoretical ? "X+" : "X";
     return rank;
-}
-
-int RankIndex(std::string_view rank) {
-    const auto it = std::find(RANK_ORDER.begin(), RANK_ORDER.end(), rank);
-    return it == RANK_ORDER.end() ? -1 : static_cast<int>(it - RANK_ORDER.begin());
 }
 
 }  // namespace korvex

@@ -303,6 +303,42 @@ bool SqlitePreferences::HasKey(std::string_view key) const {
     return Find(key, 0);
 }
 
+Result<std::vector<SqlitePreferences::Entry>> SqlitePreferences::List() const {
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &list, nullptr) !=
+        SQLITE_OK)
+        return Error{std::string("cannot list the stored preferences: ") + sqlite3_errmsg(db_)};
+    std::vector<Entry> entries;
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+        Entry e;
+        const unsigned char* key = sqlite3_column_text(list, 0);
+        e.key.assign(key ? reinterpret_cast<const char*>(key) : "",
+                     static_cast<size_t>(sqlite3_column_bytes(list, 0)));
+        switch (sqlite3_column_int(list, 1)) {
+            case kInt:
+                e.value = static_cast<long long>(sqlite3_column_int64(list, 2));
+                break;
+            case kFloat:
+                e.value = sqlite3_column_type(list, 2) == SQLITE_NULL
+                              ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(sqlite3_column_double(list, 2));
+                break;
+            default: {
+                const unsigned char* text = sqlite3_column_text(list, 2);
+                e.value = std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                      static_cast<size_t>(sqlite3_column_bytes(list, 2)));
+                break;
+            }
+        }
+        entries.push_back(std::move(e));
+    }
+    std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_finalize(list);
+    if (rc != SQLITE_DONE) return Error{"cannot list the stored preferences: " + message};
+    return entries;
+}
+
 void SqlitePreferences::DeleteKey(std::string_view key) {
     Reset reset(delete_);
     BindText(delete_, 1, key);

@@ -12,6 +12,8 @@
 // One thread at a time, like the rest of the frame loop.
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/Preferences.h"
 #include "platform/Result.h"
@@ -45,6 +47,14 @@ class SqlitePreferences final : public Preferences {
 
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
+
+    // One stored key with its value as stored: integer, float or text.
+    struct Entry {
+        std::string key;
+        std::variant<long long, float, std::string> value;
+    };
+    // Every stored key, sorted by key.
+    Result<std::vector<Entry>> List() const;
 
     const std::string& path() const { return path_; }
     // Where a corrupt file was moved by Open, or "" when none was.

@@ -1,0 +1,25 @@
+#pragma once
+// The file access that the record files need, so that their rules stay free of the platform:
+// the game passes the real file system (FileRecordStorage), tests may pass a stand-in.
+#include <string>
+#include <string_view>
+
+namespace korvex {
+
+class RecordStorage {
+  public:
+    enum class ReadState { OK, MISSING, FAILED };
+
+    virtual ~RecordStorage() = default;
+
+    // The whole file as bytes. MISSING when nothing is at `path`; FAILED, with `error`, when
+    // something is there but cannot be read.
+    virtual ReadState ReadText(const std::string& path, std::string& text, std::string& error) = 0;
+    // Replaces the file whole: whatever happens midway, even a killed process or a power cut, it
+    // afterwards holds either its old content or `text`, never part of either.
+    virtual bool ReplaceText(const std::string& path, std::string_view text, std::string& error) = 0;
+    // The folder and any missing parents; an existing folder is fine.
+    virtual bool CreateFolders(const std::string& path, std::string& error) = 0;
+};
+
+}  // namespace korvex

@@ -1,0 +1,16 @@
+#pragma once
+// The record files on the real file system: whole-file reads, and replacement through a
+// temporary file beside the target that is flushed, renamed over it and whose folder is flushed
+// (Files::WriteTextAtomic).
+#include "core/RecordStorage.h"
+
+namespace korvex {
+
+class FileRecordStorage final : public RecordStorage {
+  public:
+    ReadState ReadText(const std::string& path, std::string& text, std::string& error) override;
+    bool ReplaceText(const std::string& path, std::string_view text, std::string& error) override;
+    bool CreateFolders(const std::string& path, std::string& error) override;
+};
+
+}  // namespace korvex

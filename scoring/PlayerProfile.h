@@ -1,0 +1,50 @@
+#pragma once
+// The player's profile in stored preferences: its keys, their defaults, and the experience step
+// of a saved play. The profile display (ProfileManager) shows what is kept here.
+#include <string>
+#include <string_view>
+
+#include "platform/Preferences.h"
+#include "scoring/PlayerLevel.h"
+
+namespace korvex {
+
+class PlayerProfile {
+  public:
+    static constexpr std::string_view prof_Name = "prof_Name";
+    static constexpr std::string_view prof_Title = "prof_Title";
+    static constexpr std::string_view prof_Level = "prof_Level";
+    static constexpr std::string_view prof_Exp = "prof_Exp";
+    static constexpr std::string_view prof_NecessaryExp = "prof_NecessaryExp";
+    static constexpr std::string_view prof_BeforeNecExp = "prof_BeforeNecExp";  // no default
+
+    static constexpr std::string_view DEFAULT_NAME = "GUEST";
+    static constexpr std::string_view DEFAULT_TITLE = "Debut";
+    static constexpr int DEFAULT_LEVEL = 1;
+
+    std::string Name;
+    std::string Title;
+    int Level = DEFAULT_LEVEL;
+    int Exp = 0;
+    int NecessaryExp = PlayerLevel::FIRST_NECESSARY_EXP;
+
+    // What the profile display does when it wakes: name, title and level get their defaults when
+    // missing, and a missing prof_Exp starts the experience at 0 of 10.
+    static void EnsureDefaults(Preferences& prefs);
+    static PlayerProfile Read(const Preferences& prefs);
+
+    struct LevelCheck {
+        int gain = 0;
+        int levelBefore = 1;  // the stored level before the play
+        int level = 1;        // the level reached
+        int exp = 0;
+        int necessaryExp = PlayerLevel::FIRST_NECESSARY_EXP;
+        int LevelsGained() const { return level > levelBefore ? level - levelBefore : 0; }
+    };
+    // Grants the experience of one saved play and stores prof_Exp, prof_NecessaryExp,
+    // prof_BeforeNecExp (when a level was reached) and prof_Level, so the level and its
+    // experience never disagree in the store, whether or not a profile display is on screen.
+    static LevelCheck GrantExperience(Preferences& prefs, int gain);
+};
+
+}  // namespace korvex

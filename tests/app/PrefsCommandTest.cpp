@@ -1,0 +1,147 @@
+// `korvex prefs` as a player or a test script runs it, on a stored-preferences file of its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ProgramRun.h"
+
+namespace {
+
+using korvex::test::ProgramRun;
+
+class PrefsCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("korvex-prefs-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_)
+            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(dir_);
+    }
+    ProgramRun Prefs(const std::string& args, bool stderrToo = true) {
+        return korvex::test::RunKorvex("prefs " + args, stderrToo);
+    }
+
+    std::filesystem::path dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(PrefsCommandTest, SetGetListDelete) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* type;
+        const char* shown;
+    } cases[] = {
+        {"conf_Hispeed", "3.25", "float", "3.25"},
+        {"conf_Life", "10", "int", "10"},
+        {"conf_JudgeTiming", "-0.015", "float", "-0.015"},
+        {"conf_PerfectRecover", "-3", "int", "-3"},  // takes any whole number
+        {"prof_Name", "123", "text", "123"},         // a name stays text
+        {"prof_Level", "4", "int", "4"},
+        {"SecretMusic_Vesperin_HiScore", "5", "float", "5"},
+        {"my_count", "7", "int", "7"},
+        {"my_rate", "1e3", "float", "1000"},
+        {"my_note", "'hello world'", "text", "hello world"},
+        {"my_padded", "' 5'", "text", " 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ProgramRun set = Prefs(std::string("set ") + c.key + " " + c.value);
+        ASSERT_EQ(set.code, 0) << set.out;
+        ProgramRun get = Prefs(std::string("get ") + c.key);
+        EXPECT_EQ(get.code, 0);
+        EXPECT_EQ(get.out, std::string(c.shown) + "\n");
+    }
+
+    ProgramRun list = Prefs("list", false);
+    ASSERT_EQ(list.code, 0);
+    for (const Case& c : cases)
+        EXPECT_NE(list.out.find(std::string(c.key) + "\t" + c.type + "\t" + c.shown + "\n"),
+                  std::string::npos)
+            << c.key;
+    EXPECT_LT(list.out.find("conf_Hispeed"), list.out.find("prof_Name"));  // sorted by key
+
+    ProgramRun json = Prefs("list --json", false);
+    ASSERT_EQ(json.code, 0);
+    EXPECT_TRUE(json.out.starts_with("{\"preferences\": [")) << json.out;
+    EXPECT_NE(json.out.find("{\"key\": \"prof_Name\", \"type\": \"text\", \"value\": \"123\"}"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("{\"key\": \"conf_Life\", \"type\": \"int\", \"value\": 10}"), std::string::npos);
+    EXPECT_NE(json.out.find("{\"key\": \"my_rate\", \"type\": \"float\", \"value\": 1000}"),
+              std::string::npos);
+
+    EXPECT_EQ(Prefs("delete my_note").code, 0);
+    EXPECT_EQ(Prefs("delete my_note").code, 0);  // already gone: nothing to do
+    ProgramRun gone = Prefs("get my_note");
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_NE(gone.out.find("not stored"), std::string::npos);
+    ProgramRun option = Prefs("get conf_Mirror");
+    EXPECT_EQ(option.code, 1);
+    EXPECT_NE(option.out.find("default, 0"), std::string::npos) << option.out;
+
+    // --data-dir as every command takes it; "--" lets a value start with dashes.
+    EXPECT_EQ(Prefs("--data-dir " + dir_.string() + " set prof_Title -- --Star--").code, 0);
+    EXPECT_EQ(Prefs("get prof_Title").out, "--Star--\n");
+}
+
+TEST_F(PrefsCommandTest, BadValuesAreRefusedAndChangeNothing) {
+    ASSERT_EQ(Prefs("set conf_Life 5").code, 0);
+    ASSERT_EQ(Prefs("set conf_DamageGreat 0").code, 0);
+    ASSERT_EQ(Prefs("set conf_DamageGood 0").code, 0);
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"conf_Life", "1000", "from 0 to 999"},
+        {"conf_Life", "-1", "from 0 to 999"},
+        {"conf_Life", "abc", "whole number"},
+        {"conf_Life", "2.5", "whole number"},
+        {"conf_Life", "' 5'", "whole number"},
+        {"conf_Hispeed", "0.5", "from 1 to 10"},
+        {"conf_Hispeed", "nan", "number"},
+        {"conf_Hispeed", "1e39", "number"},
+        {"conf_Mirror", "3", "from 0 to 2"},
+        {"conf_DamageMiss", "0", "other two damages"},
+        {"prof_Level", "two", "whole number"},
+        {"prof_Exp", "1.5", "whole number"},
+        {"SecretMusic_Vesperin_HiScore", "lots", "number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        ProgramRun r = Prefs(std::string("set ") + c.key + " " + c.value);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find(c.key), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(Prefs("get conf_Life").out, "5\n");
+    EXPECT_EQ(Prefs("get conf_DamageMiss").code, 1);  // still not stored
+    EXPECT_EQ(Prefs("get prof_Level").code, 1);
+}
+
+TEST_F(PrefsCommandTest, UsageErrors) {
+    for (const char* bad : {"", "frob", "get", "set only_key", "set a b c", "list extra", "get k --json",
+                            "delete", "--frobnicate list", "list --data-dir"}) {
+        SCOPED_TRACE(bad);
+        ProgramRun r = Prefs(bad);
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("usage: korvex prefs"), std::string::npos);
+    }
+    ProgramRun help = Prefs("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("korvex prefs set KEY VALUE"), std::string::npos);
+}
+
+}  // namespace
