@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Json.h"
 #include "core/ChartText.h"
 #include "core/MaidataChecker.h"
 #include "core/OptionValues.h"
@@ -233,94 +234,6 @@ int RunCheck(const Arguments& a) {
     std::printf("%s\n", message.c_str());
     return kFault;
 }
-
-// --- JSON ---------------------------------------------------------------------------------
-
-// A small writer for the one object the inspector prints; commas and nesting are its business.
-class Json {
-  public:
-    std::string out;
-
-    void Number(double v) {
-        Prefix();
-        if (!std::isfinite(v)) {
-            out += "null";
-            return;
-        }
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-        std::string s(buf, r.ptr);
-        if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-        out += s;
-    }
-    void Int(long long v) {
-        Prefix();
-        out += std::to_string(v);
-    }
-    void Bool(bool b) {
-        Prefix();
-        out += b ? "true" : "false";
-    }
-    void Null() {
-        Prefix();
-        out += "null";
-    }
-    void String(std::string_view s) {
-        Prefix();
-        Quoted(s);
-    }
-    void Key(std::string_view k) {
-        Item();
-        Quoted(k);
-        out += ": ";
-        afterKey_ = true;
-    }
-    void Begin(char c) {
-        Prefix();
-        out += c;
-        first_.push_back(true);
-    }
-    void End(char c) {
-        out += c;
-        first_.pop_back();
-    }
-
-  private:
-    void Item() {
-        if (first_.empty()) return;
-        if (!first_.back()) out += ", ";
-        first_.back() = false;
-    }
-    void Prefix() {
-        if (afterKey_)
-            afterKey_ = false;
-        else
-            Item();
-    }
-    void Quoted(std::string_view s) {
-        out += '"';
-        for (const char c : s) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            if (c == '"')
-                out += "\\\"";
-            else if (c == '\\')
-                out += "\\\\";
-            else if (c == '\n')
-                out += "\\n";
-            else if (u < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", u);
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-        out += '"';
-    }
-
-    std::vector<bool> first_;
-    bool afterKey_ = false;
-};
 
 bool IsEachTemplate(NotePlan::TEMPLATE t) {
     return t == NotePlan::EACH || t == NotePlan::EX_EACH;
