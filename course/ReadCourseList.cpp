@@ -45,6 +45,47 @@ std::string CourseRoot() {
     return Define::FolderPath() + "/course";
 }
 
+struct Key {
+    enum Kind { TRACK, DAMAGE, TEXT } kind;
+    std::string_view text;
+    std::string ReadCourseList::COURSE::*field = nullptr;
+};
+
+// A line is read as the first of these it contains.
+constexpr Key kKeys[] = {
+    {Key::TRACK, "&track"},
+    {Key::TEXT, "&life=", &ReadCourseList::COURSE::Life},
+    {Key::TEXT, "&bonus=", &ReadCourseList::COURSE::Bonus},
+    {Key::DAMAGE, "&damage="},
+    {Key::TEXT, "&des=", &ReadCourseList::COURSE::Designer},
+    {Key::TEXT, "&save_achieve=", &ReadCourseList::COURSE::Achievement},
+    {Key::TEXT, "&save_score=", &ReadCourseList::COURSE::Score},
+    {Key::TEXT, "&save_adr=", &ReadCourseList::COURSE::Adr},
+    {Key::TEXT, "&save_ads=", &ReadCourseList::COURSE::Ads},
+    {Key::TEXT, "&save_remain=", &ReadCourseList::COURSE::ScoreRemain},
+    {Key::TEXT, "&save_played=", &ReadCourseList::COURSE::PlayCnt},
+    {Key::TEXT, "&save_rank=", &ReadCourseList::COURSE::Rank},
+};
+
+const Key* KeyOf(std::string_view line) {
+    for (const Key& k : kKeys) {
+        if (ChartText::Contains(line, k.text)) return &k;
+    }
+    return nullptr;
+}
+
+// The text as every course file is read: no byte-order mark, CR LF line ends, no tabs.
+std::string Normalised(std::string text) {
+    ChartText::RemoveByteOrderMark(text);
+    ChartText::NormaliseLineEnds(text);
+    ChartText::RemoveAll(text, '\t');
+    return text;
+}
+
+std::vector<std::string> Lines(std::string text) {
+    return ChartText::SplitLines(Normalised(std::move(text)));
+}
+
 // The why of a record whose file says something the course screen cannot play.
 std::string Fault(const ReadCourseList::COURSE& c, const std::vector<std::optional<std::string>>& words) {
     if (c.Tracks.empty()) return "楽曲が登録されていません。";
@@ -82,33 +123,14 @@ std::string ReadCourseList::CourseFolder(const std::string& name) {
 }
 
 ReadCourseList::COURSE ReadCourseList::ParseCourse(const std::string& name, std::string text) {
-    ChartText::RemoveByteOrderMark(text);
-    ChartText::NormaliseLineEnds(text);
-    ChartText::RemoveAll(text, '\t');
-    splitData = ChartText::SplitLines(text);
-
+    splitData = Lines(std::move(text));
     COURSE c;
     c.CourseName = name;
     std::vector<std::optional<std::string>> words;  // each track's difficulty part, for the why
-    struct Single {
-        std::string_view key;
-        std::string COURSE::*field;
-    };
-    static const Single kSingles[] = {
-        {"&life=", &COURSE::Life},
-        {"&bonus=", &COURSE::Bonus},
-        {"&damage=", nullptr},
-        {"&des=", &COURSE::Designer},
-        {"&save_achieve=", &COURSE::Achievement},
-        {"&save_score=", &COURSE::Score},
-        {"&save_adr=", &COURSE::Adr},
-        {"&save_ads=", &COURSE::Ads},
-        {"&save_remain=", &COURSE::ScoreRemain},
-        {"&save_played=", &COURSE::PlayCnt},
-        {"&save_rank=", &COURSE::Rank},
-    };
     for (const std::string& line : splitData) {
-        if (ChartText::Contains(line, "&track")) {
+        const Key* key = KeyOf(line);
+        if (!key) continue;
+        if (key->kind == Key::TRACK) {
             const std::vector<std::string> parts = Split(line, '/');
             c.Tracks.push_back(ChartText::ReplaceAll(parts[0], "&track=", ""));
             c.Difficult.push_back(parts.size() > 1 ? DifficultyValue(parts[1]) : 0);
@@ -116,17 +138,13 @@ ReadCourseList::COURSE ReadCourseList::ParseCourse(const std::string& name, std:
             words.push_back(parts.size() > 1 ? std::optional<std::string>(parts[1]) : std::nullopt);
             continue;
         }
-        for (const Single& s : kSingles) {
-            if (!ChartText::Contains(line, s.key)) continue;
-            const std::string value = ChartText::ReplaceAll(line, s.key, "");
-            if (s.field) {
-                c.*(s.field) = value;
-            } else {
-                const std::vector<std::string> parts = Split(value, '/');
-                std::string* damages[] = {&c.Damage_Great, &c.Damage_Good, &c.Damage_Miss};
-                for (size_t i = 0; i < 3 && i < parts.size(); ++i) *damages[i] = parts[i];
-            }
-            break;
+        const std::string value = ChartText::ReplaceAll(line, key->text, "");
+        if (key->kind == Key::DAMAGE) {
+            const std::vector<std::string> parts = Split(value, '/');
+            std::string* damages[] = {&c.Damage_Great, &c.Damage_Good, &c.Damage_Miss};
+            for (size_t i = 0; i < 3 && i < parts.size(); ++i) *damages[i] = parts[i];
+        } else {
+            c.*(key->field) = value;
         }
     }
     c.WhyUnplayable = Fault(c, words);
@@ -172,9 +190,7 @@ std::string ReadCourseList::SavedText(std::string text, const std::string& achiv
                                       const std::string& remain, const std::string& adr,
                                       const std::string& ads, int playcnt, const std::string& rank,
                                       bool isScoreBest, bool isAdrBest, const std::string& bestRank) {
-    ChartText::RemoveByteOrderMark(text);
-    ChartText::NormaliseLineEnds(text);
-    ChartText::RemoveAll(text, '\t');
+    text = Normalised(std::move(text));
     struct Item {
         std::string_view key;
         std::string value;
@@ -189,16 +205,23 @@ std::string ReadCourseList::SavedText(std::string text, const std::string& achiv
         {"&save_played=", std::to_string(playcnt < INT_MAX ? playcnt + 1 : playcnt), true},
         {"&save_rank=", BetterRank(rank, bestRank), true},
     };
+    // A record's lines are the lines the reader takes for that key: a track or designer line
+    // that happens to contain a record key is never overwritten.
+    auto isRecord = [](std::string_view line, std::string_view key) {
+        const Key* k = KeyOf(line);
+        return k && k->text == key;
+    };
     for (const Item& item : items) {
         const std::string line = std::string(item.key) + item.value;
-        if (!ChartText::Contains(text, item.key)) {
+        std::vector<std::string> lines = ChartText::SplitLines(text);
+        if (std::none_of(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return isRecord(l, item.key); })) {
             text += "\r\n" + line;
             continue;
         }
         if (!item.write) continue;
         std::string rebuilt;
-        for (const std::string& l : ChartText::SplitLines(text))
-            rebuilt += (ChartText::Contains(l, item.key) ? line : l) + "\r\n";
+        for (const std::string& l : lines) rebuilt += (isRecord(l, item.key) ? line : l) + "\r\n";
         text = std::move(rebuilt);
     }
     TrimEnd(text);

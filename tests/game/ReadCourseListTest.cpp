@@ -312,6 +312,24 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
     EXPECT_EQ(saved.Designer, "Kaede");
 }
 
+// A line is the record the reader takes it for: a track or designer line that contains a record
+// key stays as it is, and the record is added.
+TEST_F(CourseFolderTest, SaveNeverOverwritesTracksThatLookLikeRecords) {
+    AddCourse("c", "&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=1");
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "99.00", "5", "0", "90.00", "0", 1, "S", true, true));
+    EXPECT_EQ(Read("c"),
+              "\xEF\xBB\xBF&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=2"
+              "\r\n&save_achieve=99.00\r\n&save_score=5\r\n&save_remain=0\r\n&save_adr=90.00\r\n&save_ads=0"
+              "\r\n\r\n&save_rank=S");
+    ReadCourseList list;
+    ASSERT_TRUE(list.ReadFile());
+    const COURSE& c = list.mCourseInfo.at(0);
+    EXPECT_EQ(c.Tracks, std::vector<std::string>{"x&save_score=1"});
+    EXPECT_EQ(c.Designer, "&save_rank=A");
+    EXPECT_EQ(c.Score, "5");
+    EXPECT_EQ(c.Rank, "S");
+}
+
 // The file is replaced by a rename, not rewritten in place: a second name for the old file still
 // holds the old text, and no temporary file stays behind.
 TEST_F(CourseFolderTest, SaveReplacesTheFileAtomically) {
