@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/JsonWriter.h"
+#include "app/Json.h"
 #include "core/ChartText.h"
 #include "core/MaidataChecker.h"
 #include "core/OptionValues.h"
@@ -254,7 +254,7 @@ const SlideStarPlan* ScoringStar(const SlidePathPlan& p) {
 std::string TimelineJson(const BuildRun& run, float first) {
     const TimelineBuilder& b = run.builder;
     const TimelineRecorder& r = run.recorder;
-    JsonWriter j;
+    Json j;
     j.Begin('{');
     j.Key("bpm");
     j.Number(b.BPM);

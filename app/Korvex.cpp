@@ -9,6 +9,7 @@
 
 #include "app/ChartCommand.h"
 #include "app/DataCommand.h"
+#include "app/CourseCommand.h"
 #include "app/HostFactory.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
+    "       korvex course list           the courses of the data folder (korvex course --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
     "field options:\n"
@@ -87,6 +89,7 @@ int RunGame(const Options& opt) {
 int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "data") return RunDataCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "course") return RunCourseCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";

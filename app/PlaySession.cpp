@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/JsonWriter.h"
+#include "app/Json.h"
 #include "app/OverlayPreferences.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
@@ -387,7 +387,7 @@ std::string PlaySession::ResultJson() {
     const std::string rank =
         ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
                              ScoreManager::TheoreticalScore, ScoreManager::nowAP, ScoreManager::ADRate});
-    JsonWriter j;
+    Json j;
     auto counts = [&](const char* key, const std::array<int, 4>& c) {
         j.Key(key);
         j.Begin('[');

@@ -127,4 +127,27 @@ void ChartText::RemoveAll(std::string& s, char c) {
     std::erase(s, c);
 }
 
+void ChartText::NormaliseLineEnds(std::string& text) {
+    if (Contains(text, "\r\n")) return;
+    if (Contains(text, '\n')) {
+        text = ReplaceAll(text, "\n", "\r\n");
+    } else if (Contains(text, '\r')) {
+        text = ReplaceAll(text, "\r", "\r\n");
+    }
+}
+
+std::vector<std::string> ChartText::SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    for (size_t hit; (hit = text.find("\r\n", pos)) != std::string_view::npos; pos = hit + 2) {
+        lines.emplace_back(text.substr(pos, hit - pos));
+    }
+    lines.emplace_back(text.substr(pos));
+    return lines;
+}
+
+void ChartText::RemoveByteOrderMark(std::string& text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
 }  // namespace korvex

@@ -3,6 +3,7 @@
 // readers every chart value goes through, and whole-text replacement.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvex {
 
@@ -28,6 +29,14 @@ class ChartText {
     // Every non-overlapping occurrence of `from`, left to right, replaced in one pass.
     static std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
     static void RemoveAll(std::string& s, char c);
+
+    // Line ends of the game's text files (charts, records, courses): a text without CR LF has its
+    // LF or, failing that, its CR turned into CR LF. A text that has CR LF is left alone.
+    static void NormaliseLineEnds(std::string& text);
+    // The lines between CR LF; a text without any is one line.
+    static std::vector<std::string> SplitLines(std::string_view text);
+    // Drops a leading UTF-8 byte-order mark.
+    static void RemoveByteOrderMark(std::string& text);
 };
 
 }  // namespace korvex

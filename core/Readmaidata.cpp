@@ -87,25 +87,6 @@ bool IsComment(std::string_view line) {
     return ChartText::Contains(line, ">>") && line.front() == '>';
 }
 
-void NormaliseLineEnds(std::string& text) {
-    if (ChartText::Contains(text, "\r\n")) return;
-    if (ChartText::Contains(text, '\n')) {
-        text = ChartText::ReplaceAll(text, "\n", "\r\n");
-    } else if (ChartText::Contains(text, '\r')) {
-        text = ChartText::ReplaceAll(text, "\r", "\r\n");
-    }
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    for (size_t hit; (hit = text.find("\r\n", pos)) != std::string_view::npos; pos = hit + 2) {
-        lines.emplace_back(text.substr(pos, hit - pos));
-    }
-    lines.emplace_back(text.substr(pos));
-    return lines;
-}
-
 // Removing a line's text removes every copy of it anywhere in the text, one line after the
 // other. Done literally that costs (lines removed) x (text length), which is nothing for a
 // real chart; past this budget only whole lines equal to a removed line are dropped, which
@@ -200,10 +181,10 @@ void Readmaidata::ReadSecret(const std::string& assetDir, const std::string& obj
 
 void Readmaidata::ReadText(std::string text, const std::string& initialRuby, bool presetTimes,
                            const std::string* emptyRuby) {
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    NormaliseLineEnds(text);
+    ChartText::RemoveByteOrderMark(text);
+    ChartText::NormaliseLineEnds(text);
     ChartText::RemoveAll(text, '\t');
-    splitData = SplitLines(text);
+    splitData = ChartText::SplitLines(text);
 
     strInfo.fill(std::string());
     strInfo[TRACK] = "track.mp3";

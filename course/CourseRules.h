@@ -1,0 +1,21 @@
+#pragma once
+// A course's life rules as numbers: starting and maximum life, the bonus before each later track
+// and the life lost per GREAT, GOOD and MISS.
+#include "course/ReadCourseList.h"
+#include "platform/Result.h"
+
+namespace korvex {
+
+struct CourseRules {
+    int Life = 1;
+    int Bonus = 1;
+    int Damage_GR = 1;
+    int Damage_GD = 1;
+    int Damage_MS = 1;
+
+    // The rules of a course record. A life below 1, or a bonus or damage below 0 or not an
+    // integer, is refused with the text the player is shown.
+    static Result<CourseRules> Read(const ReadCourseList::COURSE& course);
+};
+
+}  // namespace korvex

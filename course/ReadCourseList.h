@@ -1,0 +1,107 @@
+#pragma once
+// The course files: every "<data>/course/<name>/course.txt" read into one record per course, and
+// one course's best records written back after a finished or failed run.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Result.h"
+
+namespace korvex {
+
+class ReadCourseList {
+  public:
+    // The items of a course as slots, declared for four tracks. Nothing reads it; the file format
+    // has no track limit.
+    enum DATA {
+        NAME = 0,
+        DES,
+        TRACK_1,
+        TRACK_2,
+        TRACK_3,
+        TRACK_4,
+        DIF_1,
+        DIF_2,
+        DIF_3,
+        DIF_4,
+        LIFE,
+        BONUS,
+        DAMAGE_GR,
+        DAMAGE_GD,
+        DAMAGE_MS,
+        ACHIEVEMENT,
+        SCORE,
+        PLAYCNT,
+        RANK,
+        MAX
+    };
+
+    struct COURSE {
+        std::string CourseName;  // the course folder's name
+        std::string Designer;
+        std::vector<std::string> Tracks;  // track folder names, in play order
+        // 1 (EASY) .. 7 (UTAGE), one per track. 0 marks a track line whose difficulty is not a
+        // known word, so the two lists always line up; such a course is not playable.
+        std::vector<int> Difficult;
+        std::vector<bool> TrackSecret;
+        std::string Life = "1";
+        std::string Bonus = "1";
+        std::string Damage_Great = "1";
+        std::string Damage_Good = "1";
+        std::string Damage_Miss = "1";
+        std::string Achievement = "0.00";
+        std::string Score = "0";
+        std::string ScoreRemain = "0";
+        std::string Adr = "0.00";
+        std::string Ads = "0";
+        std::string PlayCnt = "0";
+        std::string Rank = "-";
+        // Empty for a course that can be started; otherwise why it cannot, as the player reads it.
+        // Missing track folders are not looked at here (see MissingTracks).
+        std::string WhyUnplayable;
+
+        bool Playable() const { return WhyUnplayable.empty(); }
+    };
+
+    std::vector<std::string> splitData;  // the lines of the file read last
+    std::vector<COURSE> mCourseInfo;     // in the order the course folders are listed
+    int nCourseNum = 0;
+
+    // Rebuilds mCourseInfo and nCourseNum from the folders under Define::FolderPath() + "/course".
+    // No course folder at all is an empty list. Fails (keeping the old list) only when that folder
+    // exists but cannot be listed.
+    Status ReadFile();
+
+    // Writes one course's records back: `name` is the course folder, `playcnt` the stored count
+    // before this run, `rank` this run's rank; the better of it and CourseManager::BestRank is
+    // written. The file is replaced atomically; on any failure it keeps its old content.
+    Status SaveFile(const std::string& name, const std::string& achive, const std::string& score,
+                    const std::string& remain, const std::string& adr, const std::string& ads, int playcnt,
+                    const std::string& rank, bool isScoreBest, bool isAdrBest);
+
+    // The record of course `name` from the text of its file (any line ends, byte-order mark or not).
+    // Fills splitData.
+    COURSE ParseCourse(const std::string& name, std::string text);
+
+    // The new file text of a save (with byte-order mark) from the old one; `bestRank` stands for
+    // CourseManager::BestRank.
+    static std::string SavedText(std::string text, const std::string& achive, const std::string& score,
+                                 const std::string& remain, const std::string& adr, const std::string& ads,
+                                 int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest,
+                                 const std::string& bestRank);
+
+    // The difficulty value of a track line's word, abbreviation or digit; 0 when unknown.
+    static int DifficultyValue(std::string_view word);
+    // The better of two ranks by the rank order; a `rank` outside the order is kept as it is.
+    static std::string BetterRank(const std::string& rank, const std::string& best);
+
+    // 1-based numbers of the tracks whose folders are missing under <data>/course/<course>.
+    static std::vector<int> MissingTracks(const COURSE& course);
+    // The course screen's dialog text for them ("1曲目3曲目の楽曲が見つかりませんでした。").
+    static std::string MissingTracksMessage(const std::vector<int>& missing);
+
+    // <data>/course/<name>; empty when `name` is not a single folder name.
+    static std::string CourseFolder(const std::string& name);
+};
+
+}  // namespace korvex
