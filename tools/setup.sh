@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   dbus gnome-keyring
   libvorbis-dev zlib1g-dev espeak-ng
+  python3-paramiko
 )
 
 missing=()
