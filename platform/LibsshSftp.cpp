@@ -392,7 +392,7 @@ class Transfer final : public SftpTransfer {
             std::lock_guard lock(m_);
             status_ = s;
         }
-        if (onComplete) onComplete(s);
+        if (onComplete) onComplete(s, f.kind);
         {
             std::lock_guard lock(m_);
             done_ = true;

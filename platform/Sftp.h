@@ -94,7 +94,8 @@ class SftpClient {
     // Downloads in the background: any file at the local path is deleted when the transfer
     // starts, and the new file appears there only once complete. Transfers run one after
     // another in the order they were begun.
-    using Completion = std::function<void(const Status&)>;
+    // Runs on the transfer thread with the outcome and, on failure, its kind.
+    using Completion = std::function<void(const Status&, SftpFailure)>;
     virtual std::shared_ptr<SftpTransfer> BeginDownload(const std::string& remotePath,
                                                         const std::string& localPath,
                                                         Completion onComplete) = 0;

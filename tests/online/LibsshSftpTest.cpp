@@ -187,10 +187,11 @@ TEST_F(LibsshSftpTest, AServerKilledMidDownloadEndsTheTransferAndTheNextVisitWor
     ASSERT_TRUE(Files::WriteText(local_ + "/slow.mp3", "the last song's audio"));
 
     std::atomic<bool> completed{false}, ok{true};
-    auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3", [&](const Status& s) {
-        ok = s.ok();
-        completed = true;
-    });
+    auto transfer =
+        client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3", [&](const Status& s, SftpFailure) {
+            ok = s.ok();
+            completed = true;
+        });
     // The frame loop: never waits on the transfer, only polls its flag.
     double longestFrame = 0;
     bool killed = false;
@@ -255,8 +256,8 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     // A background transfer from a server that freezes: leaving the screen does not wait for it.
     ASSERT_TRUE(client.Connect(settings));
     std::atomic<bool> called{false};
-    auto transfer =
-        client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3", [&](const Status&) { called = true; });
+    auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3",
+                                         [&](const Status&, SftpFailure) { called = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     server->Freeze();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -278,7 +279,7 @@ TEST_F(LibsshSftpTest, BackgroundDownloadsRunInOrderBesideTheFrameThread) {
     std::vector<std::string> order;
     std::mutex m;
     auto note = [&](std::string what) {
-        return [&, what](const Status& s) {
+        return [&, what](const Status& s, SftpFailure) {
             std::lock_guard lock(m);
             order.push_back(what + (s.ok() ? " ok" : " failed"));
         };
