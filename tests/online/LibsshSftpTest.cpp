@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "../platform/ScratchFolder.h"
-#include "SftpTestServer.h"
+#include "tests/platform/ScratchFolder.h"
+#include "tests/online/SftpTestServer.h"
 #include "platform/Files.h"
 #include "platform/LibsshSftp.h"
 

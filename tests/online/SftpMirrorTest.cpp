@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "../platform/ScratchFolder.h"
-#include "SftpTestServer.h"
+#include "tests/platform/ScratchFolder.h"
+#include "tests/online/SftpTestServer.h"
 #include "online/SftpMirror.h"
 #include "online/SongMediaDownload.h"
 #include "platform/Files.h"
