@@ -9,6 +9,7 @@
 
 #include "app/ChartCommand.h"
 #include "app/HostFactory.h"
+#include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "usage: korvex [play options]       open the game window on the built-in song\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
+    "       korvex online connect|media  the SFTP server test and song media (korvex online --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
     "field options:\n"
@@ -106,6 +108,7 @@ int RunGame(const Options& opt) {
 int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     if (!field) {
         // Until the song browser exists the game starts straight on its built-in song.
