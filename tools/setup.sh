@@ -15,6 +15,7 @@ packages=(
   # The reference peer of the transfer file (the runtime's own BinaryFormatter): about 7 MB,
   # under 20 s to install.
   mono-mcs mono-runtime libmono-corlib4.5-cil
+  python3-paramiko
 )
 
 missing=()

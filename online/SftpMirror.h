@@ -1,0 +1,63 @@
+#pragma once
+// The local mirror of an SFTP server's songs: the folder tree, every chart ("maidata.txt") and
+// shared ranking ("ranking.txt"), under <data folder>/sftp/<server name>/, with a server folder
+// at mirror root + its path on the server.
+//
+// The server's listing is outside input. An entry whose name could leave the folder it is listed
+// in ("", ".", "..", a "/" or "\" or NUL inside) is skipped with a message and never used in a
+// path; hidden entries (a leading ".") are skipped quietly. Every local path is made from the
+// mirror root and names that passed this check, never from a path the server sent.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Result.h"
+#include "platform/Sftp.h"
+
+namespace korvex {
+
+class SftpMirror {
+  public:
+    // Limits against a server that never ends its tree or sends a chart of gigabytes.
+    static constexpr int MAX_DEPTH = 8;
+    static constexpr int MAX_FOLDERS = 20000;
+    static constexpr std::uint64_t MAX_FILE_BYTES = 16u * 1024 * 1024;
+
+    using Log = std::function<void(const std::string&)>;
+    // Writes to stderr, the diagnostic log.
+    static void LogToStderr(const std::string& message);
+
+    // `folderPath` + "/sftp/" + `serverName`; an error when the server name cannot name one
+    // folder there.
+    static Result<std::string> RootFor(const std::string& folderPath, const std::string& serverName);
+    // Whether the sync keeps a file of this name.
+    static bool IsMirroredFile(const std::string& name);
+
+    SftpMirror(SftpClient& client, std::string root, Log log = LogToStderr);
+
+    // The song-list sync: creates the root and mirrors the server's tree from its start folder.
+    // A listing or transfer error ends it and is returned; what was mirrored before stays.
+    Status Sync();
+
+    const std::string& root() const { return root_; }
+    // Counts of the last Sync.
+    int folders() const { return folders_; }
+    int files() const { return files_; }
+    // The messages of entries the last Sync skipped (they also went to the log).
+    const std::vector<std::string>& skipped() const { return skipped_; }
+
+  private:
+    // `remote`: the server path of the folder ("" for the start folder); `local`: its mirror.
+    Status SyncFolder(const std::string& remote, const std::string& local, int depth);
+    void Skip(std::string message);
+
+    SftpClient& client_;
+    std::string root_;
+    Log log_;
+    int folders_ = 0;
+    int files_ = 0;
+    std::vector<std::string> skipped_;
+};
+
+}  // namespace korvex
