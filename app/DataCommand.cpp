@@ -6,7 +6,7 @@
 
 #include "core/Define.h"
 #include "online/SaveTransfer.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SqlitePreferences.h"
 
 namespace korvex {
 namespace {

@@ -15,8 +15,8 @@
 #include "online/SftpServerSettings.h"
 #include "online/SongMediaDownload.h"
 #include "platform/LibsshSftp.h"
-#include "platform/sdl/SecretCredentials.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SecretCredentials.h"
+#include "platform/desktop/SqlitePreferences.h"
 
 namespace korvex {
 namespace {

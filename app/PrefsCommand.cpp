@@ -13,7 +13,7 @@
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
 

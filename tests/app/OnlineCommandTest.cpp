@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/Files.h"
-#include "platform/sdl/SecretCredentials.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SecretCredentials.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 

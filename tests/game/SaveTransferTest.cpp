@@ -13,7 +13,7 @@
 #include "online/SaveTransfer.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
-#include "platform/sdl/SqlitePreferences.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
