@@ -241,7 +241,7 @@ bool PlaySession::Plan() {
         if (!text) return Fail(2, "cannot read the chart: " + text.error());
         chart.ReadText(std::move(*text), "", true, nullptr);
         std::string media = std::filesystem::path(file).parent_path().string();
-        if (media.empty()) media.push_back('.');  // (not `= "."`: g++ 12 warns -Wrestrict wrongly there)
+        if (media.empty()) media = ".";
         media_ = std::move(media);
         CreateNotes::ExternalChart = file;
         CreateNotes::ExternalMedia = media_;
