@@ -5,7 +5,8 @@
 //                     many note objects were live (active) meanwhile.
 //   BM_FullAutoPlay   a 5-minute chart at 120 BPM with the end marker, from loading the screen to
 //                     the result: wall time and how many times faster than real time; the counters
-//                     say whether the play reached ALL PERFECT.
+//                     say whether the play reached ALL PERFECT and how many stored preferences the
+//                     whole play read (the options are read once, so it does not grow with the chart).
 //   bench_game_screen [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
+#include "platform/MemoryPreferences.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -342,10 +344,12 @@ void BM_FullAutoPlay(benchmark::State& state) {
     }
     const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
     double wall = 0, simulated = 0;
+    std::size_t reads = 0;
     for (auto _ : state) {
         Play play(text, chartLength);
         const auto t0 = std::chrono::steady_clock::now();
         const double h0 = play.host().hostTime();
+        const std::size_t r0 = play.host().memoryPreferences().reads();
         if (!play.Load()) {
             state.SkipWithError("the game screen does not load");
             return;
@@ -353,6 +357,7 @@ void BM_FullAutoPlay(benchmark::State& state) {
         const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated = play.host().hostTime() - h0;
+        reads = play.host().memoryPreferences().reads() - r0;
         state.SetIterationTime(wall);
         if (!ended || PlayEnd::exitCode != 0) {
             state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
@@ -369,6 +374,7 @@ void BM_FullAutoPlay(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_300s"] = 300.0 / wall;
     state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["misses"] = misses;
     state.counters["judged"] = judged;
     std::printf(
@@ -406,10 +412,12 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     }
     const double chartLength = std::min(3600.0, facts.lastEvent + 4.0);
     double wall = 0, simulated = 0;
+    std::size_t reads = 0;
     for (auto _ : state) {
         Play play(text, chartLength);
         const auto t0 = std::chrono::steady_clock::now();
         const double h0 = play.host().hostTime();
+        const std::size_t r0 = play.host().memoryPreferences().reads();
         if (!play.Load()) {
             state.SkipWithError("the game screen does not load");
             return;
@@ -417,6 +425,7 @@ void BM_AutoPlayScaling(benchmark::State& state) {
         const bool ended = play.host().RunUntil([&] { return play.Stuck(); }, chartLength + 120.0);
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated = play.host().hostTime() - h0;
+        reads = play.host().memoryPreferences().reads() - r0;
         state.SetIterationTime(wall);
         if (!ended || PlayEnd::exitCode != 0) {
             state.SkipWithError(("the play did not reach the result: " + play.Dialog()).c_str());
@@ -428,6 +437,7 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
     state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["peak_rss_mib"] = PeakRssMiB();
     std::printf(
         "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB\n",

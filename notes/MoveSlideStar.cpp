@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ConfKey.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
-#include "options/GameConfig.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -53,10 +51,10 @@ int MoveSlideStar::SensorAt(Vector2 pos, GameObject** object) {
 }
 
 void MoveSlideStar::SetInit(const SlideStarInit& init) {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = *settings_;
     SharpSlide = init.sharp;
     type = init.type;
-    isSlideSkip = GameConfig::Get(prefs, ConfKeys::conf_SlideSkip) == 1;
+    isSlideSkip = options[ConfKeys::conf_SlideSkip] == 1;
     startNo = init.startNo;
     endNo = init.endNo;
     Slide_w_Cnt = init.Slide_w_Cnt;
@@ -73,7 +71,7 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
     isUp = init.isUp;
     fan = SlideType.find('w') != std::string::npos;
 
-    StarAppearance = GameConfig::Get(prefs, ConfKeys::conf_StarAppearance) == 0;
+    StarAppearance = options[ConfKeys::conf_StarAppearance] == 0;
     StarAlpha = StarAppearance ? 0.0f : 1.0f;
     SetAlpha(srNote, StarAlpha);
     transform().SetPosition({startpos.x, startpos.y, 0});
@@ -134,7 +132,7 @@ float MoveSlideStar::NotesClock() {
 }
 
 void MoveSlideStar::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = *settings_;
     if (GameObject* score = GameObject::FindWithTag("Achievement"))
         scrScoreManager = score->GetComponent<ScoreManager>();
     SensorCnt = 0;
@@ -148,14 +146,13 @@ void MoveSlideStar::Start() {
                 PassSensor_W[r][c] = GameObject::FindWithTag(SensorLayout::SensorTag(fanPoints_[r][c]));
         }
     }
-    scale = GameConfig::Get(prefs, ConfKeys::conf_NoteSize) * 0.5f;
+    scale = options[ConfKeys::conf_NoteSize] * 0.5f;
     transform().SetLocalScale({scale, scale, 1});
-    AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
-    AutoHideSlide = GameConfig::Get(prefs, ConfKeys::conf_AutoHideSlide) != 0;
+    AutoMode = options[ConfKeys::conf_Auto] != 0;
+    AutoHideSlide = options[ConfKeys::conf_AutoHideSlide] != 0;
     if (GameObject* player = GameObject::FindWithTag("SlideSE")) {
         SoundEffect = player->GetComponent<AudioSource>();
-        if (SoundEffect)
-            SoundEffect->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSlide) * 0.2f);
+        if (SoundEffect) SoundEffect->player().SetVolume(options[ConfKeys::conf_volSlide] * 0.2f);
     }
 }
 
@@ -392,8 +389,7 @@ void MoveSlideStar::JudgeResult(int judge) {
     isCheck = true;
     if (scrScoreManager) scrScoreManager->AddScore(score, grade, 0, 2, 0, timing);
     HideAllParts();
-    const bool perfectHidden =
-        grade == 1 && GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_ShowJudge) == 2;
+    const bool perfectHidden = grade == 1 && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
     if (!perfectHidden) ShowJudge(picture);
     HideStar();
 }

@@ -18,6 +18,7 @@
 #include "notes/SlideArt.h"
 #include "notes/SlideRoute.h"
 #include "platform/Component.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -38,6 +39,8 @@ class MoveSlideStar : public Component {
     static constexpr float JUDGE_SHOW_TIME = 0.5f;
 
     MoveSlideStar() = default;
+    // `settings`: the play's options (the catalogue defaults without them).
+    explicit MoveSlideStar(const PlaySettings& settings) : settings_(&settings) {}
     MoveSlideStar(const MoveSlideStar&) = default;
 
     // Set by the maker before SetInit.
@@ -122,6 +125,7 @@ class MoveSlideStar : public Component {
     void StartSound();
     const Pictures& PictureSet() const;
     std::array<std::array<int, 4>, 3> fanPoints_{};
+    const PlaySettings* settings_ = &PlaySettings::Defaults();
 };
 
 }  // namespace korvex

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "core/ConfKey.h"
 #include "notes/NoteScoreTable.h"
-#include "options/GameConfig.h"
 #include "platform/GameObject.h"
-#include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 
 namespace korvex {
@@ -32,19 +29,19 @@ void MoveTap::SetInit(int no, float timing, const std::vector<float>& stopT,
 }
 
 void MoveTap::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = Settings();
     switch (NoteType) {
         case K::EX_TAP:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volEx] * 0.1f;
             break;
         case K::BREAK:
             FindReferences("BreakSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volBreak] * 0.1f;
             break;
         case K::TAP:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volTap] * 0.1f;
             break;
         default:
             FindReferences(nullptr);

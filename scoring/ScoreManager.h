@@ -17,6 +17,7 @@
 #include "platform/Component.h"
 #include "scoring/ScoreKeeper.h"
 #include "scoring/ScoreResults.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -91,6 +92,8 @@ class ScoreManager : public Component {
     bool PracticeMode = false;
     std::optional<Course> course;
     std::function<float()> songClock;
+    // The play's options, read by SetInit and the productions (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
 
     // Found by SetInit: the label and voice player on this object, the "DamageSE" player.
     TextLabel* txtAchieve = nullptr;

@@ -55,6 +55,7 @@ class ScoreManagerTest : public ::testing::Test {
             achieve = root->AddComponent<TextLabel>();
             voice = root->AddComponent<AudioSource>();
             score = root->AddComponent<ScoreManager>();
+            score->settings = &settings;
             auto label = [&](const char* name) {
                 return s.CreateGameObject(name)->AddComponent<TextLabel>();
             };
@@ -83,7 +84,11 @@ class ScoreManagerTest : public ::testing::Test {
     }
     void TearDown() override { ScoreManager::Reset(); }
 
-    void SetOption(ConfKey<int> key, int value) { GameConfig::Set(host.preferences(), key, value); }
+    // Stored, then read into the play's settings as the game screen's driver reads them.
+    void SetOption(ConfKey<int> key, int value) {
+        GameConfig::Set(host.preferences(), key, value);
+        settings = GameConfig::ReadPlaySettings(host.preferences());
+    }
     int Plays(const std::string& clip) {
         int n = 0;
         for (const auto& p : host.headlessAudio().plays()) n += p.clip == clip;
@@ -96,6 +101,7 @@ class ScoreManagerTest : public ::testing::Test {
     }
 
     HeadlessHost host{600, 960, 1.0 / 60.0};
+    PlaySettings settings;
     ScoreManager* score = nullptr;
     TextLabel* achieve = nullptr;
     AudioSource* voice = nullptr;
