@@ -107,11 +107,11 @@ bool CreateNotes::ReadChart() {
         chart.ReadText(std::move(*text), "", true, nullptr);
         return true;
     }
-    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2) {
+    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) {
         chart.ReadSecret(Resources::AssetDir());
         return true;
     }
-    if (ReadMusicList::MusicNo == -1) {
+    if (ReadMusicList::MusicNo == ReadMusicList::LUMENFALL) {
         chart.ReadLumenfall(Resources::AssetDir());
         return true;
     }
@@ -244,8 +244,7 @@ void CreateNotes::Start() {
 }
 
 bool CreateNotes::PrepareBackground(const std::string& media) {
-    const bool builtIn = ExternalChart.empty() && (ReadMusicList::MusicNo == -1 ||
-                                                   ReadMusicList::MusicNo == -2 || ReadMusicList::SecretMode);
+    const bool builtIn = ExternalChart.empty() && (ReadMusicList::BuiltInSong() || ReadMusicList::SecretMode);
     int option = ShowBgNo;
     if (option >= 6) {
         const std::string& mv = chart.strInfo[Readmaidata::MV];
@@ -263,7 +262,8 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
         MvStart = true;
         ShowBgNo = option;
         if (builtIn) {
-            const bool secret = ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2;
+            const bool secret =
+                ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG;
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
@@ -356,8 +356,7 @@ void CreateNotes::Update() {
     // 3. First ready frame.
     if (!MusicOnce) {
         const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
-        const bool builtIn =
-            ExternalChart.empty() && (ReadMusicList::MusicNo == -1 || ReadMusicList::MusicNo == -2);
+        const bool builtIn = ExternalChart.empty() && ReadMusicList::BuiltInSong();
         if ((clip && clip->isLoaded()) || builtIn) {
             if (txtLoading) txtLoading->enabled = false;
             if (txtPractice) txtPractice->enabled = false;

@@ -29,7 +29,6 @@ class JudgeCircle : public Component, public JudgeDisplay {
     static constexpr int CIRCLE_MAX = 4;  // ring slots 0..3
     static constexpr int ANIME_SLOT = 4;
     static constexpr int SLOT_MAX = 5;
-    static constexpr float NO_TIME = 10000.0f;  // judgetime that means "no read-out"
     static constexpr float ANIME_SCALE = 0.675f;
     static constexpr float END_SIZE = 1.5f;
     static constexpr int CRITICAL_FONT_SIZE = 60;

@@ -228,7 +228,8 @@ void NoteManager::CheckHoldUpJudge(int no) {
     if (!result) return;
     Play(SoundNotes, result->se, HoldVolume);
     hold->JudgeResult(result->code);
-    if (JudgeDisplay* display = Display(no + 1)) display->SetJudge(result->display, 10000, false, 0, 0);
+    if (JudgeDisplay* display = Display(no + 1))
+        display->SetJudge(result->display, JudgeDisplay::NO_TIME, false, 0, 0);
 }
 
 }  // namespace korvex

@@ -154,8 +154,7 @@ void MoveHold::HoldFixed(bool flg, bool flg2) {
 
 void MoveHold::JudgeResult(int type) {
     if (NoteCheck) return;
-    if (const auto call = NoteScoreTable::Hold(type))
-        AddScore(call->score, call->judge, Property_JudgeTime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Hold(type)) AddScore(call->At(Property_JudgeTime, NoteNo));
     ShowPieces(false);
     NoteCheck = true;
     NoteFinish = true;

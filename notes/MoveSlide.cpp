@@ -172,7 +172,7 @@ void MoveSlide::Update() {
 
     if (!AutoMode) {
         if (!NoteCheck && !SlideOnly && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
-            AddScore(0, 4, 0, NoteType == K::STARBREAK ? 3 : 0, NoteNo, 0);
+            AddScore(MissOf(NoteType == K::STARBREAK));
             NoteCheck = true;
         }
     } else if (!NoteCheck && !SlideOnly && NoteTiming - clock <= 0) {
@@ -244,8 +244,7 @@ void MoveSlide::NoteFixed(bool flg) {
 
 void MoveSlide::JudgeResult(int type, float judgetime) {
     if (NoteCheck || SlideOnly) return;
-    if (const auto call = NoteScoreTable::Tap(type))
-        AddScore(call->score, call->judge, judgetime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
     if (srNote) srNote->enabled = false;
     ShowLine(false);
     if (!Once) {

@@ -5,6 +5,7 @@
 
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
+#include "notes/NoteScoreTable.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -328,19 +329,17 @@ void MoveSlideStar::Auto() {
 }
 
 void MoveSlideStar::LateJudge() {
-    if (isCheck || !(nowTime > FinishTime + SLIDE_GREAT_FRAME)) return;
+    if (isCheck || !SlideWindows::Overdue(nowTime, FinishTime)) return;
     bool good;
     if (fan) {
         good = SensorCnt >= 3 && SensorCnt2 >= 3 && SensorCnt3 >= 3;
     } else {
         good = !PassSensor.empty() && SensorCnt == static_cast<int>(PassSensor.size()) - 1;
     }
-    if (scrScoreManager) {
-        if (good)
-            scrScoreManager->AddScore(750, 3, 0, 2, 0, 2);
-        else
-            scrScoreManager->AddScore(0, 4, 0, 2, 0, 0);
-    }
+    // One sensor short is a late GOOD; anything less a MISS.
+    const auto call =
+        NoteScoreTable::Slide(static_cast<int>(good ? Define::JUDGE::LATEGOOD : Define::JUDGE::MISS));
+    if (scrScoreManager && call) scrScoreManager->AddScore(call->At(0, 0));
     HideAllParts();
     ShowJudge(good ? SLIDE_JUDGE::GOOD_LATE : SLIDE_JUDGE::MISS);
     HideStar();
@@ -349,47 +348,39 @@ void MoveSlideStar::LateJudge() {
 
 void MoveSlideStar::CheckJudge(GameObject*) {
     if (isCheck) return;
-    const float x = JudgeTiming - nowTime;
-    const float d = std::fabs(x);
-    using J = Define::JUDGE;
-    J code;
-    if (d <= SLIDE_PERFECT_FRAME)
-        code = J::PERFECT;
-    else if (d <= SLIDE_GREAT_FRAME)
-        code = x > 0 ? J::FASTGREAT : J::LATEGREAT;
-    else
-        code = x > 0 ? J::FASTGOOD : J::LATEGOOD;
-    JudgeResult(static_cast<int>(code));
+    JudgeResult(static_cast<int>(SlideWindows::GradeFinish(JudgeTiming - nowTime)));
 }
 
 void MoveSlideStar::JudgeResult(int judge) {
     if (isCheck) return;
     using J = Define::JUDGE;
-    int score = 0, grade = 0, timing = 0;
     SLIDE_JUDGE picture = SLIDE_JUDGE::PERFECT;
     switch (static_cast<J>(judge)) {
         case J::PERFECT:
-            score = 1500, grade = 1, timing = 0, picture = SLIDE_JUDGE::PERFECT;
+            picture = SLIDE_JUDGE::PERFECT;
             break;
         case J::FASTGREAT:
-            score = 1200, grade = 2, timing = 1, picture = SLIDE_JUDGE::GREAT_FAST;
+            picture = SLIDE_JUDGE::GREAT_FAST;
             break;
         case J::LATEGREAT:
-            score = 1200, grade = 2, timing = 2, picture = SLIDE_JUDGE::GREAT_LATE;
+            picture = SLIDE_JUDGE::GREAT_LATE;
             break;
         case J::FASTGOOD:
-            score = 750, grade = 3, timing = 1, picture = SLIDE_JUDGE::GOOD_FAST;
+            picture = SLIDE_JUDGE::GOOD_FAST;
             break;
         case J::LATEGOOD:
-            score = 750, grade = 3, timing = 2, picture = SLIDE_JUDGE::GOOD_LATE;
+            picture = SLIDE_JUDGE::GOOD_LATE;
             break;
         default:
             return;  // not a slide grade
     }
+    const auto call = NoteScoreTable::Slide(judge);
+    if (!call) return;
     isCheck = true;
-    if (scrScoreManager) scrScoreManager->AddScore(score, grade, 0, 2, 0, timing);
+    if (scrScoreManager) scrScoreManager->AddScore(call->At(0, 0));
     HideAllParts();
-    const bool perfectHidden = grade == 1 && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
+    const bool perfectHidden =
+        call->judge == ScoreKeeper::GRADE::PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
     if (!perfectHidden) ShowJudge(picture);
     HideStar();
 }

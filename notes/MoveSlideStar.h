@@ -17,6 +17,7 @@
 #include "core/SlideStarSetup.h"
 #include "notes/SlideArt.h"
 #include "notes/SlideRoute.h"
+#include "notes/SlideWindows.h"
 #include "platform/Component.h"
 #include "state/PlaySettings.h"
 
@@ -34,8 +35,8 @@ class MoveSlideStar : public Component {
     static constexpr int SLIDE_JUDGE_MAX = static_cast<int>(SLIDE_JUDGE::MAX);
     using Pictures = std::array<std::shared_ptr<Texture>, SLIDE_JUDGE_MAX>;
 
-    static constexpr float SLIDE_PERFECT_FRAME = 0.22222222f;
-    static constexpr float SLIDE_GREAT_FRAME = 0.44444445f;
+    static constexpr float SLIDE_PERFECT_FRAME = SlideWindows::SLIDE_PERFECT_FRAME;
+    static constexpr float SLIDE_GREAT_FRAME = SlideWindows::SLIDE_GREAT_FRAME;
     static constexpr float JUDGE_SHOW_TIME = 0.5f;
 
     MoveSlideStar() = default;

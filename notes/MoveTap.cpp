@@ -61,7 +61,7 @@ void MoveTap::Update() {
 
     if (!AutoMode) {
         if (!NoteCheck && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
-            AddScore(0, 4, 0, NoteType == K::BREAK ? 3 : 0, NoteNo, 0);
+            AddScore(MissOf(NoteType == K::BREAK));
             NoteCheck = true;
         }
     } else if (!NoteCheck && NoteTiming - clock <= 0) {
@@ -110,8 +110,7 @@ void MoveTap::NoteFixed(bool flg) {
 }
 
 void MoveTap::JudgeResult(int type, float judgetime) {
-    if (const auto call = NoteScoreTable::Tap(type))
-        AddScore(call->score, call->judge, judgetime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
     if (srNote) srNote->enabled = false;
     NoteCheck = true;
     NoteFinish = true;

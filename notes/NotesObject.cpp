@@ -83,8 +83,19 @@ void NotesObject::PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) c
     if (SoundEffect && clip) SoundEffect->player().PlayOneShot(clip, volume);
 }
 
-void NotesObject::AddScore(int score, int judge, float judgetime, int note, int no, int timing) const {
-    if (scrScoreManager) scrScoreManager->AddScore(score, judge, judgetime, note, no, timing);
+void NotesObject::AddScore(const ScoreKeeper::Judgement& judgement) const {
+    if (scrScoreManager) scrScoreManager->AddScore(judgement);
+}
+
+ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
+    ScoreKeeper::Judgement miss;
+    miss.score = 0;
+    miss.judge = ScoreKeeper::GRADE::MISS;
+    miss.judgetime = 0;
+    miss.note = isBreak ? Define::NOTE_TYPE::BREAK : Define::NOTE_TYPE::TAP;
+    miss.no = NoteNo;
+    miss.timing = ScoreKeeper::TIMING::EXACT;
+    return miss;
 }
 
 void NotesObject::ShowLine(bool shown) const {

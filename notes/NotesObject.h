@@ -13,6 +13,7 @@
 #include "core/Define.h"
 #include "notes/NoteMotion.h"
 #include "platform/Component.h"
+#include "scoring/ScoreKeeper.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -94,7 +95,9 @@ class NotesObject : public Component {
     // The score engine on "Achievement" and the sound player tagged `tag` (nullptr: none).
     void FindReferences(const char* playerTag);
     void PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) const;
-    void AddScore(int score, int judge, float judgetime, int note, int no, int timing) const;
+    void AddScore(const ScoreKeeper::Judgement& judgement) const;
+    // The MISS a tap-shaped note reports itself when its GOOD window has passed unjudged.
+    ScoreKeeper::Judgement MissOf(bool isBreak) const;
     void ShowLine(bool shown) const;
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;

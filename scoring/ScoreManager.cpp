@@ -79,8 +79,8 @@ void ScoreManager::SetInit() {
     ApplyLabels();
 }
 
-void ScoreManager::AddScore(int score, int judge, float judgetime, int note, int no, int timing) {
-    const ScoreKeeper::Judged judged = keeper_.AddScore(score, judge, judgetime, note, no, timing);
+void ScoreManager::AddScore(const Judgement& judgement) {
+    const ScoreKeeper::Judged judged = keeper_.AddScore(judgement);
     if (!judged.counted) return;
     Apply(judged);
     ApplyLabels();

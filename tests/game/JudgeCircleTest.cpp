@@ -529,7 +529,9 @@ TEST_F(JudgeCircleTest, DisplayTimesAreRealTime) {
 
 // The score engine finds the displays on the objects it is given and drives them per button.
 TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
-    constexpr int TAP = 0, SLIDE = 2, BREAK = 3;
+    using G = ScoreManager::GRADE;
+    using T = ScoreManager::TIMING;
+    using F = Define::NOTE_TYPE;
     ScoreManager::Reset();
     ScoreManager* score = nullptr;
     GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
@@ -546,10 +548,10 @@ TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 1, 1);
     score->SetInit();
-    score->AddScore(500, 1, 0.0f, TAP, 3, 0);
-    score->AddScore(2550, 1, 0.02f, BREAK, 5, 2);
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
-    score->AddScore(1500, 1, 0.0f, SLIDE, 0, 0);
+    score->AddScore({500, G::PERFECT, 0.0f, F::TAP, 3, T::EXACT});
+    score->AddScore({2550, G::PERFECT, 0.02f, F::BREAK, 5, T::LATE});
+    score->AddScore({0, G::MISS, 0.0f, F::TAP, 1, T::EXACT});
+    score->AddScore({1500, G::PERFECT, 0.0f, F::SLIDE, 0, T::EXACT});
     EXPECT_EQ(Visible(displays[2]->txtJudge), "CRITICAL\nPERFECT");
     EXPECT_EQ(Visible(displays[4]->txtJudge), "PERFECT\n2550");
     EXPECT_EQ(Visible(displays[4]->txtFastLate), "LATE");
