@@ -5,7 +5,8 @@
 //                     many note objects were live (active) meanwhile.
 //   BM_FullAutoPlay   a 5-minute chart at 120 BPM with the end marker, from loading the screen to
 //                     the result: wall time and how many times faster than real time; the counters
-//                     say whether the play reached ALL PERFECT.
+//                     say whether the play reached ALL PERFECT and how many stored preferences the
+//                     whole play read (the options are read once, so it does not grow with the chart).
 //   bench_game_screen [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
+#include "platform/MemoryPreferences.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -192,6 +194,11 @@ class Play {
     Host& host() { return session_->host(); }
     double hostTime() { return host().time().realtimeSinceStartup; }
     std::string Error() const { return session_->failure().message; }
+    // Stored-preference reads so far (the headless host keeps them in memory and counts them).
+    std::size_t PreferenceReads() {
+        auto* prefs = dynamic_cast<MemoryPreferences*>(&host().preferences());
+        return prefs ? prefs->reads() : 0;
+    }
 
     CreateNotes* Driver() {
         for (GameObject* root : host().scenes().activeScene().GetRootGameObjects()) {
@@ -313,6 +320,7 @@ void BM_FullAutoPlay(benchmark::State& state) {
         return;
     }
     double wall = 0, simulated = 0;
+    std::size_t reads = 0;
     for (auto _ : state) {
         Play play(text);
         const auto t0 = std::chrono::steady_clock::now();
@@ -320,9 +328,11 @@ void BM_FullAutoPlay(benchmark::State& state) {
             state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
             return;
         }
+        const std::size_t r0 = play.PreferenceReads();
         const bool ended = play.Run();
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated = play.hostTime();
+        reads = play.PreferenceReads() - r0;
         state.SetIterationTime(wall);
         if (!ended) {
             state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
@@ -339,6 +349,7 @@ void BM_FullAutoPlay(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_300s"] = 300.0 / wall;
     state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["misses"] = misses;
     state.counters["judged"] = judged;
     std::printf(
@@ -375,6 +386,7 @@ void BM_AutoPlayScaling(benchmark::State& state) {
         return;
     }
     double wall = 0, simulated = 0;
+    std::size_t reads = 0;
     for (auto _ : state) {
         Play play(text);
         const auto t0 = std::chrono::steady_clock::now();
@@ -382,9 +394,11 @@ void BM_AutoPlayScaling(benchmark::State& state) {
             state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
             return;
         }
+        const std::size_t r0 = play.PreferenceReads();
         const bool ended = play.Run();
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated = play.hostTime();
+        reads = play.PreferenceReads() - r0;
         state.SetIterationTime(wall);
         if (!ended) {
             state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
@@ -396,11 +410,13 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
     state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["peak_rss_mib"] = PeakRssMiB();
     std::printf(
-        "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB\n",
+        "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB, "
+        "stored-preference reads during the play %zu\n",
         facts.times.size(), simulated, wall, simulated / wall,
-        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB());
+        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
 }
 BENCHMARK(BM_AutoPlayScaling)
     ->Arg(1000)

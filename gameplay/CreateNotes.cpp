@@ -61,9 +61,14 @@ void CreateNotes::Reset() {
     EndReason = 0;
 }
 
+void CreateNotes::ReadSettings(const Preferences& prefs) {
+    settings = GameConfig::ReadPlaySettings(prefs);
+    // GetOptions stores this too; the snapshot has it from the start, so that the judge engine,
+    // which wakes before the options are applied, agrees with the notes.
+    if (CourseManager::CourseMode) settings.Set(ConfKeys::conf_Auto, 0);
+}
+
 void CreateNotes::Awake() {
-    Host& host = Host::Current();
-    const Preferences& prefs = host.preferences();
     nowTime = 0;
     GameWaitTime = MetronomeTime = PauseTime = 0;
     MetronomeCnt = AnswerCnt = 0;
@@ -72,11 +77,11 @@ void CreateNotes::Awake() {
     isPause = false;
     EndReason = 0;
 
-    AnswerOffset = GameConfig::Get(prefs, ConfKeys::conf_AnsOffset);
-    const int mirror = GameConfig::Get(prefs, ConfKeys::conf_Mirror);
+    AnswerOffset = settings[ConfKeys::conf_AnsOffset];
+    const int mirror = settings[ConfKeys::conf_Mirror];
     isMirror = mirror == 1;
     isRandom = mirror == 2;
-    Turn = GameConfig::Get(prefs, ConfKeys::conf_Turn);
+    Turn = settings[ConfKeys::conf_Turn];
 
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
         asMusic = music->GetComponent<AudioSource>();
@@ -102,11 +107,11 @@ bool CreateNotes::ReadChart() {
         chart.ReadText(std::move(*text), "", true, nullptr);
         return true;
     }
-    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2) {
+    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) {
         chart.ReadSecret(Resources::AssetDir());
         return true;
     }
-    if (ReadMusicList::MusicNo == -1) {
+    if (ReadMusicList::MusicNo == ReadMusicList::LUMENFALL) {
         chart.ReadLumenfall(Resources::AssetDir());
         return true;
     }
@@ -122,10 +127,10 @@ void CreateNotes::GetOptions() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
     if (CourseManager::CourseMode) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
-    isPlayAnswerSound = GameConfig::Get(prefs, ConfKeys::conf_AnsSound) != 0;
-    if (txtAuto) txtAuto->enabled = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
-    HiSpeed = GameConfig::Get(prefs, ConfKeys::conf_Hispeed) * 0.5f;
-    First += GameConfig::Get(prefs, ConfKeys::conf_FirstOffset);
+    isPlayAnswerSound = settings[ConfKeys::conf_AnsSound] != 0;
+    if (txtAuto) txtAuto->enabled = settings[ConfKeys::conf_Auto] != 0;
+    HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
+    First += settings[ConfKeys::conf_FirstOffset];
 
     for (SpriteRenderer* ring : srJudgeRings) {
         if (ring) ring->color = Define::JUDGELINE_COLORS[Difficulty];
@@ -133,17 +138,17 @@ void CreateNotes::GetOptions() {
     if (srLevelPlate) srLevelPlate->color = Define::LEVEL_COLORS[Difficulty];
     if (txtLevel) txtLevel->color = Difficulty == 5 ? Color{1, 0, 1, 1} : Color{1, 1, 1, 1};
 
-    if (asMusic) asMusic->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volMusic) * 0.2f);
-    if (AnswerSound) AnswerSound->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volAns) * 0.2f);
+    if (asMusic) asMusic->player().SetVolume(settings[ConfKeys::conf_volMusic] * 0.2f);
+    if (AnswerSound) AnswerSound->player().SetVolume(settings[ConfKeys::conf_volAns] * 0.2f);
     if (GameObject* o = GameObject::FindWithTag("SlideSE")) {
         if (auto* a = o->GetComponent<AudioSource>())
-            a->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSlide) * 0.2f);
+            a->player().SetVolume(settings[ConfKeys::conf_volSlide] * 0.2f);
     }
     if (GameObject* o = GameObject::FindWithTag("BreakSE")) {
         if (auto* a = o->GetComponent<AudioSource>())
-            a->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.2f);
+            a->player().SetVolume(settings[ConfKeys::conf_volBreak] * 0.2f);
     }
-    ShowBgNo = GameConfig::Get(prefs, ConfKeys::conf_ShowBg);
+    ShowBgNo = settings[ConfKeys::conf_ShowBg];
 }
 
 void CreateNotes::Start() {
@@ -193,10 +198,11 @@ void CreateNotes::Start() {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
+        factory->settings = &settings;
         if (NoteWaker::Enabled) {
             GameObject* wakerObject = gameObject().scene().CreateGameObject("NoteWaker");
             waker_ = wakerObject->AddComponent<NoteWaker>();
-            waker_->StarRotation = GameConfig::Get(prefs, ConfKeys::conf_StarRote) == 1;
+            waker_->StarRotation = settings[ConfKeys::conf_StarRote] == 1;
             factory->waker = waker_;
         }
         AudioSystem& audio = Host::Current().audio();
@@ -209,17 +215,18 @@ void CreateNotes::Start() {
         slides.SEClip = {audio.LoadClipOrReport("se/auto_star"), audio.LoadClipOrReport("se/auto_star_break"),
                          audio.LoadClipOrReport("se/auto_star_ex")};
         slides.PracticeMode = ReadMusicList::PracticeMode;
+        slides.settings = &settings;
         factory->slideMaker = slides;
         forward_.target = factory.get();
     }
 
     TimelineOptions options;
     options.placement =
-        ButtonPlacement::FromOptions(GameConfig::Get(prefs, ConfKeys::conf_Mirror), Turn,
+        ButtonPlacement::FromOptions(settings[ConfKeys::conf_Mirror], Turn,
                                      [&host](int lo, int hi) { return host.random().Range(lo, hi); });
     RandomPos = options.placement.RandomPos;
     options.DefaultSpeed = HiSpeed;
-    options.SlideSize = GameConfig::Get(prefs, ConfKeys::conf_SlideSize);
+    options.SlideSize = settings[ConfKeys::conf_SlideSize];
     options.AnswerOffset = AnswerOffset;
     timeline->SetOptions(options);
     CreateNotes::HiSpeed = timeline->HiSpeed;
@@ -227,8 +234,8 @@ void CreateNotes::Start() {
     if (waker_) waker_->Seal();
     if (!built.ok) return;
 
-    if (Host::Current().physics().drawColliders != (GameConfig::Get(prefs, ConfKeys::conf_DrawSensor) == 1)) {
-        Host::Current().physics().drawColliders = GameConfig::Get(prefs, ConfKeys::conf_DrawSensor) == 1;
+    if (Host::Current().physics().drawColliders != (settings[ConfKeys::conf_DrawSensor] == 1)) {
+        Host::Current().physics().drawColliders = settings[ConfKeys::conf_DrawSensor] == 1;
     }
     if (txtLoading) txtLoading->text = "LOADING...";
     PrepareBackground(MediaFolder());
@@ -237,8 +244,7 @@ void CreateNotes::Start() {
 }
 
 bool CreateNotes::PrepareBackground(const std::string& media) {
-    const bool builtIn = ExternalChart.empty() && (ReadMusicList::MusicNo == -1 ||
-                                                   ReadMusicList::MusicNo == -2 || ReadMusicList::SecretMode);
+    const bool builtIn = ExternalChart.empty() && (ReadMusicList::BuiltInSong() || ReadMusicList::SecretMode);
     int option = ShowBgNo;
     if (option >= 6) {
         const std::string& mv = chart.strInfo[Readmaidata::MV];
@@ -256,7 +262,8 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
         MvStart = true;
         ShowBgNo = option;
         if (builtIn) {
-            const bool secret = ReadMusicList::SecretMode || ReadMusicList::MusicNo == -2;
+            const bool secret =
+                ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG;
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
@@ -349,8 +356,7 @@ void CreateNotes::Update() {
     // 3. First ready frame.
     if (!MusicOnce) {
         const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
-        const bool builtIn =
-            ExternalChart.empty() && (ReadMusicList::MusicNo == -1 || ReadMusicList::MusicNo == -2);
+        const bool builtIn = ExternalChart.empty() && ReadMusicList::BuiltInSong();
         if ((clip && clip->isLoaded()) || builtIn) {
             if (txtLoading) txtLoading->enabled = false;
             if (txtPractice) txtPractice->enabled = false;

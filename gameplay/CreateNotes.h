@@ -15,6 +15,7 @@
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
 #include "shell/SceneObject.h"
+#include "state/PlaySettings.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -27,6 +28,7 @@ class GameNoteFactory;
 class GameObject;
 class NoteManager;
 class NoteWaker;
+class Preferences;
 class ScoreManager;
 class SpriteRenderer;
 class TextLabel;
@@ -75,6 +77,12 @@ class CreateNotes : public Component {
 
     // The pause screen's call: pause (true) or resume (false); `time` is not used.
     void SetPause(bool pause, float time);
+
+    // The options of this play, read once while the screen is built; the notes, the judge engine,
+    // the judgement displays and the score engine are handed `settings` by reference. In course
+    // mode auto play is off for every one of them.
+    void ReadSettings(const Preferences& prefs);
+    PlaySettings settings;
 
     // Timeline state (the build's fields live in `timeline`).
     float First = 0, Wait = 0, Seek = 0, MvWait = 0, MvSeek = 0;

@@ -116,7 +116,7 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {
     GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
     SpriteRenderer* sr = AddSprite(obj, NoteArt::Note(ColourOf(note), note.isStar, note.isEx), TAP_ORDER);
-    auto* tap = obj->AddComponent<MoveTap>();
+    auto* tap = obj->AddComponent<MoveTap>(PlaySettings::OrDefaults(settings));
     tap->srNote = sr;
     tap->NoteType = TapType(note.judgeType);
     tap->SEClip = clips.tap;
@@ -137,7 +137,7 @@ GameObject* GameNoteFactory::MakeHold(const NotePlan& note) {
     GameObject* tail = scene_.CreateGameObject("EndHold", obj);
     SpriteRenderer* srTail = AddSprite(tail, NoteArt::HoldEnd(colour, note.isEx), END_ORDER);
 
-    auto* hold = obj->AddComponent<MoveHold>();
+    auto* hold = obj->AddComponent<MoveHold>(PlaySettings::OrDefaults(settings));
     hold->objStartHold = head;
     hold->objCenterHold = body;
     hold->objEndHold = tail;

@@ -20,6 +20,7 @@ class GameObject;
 class NoteManager;
 class NotesObject;
 class NoteWaker;
+class PlaySettings;
 class Scene;
 
 class GameNoteFactory : public NoteFactory {
@@ -40,6 +41,8 @@ class GameNoteFactory : public NoteFactory {
 
     NoteClips clips;
     bool PracticeMode = false;
+    // The play's options, given to every note (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
     // When set, every note sleeps there until it is needed (NoteWaker).
     NoteWaker* waker = nullptr;
     std::function<GameObject*(const NotePlan&)> slideMaker;

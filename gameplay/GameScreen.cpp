@@ -169,6 +169,13 @@ void GameScreen::Build(Scene& scene) {
     GameObject* driverObj = scene.CreateGameObject("CreateNotes");
     auto* driver = driverObj->AddComponent<CreateNotes>();
     auto* judge = driverObj->AddComponent<NoteManager>();
+    // The play's options, read here once; every component that reads them wakes after the design.
+    driver->ReadSettings(host.preferences());
+    judge->settings = &driver->settings;
+    score->settings = &driver->settings;
+    for (JudgeCircle* circle : circles) {
+        if (circle) circle->settings = &driver->settings;
+    }
     judge->SEClips = {
         host.audio().LoadClipOrReport("se/perfect"), host.audio().LoadClipOrReport("se/great"),
         host.audio().LoadClipOrReport("se/good"),    host.audio().LoadClipOrReport("se/break2600"),

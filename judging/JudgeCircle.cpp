@@ -5,13 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/ConfKey.h"
 #include "judging/JudgeArt.h"
 #include "judging/JudgeTimerProcess.h"
-#include "options/GameConfig.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Host.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
@@ -66,13 +63,13 @@ void JudgeCircle::Awake() {
     FrameTime = 0;
     sinceTick_ = 0;
 
-    const Preferences& prefs = Host::Current().preferences();
-    const int showJudge = GameConfig::Get(prefs, ConfKeys::conf_ShowJudge);
+    const PlaySettings& options = PlaySettings::OrDefaults(settings);
+    const int showJudge = options[ConfKeys::conf_ShowJudge];
     ShowJudge = showJudge == 1 || showJudge == 2;
     ShowExceptPerfect = showJudge == 2;
-    ShowFastLate = GameConfig::Get(prefs, ConfKeys::conf_ShowFastLate) != 0;
-    ShowJudgeTime = GameConfig::Get(prefs, ConfKeys::conf_ShowJudgeTime) != 0;
-    CriticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
+    ShowFastLate = options[ConfKeys::conf_ShowFastLate] != 0;
+    ShowJudgeTime = options[ConfKeys::conf_ShowJudgeTime] != 0;
+    CriticalMode = options[ConfKeys::conf_CriticalMode] == 1;
 
     Show(txtJudgeTime, ShowJudgeTime);
     if (txtJudge) txtJudge->SetSortingLayerName(TOP_TEXT_LAYER);
@@ -97,7 +94,7 @@ void JudgeCircle::SetJudge(int judge, float judgetime, bool Break, int score, in
         ShowTime(judge, judgetime, Break, score);
 
     const bool early = timing == FAST, late = timing == LATE;
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = PlaySettings::OrDefaults(settings);
     switch (judge) {
         case 0:
             StartRing(WHITE);
@@ -105,7 +102,7 @@ void JudgeCircle::SetJudge(int judge, float judgetime, bool Break, int score, in
         case 4:
             StartRing(GOLD);
             if (ShowFastLate) {
-                const int mode = GameConfig::Get(prefs, ConfKeys::conf_ShowFastLate);
+                const int mode = options[ConfKeys::conf_ShowFastLate];
                 if (mode == static_cast<int>(Define::FASTLATE_TYPE::ALL) && (early || late))
                     SetFastLate(late);
                 else
@@ -130,7 +127,7 @@ void JudgeCircle::SetJudge(int judge, float judgetime, bool Break, int score, in
                 if (txtJudge) txtJudge->fontSize = PERFECT_FONT_SIZE;
             }
             if (ShowFastLate) {
-                const int mode = GameConfig::Get(prefs, ConfKeys::conf_ShowFastLate);
+                const int mode = options[ConfKeys::conf_ShowFastLate];
                 if (mode == static_cast<int>(Define::FASTLATE_TYPE::ALL)) {
                     if (early || late) SetFastLate(late);
                 } else if (mode == static_cast<int>(Define::FASTLATE_TYPE::EXCEPT_PERFECT)) {
@@ -173,7 +170,7 @@ void JudgeCircle::SetJudge(int judge, float judgetime, bool Break, int score, in
 
 void JudgeCircle::ShowTime(int judge, float judgetime, bool Break, int score) {
     const float value = Rounded3(judgetime);
-    const int mode = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_ShowJudgeTime);
+    const int mode = PlaySettings::OrDefaults(settings)[ConfKeys::conf_ShowJudgeTime];
     const bool grgd = judge == 2 || judge == 3 || judge == 5 || judge == 6;
     bool shown = false;
     switch (static_cast<Define::JUDGETIME_TYPE>(mode)) {
@@ -290,7 +287,8 @@ void JudgeCircle::AnimationTick(float dt) {
     }
 }
 
-std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject* parent) {
+std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject* parent,
+                                                       const PlaySettings* settings) {
     const auto circle = JudgeArt::Circle();
     const auto perfect = JudgeArt::PerfectAnime();
     const auto great = JudgeArt::GreatAnime();
@@ -329,6 +327,7 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
             return t;
         };
         auto* jc = obj->AddComponent<JudgeCircle>();
+        jc->settings = settings;
         jc->sprCircle = circle;
         jc->sprPerfectAnime = perfect;
         jc->sprGreatAnime = great;

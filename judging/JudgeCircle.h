@@ -1,8 +1,9 @@
 #pragma once
 // The judgement display of one button: growing rings, a burst animation with the grade text, the
 // FAST/LATE label and the timing read-out. The score engine and the judge engine call SetJudge;
-// the options conf_ShowJudge, conf_ShowFastLate, conf_ShowJudgeTime and conf_CriticalMode decide
-// what is shown (the first and last are read when the display wakes, the other two on every call).
+// the options conf_ShowJudge, conf_ShowFastLate, conf_ShowJudgeTime and conf_CriticalMode of the
+// play's settings decide what is shown (taken when the display wakes; the FAST/LATE and read-out
+// modes are looked up in the settings on every call).
 //
 // The display object's first five children are its slots: 0 to 3 rings, 4 the burst sprite (each
 // with a SpriteRenderer). The three labels are separate objects (hiding the slots must not hide
@@ -14,6 +15,7 @@
 #include "core/Define.h"
 #include "platform/Component.h"
 #include "scoring/JudgeDisplay.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -27,7 +29,6 @@ class JudgeCircle : public Component, public JudgeDisplay {
     static constexpr int CIRCLE_MAX = 4;  // ring slots 0..3
     static constexpr int ANIME_SLOT = 4;
     static constexpr int SLOT_MAX = 5;
-    static constexpr float NO_TIME = 10000.0f;  // judgetime that means "no read-out"
     static constexpr float ANIME_SCALE = 0.675f;
     static constexpr float END_SIZE = 1.5f;
     static constexpr int CRITICAL_FONT_SIZE = 60;
@@ -55,6 +56,8 @@ class JudgeCircle : public Component, public JudgeDisplay {
     TextLabel* txtJudge = nullptr;
     TextLabel* txtFastLate = nullptr;
     TextLabel* txtJudgeTime = nullptr;  // carries a JudgeTimerProcess
+    // The play's options (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
 
     // State (collected and reset when the display wakes).
     std::array<GameObject*, SLOT_MAX> objCircle{};  // nullptr for a missing child
@@ -81,8 +84,10 @@ class JudgeCircle : public Component, public JudgeDisplay {
     void RemapReferences(const CloneMap& map) override;
 
     // The screen's design: eight displays under `parent`, one at each button, tagged "Judge_A1"
-    // .. "Judge_A8", with their slots, labels and the shared art. Index = button - 1.
-    static std::array<JudgeCircle*, 8> BuildDisplays(Scene& scene, GameObject* parent);
+    // .. "Judge_A8", with their slots, labels and the shared art, reading `settings`. Index =
+    // button - 1.
+    static std::array<JudgeCircle*, 8> BuildDisplays(Scene& scene, GameObject* parent,
+                                                     const PlaySettings* settings = nullptr);
 
   private:
     void ShowTime(int judge, float judgetime, bool Break, int score);

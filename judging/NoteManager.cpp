@@ -4,13 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/ConfKey.h"
 #include "input/InputManager.h"
 #include "notes/MoveHold.h"
 #include "notes/NotesObject.h"
-#include "options/GameConfig.h"
 #include "platform/AudioSource.h"
-#include "platform/Host.h"
 #include "scoring/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
@@ -28,21 +25,21 @@ bool IsHold(K kind) {
 }  // namespace
 
 void NoteManager::Awake() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = PlaySettings::OrDefaults(settings);
     isPush.fill(false);
     for (auto& hold : objHold) hold = GameObjectRef();
     HoldStartJudge.fill(0);
-    JudgeTiming = GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming) / 10.0f;
-    isAuto = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
-    TapVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
-    ExVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
-    HoldVolume = GameConfig::Get(prefs, ConfKeys::conf_volHold) * 0.1f;
-    BreakVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.1f;
+    JudgeTiming = options[ConfKeys::conf_JudgeTiming] / 10.0f;
+    isAuto = options[ConfKeys::conf_Auto] != 0;
+    TapVolume = options[ConfKeys::conf_volTap] * 0.1f;
+    ExVolume = options[ConfKeys::conf_volEx] * 0.1f;
+    HoldVolume = options[ConfKeys::conf_volHold] * 0.1f;
+    BreakVolume = options[ConfKeys::conf_volBreak] * 0.1f;
     FindSensors();
 }
 
 void NoteManager::FindSensors() {
-    const int type = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_SensorType) != 0 ? 1 : 0;
+    const int type = PlaySettings::OrDefaults(settings)[ConfKeys::conf_SensorType] != 0 ? 1 : 0;
     objSensor.fill(nullptr);
     GameObject* parent = objParentSensor[type];
     if (!parent) return;
@@ -231,7 +228,8 @@ void NoteManager::CheckHoldUpJudge(int no) {
     if (!result) return;
     Play(SoundNotes, result->se, HoldVolume);
     hold->JudgeResult(result->code);
-    if (JudgeDisplay* display = Display(no + 1)) display->SetJudge(result->display, 10000, false, 0, 0);
+    if (JudgeDisplay* display = Display(no + 1))
+        display->SetJudge(result->display, JudgeDisplay::NO_TIME, false, 0, 0);
 }
 
 }  // namespace korvex

@@ -17,6 +17,7 @@
 #include "judging/JudgeWindows.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -47,6 +48,8 @@ class NoteManager : public Component {
     std::array<std::shared_ptr<AudioClip>, SE_MAX> SEClips{};
     std::array<GameObject*, 8> objJudgeCircles{};  // each carries a JudgeDisplay; index = button - 1
     std::array<GameObject*, 2> objParentSensor{};  // by conf_SensorType; A1..A8 are the first children
+    // The play's options (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
 
     // Found when starting: the players tagged "NotesSE" and "BreakSE".
     AudioSource* SoundNotes = nullptr;

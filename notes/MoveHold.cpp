@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/ConfKey.h"
 #include "notes/NoteScoreTable.h"
-#include "options/GameConfig.h"
 #include "platform/GameObject.h"
-#include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 #include "scoring/JudgeDisplay.h"
 
@@ -27,7 +24,7 @@ void MoveHold::SetInit(int no, float timing, float EndTiming, const std::vector<
                        const std::vector<float>& stopL) {
     if (!prepared_) Prepare();
     Property_IsPush = false;
-    HoldJudge = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_HoldJudge);
+    HoldJudge = Settings()[ConfKeys::conf_HoldJudge];
     ShowPieces(false);
     EndHoldArrivalTime = Property_EndTiming = timing + EndTiming;
     InitTravel(no, timing, stopT, stopL, &EndHoldArrivalTime);
@@ -49,10 +46,10 @@ void MoveHold::SetInit(int no, float timing, float EndTiming, const std::vector<
 }
 
 void MoveHold::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = Settings();
     FindReferences("NotesSE");
-    holdVolume_ = GameConfig::Get(prefs, ConfKeys::conf_volHold) * 0.1f;
-    SEVolume = NoteType == K::EX_HOLD ? GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f : holdVolume_;
+    holdVolume_ = options[ConfKeys::conf_volHold] * 0.1f;
+    SEVolume = NoteType == K::EX_HOLD ? options[ConfKeys::conf_volEx] * 0.1f : holdVolume_;
 }
 
 void MoveHold::PlayEndSound(int code) const {
@@ -157,8 +154,7 @@ void MoveHold::HoldFixed(bool flg, bool flg2) {
 
 void MoveHold::JudgeResult(int type) {
     if (NoteCheck) return;
-    if (const auto call = NoteScoreTable::Hold(type))
-        AddScore(call->score, call->judge, Property_JudgeTime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Hold(type)) AddScore(call->At(Property_JudgeTime, NoteNo));
     ShowPieces(false);
     NoteCheck = true;
     NoteFinish = true;

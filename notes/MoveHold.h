@@ -19,6 +19,7 @@ class SpriteRenderer;
 class MoveHold : public NotesObject {
   public:
     MoveHold() = default;
+    explicit MoveHold(const PlaySettings& settings) : NotesObject(settings) {}
     MoveHold(const MoveHold&) = default;
 
     GameObject* objStartHold = nullptr;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ConfKey.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/NoteScoreTable.h"
 #include "notes/SlideArt.h"
-#include "options/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Scene.h"
@@ -59,7 +57,7 @@ void MoveSlide::Wake(float clock) {
 
 void MoveSlide::Awake() {
     NotesObject::Awake();
-    StarRotation = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_StarRote) == 1;
+    StarRotation = Settings()[ConfKeys::conf_StarRote] == 1;
 }
 
 int MoveSlide::ChangeMirror(int no) {
@@ -68,7 +66,7 @@ int MoveSlide::ChangeMirror(int no) {
 
 void MoveSlide::SetInit(int no, float timing, bool each, const std::array<int, 8>& random,
                         const std::vector<float>& stopT, const std::vector<float>& stopL) {
-    StarRotation = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_StarRote) == 1;
+    StarRotation = Settings()[ConfKeys::conf_StarRote] == 1;
     BufNoteNo = no;
     RandomPos = random;
     const int remapped = no >= 1 && no <= 8 ? random[no - 1] : no;
@@ -134,19 +132,19 @@ void MoveSlide::AddStar(GameObject* obj) {
 }
 
 void MoveSlide::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = Settings();
     switch (NoteType) {
         case K::EX_STAR:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volEx] * 0.1f;
             break;
         case K::STARBREAK:
             FindReferences("BreakSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.2f;
+            SEVolume = options[ConfKeys::conf_volBreak] * 0.2f;
             break;
         default:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volTap] * 0.1f;
             break;
     }
 }
@@ -174,7 +172,7 @@ void MoveSlide::Update() {
 
     if (!AutoMode) {
         if (!NoteCheck && !SlideOnly && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
-            AddScore(0, 4, 0, NoteType == K::STARBREAK ? 3 : 0, NoteNo, 0);
+            AddScore(MissOf(NoteType == K::STARBREAK));
             NoteCheck = true;
         }
     } else if (!NoteCheck && !SlideOnly && NoteTiming - clock <= 0) {
@@ -246,8 +244,7 @@ void MoveSlide::NoteFixed(bool flg) {
 
 void MoveSlide::JudgeResult(int type, float judgetime) {
     if (NoteCheck || SlideOnly) return;
-    if (const auto call = NoteScoreTable::Tap(type))
-        AddScore(call->score, call->judge, judgetime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
     if (srNote) srNote->enabled = false;
     ShowLine(false);
     if (!Once) {

@@ -51,6 +51,7 @@ class SpinClock {
 class MoveSlide : public NotesObject {
   public:
     MoveSlide() = default;
+    explicit MoveSlide(const PlaySettings& settings) : NotesObject(settings) {}
     MoveSlide(const MoveSlide&) = default;
 
     static constexpr float TAP_GOOD_FRAME = 0.13333334f;

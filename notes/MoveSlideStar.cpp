@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ConfKey.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
-#include "options/GameConfig.h"
+#include "notes/NoteScoreTable.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -53,10 +52,10 @@ int MoveSlideStar::SensorAt(Vector2 pos, GameObject** object) {
 }
 
 void MoveSlideStar::SetInit(const SlideStarInit& init) {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = *settings_;
     SharpSlide = init.sharp;
     type = init.type;
-    isSlideSkip = GameConfig::Get(prefs, ConfKeys::conf_SlideSkip) == 1;
+    isSlideSkip = options[ConfKeys::conf_SlideSkip] == 1;
     startNo = init.startNo;
     endNo = init.endNo;
     Slide_w_Cnt = init.Slide_w_Cnt;
@@ -73,7 +72,7 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
     isUp = init.isUp;
     fan = SlideType.find('w') != std::string::npos;
 
-    StarAppearance = GameConfig::Get(prefs, ConfKeys::conf_StarAppearance) == 0;
+    StarAppearance = options[ConfKeys::conf_StarAppearance] == 0;
     StarAlpha = StarAppearance ? 0.0f : 1.0f;
     SetAlpha(srNote, StarAlpha);
     transform().SetPosition({startpos.x, startpos.y, 0});
@@ -134,7 +133,7 @@ float MoveSlideStar::NotesClock() {
 }
 
 void MoveSlideStar::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = *settings_;
     if (GameObject* score = GameObject::FindWithTag("Achievement"))
         scrScoreManager = score->GetComponent<ScoreManager>();
     SensorCnt = 0;
@@ -148,14 +147,13 @@ void MoveSlideStar::Start() {
                 PassSensor_W[r][c] = GameObject::FindWithTag(SensorLayout::SensorTag(fanPoints_[r][c]));
         }
     }
-    scale = GameConfig::Get(prefs, ConfKeys::conf_NoteSize) * 0.5f;
+    scale = options[ConfKeys::conf_NoteSize] * 0.5f;
     transform().SetLocalScale({scale, scale, 1});
-    AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) != 0;
-    AutoHideSlide = GameConfig::Get(prefs, ConfKeys::conf_AutoHideSlide) != 0;
+    AutoMode = options[ConfKeys::conf_Auto] != 0;
+    AutoHideSlide = options[ConfKeys::conf_AutoHideSlide] != 0;
     if (GameObject* player = GameObject::FindWithTag("SlideSE")) {
         SoundEffect = player->GetComponent<AudioSource>();
-        if (SoundEffect)
-            SoundEffect->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSlide) * 0.2f);
+        if (SoundEffect) SoundEffect->player().SetVolume(options[ConfKeys::conf_volSlide] * 0.2f);
     }
 }
 
@@ -331,19 +329,17 @@ void MoveSlideStar::Auto() {
 }
 
 void MoveSlideStar::LateJudge() {
-    if (isCheck || !(nowTime > FinishTime + SLIDE_GREAT_FRAME)) return;
+    if (isCheck || !SlideWindows::Overdue(nowTime, FinishTime)) return;
     bool good;
     if (fan) {
         good = SensorCnt >= 3 && SensorCnt2 >= 3 && SensorCnt3 >= 3;
     } else {
         good = !PassSensor.empty() && SensorCnt == static_cast<int>(PassSensor.size()) - 1;
     }
-    if (scrScoreManager) {
-        if (good)
-            scrScoreManager->AddScore(750, 3, 0, 2, 0, 2);
-        else
-            scrScoreManager->AddScore(0, 4, 0, 2, 0, 0);
-    }
+    // One sensor short is a late GOOD; anything less a MISS.
+    const auto call =
+        NoteScoreTable::Slide(static_cast<int>(good ? Define::JUDGE::LATEGOOD : Define::JUDGE::MISS));
+    if (scrScoreManager && call) scrScoreManager->AddScore(call->At(0, 0));
     HideAllParts();
     ShowJudge(good ? SLIDE_JUDGE::GOOD_LATE : SLIDE_JUDGE::MISS);
     HideStar();
@@ -352,48 +348,39 @@ void MoveSlideStar::LateJudge() {
 
 void MoveSlideStar::CheckJudge(GameObject*) {
     if (isCheck) return;
-    const float x = JudgeTiming - nowTime;
-    const float d = std::fabs(x);
-    using J = Define::JUDGE;
-    J code;
-    if (d <= SLIDE_PERFECT_FRAME)
-        code = J::PERFECT;
-    else if (d <= SLIDE_GREAT_FRAME)
-        code = x > 0 ? J::FASTGREAT : J::LATEGREAT;
-    else
-        code = x > 0 ? J::FASTGOOD : J::LATEGOOD;
-    JudgeResult(static_cast<int>(code));
+    JudgeResult(static_cast<int>(SlideWindows::GradeFinish(JudgeTiming - nowTime)));
 }
 
 void MoveSlideStar::JudgeResult(int judge) {
     if (isCheck) return;
     using J = Define::JUDGE;
-    int score = 0, grade = 0, timing = 0;
     SLIDE_JUDGE picture = SLIDE_JUDGE::PERFECT;
     switch (static_cast<J>(judge)) {
         case J::PERFECT:
-            score = 1500, grade = 1, timing = 0, picture = SLIDE_JUDGE::PERFECT;
+            picture = SLIDE_JUDGE::PERFECT;
             break;
         case J::FASTGREAT:
-            score = 1200, grade = 2, timing = 1, picture = SLIDE_JUDGE::GREAT_FAST;
+            picture = SLIDE_JUDGE::GREAT_FAST;
             break;
         case J::LATEGREAT:
-            score = 1200, grade = 2, timing = 2, picture = SLIDE_JUDGE::GREAT_LATE;
+            picture = SLIDE_JUDGE::GREAT_LATE;
             break;
         case J::FASTGOOD:
-            score = 750, grade = 3, timing = 1, picture = SLIDE_JUDGE::GOOD_FAST;
+            picture = SLIDE_JUDGE::GOOD_FAST;
             break;
         case J::LATEGOOD:
-            score = 750, grade = 3, timing = 2, picture = SLIDE_JUDGE::GOOD_LATE;
+            picture = SLIDE_JUDGE::GOOD_LATE;
             break;
         default:
             return;  // not a slide grade
     }
+    const auto call = NoteScoreTable::Slide(judge);
+    if (!call) return;
     isCheck = true;
-    if (scrScoreManager) scrScoreManager->AddScore(score, grade, 0, 2, 0, timing);
+    if (scrScoreManager) scrScoreManager->AddScore(call->At(0, 0));
     HideAllParts();
     const bool perfectHidden =
-        grade == 1 && GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_ShowJudge) == 2;
+        call->judge == ScoreKeeper::GRADE::PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
     if (!perfectHidden) ShowJudge(picture);
     HideStar();
 }

@@ -17,7 +17,9 @@
 #include "core/SlideStarSetup.h"
 #include "notes/SlideArt.h"
 #include "notes/SlideRoute.h"
+#include "notes/SlideWindows.h"
 #include "platform/Component.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -33,11 +35,13 @@ class MoveSlideStar : public Component {
     static constexpr int SLIDE_JUDGE_MAX = static_cast<int>(SLIDE_JUDGE::MAX);
     using Pictures = std::array<std::shared_ptr<Texture>, SLIDE_JUDGE_MAX>;
 
-    static constexpr float SLIDE_PERFECT_FRAME = 0.22222222f;
-    static constexpr float SLIDE_GREAT_FRAME = 0.44444445f;
+    static constexpr float SLIDE_PERFECT_FRAME = SlideWindows::SLIDE_PERFECT_FRAME;
+    static constexpr float SLIDE_GREAT_FRAME = SlideWindows::SLIDE_GREAT_FRAME;
     static constexpr float JUDGE_SHOW_TIME = 0.5f;
 
     MoveSlideStar() = default;
+    // `settings`: the play's options (the catalogue defaults without them).
+    explicit MoveSlideStar(const PlaySettings& settings) : settings_(&settings) {}
     MoveSlideStar(const MoveSlideStar&) = default;
 
     // Set by the maker before SetInit.
@@ -122,6 +126,7 @@ class MoveSlideStar : public Component {
     void StartSound();
     const Pictures& PictureSet() const;
     std::array<std::array<int, 4>, 3> fanPoints_{};
+    const PlaySettings* settings_ = &PlaySettings::Defaults();
 };
 
 }  // namespace korvex

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "core/ConfKey.h"
 #include "notes/NoteScoreTable.h"
-#include "options/GameConfig.h"
 #include "platform/GameObject.h"
-#include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 
 namespace korvex {
@@ -32,19 +29,19 @@ void MoveTap::SetInit(int no, float timing, const std::vector<float>& stopT,
 }
 
 void MoveTap::Start() {
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = Settings();
     switch (NoteType) {
         case K::EX_TAP:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volEx) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volEx] * 0.1f;
             break;
         case K::BREAK:
             FindReferences("BreakSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volBreak) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volBreak] * 0.1f;
             break;
         case K::TAP:
             FindReferences("NotesSE");
-            SEVolume = GameConfig::Get(prefs, ConfKeys::conf_volTap) * 0.1f;
+            SEVolume = options[ConfKeys::conf_volTap] * 0.1f;
             break;
         default:
             FindReferences(nullptr);
@@ -64,7 +61,7 @@ void MoveTap::Update() {
 
     if (!AutoMode) {
         if (!NoteCheck && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
-            AddScore(0, 4, 0, NoteType == K::BREAK ? 3 : 0, NoteNo, 0);
+            AddScore(MissOf(NoteType == K::BREAK));
             NoteCheck = true;
         }
     } else if (!NoteCheck && NoteTiming - clock <= 0) {
@@ -113,8 +110,7 @@ void MoveTap::NoteFixed(bool flg) {
 }
 
 void MoveTap::JudgeResult(int type, float judgetime) {
-    if (const auto call = NoteScoreTable::Tap(type))
-        AddScore(call->score, call->judge, judgetime, call->note, NoteNo, call->timing);
+    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
     if (srNote) srNote->enabled = false;
     NoteCheck = true;
     NoteFinish = true;

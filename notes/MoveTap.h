@@ -17,6 +17,7 @@ class SpriteRenderer;
 class MoveTap : public NotesObject {
   public:
     MoveTap() = default;
+    explicit MoveTap(const PlaySettings& settings) : NotesObject(settings) {}
     MoveTap(const MoveTap&) = default;
 
     // Auto-play sounds: 0 tap, 1 break, 2 EX.

@@ -4,11 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/ConfKey.h"
-#include "options/GameConfig.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
-#include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 #include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
@@ -25,16 +22,16 @@ void NotesObject::Awake() {
 
 void NotesObject::Prepare() {
     prepared_ = true;
-    const Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = Settings();
     LerpTime = 0;
     nowTime = 0;
     stops = NoteStops{};
     NoteCheck = false;
     NoteFinish = false;
-    confNoteSize_ = GameConfig::Get(prefs, ConfKeys::conf_NoteSize);
+    confNoteSize_ = options[ConfKeys::conf_NoteSize];
     NoteSize = confNoteSize_ * SizeFactor();
-    JudgeTiming = GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming) / 10.0f;
-    AutoMode = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
+    JudgeTiming = options[ConfKeys::conf_JudgeTiming] / 10.0f;
+    AutoMode = options[ConfKeys::conf_Auto] == 1;
 }
 
 void NotesObject::InitTravel(int no, float timing, const std::vector<float>& stopT,
@@ -86,8 +83,19 @@ void NotesObject::PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) c
     if (SoundEffect && clip) SoundEffect->player().PlayOneShot(clip, volume);
 }
 
-void NotesObject::AddScore(int score, int judge, float judgetime, int note, int no, int timing) const {
-    if (scrScoreManager) scrScoreManager->AddScore(score, judge, judgetime, note, no, timing);
+void NotesObject::AddScore(const ScoreKeeper::Judgement& judgement) const {
+    if (scrScoreManager) scrScoreManager->AddScore(judgement);
+}
+
+ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
+    ScoreKeeper::Judgement miss;
+    miss.score = 0;
+    miss.judge = ScoreKeeper::GRADE::MISS;
+    miss.judgetime = 0;
+    miss.note = isBreak ? Define::NOTE_TYPE::BREAK : Define::NOTE_TYPE::TAP;
+    miss.no = NoteNo;
+    miss.timing = ScoreKeeper::TIMING::EXACT;
+    return miss;
 }
 
 void NotesObject::ShowLine(bool shown) const {

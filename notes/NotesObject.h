@@ -3,14 +3,18 @@
 // from the appear point to the button by NoteMotion, the freeze during chart stops, the options
 // every note reads and the references it finds. Each note kind derives and adds its own shape.
 //
-// Use: the creator makes the object, sets PracticeMode, calls the kind's SetInit once, then sets
-// Property_NoteLine and registers the object with the judge engine.
+// Use: the creator makes the object, adding the component with the play's settings (the options
+// every note reads; a note made without them reads the catalogue defaults), sets PracticeMode,
+// calls the kind's SetInit once, then sets Property_NoteLine and registers the object with the
+// judge engine.
 #include <memory>
 #include <vector>
 
 #include "core/Define.h"
 #include "notes/NoteMotion.h"
 #include "platform/Component.h"
+#include "scoring/ScoreKeeper.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -23,6 +27,7 @@ class SpriteRenderer;
 class NotesObject : public Component {
   public:
     NotesObject() = default;
+    explicit NotesObject(const PlaySettings& settings) : settings_(&settings) {}
     NotesObject(const NotesObject&) = default;
 
     Vector2 NotePos{};
@@ -75,6 +80,8 @@ class NotesObject : public Component {
 
     // The game clock (PlayState::nowTime).
     static float Clock();
+    // The options this note was made with.
+    const PlaySettings& Settings() const { return *settings_; }
 
   protected:
     // Full drawn scale per unit of conf_NoteSize: 0.5 for taps and slide heads, 0.45 for holds.
@@ -88,11 +95,16 @@ class NotesObject : public Component {
     // The score engine on "Achievement" and the sound player tagged `tag` (nullptr: none).
     void FindReferences(const char* playerTag);
     void PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) const;
-    void AddScore(int score, int judge, float judgetime, int note, int no, int timing) const;
+    void AddScore(const ScoreKeeper::Judgement& judgement) const;
+    // The MISS a tap-shaped note reports itself when its GOOD window has passed unjudged.
+    ScoreKeeper::Judgement MissOf(bool isBreak) const;
     void ShowLine(bool shown) const;
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;
+
+  private:
+    const PlaySettings* settings_ = &PlaySettings::Defaults();
 };
 
 }  // namespace korvex

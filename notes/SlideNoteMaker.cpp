@@ -63,7 +63,8 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
     srNote->sortingOrder = HEAD_ORDER;
     srNote->enabled = false;
 
-    auto* head = obj->AddComponent<MoveSlide>();
+    const PlaySettings& options = PlaySettings::OrDefaults(settings);
+    auto* head = obj->AddComponent<MoveSlide>(options);
     head->srNote = srNote;
     head->NoteType = note.judgeType;
     head->SEClip = SEClip;
@@ -98,7 +99,7 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
             srStar->SetSortingLayerName(NOTES_LAYER);
             srStar->sortingOrder = STAR_ORDER;
             srStar->enabled = false;
-            auto* star = starObj->AddComponent<MoveSlideStar>();
+            auto* star = starObj->AddComponent<MoveSlideStar>(options);
             star->srNote = srStar;
             star->SlideType = path.SlideType;
             star->Slide_w_Cnt = spec.Slide_w_Cnt;

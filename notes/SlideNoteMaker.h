@@ -12,6 +12,7 @@ namespace korvex {
 
 class AudioClip;
 class GameObject;
+class PlaySettings;
 class Scene;
 struct NotePlan;
 
@@ -25,6 +26,8 @@ class SlideNoteMaker {
     // MoveSlide::SEClip: star head, break star head, EX star head.
     std::array<std::shared_ptr<AudioClip>, 3> SEClip{};
     bool PracticeMode = false;
+    // The play's options, given to every head and star (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
 
     GameObject* operator()(const NotePlan& note) const;
 

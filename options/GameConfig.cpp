@@ -48,6 +48,17 @@ float GameConfig::Get(const Preferences& prefs, ConfKey<float> key) {
     return ReadFloat(prefs, key.Key());
 }
 
+PlaySettings GameConfig::ReadPlaySettings(const Preferences& prefs) {
+    OptionValues values;
+    for (const OptionKey& key : OptionCatalogue::KEYS) {
+        if (key.type == OptionCatalogue::TYPE::INT)
+            values.*key.intField = prefs.GetInt(key.name, static_cast<int>(key.defaultValue));
+        else
+            values.*key.floatField = ReadFloat(prefs, key);
+    }
+    return PlaySettings(values);
+}
+
 void GameConfig::Set(Preferences& prefs, ConfKey<int> key, int value) {
     prefs.SetInt(key.Name(), value);
 }

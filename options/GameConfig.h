@@ -6,6 +6,7 @@
 #include "core/OptionCatalogue.h"
 #include "core/OptionValues.h"
 #include "platform/Preferences.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -26,6 +27,8 @@ class GameConfig : public OptionValues {
     // that is not finite also reads as the default.
     static int Get(const Preferences& prefs, ConfKey<int> key);
     static float Get(const Preferences& prefs, ConfKey<float> key);
+    // Every option as Get reads it, one read per key: the settings of one play.
+    static PlaySettings ReadPlaySettings(const Preferences& prefs);
 
     // Stores with the key's own type. A fraction for an integer key does not compile.
     static void Set(Preferences& prefs, ConfKey<int> key, int value);

@@ -21,6 +21,7 @@ void MemoryPreferences::SetString(std::string_view key, std::string_view value) 
 }
 
 int MemoryPreferences::GetInt(std::string_view key, int defaultValue) const {
+    ++reads_;
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     const int* v = std::get_if<int>(&it->second);
@@ -28,6 +29,7 @@ int MemoryPreferences::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float MemoryPreferences::GetFloat(std::string_view key, float defaultValue) const {
+    ++reads_;
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     const float* v = std::get_if<float>(&it->second);
@@ -35,6 +37,7 @@ float MemoryPreferences::GetFloat(std::string_view key, float defaultValue) cons
 }
 
 std::string MemoryPreferences::GetString(std::string_view key, std::string_view defaultValue) const {
+    ++reads_;
     auto it = values_.find(key);
     if (it == values_.end()) return std::string(defaultValue);
     const std::string* v = std::get_if<std::string>(&it->second);
@@ -42,6 +45,7 @@ std::string MemoryPreferences::GetString(std::string_view key, std::string_view 
 }
 
 bool MemoryPreferences::HasKey(std::string_view key) const {
+    ++reads_;
     return values_.find(key) != values_.end();
 }
 

@@ -24,11 +24,14 @@ class MemoryPreferences final : public Preferences {
 
     void Clear() { values_.clear(); }
     size_t size() const { return values_.size(); }
+    // Every Get and HasKey so far: tests show what a screen reads from storage, and when.
+    size_t reads() const { return reads_; }
 
   private:
     using Value = std::variant<int, float, std::string>;
     void Put(std::string_view key, Value v);
     std::map<std::string, Value, std::less<>> values_;
+    mutable size_t reads_ = 0;
 };
 
 }  // namespace korvex

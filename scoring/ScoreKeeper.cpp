@@ -255,8 +255,14 @@ void ScoreKeeper::StartCentreDisplay() {
     }
 }
 
-ScoreKeeper::Judged ScoreKeeper::AddScore(int score, int judge, float judgetime, int note, int no,
-                                          int timing) {
+ScoreKeeper::Judged ScoreKeeper::AddScore(const Judgement& in) {
+    // The rules below count in the design's codes (grade 1..4, family 0..3, timing 0..2).
+    const int score = in.score;
+    const int judge = static_cast<int>(in.judge);
+    const float judgetime = in.judgetime;
+    const int note = static_cast<int>(in.note);
+    const int no = in.no;
+    const int timing = static_cast<int>(in.timing);
     Judged j;
     if (r_.isFailed || r_.isRetry) return j;
     j.counted = true;

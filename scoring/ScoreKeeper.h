@@ -63,6 +63,22 @@ class ScoreKeeper {
 
     enum class PRODUCTION { NONE = 0, ALL_PERFECT, FULL_COMBO };
 
+    // The grade of one judgement as the notes report it (a PERFECT is critical or not by its
+    // timing) and when the note was hit.
+    enum class GRADE { PERFECT = 1, GREAT, GOOD, MISS, MAX };
+    enum class TIMING { EXACT = 0, FAST, LATE, MAX };
+
+    // One judged note, as the notes and the judge engine report it.
+    struct Judgement {
+        int score = 0;  // the score the caller gave it
+        GRADE judge = GRADE::MISS;
+        float judgetime = 0;                              // seconds, positive late; 0 where none was measured
+        Define::NOTE_TYPE note = Define::NOTE_TYPE::TAP;  // the scoring family
+        int no = 0;  // button 1..8 whose display shows it; 0 for slides (below 1: none)
+        TIMING timing = TIMING::EXACT;
+        bool operator==(const Judgement&) const = default;
+    };
+
     // What one AddScore asks of the screen besides the labels.
     struct Judged {
         bool counted = false;  // false when ignored after a failure or retry
@@ -85,9 +101,8 @@ class ScoreKeeper {
     void SetMaxScore(int Tap, int Hold, int Slide, int Break);
     // Prepares the play: resets the results, picks the life mode, starts the labels.
     void SetInit(const Setup& setup);
-    // One judged note: score as the caller scored it, judge 1..4, judgetime in seconds, note a
-    // Define::NOTE_TYPE, no the button (0 for slides), timing 0 exact, 1 fast, 2 late.
-    Judged AddScore(int score, int judge, float judgetime, int note, int no, int timing);
+    // One judged note. A grade, family or timing outside its enumeration counts nowhere.
+    Judged AddScore(const Judgement& judgement);
     // A chart-driven life change at song time `time`, in chart order.
     void SetTimer(float time, int after_life);
 

@@ -48,16 +48,16 @@ void ScoreManager::SetInit() {
     txtAchieve = gameObject().GetComponent<TextLabel>();
     asVoice = gameObject().GetComponent<AudioSource>();
 
-    Preferences& prefs = Host::Current().preferences();
+    const PlaySettings& options = PlaySettings::OrDefaults(settings);
     ScoreKeeper::Setup setup;
-    setup.CriticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
-    setup.BgInfo = GameConfig::Get(prefs, ConfKeys::conf_BgInfo);
-    setup.AutoRetry = GameConfig::Get(prefs, ConfKeys::conf_AutoRetry);
-    setup.Life = GameConfig::Get(prefs, ConfKeys::conf_Life);
-    setup.PerfectRecover = GameConfig::Get(prefs, ConfKeys::conf_PerfectRecover);
-    setup.DamageGreat = GameConfig::Get(prefs, ConfKeys::conf_DamageGreat);
-    setup.DamageGood = GameConfig::Get(prefs, ConfKeys::conf_DamageGood);
-    setup.DamageMiss = GameConfig::Get(prefs, ConfKeys::conf_DamageMiss);
+    setup.CriticalMode = options[ConfKeys::conf_CriticalMode] == 1;
+    setup.BgInfo = options[ConfKeys::conf_BgInfo];
+    setup.AutoRetry = options[ConfKeys::conf_AutoRetry];
+    setup.Life = options[ConfKeys::conf_Life];
+    setup.PerfectRecover = options[ConfKeys::conf_PerfectRecover];
+    setup.DamageGreat = options[ConfKeys::conf_DamageGreat];
+    setup.DamageGood = options[ConfKeys::conf_DamageGood];
+    setup.DamageMiss = options[ConfKeys::conf_DamageMiss];
     setup.PracticeMode = PracticeMode;
     if (course) {
         setup.CourseMode = true;
@@ -66,7 +66,7 @@ void ScoreManager::SetInit() {
         setup.CourseDamage_GD = course->CourseDamage_GD;
         setup.CourseDamage_MS = course->CourseDamage_MS;
         // A course has no recovery, and the option stays off after it.
-        GameConfig::Set(prefs, ConfKeys::conf_PerfectRecover, 0);
+        GameConfig::Set(Host::Current().preferences(), ConfKeys::conf_PerfectRecover, 0);
     }
     keeper_.SetInit(setup);
 
@@ -74,13 +74,13 @@ void ScoreManager::SetInit() {
     if (keeper_.LifeMode) {
         if (GameObject* obj = GameObject::FindWithTag("DamageSE"))
             DamageSE = obj->GetComponent<AudioSource>();
-        SetVolume(DamageSE, static_cast<float>(GameConfig::Get(prefs, ConfKeys::conf_volDamage)) * 0.2f);
+        SetVolume(DamageSE, static_cast<float>(options[ConfKeys::conf_volDamage]) * 0.2f);
     }
     ApplyLabels();
 }
 
-void ScoreManager::AddScore(int score, int judge, float judgetime, int note, int no, int timing) {
-    const ScoreKeeper::Judged judged = keeper_.AddScore(score, judge, judgetime, note, no, timing);
+void ScoreManager::AddScore(const Judgement& judgement) {
+    const ScoreKeeper::Judged judged = keeper_.AddScore(judgement);
     if (!judged.counted) return;
     Apply(judged);
     ApplyLabels();
@@ -106,8 +106,7 @@ void ScoreManager::Apply(const ScoreKeeper::Judged& judged) {
     }
     if (judged.production != ScoreKeeper::PRODUCTION::NONE && asVoice != nullptr) {
         const float volume =
-            static_cast<float>(GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_volVoice)) *
-            0.2f;
+            static_cast<float>(PlaySettings::OrDefaults(settings)[ConfKeys::conf_volVoice]) * 0.2f;
         SetVolume(asVoice, volume);
         const auto& clip = acVoice[judged.production == ScoreKeeper::PRODUCTION::ALL_PERFECT ? 1 : 0];
         if (clip) asVoice->player().PlayOneShot(clip);

@@ -17,6 +17,7 @@
 #include "platform/Component.h"
 #include "scoring/ScoreKeeper.h"
 #include "scoring/ScoreResults.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 
@@ -29,6 +30,10 @@ class ScoreManager : public Component {
   public:
     using JUDGEMENT = ScoreKeeper::JUDGEMENT;
     using SCOREINFO = ScoreKeeper::SCOREINFO;
+    // What AddScore takes: the score, grade, judge time, family, button and timing of a judgement.
+    using Judgement = ScoreKeeper::Judgement;
+    using GRADE = ScoreKeeper::GRADE;
+    using TIMING = ScoreKeeper::TIMING;
 
     // The results of the current play (see ScoreResults for each field).
     static inline ScoreResults Results{};
@@ -91,6 +96,8 @@ class ScoreManager : public Component {
     bool PracticeMode = false;
     std::optional<Course> course;
     std::function<float()> songClock;
+    // The play's options, read by SetInit and the productions (the catalogue defaults when not set).
+    const PlaySettings* settings = nullptr;
 
     // Found by SetInit: the label and voice player on this object, the "DamageSE" player.
     TextLabel* txtAchieve = nullptr;
@@ -99,7 +106,7 @@ class ScoreManager : public Component {
 
     void SetMaxScore(int Tap, int Hold, int Slide, int Break);
     void SetInit();
-    void AddScore(int score, int judge, float judgetime, int note, int no, int timing);
+    void AddScore(const Judgement& judgement);
     void SetTimer(float time, int after_life);
     void ScoreAnimation(int after, float time);
 

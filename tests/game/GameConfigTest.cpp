@@ -139,6 +139,34 @@ TEST(GameConfigTest, GetReadsTheStoredValueOrTheCatalogueDefault) {
     EXPECT_EQ(GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming), 0.0f);
 }
 
+// The settings of a play: every option as Get reads it, one read per key, nothing written.
+TEST(GameConfigTest, PlaySettingsHoldWhatGetReadsWithOneReadPerKey) {
+    MemoryPreferences prefs;
+    prefs.SetFloat("conf_Hispeed", 4.5f);
+    prefs.SetInt("conf_Auto", 1);
+    prefs.SetFloat("conf_NoteSize", NAN);  // unusable: the default
+    prefs.SetInt("conf_TouchRad", 1);      // wrong type: the default
+    const std::size_t before = prefs.reads();
+    const PlaySettings settings = GameConfig::ReadPlaySettings(prefs);
+    EXPECT_EQ(prefs.reads() - before, 44u);
+    EXPECT_EQ(prefs.size(), 4u);
+    for (const auto& key : OptionCatalogue::KEYS) {
+        SCOPED_TRACE(key.name);
+        if (key.type == TYPE::INT) {
+            EXPECT_EQ(settings.values().*key.intField,
+                      prefs.GetInt(key.name, static_cast<int>(key.defaultValue)));
+        } else {
+            const float stored = prefs.GetFloat(key.name, key.defaultValue);
+            EXPECT_EQ(settings.values().*key.floatField, std::isfinite(stored) ? stored : key.defaultValue);
+        }
+    }
+    EXPECT_EQ(settings[ConfKeys::conf_Hispeed], 4.5f);
+    EXPECT_EQ(settings[ConfKeys::conf_Auto], 1);
+    EXPECT_EQ(settings[ConfKeys::conf_NoteSize], GameConfig::Get(prefs, ConfKeys::conf_NoteSize));
+    EXPECT_EQ(settings[ConfKeys::conf_TouchRad], 0.5f);
+    EXPECT_EQ(PlaySettings().values(), OptionValues());
+}
+
 TEST(GameConfigTest, EveryKeyMissingReadsItsDefault) {
     MemoryPreferences prefs;
     GameConfig stored;

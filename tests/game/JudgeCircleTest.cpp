@@ -58,9 +58,10 @@ class JudgeCircleTest : public ::testing::Test {
         GameConfig::Set(prefs, ConfKeys::conf_ShowFastLate, o.fastLate);
         GameConfig::Set(prefs, ConfKeys::conf_ShowJudgeTime, o.judgeTime);
         GameConfig::Set(prefs, ConfKeys::conf_CriticalMode, o.critical);
+        settings = GameConfig::ReadPlaySettings(prefs);
         host.SetFrameTime(frameTime);
         host.scenes().Register("Game", [this](Scene& s) {
-            displays = JudgeCircle::BuildDisplays(s, s.CreateGameObject("Displays"));
+            displays = JudgeCircle::BuildDisplays(s, s.CreateGameObject("Displays"), &settings);
         });
         ASSERT_TRUE(host.LoadScene("Game").ok());
         host.RunFrames(1);
@@ -92,6 +93,7 @@ class JudgeCircleTest : public ::testing::Test {
     static inline Art* art = nullptr;
 
     HeadlessHost host{600, 960, 1.0 / 60.0};
+    PlaySettings settings;
     std::array<JudgeCircle*, 8> displays{};
     JudgeCircle* jc = nullptr;
 };
@@ -280,17 +282,17 @@ TEST_F(JudgeCircleTest, FastLateKeptOrHiddenAcrossCalls) {
     EXPECT_EQ(FastLate(), "");
 
     jc->SetJudge(2, 0.03f, false, 0, LATE);
-    GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 1);  // read again on each call
-    jc->SetJudge(1, 0.01f, false, 0, LATE);                               // GREAT/GOOD only: PERFECT hides
+    settings.Set(ConfKeys::conf_ShowFastLate, 1);  // looked up in the settings on each call
+    jc->SetJudge(1, 0.01f, false, 0, LATE);        // GREAT/GOOD only: PERFECT hides
     EXPECT_EQ(FastLate(), "");
     jc->SetJudge(2, 0.03f, false, 0, LATE);
-    GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 2);
+    settings.Set(ConfKeys::conf_ShowFastLate, 2);
     jc->SetJudge(1, 0.01f, false, 0, FAST);  // not a break: unchanged
     EXPECT_EQ(FastLate(), "LATE");
 
     // Switched off when the display woke: a later value does not switch it on.
     Load({.fastLate = 0});
-    GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
+    settings.Set(ConfKeys::conf_ShowFastLate, 3);
     jc->SetJudge(2, 0.03f, false, 0, LATE);
     EXPECT_EQ(FastLate(), "");
 }
@@ -527,25 +529,29 @@ TEST_F(JudgeCircleTest, DisplayTimesAreRealTime) {
 
 // The score engine finds the displays on the objects it is given and drives them per button.
 TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
-    constexpr int TAP = 0, SLIDE = 2, BREAK = 3;
+    using G = ScoreManager::GRADE;
+    using T = ScoreManager::TIMING;
+    using F = Define::NOTE_TYPE;
     ScoreManager::Reset();
     ScoreManager* score = nullptr;
     GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
+    settings = GameConfig::ReadPlaySettings(host.preferences());
     host.scenes().Register("Score", [&](Scene& s) {
-        displays = JudgeCircle::BuildDisplays(s, s.CreateGameObject("Displays"));
+        displays = JudgeCircle::BuildDisplays(s, s.CreateGameObject("Displays"), &settings);
         GameObject* obj = s.CreateGameObject("Achievement");
         obj->SetTag("Achievement");
         score = obj->AddComponent<ScoreManager>();
+        score->settings = &settings;
         for (int i = 0; i < 8; ++i) score->objJudgeCircles[i] = &displays[i]->gameObject();
     });
     ASSERT_TRUE(host.LoadScene("Score").ok());
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 1, 1);
     score->SetInit();
-    score->AddScore(500, 1, 0.0f, TAP, 3, 0);
-    score->AddScore(2550, 1, 0.02f, BREAK, 5, 2);
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
-    score->AddScore(1500, 1, 0.0f, SLIDE, 0, 0);
+    score->AddScore({500, G::PERFECT, 0.0f, F::TAP, 3, T::EXACT});
+    score->AddScore({2550, G::PERFECT, 0.02f, F::BREAK, 5, T::LATE});
+    score->AddScore({0, G::MISS, 0.0f, F::TAP, 1, T::EXACT});
+    score->AddScore({1500, G::PERFECT, 0.0f, F::SLIDE, 0, T::EXACT});
     EXPECT_EQ(Visible(displays[2]->txtJudge), "CRITICAL\nPERFECT");
     EXPECT_EQ(Visible(displays[4]->txtJudge), "PERFECT\n2550");
     EXPECT_EQ(Visible(displays[4]->txtFastLate), "LATE");

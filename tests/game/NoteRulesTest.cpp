@@ -10,6 +10,7 @@
 #include "judging/JudgeWindows.h"
 #include "notes/NoteMotion.h"
 #include "notes/NoteScoreTable.h"
+#include "notes/SlideWindows.h"
 
 namespace korvex {
 namespace {
@@ -118,19 +119,84 @@ TEST(JudgeWindowsTest, HoldReleaseKeepsTheHeadGradeNearTheEnd) {
     EXPECT_EQ(JudgeWindows::HoldStartDisplay(7, timing), 6);
 }
 
-TEST(NoteScoreTableTest, TapsAndHoldsScoreByCode) {
+TEST(NoteScoreTableTest, TapsHoldsAndSlidesScoreByCode) {
     using Call = NoteScoreTable::Call;
-    EXPECT_EQ(NoteScoreTable::Tap(1), (Call{500, 1, 0, 0}));
-    EXPECT_EQ(NoteScoreTable::Tap(5), (Call{400, 2, 0, 2}));
-    EXPECT_EQ(NoteScoreTable::Tap(8), (Call{2600, 1, 3, 0}));
-    EXPECT_EQ(NoteScoreTable::Tap(11), (Call{2500, 1, 3, 1}));
-    EXPECT_EQ(NoteScoreTable::Tap(18), (Call{1250, 2, 3, 2}));
-    EXPECT_EQ(NoteScoreTable::Tap(20), (Call{1000, 3, 3, 2}));
+    using G = NoteScoreTable::GRADE;
+    using F = NoteScoreTable::FAMILY;
+    using T = NoteScoreTable::TIMING;
+    EXPECT_EQ(NoteScoreTable::Tap(1), (Call{500, G::PERFECT, F::TAP, T::EXACT}));
+    EXPECT_EQ(NoteScoreTable::Tap(5), (Call{400, G::GREAT, F::TAP, T::LATE}));
+    EXPECT_EQ(NoteScoreTable::Tap(8), (Call{2600, G::PERFECT, F::BREAK, T::EXACT}));
+    EXPECT_EQ(NoteScoreTable::Tap(11), (Call{2500, G::PERFECT, F::BREAK, T::FAST}));
+    EXPECT_EQ(NoteScoreTable::Tap(18), (Call{1250, G::GREAT, F::BREAK, T::LATE}));
+    EXPECT_EQ(NoteScoreTable::Tap(20), (Call{1000, G::GOOD, F::BREAK, T::LATE}));
     for (int code : {0, 21, 22, -1}) EXPECT_FALSE(NoteScoreTable::Tap(code).has_value()) << code;
-    EXPECT_EQ(NoteScoreTable::Hold(4), (Call{800, 2, 1, 1}));
-    EXPECT_EQ(NoteScoreTable::Hold(7), (Call{500, 3, 1, 2}));
-    EXPECT_EQ(NoteScoreTable::Hold(21), (Call{0, 4, 1, 0}));
+    EXPECT_EQ(NoteScoreTable::Hold(4), (Call{800, G::GREAT, F::HOLD, T::FAST}));
+    EXPECT_EQ(NoteScoreTable::Hold(7), (Call{500, G::GOOD, F::HOLD, T::LATE}));
+    EXPECT_EQ(NoteScoreTable::Hold(21), (Call{0, G::MISS, F::HOLD, T::EXACT}));
     for (int code : {0, 8, 20}) EXPECT_FALSE(NoteScoreTable::Hold(code).has_value()) << code;
+    EXPECT_EQ(NoteScoreTable::Slide(1), (Call{1500, G::PERFECT, F::SLIDE, T::EXACT}));
+    EXPECT_EQ(NoteScoreTable::Slide(4), (Call{1200, G::GREAT, F::SLIDE, T::FAST}));
+    EXPECT_EQ(NoteScoreTable::Slide(5), (Call{1200, G::GREAT, F::SLIDE, T::LATE}));
+    EXPECT_EQ(NoteScoreTable::Slide(6), (Call{750, G::GOOD, F::SLIDE, T::FAST}));
+    EXPECT_EQ(NoteScoreTable::Slide(7), (Call{750, G::GOOD, F::SLIDE, T::LATE}));
+    EXPECT_EQ(NoteScoreTable::Slide(21), (Call{0, G::MISS, F::SLIDE, T::EXACT}));
+    // A slide PERFECT has no FAST/LATE, and break codes are not slide grades.
+    for (int code : {0, 2, 3, 8, 20, 22}) EXPECT_FALSE(NoteScoreTable::Slide(code).has_value()) << code;
+    // The whole judgement: the call with the judge time and the button.
+    EXPECT_EQ(NoteScoreTable::Tap(3)->At(0.05f, 6),
+              (ScoreKeeper::Judgement{500, G::PERFECT, 0.05f, F::TAP, 6, T::LATE}));
+}
+
+TEST(SlideWindowsTest, GradesAFinishByItsWindows) {
+    using J = Define::JUDGE;
+    constexpr float P = SlideWindows::SLIDE_PERFECT_FRAME, G = SlideWindows::SLIDE_GREAT_FRAME;
+    struct Case {
+        float early;  // seconds before the judge moment (negative: after)
+        J expected;
+    };
+    const Case cases[] = {
+        {0.0f, J::PERFECT},
+        {0.1f, J::PERFECT},
+        {-0.2f, J::PERFECT},
+        // The window edges themselves are inside.
+        {P, J::PERFECT},
+        {-P, J::PERFECT},
+        {std::nextafter(P, 1.0f), J::FASTGREAT},
+        {-std::nextafter(P, 1.0f), J::LATEGREAT},
+        {0.3f, J::FASTGREAT},
+        {-0.4f, J::LATEGREAT},
+        {G, J::FASTGREAT},
+        {-G, J::LATEGREAT},
+        {std::nextafter(G, 1.0f), J::FASTGOOD},
+        {-std::nextafter(G, 1.0f), J::LATEGOOD},
+        {5.0f, J::FASTGOOD},
+        {-60.0f, J::LATEGOOD},
+        {INFINITY, J::FASTGOOD},
+        {-INFINITY, J::LATEGOOD},
+        {NAN, J::LATEGOOD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "early=" << c.early);
+        EXPECT_EQ(SlideWindows::GradeFinish(c.early), c.expected);
+    }
+}
+
+TEST(SlideWindowsTest, AnUnfinishedSlideIsOverdueAfterItsGreatWindow) {
+    constexpr float G = SlideWindows::SLIDE_GREAT_FRAME;
+    struct Case {
+        float clock, finish;
+        bool overdue;
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, false},    {2.0f + G, 2.0f, false}, {2.45f, 2.0f, true},
+        {1.0f, 2.0f, false},    {NAN, 2.0f, false},      {3.0f, NAN, false},
+        {INFINITY, 2.0f, true}, {3.0f, -INFINITY, true}, {3.0f, INFINITY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clock=" << c.clock << " finish=" << c.finish);
+        EXPECT_EQ(SlideWindows::Overdue(c.clock, c.finish), c.overdue);
+    }
 }
 
 TEST(NoteMotionTest, LanesRunFromTheAppearPointsToTheButtons) {

@@ -121,6 +121,8 @@ class NoteScene {
     }
 
     void Design(Scene& s, const std::string& stream, float first) {
+        // The play's options, read once from the host's preferences as the game screen's driver does.
+        settings = GameConfig::ReadPlaySettings(host.preferences());
         GameObject* cam = s.CreateGameObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->orthographicSize = 8.0f;
@@ -131,11 +133,13 @@ class NoteScene {
         SensorLayout::Apply(field.sensors, host.preferences());
         manager->objParentSensor = {field.sensors.original, field.sensors.circle};
         manager->SEClips = seClips;
+        manager->settings = &settings;
 
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
         score->songClock = [] { return CreateNotes::nowTime; };
+        score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE"}) {
             GameObject* player = s.CreateGameObject(tag);
             player->SetTag(tag);
@@ -153,11 +157,12 @@ class NoteScene {
         factory = std::make_unique<GameNoteFactory>(s, *manager, notesParent);
         factory->clips = clips;
         factory->PracticeMode = practice;
+        factory->settings = &settings;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
         TimelineOptions options;
-        options.DefaultSpeed = GameConfig::Get(host.preferences(), ConfKeys::conf_Hispeed) * 0.5f;
+        options.DefaultSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
         options.PracticeMode = practice;
         options.PracticeStartTime = practiceStart;
         result = builder->Run(stream, first, options);
@@ -210,6 +215,7 @@ class NoteScene {
     float practiceStart = 0;
 
     HeadlessHost host{600, 960, 1.0 / 120.0};
+    PlaySettings settings;
     std::array<std::shared_ptr<AudioClip>, NoteManager::SE_MAX> seClips{};
     GameNoteFactory::NoteClips clips;
     ScoreSink sink;

@@ -15,7 +15,6 @@
 namespace korvex {
 namespace {
 
-constexpr int TAP = 0, HOLD = 1, SLIDE = 2, BREAK = 3;
 constexpr Color GOLD{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
 constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
 constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
@@ -23,17 +22,17 @@ constexpr Color MAGENTA{1, 0, 1, 1};
 constexpr Color GREEN{0, 1, 0, 1};
 constexpr Color RED{1, 0, 0, 1};
 
-struct Judgement {
-    int score, judge;
-    float time;
-    int note, no, timing;
-};
+using Judgement = ScoreKeeper::Judgement;
+using G = ScoreKeeper::GRADE;
+using T = ScoreKeeper::TIMING;
+constexpr auto PF = G::PERFECT, GR = G::GREAT, GD = G::GOOD, MS = G::MISS;
+constexpr auto EXACT = T::EXACT, FAST = T::FAST, LATE = T::LATE;
+constexpr auto TAP = Define::NOTE_TYPE::TAP, HOLD = Define::NOTE_TYPE::HOLD, SLIDE = Define::NOTE_TYPE::SLIDE,
+               BREAK = Define::NOTE_TYPE::BREAK;
 
 class ScoreKeeperTest : public ::testing::Test {
   protected:
-    ScoreKeeper::Judged Add(const Judgement& j) {
-        return keeper.AddScore(j.score, j.judge, j.time, j.note, j.no, j.timing);
-    }
+    ScoreKeeper::Judged Add(const Judgement& j) { return keeper.AddScore(j); }
     void Init(int tap, int hold, int slide, int brk, const ScoreKeeper::Setup& setup = {}) {
         keeper.SetMaxScore(tap, hold, slide, brk);
         keeper.SetInit(setup);
@@ -103,25 +102,25 @@ TEST_F(ScoreKeeperTest, EachJudgementCountsScoresAndShowsByFamily) {
     auto gd = [](ScoreResults& r) { return r.GoodCnt.data(); };
     auto ms = [](ScoreResults& r) { return r.MissCnt.data(); };
     const Case cases[] = {
-        {"tap critical", {500, 1, 0.0f, TAP, 3, 0}, true, cp, 2, 0, 0, 0, 0, 1, true},
-        {"tap fast perfect", {500, 1, -0.02f, TAP, 3, 1}, true, pf, 1, 1, 0, 1, 0, 1, true},
-        {"tap perfect, critical off", {500, 1, 0.0f, TAP, 3, 0}, false, pf, 0, 0, 0, 0, 0, 1, true},
-        {"tap great", {400, 2, -0.05f, TAP, 3, 1}, true, gr, 0, 2, 100, 1, 0, 2, true},
-        {"hold good", {500, 3, 0.09f, HOLD, 3, 2}, true, gd, 0, 2, 500, 0, 1, 3, true},
-        {"hold miss", {0, 4, 0.0f, HOLD, 3, 0}, true, ms, 0, 2, 1000, 0, 0, 7, false},
-        {"slide perfect", {1500, 1, 0.0f, SLIDE, 0, 0}, true, cp, 2, 0, 0, 0, 0, 0, false},
-        {"slide great", {1200, 2, 0.0f, SLIDE, 0, 2}, true, gr, 0, 2, 300, 0, 1, 0, false},
-        {"slide good", {750, 3, 0.0f, SLIDE, 0, 1}, true, gd, 0, 2, 750, 1, 0, 0, false},
-        {"slide miss", {0, 4, 0.0f, SLIDE, 0, 0}, true, ms, 0, 2, 1500, 0, 0, 0, false},
-        {"break 2600", {2600, 1, 0.0f, BREAK, 5, 0}, true, cp, 2, 0, 0, 0, 0, 1, true},
-        {"break 2550", {2550, 1, -0.03f, BREAK, 5, 1}, true, pf, 1, 1, 50, 1, 0, 1, true},
-        {"break 2500", {2500, 1, 0.04f, BREAK, 5, 2}, true, pf, 1, 1, 100, 0, 1, 1, true},
-        {"break 2000", {2000, 2, 0.05f, BREAK, 5, 2}, true, gr, 0, 2, 600, 0, 1, 2, true},
-        {"break 1500", {1500, 2, 0.06f, BREAK, 5, 2}, true, gr, 0, 2, 1100, 0, 1, 2, true},
-        {"break 1250", {1250, 2, 0.07f, BREAK, 5, 2}, true, gr, 0, 2, 1350, 0, 1, 2, true},
-        {"break good", {1000, 3, -0.1f, BREAK, 5, 1}, true, gd, 0, 2, 1600, 1, 0, 3, true},
-        {"break miss", {0, 4, 0.0f, BREAK, 5, 0}, true, ms, 0, 2, 2600, 0, 0, 7, false},
-        {"tap without button", {400, 2, 0.05f, TAP, 0, 2}, true, gr, 0, 2, 100, 0, 1, 0, true},
+        {"tap critical", {500, PF, 0.0f, TAP, 3, EXACT}, true, cp, 2, 0, 0, 0, 0, 1, true},
+        {"tap fast perfect", {500, PF, -0.02f, TAP, 3, FAST}, true, pf, 1, 1, 0, 1, 0, 1, true},
+        {"tap perfect, critical off", {500, PF, 0.0f, TAP, 3, EXACT}, false, pf, 0, 0, 0, 0, 0, 1, true},
+        {"tap great", {400, GR, -0.05f, TAP, 3, FAST}, true, gr, 0, 2, 100, 1, 0, 2, true},
+        {"hold good", {500, GD, 0.09f, HOLD, 3, LATE}, true, gd, 0, 2, 500, 0, 1, 3, true},
+        {"hold miss", {0, MS, 0.0f, HOLD, 3, EXACT}, true, ms, 0, 2, 1000, 0, 0, 7, false},
+        {"slide perfect", {1500, PF, 0.0f, SLIDE, 0, EXACT}, true, cp, 2, 0, 0, 0, 0, 0, false},
+        {"slide great", {1200, GR, 0.0f, SLIDE, 0, LATE}, true, gr, 0, 2, 300, 0, 1, 0, false},
+        {"slide good", {750, GD, 0.0f, SLIDE, 0, FAST}, true, gd, 0, 2, 750, 1, 0, 0, false},
+        {"slide miss", {0, MS, 0.0f, SLIDE, 0, EXACT}, true, ms, 0, 2, 1500, 0, 0, 0, false},
+        {"break 2600", {2600, PF, 0.0f, BREAK, 5, EXACT}, true, cp, 2, 0, 0, 0, 0, 1, true},
+        {"break 2550", {2550, PF, -0.03f, BREAK, 5, FAST}, true, pf, 1, 1, 50, 1, 0, 1, true},
+        {"break 2500", {2500, PF, 0.04f, BREAK, 5, LATE}, true, pf, 1, 1, 100, 0, 1, 1, true},
+        {"break 2000", {2000, GR, 0.05f, BREAK, 5, LATE}, true, gr, 0, 2, 600, 0, 1, 2, true},
+        {"break 1500", {1500, GR, 0.06f, BREAK, 5, LATE}, true, gr, 0, 2, 1100, 0, 1, 2, true},
+        {"break 1250", {1250, GR, 0.07f, BREAK, 5, LATE}, true, gr, 0, 2, 1350, 0, 1, 2, true},
+        {"break good", {1000, GD, -0.1f, BREAK, 5, FAST}, true, gd, 0, 2, 1600, 1, 0, 3, true},
+        {"break miss", {0, MS, 0.0f, BREAK, 5, EXACT}, true, ms, 0, 2, 2600, 0, 0, 7, false},
+        {"tap without button", {400, GR, 0.05f, TAP, 0, LATE}, true, gr, 0, 2, 100, 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,9 +130,10 @@ TEST_F(ScoreKeeperTest, EachJudgementCountsScoresAndShowsByFamily) {
         ScoreKeeper::Setup setup;
         setup.CriticalMode = c.critical;
         k.SetInit(setup);
-        const auto out = k.AddScore(c.j.score, c.j.judge, c.j.time, c.j.note, c.j.no, c.j.timing);
+        const auto out = k.AddScore(c.j);
         EXPECT_TRUE(out.counted);
-        for (int f = 0; f < 4; ++f) EXPECT_EQ(c.count(res)[f], f == c.j.note ? 1 : 0) << "family " << f;
+        for (int f = 0; f < 4; ++f)
+            EXPECT_EQ(c.count(res)[f], f == static_cast<int>(c.j.note) ? 1 : 0) << "family " << f;
         EXPECT_EQ(res.AdditionalScore, c.ads);
         EXPECT_EQ(res.LostADS, c.lostAds);
         EXPECT_EQ(k.LostScore, c.lost);
@@ -145,24 +145,24 @@ TEST_F(ScoreKeeperTest, EachJudgementCountsScoresAndShowsByFamily) {
         if (c.displayJudge != 0) {
             EXPECT_EQ(out.displayButton, c.j.no);
             const bool miss = c.displayJudge == 7;
-            EXPECT_EQ(out.displayTime, miss ? 0.0f : c.j.time);
+            EXPECT_EQ(out.displayTime, miss ? 0.0f : c.j.judgetime);
             EXPECT_EQ(out.displayBreak, !miss && c.j.note == BREAK);
             EXPECT_EQ(out.displayScore, miss ? 0 : c.j.score);
-            EXPECT_EQ(out.displayTiming, miss ? 0 : c.j.timing);
+            EXPECT_EQ(out.displayTiming, miss ? 0 : static_cast<int>(c.j.timing));
         } else {
             EXPECT_EQ(out.displayButton, 0);
         }
         EXPECT_EQ(res.JudgeTime.size(), c.judgeTime ? 1u : 0u);
-        EXPECT_EQ(res.nowAP, c.j.judge == 1);
-        EXPECT_EQ(res.nowFC, c.j.judge != 4);
+        EXPECT_EQ(res.nowAP, c.j.judge == PF);
+        EXPECT_EQ(res.nowFC, c.j.judge != MS);
     }
 }
 
 TEST_F(ScoreKeeperTest, AchievementAdditionalRateAndPanel) {
     Init(10, 0, 0, 1);
-    for (int i = 0; i < 10; ++i) Add({500, 1, 0.0f, TAP, 1, 0});
+    for (int i = 0; i < 10; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(keeper.achieve().color, BRONZE);  // 5000 / 7500 = 66.66
-    Add({2600, 1, 0.0f, BREAK, 2, 0});
+    Add({2600, PF, 0.0f, BREAK, 2, EXACT});
     // 7600 / 7500: above 100 %, floored to two decimals.
     EXPECT_FLOAT_EQ(r.fAchivement, 101.33f);
     EXPECT_FLOAT_EQ(r.ADRate, 100.0f);
@@ -179,9 +179,9 @@ TEST_F(ScoreKeeperTest, AchievementAdditionalRateAndPanel) {
     ScoreKeeper k(res);
     k.SetMaxScore(3, 0, 0, 0);
     k.SetInit({});
-    k.AddScore(500, 1, 0.01f, TAP, 1, 2);
-    k.AddScore(500, 1, -0.01f, TAP, 1, 1);
-    k.AddScore(400, 2, -0.05f, TAP, 1, 1);
+    k.AddScore({500, PF, 0.01f, TAP, 1, LATE});
+    k.AddScore({500, PF, -0.01f, TAP, 1, FAST});
+    k.AddScore({400, GR, -0.05f, TAP, 1, FAST});
     EXPECT_FLOAT_EQ(res.fAchivement, 93.33f);
     EXPECT_EQ(k.achieve().color, SILVER);
     // Additional score 1 + 1 + 0 of 6.
@@ -201,7 +201,7 @@ TEST_F(ScoreKeeperTest, WithoutCriticalModeTheAdditionalReadoutsStayBlank) {
     Init(2, 0, 0, 0, setup);
     EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADR), "ADR: --.--%");
     EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADS), "ADS: -");
-    Add({400, 2, 0.05f, TAP, 1, 2});
+    Add({400, GR, 0.05f, TAP, 1, LATE});
     EXPECT_EQ(r.ADRate, 0);
     EXPECT_EQ(r.LostADS, 0);
     EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADR), "ADR: --.--%");
@@ -210,7 +210,7 @@ TEST_F(ScoreKeeperTest, WithoutCriticalModeTheAdditionalReadoutsStayBlank) {
 
 TEST_F(ScoreKeeperTest, AnEmptyChartNeverDividesByZero) {
     Init(0, 0, 0, 0);
-    Add({500, 1, 0.0f, TAP, 1, 0});
+    Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.fAchivement, 0);
     EXPECT_EQ(r.ADRate, 0);
     EXPECT_EQ(*keeper.achieve().text, "Acv: 0.00%");
@@ -218,11 +218,11 @@ TEST_F(ScoreKeeperTest, AnEmptyChartNeverDividesByZero) {
 
 TEST_F(ScoreKeeperTest, ComboBreaksOnMissOnlyAndKeepsItsLongestRun) {
     Init(10, 0, 0, 0);
-    const int judges[] = {1, 2, 3, 4, 1, 1, 1, 1, 4, 1};
+    const G judges[] = {PF, GR, GD, MS, PF, PF, PF, PF, MS, PF};
     const int combos[] = {1, 2, 3, 0, 1, 2, 3, 4, 0, 1};
     const int maxes[] = {1, 2, 3, 3, 3, 3, 3, 4, 4, 4};
     for (int i = 0; i < 10; ++i) {
-        Add({0, judges[i], 0.0f, TAP, 1, 0});
+        Add({0, judges[i], 0.0f, TAP, 1, EXACT});
         EXPECT_EQ(keeper.nCombo, combos[i]) << i;
         EXPECT_EQ(r.MaxCombo, maxes[i]) << i;
     }
@@ -237,12 +237,12 @@ TEST_F(ScoreKeeperTest, LifeRunsOutAndUnjudgedNotesBecomeMisses) {
     EXPECT_EQ(Centre(), "LIFE\n3");
     EXPECT_EQ(keeper.centre().color, RED);
 
-    EXPECT_TRUE(Add({400, 2, 0.05f, TAP, 1, 2}).damageSound);
+    EXPECT_TRUE(Add({400, GR, 0.05f, TAP, 1, LATE}).damageSound);
     EXPECT_EQ(Centre(), "LIFE\n2");
-    EXPECT_FALSE(Add({1000, 1, 0.0f, HOLD, 2, 0}).damageSound);
-    Add({750, 3, 0.0f, SLIDE, 0, 2});
+    EXPECT_FALSE(Add({1000, PF, 0.0f, HOLD, 2, EXACT}).damageSound);
+    Add({750, GD, 0.0f, SLIDE, 0, LATE});
     EXPECT_EQ(r.Life, 1);
-    const auto last = Add({0, 4, 0.0f, TAP, 3, 0});
+    const auto last = Add({0, MS, 0.0f, TAP, 3, EXACT});
     EXPECT_TRUE(last.failed);
     EXPECT_TRUE(r.isFailed);
     EXPECT_FALSE(r.nowAP);
@@ -255,10 +255,10 @@ TEST_F(ScoreKeeperTest, LifeRunsOutAndUnjudgedNotesBecomeMisses) {
     EXPECT_EQ(r.MissCnt, (std::array<int, 4>{5, 1, 0, 1}));
 
     // Frozen from here.
-    const auto ignored = Add({500, 1, 0.0f, TAP, 4, 0});
+    const auto ignored = Add({500, PF, 0.0f, TAP, 4, EXACT});
     EXPECT_FALSE(ignored.counted);
     EXPECT_EQ(keeper.fScore, 400 + 1000 + 750);
-    EXPECT_EQ(r.CriticalPerfectCnt[TAP], 0);
+    EXPECT_EQ(r.CriticalPerfectCnt[0], 0);
 
     // The failure fades in over three seconds.
     for (int i = 0; i < 179; ++i) keeper.FixedStep(1.0f / 60, 0);
@@ -273,11 +273,11 @@ TEST_F(ScoreKeeperTest, PracticeModeStaysAtZeroLife) {
     setup.Life = 1;
     setup.PracticeMode = true;
     Init(4, 0, 0, 0, setup);
-    Add({0, 4, 0.0f, TAP, 1, 0});
-    Add({0, 4, 0.0f, TAP, 1, 0});
+    Add({0, MS, 0.0f, TAP, 1, EXACT});
+    Add({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_FALSE(r.isFailed);
     EXPECT_EQ(r.Life, 0);
-    EXPECT_TRUE(Add({500, 1, 0.0f, TAP, 1, 0}).counted);
+    EXPECT_TRUE(Add({500, PF, 0.0f, TAP, 1, EXACT}).counted);
 }
 
 TEST_F(ScoreKeeperTest, PerfectsRecoverLifeUpToTheStartingLife) {
@@ -286,13 +286,13 @@ TEST_F(ScoreKeeperTest, PerfectsRecoverLifeUpToTheStartingLife) {
     setup.PerfectRecover = 5;
     setup.DamageGreat = 1;
     Init(40, 0, 0, 0, setup);
-    for (int i = 0; i < 5; ++i) Add({500, 1, 0.0f, TAP, 1, 0});
+    for (int i = 0; i < 5; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.Life, 10);  // never above the start
-    Add({400, 2, 0.0f, TAP, 1, 1});
+    Add({400, GR, 0.0f, TAP, 1, FAST});
     EXPECT_EQ(r.Life, 9);
-    for (int i = 0; i < 4; ++i) Add({500, 1, 0.0f, TAP, 1, 0});
+    for (int i = 0; i < 4; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.Life, 9);
-    Add({500, 1, 0.0f, TAP, 1, 0});
+    Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.Life, 10);
     EXPECT_EQ(Centre(), "LIFE\n10");
 }
@@ -308,12 +308,12 @@ TEST_F(ScoreKeeperTest, CourseLifeAndDamagesReplaceTheOptions) {
     setup.CourseDamage_MS = 4;
     Init(10, 0, 0, 0, setup);
     EXPECT_EQ(r.Life, 7);
-    Add({400, 2, 0.0f, TAP, 1, 1});
-    Add({250, 3, 0.0f, TAP, 1, 1});
+    Add({400, GR, 0.0f, TAP, 1, FAST});
+    Add({250, GD, 0.0f, TAP, 1, FAST});
     EXPECT_EQ(r.Life, 2);
-    Add({500, 1, 0.0f, TAP, 1, 0});
+    Add({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.Life, 2);  // no recovery in a course
-    EXPECT_TRUE(Add({0, 4, 0.0f, TAP, 1, 0}).failed);
+    EXPECT_TRUE(Add({0, MS, 0.0f, TAP, 1, EXACT}).failed);
 }
 
 TEST_F(ScoreKeeperTest, ExtremeDamagesSaturate) {
@@ -322,11 +322,11 @@ TEST_F(ScoreKeeperTest, ExtremeDamagesSaturate) {
     setup.DamageGreat = INT_MIN;  // a restored file can hold anything
     setup.DamageMiss = INT_MAX;
     Init(10, 0, 0, 0, setup);
-    Add({400, 2, 0.0f, TAP, 1, 1});
+    Add({400, GR, 0.0f, TAP, 1, FAST});
     EXPECT_EQ(r.Life, INT_MAX);
     EXPECT_FALSE(r.isFailed);
-    Add({0, 4, 0.0f, TAP, 1, 0});
-    Add({0, 4, 0.0f, TAP, 1, 0});
+    Add({0, MS, 0.0f, TAP, 1, EXACT});
+    Add({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_TRUE(r.isFailed);
     EXPECT_EQ(r.Life, 0);
 }
@@ -355,7 +355,7 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesCountTheLifeThereAndFailOnlyAtTheNextJud
     EXPECT_FALSE(keeper.ExistLifeChange);
     EXPECT_FALSE(r.isFailed);
     // A judgement during the count shows the life it left.
-    EXPECT_TRUE(Add({500, 1, 0.0f, TAP, 1, 0}).failed);
+    EXPECT_TRUE(Add({500, PF, 0.0f, TAP, 1, EXACT}).failed);
     EXPECT_FALSE(keeper.lifeAnimating());
 }
 
@@ -377,7 +377,7 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLif
         setup.CourseLife = 5;
         k.SetMaxScore(10, 0, 0, 0);
         k.SetInit(setup);
-        if (c.failFirst) k.AddScore(0, 4, 0, TAP, 1, 0);
+        if (c.failFirst) k.AddScore({0, MS, 0, TAP, 1, EXACT});
         const int before = res.Life;
         k.FixedStep(1.0f / 60, 5.0f);
         EXPECT_EQ(res.Life, before);
@@ -387,11 +387,11 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLif
 TEST_F(ScoreKeeperTest, AutomaticRetryModes) {
     // Chart: 4 taps and a break (max 4500, theoretical 4600; S allowance 200, SS 100, SSS 100).
     const std::vector<Judgement> seq = {
-        {500, 1, 0.0f, TAP, 1, 0},       // 0
-        {2550, 1, -0.02f, BREAK, 2, 1},  // 1: lost 50
-        {500, 1, 0.01f, TAP, 3, 2},      // 2
-        {400, 2, 0.05f, TAP, 4, 2},      // 3: lost 150
-        {0, 4, 0.0f, TAP, 5, 0},         // 4: lost 650
+        {500, PF, 0.0f, TAP, 1, EXACT},      // 0
+        {2550, PF, -0.02f, BREAK, 2, FAST},  // 1: lost 50
+        {500, PF, 0.01f, TAP, 3, LATE},      // 2
+        {400, GR, 0.05f, TAP, 4, LATE},      // 3: lost 150
+        {0, MS, 0.0f, TAP, 5, EXACT},        // 4: lost 650
     };
     struct Case {
         int mode;
@@ -412,8 +412,7 @@ TEST_F(ScoreKeeperTest, AutomaticRetryModes) {
         k.SetInit(setup);
         int retried = -1;
         for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
-            const auto out =
-                k.AddScore(seq[i].score, seq[i].judge, seq[i].time, seq[i].note, seq[i].no, seq[i].timing);
+            const auto out = k.AddScore(seq[i]);
             if (out.retry) {
                 EXPECT_EQ(retried, -1);
                 retried = i;
@@ -431,7 +430,7 @@ TEST_F(ScoreKeeperTest, RetryShowsItsLabelForTwoSecondsAndIsNeverTestedWithLife)
     ScoreKeeper::Setup setup;
     setup.AutoRetry = 5;
     Init(3, 0, 0, 0, setup);
-    EXPECT_TRUE(Add({0, 4, 0.0f, TAP, 1, 0}).retry);
+    EXPECT_TRUE(Add({0, MS, 0.0f, TAP, 1, EXACT}).retry);
     EXPECT_TRUE(keeper.failed().shown);
     EXPECT_EQ(keeper.failed().text.value_or(""), "Auto Retry");
     for (int i = 0; i < 119; ++i) keeper.FixedStep(1.0f / 60, 0);
@@ -444,7 +443,7 @@ TEST_F(ScoreKeeperTest, RetryShowsItsLabelForTwoSecondsAndIsNeverTestedWithLife)
     k.SetMaxScore(3, 0, 0, 0);
     setup.Life = 10;
     k.SetInit(setup);
-    EXPECT_FALSE(k.AddScore(0, 4, 0, TAP, 1, 0).retry);
+    EXPECT_FALSE(k.AddScore({0, MS, 0, TAP, 1, EXACT}).retry);
     EXPECT_FALSE(res.isRetry);
 }
 
@@ -456,20 +455,22 @@ TEST_F(ScoreKeeperTest, EndProductions) {
         ScoreKeeper::PRODUCTION expected;
     } cases[] = {
         {"all perfect with 2500 breaks",
-         {{500, 1, 0.0f, TAP, 1, 0}, {2500, 1, 0.05f, BREAK, 2, 2}, {1500, 1, 0.0f, SLIDE, 0, 0}},
+         {{500, PF, 0.0f, TAP, 1, EXACT},
+          {2500, PF, 0.05f, BREAK, 2, LATE},
+          {1500, PF, 0.0f, SLIDE, 0, EXACT}},
          0,
          ScoreKeeper::PRODUCTION::ALL_PERFECT},
         {"full combo",
-         {{400, 2, 0.0f, TAP, 1, 1}, {2600, 1, 0, BREAK, 2, 0}, {1500, 1, 0, SLIDE, 0, 0}},
+         {{400, GR, 0.0f, TAP, 1, FAST}, {2600, PF, 0, BREAK, 2, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}},
          0,
          ScoreKeeper::PRODUCTION::FULL_COMBO},
         {"a miss",
-         {{0, 4, 0.0f, TAP, 1, 0}, {2600, 1, 0, BREAK, 2, 0}, {1500, 1, 0, SLIDE, 0, 0}},
+         {{0, MS, 0.0f, TAP, 1, EXACT}, {2600, PF, 0, BREAK, 2, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}},
          0,
          ScoreKeeper::PRODUCTION::NONE},
         // The last judgement retries: no production along with it.
         {"retried on the last note",
-         {{500, 1, 0.0f, TAP, 1, 0}, {1500, 1, 0, SLIDE, 0, 0}, {2550, 1, 0.01f, BREAK, 2, 2}},
+         {{500, PF, 0.0f, TAP, 1, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}, {2550, PF, 0.01f, BREAK, 2, LATE}},
          7,
          ScoreKeeper::PRODUCTION::NONE},
     };
@@ -484,7 +485,7 @@ TEST_F(ScoreKeeperTest, EndProductions) {
         ScoreKeeper::PRODUCTION got = ScoreKeeper::PRODUCTION::NONE;
         for (std::size_t i = 0; i < c.seq.size(); ++i) {
             const auto& j = c.seq[i];
-            const auto out = k.AddScore(j.score, j.judge, j.time, j.note, j.no, j.timing);
+            const auto out = k.AddScore(j);
             if (i + 1 < c.seq.size()) {
                 EXPECT_EQ(out.production, ScoreKeeper::PRODUCTION::NONE);
             }
@@ -515,11 +516,11 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
     // 4 taps and a break: max 4500, theoretical 4600, max additional 10; S allowance 200, SS and
     // SSS 100, best 4000 → 600. Critical mode.
     const Judgement seq[] = {
-        {500, 1, 0.0f, TAP, 1, 0},       // CP: lost 0
-        {2550, 1, -0.02f, BREAK, 2, 1},  // PF: lost 50, lost additional 1
-        {400, 2, 0.05f, TAP, 3, 2},      // GR: lost 150, 3
-        {0, 4, 0.0f, TAP, 4, 0},         // MS: lost 650, 5
-        {500, 1, 0.0f, TAP, 5, 0},       // CP
+        {500, PF, 0.0f, TAP, 1, EXACT},      // CP: lost 0
+        {2550, PF, -0.02f, BREAK, 2, FAST},  // PF: lost 50, lost additional 1
+        {400, GR, 0.05f, TAP, 3, LATE},      // GR: lost 150, 3
+        {0, MS, 0.0f, TAP, 4, EXACT},        // MS: lost 650, 5
+        {500, PF, 0.0f, TAP, 5, EXACT},      // CP
     };
     struct Case {
         int mode;
@@ -590,7 +591,7 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
         EXPECT_EQ(k.centre().text.value_or("<unset>"), c.start);
         EXPECT_EQ(k.centre().color, c.startColor);
         for (int i = 0; i < 5; ++i) {
-            k.AddScore(seq[i].score, seq[i].judge, seq[i].time, seq[i].note, seq[i].no, seq[i].timing);
+            k.AddScore(seq[i]);
             EXPECT_EQ(k.centre().text.value_or("<unset>"), c.after[i]) << "after judgement " << i;
         }
         EXPECT_EQ(k.centre().color, c.endColor);
@@ -605,7 +606,7 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
         ScoreKeeper::Setup setup;
         setup.BgInfo = mode;
         k.SetInit(setup);
-        k.AddScore(500, 1, 0, TAP, 1, 0);
+        k.AddScore({500, PF, 0, TAP, 1, EXACT});
         EXPECT_EQ(k.centre().shown, mode != 0) << mode;
         EXPECT_FALSE(k.centre().text.has_value()) << mode;
         EXPECT_FALSE(k.centre().color.has_value()) << mode;
@@ -615,10 +616,10 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
 TEST_F(ScoreKeeperTest, SetInitStartsAFreshPlayAndFillsTheMissingBestAdditionalScore) {
     r.BestAdsLost = -1;
     Init(2, 0, 0, 0);
-    Add({0, 4, 0.0f, TAP, 1, 0});
+    Add({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(r.BestAdsLost, 4);  // the whole of MaxADS
     keeper.SetInit({});
-    EXPECT_EQ(r.MissCnt[TAP], 0);
+    EXPECT_EQ(r.MissCnt[0], 0);
     EXPECT_TRUE(r.nowAP);
     EXPECT_TRUE(r.nowFC);
     EXPECT_TRUE(r.JudgeTime.empty());

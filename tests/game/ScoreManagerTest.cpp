@@ -22,7 +22,12 @@
 namespace korvex {
 namespace {
 
-constexpr int TAP = 0, SLIDE = 2, BREAK = 3;
+using G = ScoreManager::GRADE;
+constexpr auto PF = G::PERFECT, GR = G::GREAT, MS = G::MISS;
+constexpr auto EXACT = ScoreManager::TIMING::EXACT, FAST = ScoreManager::TIMING::FAST,
+               LATE = ScoreManager::TIMING::LATE;
+constexpr auto TAP = Define::NOTE_TYPE::TAP, SLIDE = Define::NOTE_TYPE::SLIDE,
+               BREAK = Define::NOTE_TYPE::BREAK;
 
 struct SetJudgeCall {
     int judge;
@@ -55,6 +60,7 @@ class ScoreManagerTest : public ::testing::Test {
             achieve = root->AddComponent<TextLabel>();
             voice = root->AddComponent<AudioSource>();
             score = root->AddComponent<ScoreManager>();
+            score->settings = &settings;
             auto label = [&](const char* name) {
                 return s.CreateGameObject(name)->AddComponent<TextLabel>();
             };
@@ -83,7 +89,11 @@ class ScoreManagerTest : public ::testing::Test {
     }
     void TearDown() override { ScoreManager::Reset(); }
 
-    void SetOption(ConfKey<int> key, int value) { GameConfig::Set(host.preferences(), key, value); }
+    // Stored, then read into the play's settings as the game screen's driver reads them.
+    void SetOption(ConfKey<int> key, int value) {
+        GameConfig::Set(host.preferences(), key, value);
+        settings = GameConfig::ReadPlaySettings(host.preferences());
+    }
     int Plays(const std::string& clip) {
         int n = 0;
         for (const auto& p : host.headlessAudio().plays()) n += p.clip == clip;
@@ -96,6 +106,7 @@ class ScoreManagerTest : public ::testing::Test {
     }
 
     HeadlessHost host{600, 960, 1.0 / 60.0};
+    PlaySettings settings;
     ScoreManager* score = nullptr;
     TextLabel* achieve = nullptr;
     AudioSource* voice = nullptr;
@@ -118,9 +129,9 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(score->txtFailed->color.a, 0);
     EXPECT_FALSE(score->txtAPFC->enabled);
 
-    score->AddScore(500, 1, 0.0f, TAP, 3, 0);
-    score->AddScore(2550, 1, -0.02f, BREAK, 5, 1);
-    score->AddScore(1500, 1, 0.0f, SLIDE, 0, 0);
+    score->AddScore({500, PF, 0.0f, TAP, 3, EXACT});
+    score->AddScore({2550, PF, -0.02f, BREAK, 5, FAST});
+    score->AddScore({1500, PF, 0.0f, SLIDE, 0, EXACT});
     EXPECT_EQ(displays[2]->calls, (std::vector<SetJudgeCall>{{1, 0.0f, false, 500, 0}}));
     EXPECT_EQ(displays[4]->calls, (std::vector<SetJudgeCall>{{1, -0.02f, true, 2550, 1}}));
     int total = 0;
@@ -128,8 +139,8 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(total, 2);  // the slide shows nowhere
 
     EXPECT_EQ(ScoreManager::TotalScore, 4550);
-    EXPECT_EQ(ScoreManager::CriticalPerfectCnt[TAP], 1);
-    EXPECT_EQ(ScoreManager::PerfectCnt[BREAK], 1);
+    EXPECT_EQ(ScoreManager::CriticalPerfectCnt[static_cast<int>(TAP)], 1);
+    EXPECT_EQ(ScoreManager::PerfectCnt[static_cast<int>(BREAK)], 1);
     EXPECT_EQ(ScoreManager::FastCnt, 1);
     EXPECT_EQ(ScoreManager::JudgeTime.size(), 2u);
     EXPECT_EQ(score->txtScoreInfo[0]->text, "Score: 4,550");
@@ -138,7 +149,7 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(score->txtScoreInfo[3]->text, "PF:1");
     EXPECT_EQ(achieve->text, "Acv: 91.00%");  // 4550 / 5000
 
-    score->AddScore(0, 4, 0.0f, TAP, 8, 0);
+    score->AddScore({0, MS, 0.0f, TAP, 8, EXACT});
     EXPECT_EQ(displays[7]->calls, (std::vector<SetJudgeCall>{{7, 0.0f, false, 0, 0}}));
     EXPECT_FALSE(ScoreManager::nowFC);
     EXPECT_EQ(Plays("damage"), 0);  // no life: no damage sound
@@ -157,17 +168,17 @@ TEST_F(ScoreManagerTest, LifeRunsOutThenTheFailureFadesIn) {
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n2");
     EXPECT_FLOAT_EQ(damageSound->player().volume(), 0.8f);
 
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
+    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n1");
     EXPECT_EQ(Plays("damage"), 1);
     EXPECT_EQ(Plays("failed"), 0);
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
+    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_TRUE(ScoreManager::isFailed);
-    EXPECT_EQ(ScoreManager::MissCnt[TAP], 10);
+    EXPECT_EQ(ScoreManager::MissCnt[static_cast<int>(TAP)], 10);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_TRUE(score->txtFailed->enabled);
     EXPECT_EQ(score->txtFailed->text, "FAILED");  // the screen's own text
-    score->AddScore(500, 1, 0.0f, TAP, 1, 0);
+    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(ScoreManager::TotalScore, 0);
 
     host.RunFor(1.5);
@@ -183,9 +194,9 @@ TEST_F(ScoreManagerTest, AllPerfectPlaysItsVoiceAndEndsAfterThreeSeconds) {
     host.RunFrames(1);
     score->SetMaxScore(1, 0, 0, 1);
     score->SetInit();
-    score->AddScore(500, 1, 0.0f, TAP, 1, 0);
+    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
     EXPECT_TRUE(score->txtBgInfo->enabled);
-    score->AddScore(2500, 1, 0.05f, BREAK, 2, 2);
+    score->AddScore({2500, PF, 0.05f, BREAK, 2, LATE});
     EXPECT_TRUE(score->AllPerfect());
     EXPECT_FALSE(score->FullCombo());
     EXPECT_FALSE(score->txtBgInfo->enabled);
@@ -209,9 +220,9 @@ TEST_F(ScoreManagerTest, AutomaticRetryOnTheFirstMiss) {
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 0, 0);
     score->SetInit();
-    score->AddScore(400, 2, 0.05f, TAP, 1, 2);
+    score->AddScore({400, GR, 0.05f, TAP, 1, LATE});
     EXPECT_FALSE(ScoreManager::isRetry);
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
+    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_TRUE(ScoreManager::isRetry);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_EQ(score->txtFailed->text, "Auto Retry");
@@ -228,7 +239,7 @@ TEST_F(ScoreManagerTest, CourseModeUsesTheCourseLifeAndTurnsRecoveryOff) {
     score->SetInit();
     EXPECT_EQ(ScoreManager::Life, 3);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_PerfectRecover), 0);
-    score->AddScore(0, 4, 0.0f, TAP, 1, 0);
+    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
     EXPECT_EQ(ScoreManager::Life, 1);
 }
 

@@ -23,6 +23,7 @@ class SlideScene : public NoteScene {
     }
 
     void SlideDesign(Scene& s, const std::string& stream, float first) {
+        settings = GameConfig::ReadPlaySettings(host.preferences());
         GameObject* cam = s.CreateGameObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->orthographicSize = 8.0f;
@@ -33,11 +34,13 @@ class SlideScene : public NoteScene {
         SensorLayout::Apply(field.sensors, host.preferences());
         manager->objParentSensor = {field.sensors.original, field.sensors.circle};
         manager->SEClips = seClips;
+        manager->settings = &settings;
 
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
         score->songClock = [] { return CreateNotes::nowTime; };
+        score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
             GameObject* player = s.CreateGameObject(tag);
             player->SetTag(tag);
@@ -59,16 +62,18 @@ class SlideScene : public NoteScene {
         factory = std::make_unique<GameNoteFactory>(s, *manager, notesParent);
         factory->clips = clips;
         factory->PracticeMode = practice;
+        factory->settings = &settings;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
         SlideNoteMaker maker(s, notesParent, builder->StopTiming, builder->StopLength, hanger);
         maker.SEClip = clips.tap;
         maker.PracticeMode = practice;
+        maker.settings = &settings;
         factory->slideMaker = maker;
         TimelineOptions options;
-        options.DefaultSpeed = GameConfig::Get(host.preferences(), ConfKeys::conf_Hispeed) * 0.5f;
-        options.SlideSize = GameConfig::Get(host.preferences(), ConfKeys::conf_SlideSize);
+        options.DefaultSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
+        options.SlideSize = settings[ConfKeys::conf_SlideSize];
         options.PracticeMode = practice;
         options.PracticeStartTime = practiceStart;
         result = builder->Run(stream, first, options);
