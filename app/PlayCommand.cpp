@@ -212,6 +212,9 @@ class SyncWatch : public Component {
         if (lastPosition_ >= 0) {
             const double gap = CreateNotes::nowTime - lastPosition_;
             ++frames;
+            // The position moves between the device's buffers too; it never goes back while playing.
+            if (position < lastPosition_) ++backwards;
+            if (position == lastPosition_) ++still;
             largestAny = std::max(largestAny, std::fabs(gap));
             if (CreateNotes::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
@@ -229,7 +232,7 @@ class SyncWatch : public Component {
     }
     static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
     static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
-    static inline long frames = 0, updates = 0;
+    static inline long frames = 0, updates = 0, backwards = 0, still = 0;
     static inline std::vector<double> settledGaps;
     static double Percentile(double p) {
         if (settledGaps.empty()) return 0;
@@ -543,6 +546,11 @@ int RunPlayCommand(int argc, char** argv) {
             "5 ms\n",
             SyncWatch::SETTLED, SyncWatch::Percentile(0.5) * 1000, SyncWatch::Percentile(0.99) * 1000,
             gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
+        std::fprintf(stderr,
+                     "sync: after the first %.0f s: 99.9th percentile %.2f ms; the music's position stood "
+                     "still in %ld frames and went back in %ld\n",
+                     SyncWatch::SETTLED, SyncWatch::Percentile(0.999) * 1000, SyncWatch::still,
+                     SyncWatch::backwards);
     }
     return 0;
 }
