@@ -113,6 +113,9 @@ class SyncWatch : public Component {
         if (lastPosition_ >= 0) {
             const double gap = CreateNotes::nowTime - lastPosition_;
             ++frames;
+            // The position moves between the device's buffers too; it never goes back while playing.
+            if (position < lastPosition_) ++backwards;
+            if (position == lastPosition_) ++still;
             largestAny = std::max(largestAny, std::fabs(gap));
             if (CreateNotes::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
@@ -130,12 +133,12 @@ class SyncWatch : public Component {
     }
     static void Clear() {
         largest = largestAny = largestSettled = last = lastTime = 0;
-        frames = updates = 0;
+        frames = updates = backwards = still = 0;
         settledGaps.clear();
     }
     static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
     static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
-    static inline long frames = 0, updates = 0;
+    static inline long frames = 0, updates = 0, backwards = 0, still = 0;
     static inline std::vector<double> settledGaps;
     static double Percentile(double p) {
         if (settledGaps.empty()) return 0;
@@ -483,6 +486,11 @@ std::string PlaySession::SyncReport() {
         "5 ms\n",
         SyncWatch::SETTLED, SyncWatch::Percentile(0.5) * 1000, SyncWatch::Percentile(0.99) * 1000,
         gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
+    out += buf;
+    std::snprintf(buf, sizeof buf,
+                  "sync: after the first %.0f s: 99.9th percentile %.2f ms; the music's position stood still in %ld "
+                  "frames and went back in %ld\n",
+                  SyncWatch::SETTLED, SyncWatch::Percentile(0.999) * 1000, SyncWatch::still, SyncWatch::backwards);
     out += buf;
     return out;
 }

@@ -55,6 +55,7 @@ void MusicPlayer::Play() {
     playing_ = true;
     paused_ = false;
     stretching_ = false;
+    heard_ = false;
     gain_ = volume_;
 }
 
@@ -65,6 +66,9 @@ void MusicPlayer::Pause() {
 
 void MusicPlayer::UnPause() {
     std::lock_guard lock(device_->mutex());
+    // Resumes from the held position; the buffer heard before the pause is no guide to when the
+    // next one sounds.
+    if (paused_) heard_ = false;
     paused_ = false;
 }
 
@@ -90,7 +94,15 @@ bool MusicPlayer::loop() const {
 
 double MusicPlayer::position() const {
     std::lock_guard lock(device_->mutex());
-    return pos_;
+    if (!heard_ || !playing_ || paused_ || !clip_) return pos_;
+    const double length = static_cast<double>(clip_->samples());
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - heardAt_).count();
+    // pos_ is where the buffer being heard ends, which is where the next one begins: clamping to it
+    // keeps readings rising across buffers even when the device runs slower than its rate.
+    const double end = pos_ >= heardFrom_ ? pos_ : pos_ + length;  // a loop wrapped inside the buffer
+    double p = std::min(heardFrom_ + std::max(since, 0.0) * heardRate_, end);
+    if (p >= length) p -= length;
+    return p;
 }
 
 void MusicPlayer::SetPosition(double frames) {
@@ -98,6 +110,7 @@ void MusicPlayer::SetPosition(double frames) {
     if (!clip_ || !clip_->isLoaded() || !std::isfinite(frames)) return;
     pos_ = std::clamp(frames, 0.0, static_cast<double>(clip_->samples()));
     stretching_ = false;
+    heard_ = false;
 }
 
 float MusicPlayer::volume() const {
@@ -149,6 +162,15 @@ void MusicPlayer::FinishLocked() {
     paused_ = false;
     pos_ = 0;
     stretching_ = false;
+    heard_ = false;
+}
+
+void MusicPlayer::BeginBufferLocked(std::chrono::steady_clock::time_point start) {
+    heard_ = playing_ && !paused_ && clip_ && clip_->isLoaded();
+    if (!heard_) return;
+    heardFrom_ = pos_;
+    heardAt_ = start;
+    heardRate_ = static_cast<double>(pitch_) * clip_->frequency();
 }
 
 float MusicPlayer::NextGain() {

@@ -1,13 +1,20 @@
 #pragma once
 // One player's main voice, mixed by SdlAudioDevice's hook.
 //
-// The clip is decoded in memory and the position is a sample counter that the hook moves by what it
-// has just mixed, so a read on the game thread is exactly the samples mixed so far. At pitch 1 and
-// no music-group shift the clip is copied straight through; otherwise SoundTouch changes the rate
-// (speed and pitch) by the pitch and shifts the pitch alone by the group's parameter, and the
-// position moves by pitch x frames mixed.
+// The clip is decoded in memory and the mixing position is a sample counter that the hook moves by
+// what it has just mixed. At pitch 1 and no music-group shift the clip is copied straight through;
+// otherwise SoundTouch changes the rate (speed and pitch) by the pitch and shifts the pitch alone by
+// the group's parameter, and the position moves by pitch x frames mixed.
 //
-// Game-thread calls lock the device mutex; MixLocked runs in the hook with it held.
+// The device takes a whole buffer at a time, so that counter moves in steps of a buffer (about 5 ms)
+// and runs up to a buffer ahead of what is heard. position() is what is heard: where the last
+// buffer began plus the time since it began, at pitch x the clip's rate, never past where that
+// buffer ends. Readings never go backwards while playing (except when a loop wraps); paused,
+// stopped or just moved, the position is the counter itself.
+//
+// Game-thread calls lock the device mutex; BeginBufferLocked and MixLocked run in the hook with it
+// held.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +45,7 @@ class MusicPlayer {
 
     void SetLoop(bool loop);
     bool loop() const;
-    // Position in sample frames of the clip.
+    // Position in sample frames of the clip, as heard (see above).
     double position() const;
     void SetPosition(double frames);
 
@@ -50,6 +57,8 @@ class MusicPlayer {
     bool musicGroup() const;
     void SetMusicGroup(bool routed);
 
+    // The device starts a buffer that begins to sound at `start`; MixLocked calls for it follow.
+    void BeginBufferLocked(std::chrono::steady_clock::time_point start);
     // Adds `frames` stereo frames to `acc` (floats, full scale 1).
     void MixLocked(float* acc, int frames, float musicShift);
 
@@ -75,6 +84,14 @@ class MusicPlayer {
     std::int64_t fadeFrames_ = 0;
     float pitch_ = 1.0f;
     bool group_ = false;
+
+    // The buffer being heard: where it began, when, and how fast the position moves through it
+    // (clip frames per second). Unset (heard_ false) until a buffer is mixed after Play, a move of
+    // the position or UnPause.
+    bool heard_ = false;
+    double heardFrom_ = 0;
+    double heardRate_ = 0;
+    std::chrono::steady_clock::time_point heardAt_{};
 
     std::unique_ptr<soundtouch::SoundTouch> stretch_;
     bool stretching_ = false;  // stretch_ holds the stream from readCursor_ on

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "platform/sdl/MusicPlayer.h"
@@ -82,7 +83,10 @@ void SdlAudioDevice::Hook(void* self, Uint8* stream, int bytes) {
 }
 
 void SdlAudioDevice::Mix(std::int16_t* out, int frames) {
+    // The buffer starts to sound about now: the driver asks for the next one as the last runs out.
+    const auto start = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
+    for (MusicPlayer* v : voices_) v->BeginBufferLocked(start);
     int block = bufferFrames_;
     for (int done = 0; done < frames; done += block) {
         int n = std::min(block, frames - done);

@@ -3,9 +3,10 @@
 // outlives the system never touches a closed device.
 //
 // Two paths reach the speakers: short overlapping sounds play as Mix_Chunks on SDL_mixer's channels,
-// and every player's main voice (a MusicPlayer) is mixed by our own hook, which is what makes their
-// positions exact. mutex() guards the voices, the music group's shift and the mixed-frame count;
-// the hook holds it for the whole of each buffer.
+// and every player's main voice (a MusicPlayer) is mixed by our own hook, which is what lets their
+// positions follow what is heard: the hook tells each voice when its buffer starts, then mixes it.
+// mutex() guards the voices, the music group's shift and the mixed-frame count; the hook holds it
+// for the whole of each buffer.
 #include <SDL_mixer.h>
 
 #include <array>

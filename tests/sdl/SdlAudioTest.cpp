@@ -78,6 +78,7 @@ class SdlAudioTest : public ::testing::Test {
     }
 
     // The player's position and the frames mixed, read between two buffers so they belong together.
+    // The position is what is heard, so it trails the frames mixed by at most the buffer sounding.
     std::pair<std::int64_t, std::int64_t> Snapshot(const AudioPlayer& player) {
         while (true) {
             std::int64_t before = audio->mixedFrames();
@@ -116,7 +117,7 @@ TEST_F(SdlAudioTest, PositionIsTheSamplesMixed) {
     std::int64_t t2 = tap.frames;
     double wall = std::chrono::duration<double>(Clock::now() - wall1).count();
 
-    EXPECT_EQ(p2 - p1, m2 - m1);
+    EXPECT_NEAR(static_cast<double>(p2 - p1), static_cast<double>(m2 - m1), SdlAudioSystem::DEFAULT_BUFFER);
     // The frames mixed are the frames the device took, and the device runs at real speed.
     EXPECT_NEAR(static_cast<double>(t2 - t1), static_cast<double>(m2 - m1),
                 2.0 * SdlAudioSystem::DEFAULT_BUFFER);
@@ -142,7 +143,8 @@ TEST_F(SdlAudioTest, PracticeSpeedKeepsThePitchThroughTheMusicGroup) {
     auto [p1, m1] = Snapshot(*player);
     Sleep(300);
     auto [p2, m2] = Snapshot(*player);
-    EXPECT_NEAR(static_cast<double>(p2 - p1), 1.5 * static_cast<double>(m2 - m1), 1.0);
+    EXPECT_NEAR(static_cast<double>(p2 - p1), 1.5 * static_cast<double>(m2 - m1),
+                1.5 * SdlAudioSystem::DEFAULT_BUFFER);
     EXPECT_NEAR(RecordedFrequency(250), 440.0, 440.0 * 0.03);  // faster, same pitch
 }
 
