@@ -15,6 +15,7 @@ namespace korvex {
 namespace {
 
 using test::RunKorvex;
+using test::RunShell;
 
 const std::string kData = std::string(KORVEX_TEST_DATA) + "/nrbf/";
 const std::string kPeerSource = std::string(KORVEX_SHARED_DIR) + "/peers/nrbf/NrbfPeer.cs";
@@ -33,17 +34,6 @@ std::string WithoutComments(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') out += line + "\n";
     return out;
-}
-
-test::ProgramRun Shell(const std::string& command) {
-    test::ProgramRun r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 std::string Quote(const std::string& s) {
@@ -146,13 +136,13 @@ class PeerRoundTrip : public DataCommand {
             skip_ = "the reference peer is not there (" + kPeerSource + ")";
             return;
         }
-        if (Shell("command -v mono && command -v mcs").code != 0) {
+        if (RunShell("command -v mono && command -v mcs").code != 0) {
             skip_ = "Mono is not installed (tools/setup.sh installs it)";
             return;
         }
         folder_ = new ScratchFolder();
-        const auto built = Shell("mcs -nologo -optimize+ -out:" + Quote(*folder_ / "NrbfPeer.exe") + " " +
-                                 Quote(kPeerSource));
+        const auto built = RunShell("mcs -nologo -optimize+ -out:" + Quote(*folder_ / "NrbfPeer.exe") + " " +
+                                    Quote(kPeerSource));
         if (built.code != 0) skip_ = "the peer does not compile: " + built.out;
     }
     static void TearDownTestSuite() {
@@ -164,7 +154,7 @@ class PeerRoundTrip : public DataCommand {
         DataCommand::SetUp();
     }
     static test::ProgramRun Peer(const std::string& args) {
-        return Shell("mono " + Quote(*folder_ / "NrbfPeer.exe") + " " + args);
+        return RunShell("mono " + Quote(*folder_ / "NrbfPeer.exe") + " " + args);
     }
 
     static inline std::string skip_;

@@ -12,9 +12,9 @@ struct ProgramRun {
     std::string out;
 };
 
-// `args` follow the program's name; `stderrToo` merges the error stream into `out`.
-inline ProgramRun RunKorvex(const std::string& args, bool stderrToo = true) {
-    const std::string cmd = std::string(KORVEX_BINARY) + " " + args + (stderrToo ? " 2>&1" : " 2>/dev/null");
+// Runs a shell command line; `stderrToo` merges the error stream into `out`.
+inline ProgramRun RunShell(const std::string& command, bool stderrToo = true) {
+    const std::string cmd = command + (stderrToo ? " 2>&1" : " 2>/dev/null");
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -23,6 +23,11 @@ inline ProgramRun RunKorvex(const std::string& args, bool stderrToo = true) {
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// `args` follow the program's name; `stderrToo` merges the error stream into `out`.
+inline ProgramRun RunKorvex(const std::string& args, bool stderrToo = true) {
+    return RunShell(std::string(KORVEX_BINARY) + " " + args, stderrToo);
 }
 
 }  // namespace korvex::test

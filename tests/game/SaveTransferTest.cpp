@@ -174,7 +174,8 @@ class SaveThenLoad : public testing::TestWithParam<bool> {
 TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     const SAVEDATA unusual = FromText(Data("unusual.txt"));
     auto from = Open("from");
-    unusual.ToPreferences(*from);
+    ASSERT_TRUE(
+        SaveTransfer::TransferData_Load(*from, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv").ok);
     from->SetInt("conf_CriticalMode", 0);
     from->SetInt("conf_volEx", 9);
     const std::string file = dir_ / "player/profile.sv";
@@ -190,7 +191,13 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     ASSERT_TRUE(loaded.ok) << loaded.detail;
     EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOADED);
     EXPECT_EQ(loaded.data.prof_Name, "テスト太郎");
-    EXPECT_TRUE(SAVEDATA::FromPreferences(*to).SameAs(unusual));
+    // Saved again, the file holds the values exactly. (Read here directly, a subnormal float
+    // could come back as zero: the process may flush them, see SaveTransfer.cpp.)
+    const auto again = SaveTransfer::TransferData_Save(*to, dir_ / "again.sv");
+    ASSERT_TRUE(again.ok) << again.detail;
+    auto reread = SaveTransfer::Parse(*Files::ReadText(dir_ / "again.sv"));
+    ASSERT_TRUE(reread) << reread.error();
+    EXPECT_TRUE(reread->SameAs(unusual));
     EXPECT_EQ(Dump(*to), Dump(*from));
     EXPECT_EQ(to->GetInt("conf_CriticalMode", -1), 1);
     EXPECT_FALSE(to->HasKey("conf_volEx"));
