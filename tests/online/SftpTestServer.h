@@ -59,6 +59,9 @@ class SftpTestServer {
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The server's own notes (a client that hung up, a stack trace) go beside its key.
+            const int log = ::open((options_.hostKey + ".log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (log >= 0) ::dup2(log, 2);
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
