@@ -231,10 +231,10 @@ bool PlaySession::Plan() {
     if (!a.builtin.empty()) {
         if (a.builtin == "lumenfall") {
             chart.ReadLumenfall(Resources::AssetDir());
-            ReadMusicList::MusicNo = -1;
+            ReadMusicList::MusicNo = ReadMusicList::LUMENFALL;
         } else {
             chart.ReadSecret(Resources::AssetDir());
-            ReadMusicList::MusicNo = -2;
+            ReadMusicList::MusicNo = ReadMusicList::SECRET_SONG;
         }
         CreateNotes::ExternalChart.clear();
         CreateNotes::ExternalMedia.clear();
@@ -262,7 +262,7 @@ bool PlaySession::Plan() {
         return ChartText::ParseFloat(ChartText::Trim(chart.strInfo[slot]), v) ? v : 0.0f;
     };
     first_ = headerFloat(Readmaidata::FIRST_1 + d);
-    if (ReadMusicList::MusicNo == -2) first_ = 1.32f;
+    if (ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) first_ = 1.32f;
     wait_ = headerFloat(Readmaidata::WAIT);
     seek_ = headerFloat(Readmaidata::SEEK);
     ReadMusicList::Level = chart.strInfo[Readmaidata::LV_1 + d];
@@ -346,9 +346,9 @@ bool PlaySession::SetUpMusic() {
         constexpr int rate = 8000;
         std::vector<std::int16_t> silence(static_cast<size_t>(chartLength_ * rate) * 2, 0);
         asMusic->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
-    } else if (ReadMusicList::MusicNo == -1 || ReadMusicList::MusicNo == -2) {
-        asMusic->player().SetClip(
-            host.audio().LoadClipAsync(ReadMusicList::MusicNo == -1 ? "Lumenfall/track" : "secret/track"));
+    } else if (ReadMusicList::BuiltInSong()) {
+        asMusic->player().SetClip(host.audio().LoadClipAsync(
+            ReadMusicList::MusicNo == ReadMusicList::LUMENFALL ? "Lumenfall/track" : "secret/track"));
     } else {
         std::string track = track_.empty() ? std::string("track.mp3") : track_;
         if (!Readmaidata::IsFileName(track))
@@ -487,10 +487,11 @@ std::string PlaySession::SyncReport() {
         SyncWatch::SETTLED, SyncWatch::Percentile(0.5) * 1000, SyncWatch::Percentile(0.99) * 1000,
         gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
     out += buf;
-    std::snprintf(buf, sizeof buf,
-                  "sync: after the first %.0f s: 99.9th percentile %.2f ms; the music's position stood still in %ld "
-                  "frames and went back in %ld\n",
-                  SyncWatch::SETTLED, SyncWatch::Percentile(0.999) * 1000, SyncWatch::still, SyncWatch::backwards);
+    std::snprintf(
+        buf, sizeof buf,
+        "sync: after the first %.0f s: 99.9th percentile %.2f ms; the music's position stood still in %ld "
+        "frames and went back in %ld\n",
+        SyncWatch::SETTLED, SyncWatch::Percentile(0.999) * 1000, SyncWatch::still, SyncWatch::backwards);
     out += buf;
     return out;
 }
