@@ -311,6 +311,31 @@ BENCHMARK(BM_DensestSecond)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// One whole auto play from loading the screen to the result: wall seconds, host seconds played, and
+// the stored-preference reads it made (all of them while the screen is built).
+struct TimedPlay {
+    double wall = 0, simulated = 0;
+    std::size_t reads = 0;
+    std::string error;
+};
+
+TimedPlay PlayTimed(const std::string& text) {
+    TimedPlay r;
+    Play play(text);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!play.Load()) {
+        r.error = "the game screen does not load: " + play.Error();
+        return r;
+    }
+    const std::size_t r0 = play.PreferenceReads();
+    const bool ended = play.Run();
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.simulated = play.hostTime();
+    r.reads = play.PreferenceReads() - r0;
+    if (!ended) r.error = "the play did not reach the result: " + play.Error();
+    return r;
+}
+
 void BM_FullAutoPlay(benchmark::State& state) {
     // 120 BPM, 150 measures of 8 or 12 cells: 300 s of chart, about 2,000 notes.
     const std::string text = MakeChart(1 << 30, 120, {8, 12, 12, 12}, 150);
@@ -319,26 +344,17 @@ void BM_FullAutoPlay(benchmark::State& state) {
         state.SkipWithError("the generated chart does not build");
         return;
     }
-    double wall = 0, simulated = 0;
-    std::size_t reads = 0;
+    TimedPlay run;
     for (auto _ : state) {
-        Play play(text);
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!play.Load()) {
-            state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
-            return;
-        }
-        const std::size_t r0 = play.PreferenceReads();
-        const bool ended = play.Run();
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        simulated = play.hostTime();
-        reads = play.PreferenceReads() - r0;
-        state.SetIterationTime(wall);
-        if (!ended) {
-            state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
+        run = PlayTimed(text);
+        state.SetIterationTime(run.wall);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
             return;
         }
     }
+    const double wall = run.wall, simulated = run.simulated;
+    const std::size_t reads = run.reads;
     const int judged = Sum(ScoreManager::CriticalPerfectCnt) + Sum(ScoreManager::PerfectCnt) +
                        Sum(ScoreManager::GreatCnt) + Sum(ScoreManager::GoodCnt) + Sum(ScoreManager::MissCnt);
     const int misses = Sum(ScoreManager::MissCnt);
@@ -385,26 +401,17 @@ void BM_AutoPlayScaling(benchmark::State& state) {
         state.SkipWithError("the generated chart does not build");
         return;
     }
-    double wall = 0, simulated = 0;
-    std::size_t reads = 0;
+    TimedPlay run;
     for (auto _ : state) {
-        Play play(text);
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!play.Load()) {
-            state.SkipWithError(("the game screen does not load: " + play.Error()).c_str());
-            return;
-        }
-        const std::size_t r0 = play.PreferenceReads();
-        const bool ended = play.Run();
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        simulated = play.hostTime();
-        reads = play.PreferenceReads() - r0;
-        state.SetIterationTime(wall);
-        if (!ended) {
-            state.SkipWithError(("the play did not reach the result: " + play.Error()).c_str());
+        run = PlayTimed(text);
+        state.SetIterationTime(run.wall);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
             return;
         }
     }
+    const double wall = run.wall, simulated = run.simulated;
+    const std::size_t reads = run.reads;
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["simulated_s"] = simulated;
     state.counters["wall_s"] = wall;
@@ -414,7 +421,7 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     state.counters["peak_rss_mib"] = PeakRssMiB();
     std::printf(
         "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB, "
-        "stored-preference reads during the play %zu\n",
+        "stored-preference reads %zu (all while the screen is built)\n",
         facts.times.size(), simulated, wall, simulated / wall,
         ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
 }
