@@ -258,6 +258,8 @@ void BM_DensestSecond(benchmark::State& state) {
     const float clockAtStart = CreateNotes::nowTime;
     std::vector<double> frames;
     int liveNotes = 0, liveObjects = 0, awakeMax = 0;  // the most in one frame
+    std::vector<double> drawLists;
+    std::size_t drawn = 0;
     long long liveSum = 0;
     for (auto _ : state) {
         double total = 0;
@@ -267,6 +269,10 @@ void BM_DensestSecond(benchmark::State& state) {
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             frames.push_back(s);
             total += s;
+            // What the window adds before drawing: the draw list of the frame.
+            const auto d0 = std::chrono::steady_clock::now();
+            drawn = host.engine().DrawList().size();
+            drawLists.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - d0).count());
             // Outside the timing: notes drawn on the field, and every drawn note sprite.
             int notes = 0, awake = 0;
             for (const GameObject* o : driver->factory->notes()) {
@@ -295,6 +301,10 @@ void BM_DensestSecond(benchmark::State& state) {
     state.counters["drawn_sprites_max"] = liveObjects;
     state.counters["note_objects"] = static_cast<double>(driver->factory->notes().size());
     state.counters["awake_notes_max"] = awakeMax;
+    state.counters["draw_list_median_us"] = Percentile(drawLists, 0.5) * 1e6;
+    state.counters["draw_list_p99_us"] = Percentile(drawLists, 0.99) * 1e6;
+    std::printf("draw list: median %.1f us, p99 %.1f us, %zu renderers drawn in the last frame\n",
+                Percentile(drawLists, 0.5) * 1e6, Percentile(drawLists, 0.99) * 1e6, drawn);
     std::printf(
         "densest second: %d of %zu notes from %.3f s (game clock %.3f to %.3f); frame step median %.1f us, "
         "p99 %.1f us, max %.1f us over %zu frames; notes on the field up to %d (mean %.1f) of %zu note "

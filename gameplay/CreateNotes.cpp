@@ -14,6 +14,7 @@
 #include "gameplay/NoteWaker.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
+#include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
 #include "options/GameConfig.h"
 #include "platform/AudioClip.h"
@@ -199,7 +200,7 @@ void CreateNotes::Start() {
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
         factory->settings = &settings;
-        if (NoteWaker::Enabled) {
+        if (NotesObject::Sleep) {
             GameObject* wakerObject = gameObject().scene().CreateGameObject("NoteWaker");
             waker_ = wakerObject->AddComponent<NoteWaker>();
             waker_->StarRotation = settings[ConfKeys::conf_StarRote] == 1;

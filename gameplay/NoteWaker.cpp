@@ -17,7 +17,7 @@ void NoteWaker::Add(GameObject* object, NotesObject* note) {
     if (!object || !note) return;
     // Notes needed from the first frames stay awake, so they take every frame step they always took.
     if (!(note->WakeTime() > PlayState::nowTime + NotesObject::WAKE_LEAD)) return;
-    object->SetActive(false);
+    note->SetAwake(false);
     entries_.push_back({note->WakeTime(), GameObjectRef(object), note});
     sealed_ = false;
 }
@@ -43,9 +43,8 @@ void NoteWaker::WakeDue(float clock) {
     const float horizon = clock + NotesObject::WAKE_LEAD;
     while (next_ < entries_.size() && !(entries_[next_].wake > horizon)) {
         Entry& e = entries_[next_++];
-        GameObject* object = e.object.get();
-        if (!object) continue;
-        object->SetActive(true);
+        if (!e.object.get()) continue;
+        e.note->SetAwake(true);
         e.note->Wake(clock);
     }
 }

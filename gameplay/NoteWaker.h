@@ -19,10 +19,7 @@ class NotesObject;
 
 class NoteWaker : public Component {
   public:
-    // Off: the factory leaves every note active from the start, as a chart was played before (tests
-    // compare the two).
-    static inline bool Enabled = true;
-    // The turning count back to the start of a play (Enabled is left as the test set it).
+    // The turning count back to the start of a play.
     static void Reset();
 
     NoteWaker() = default;

@@ -66,7 +66,7 @@ void MoveHold::Wake(float clock) {
 
 void MoveHold::Update() {
     if (NoteCheck) {
-        StopUpdates();
+        Retire();
         return;
     }
     const float clock = Clock();

@@ -151,7 +151,7 @@ void MoveSlide::Start() {
 
 void MoveSlide::Update() {
     if (CheckFinish) {
-        StopUpdates();
+        Retire();
         return;
     }
     const float clock = Clock();

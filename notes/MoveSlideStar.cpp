@@ -6,6 +6,7 @@
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "notes/NoteScoreTable.h"
+#include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -159,7 +160,9 @@ void MoveSlideStar::Start() {
 
 void MoveSlideStar::Update() {
     if (CheckFinish) {
+        // Hidden with its judgement picture put away: off the field for good.
         StopUpdates();
+        if (NotesObject::Sleep) gameObject().SetActive(false);
         return;
     }
     if (PlayState::isPause) return;

@@ -51,7 +51,7 @@ void MoveTap::Start() {
 
 void MoveTap::Update() {
     if (NoteFinish && NoteCheck) {
-        StopUpdates();
+        Retire();
         return;
     }
     const float clock = Clock();

@@ -98,6 +98,16 @@ ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
     return miss;
 }
 
+void NotesObject::SetAwake(bool awake) {
+    if (NoteLine) NoteLine->SetActive(awake);
+    gameObject().SetActive(awake);
+}
+
+void NotesObject::Retire() {
+    StopUpdates();
+    if (Sleep) SetAwake(false);
+}
+
 void NotesObject::ShowLine(bool shown) const {
     if (srLine) srLine->enabled = shown;
 }

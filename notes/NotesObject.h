@@ -77,9 +77,14 @@ class NotesObject : public Component {
     // Seconds a note is woken before its wake time, so that it has started and taken frame steps
     // well before it is seen or judged, even after a long frame.
     static constexpr float WAKE_LEAD = 2.0f;
+    // Off: every note stays on the field from its creation to the end of the play, as charts were
+    // played before notes slept (tests compare the two).
+    static inline bool Sleep = true;
 
     // The game clock (PlayState::nowTime).
     static float Clock();
+    // The note's object and line, asleep or awake together.
+    void SetAwake(bool awake);
     // The options this note was made with.
     const PlaySettings& Settings() const { return *settings_; }
 
@@ -99,6 +104,9 @@ class NotesObject : public Component {
     // The MISS a tap-shaped note reports itself when its GOOD window has passed unjudged.
     ScoreKeeper::Judgement MissOf(bool isBreak) const;
     void ShowLine(bool shown) const;
+    // Done for good (hidden, judged, nothing left to step): no more frame steps, and the object and
+    // its line leave the field so they cost nothing to step or draw.
+    void Retire();
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;

@@ -91,6 +91,8 @@ class Component {
         kPassive = 256,
         // Not started, waiting for its object to become active (the object holds the list).
         kDormant = 512,
+        // A renderer: the engine keeps it among the drawable ones while its object is active.
+        kRenderer = 1024,
     };
     GameObject* owner_ = nullptr;
     std::uint64_t serial_ = 0;

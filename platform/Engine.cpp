@@ -46,7 +46,10 @@ Engine::~Engine() {
 void Engine::Register(Component* component) {
     incoming_.push_back(component);
     if (auto* col = dynamic_cast<Collider2D*>(component)) physics_.Add(col);
-    if (auto* r = dynamic_cast<Renderer*>(component)) renderers_.push_back(r);
+    if (auto* r = dynamic_cast<Renderer*>(component)) {
+        r->flags_ |= Component::kRenderer;
+        if (r->owner_->activeInHierarchy_) ShowRenderer(r);
+    }
     if (auto* cam = dynamic_cast<Camera*>(component)) cameras_.push_back(cam);
 }
 
@@ -63,6 +66,33 @@ void Engine::WakeDormant(GameObject& object) {
         if ((c->flags_ & Component::kDormant) == 0) continue;
         c->flags_ &= ~Component::kDormant;
         woken_.push_back(c.get());
+    }
+}
+
+void Engine::ShowRenderer(Renderer* r) {
+    if (r->shownSlot_ >= 0) return;
+    r->shownSlot_ = static_cast<std::int32_t>(renderers_.size());
+    renderers_.push_back(r);
+}
+
+void Engine::HideRenderer(Renderer* r) {
+    if (r->shownSlot_ < 0) return;
+    Renderer* last = renderers_.back();
+    renderers_[static_cast<std::size_t>(r->shownSlot_)] = last;
+    last->shownSlot_ = r->shownSlot_;
+    renderers_.pop_back();
+    r->shownSlot_ = -1;
+}
+
+void Engine::ActiveChanged(GameObject& object) {
+    if (object.isTemplate_) return;
+    for (const auto& c : object.components_) {
+        if ((c->flags_ & Component::kRenderer) == 0 || (c->flags_ & Component::kDestroyed) != 0) continue;
+        auto* r = static_cast<Renderer*>(c.get());
+        if (object.activeInHierarchy_)
+            ShowRenderer(r);
+        else
+            HideRenderer(r);
     }
 }
 
@@ -332,7 +362,13 @@ void Engine::Compact() {
     EraseIf(updaters_, Dead);
     EraseIf(fixedUpdaters_, Dead);
     EraseIf(awakeQueue_, Dead);
-    EraseIf(renderers_, [](const Renderer* r) { return Dead(r); });
+    EraseIf(renderers_, [](Renderer* r) {
+        if (!Dead(r)) return false;
+        r->shownSlot_ = -1;
+        return true;
+    });
+    for (std::size_t i = 0; i < renderers_.size(); ++i)
+        renderers_[i]->shownSlot_ = static_cast<std::int32_t>(i);
     EraseIf(cameras_, [](const Camera* c) { return Dead(c); });
     EraseIf(physics_.colliders_, [](const Collider2D* c) { return Dead(c); });
     drawList_.clear();
@@ -467,42 +503,20 @@ void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject
 
 // The keys arrive in creation order, so a stable radix sort on the layer and order bits alone
 // leaves equal ones in creation order: linear time, and digits every key shares are skipped.
-void Engine::SortDrawKeys() {
-    constexpr int kDigit = 10;
-    drawScratch_.resize(drawKeys_.size());
-    std::array<std::uint32_t, 1u << kDigit> count{};
-    for (int shift = 24; shift < 64; shift += kDigit) {
-        const std::uint64_t mask = (std::uint64_t{1} << std::min(kDigit, 64 - shift)) - 1;
-        count.fill(0);
-        for (const std::uint64_t k : drawKeys_) ++count[(k >> shift) & mask];
-        if (count[(drawKeys_.front() >> shift) & mask] == drawKeys_.size()) continue;
-        std::uint32_t sum = 0;
-        for (auto& c : count) {
-            const std::uint32_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (const std::uint64_t k : drawKeys_) drawScratch_[count[(k >> shift) & mask]++] = k;
-        drawKeys_.swap(drawScratch_);
-    }
-}
-
 const std::vector<Renderer*>& Engine::DrawList() {
-    // One 64-bit key per live renderer: layer (8 bits), order (32 bits, offset to unsigned) and the
-    // renderer's place in renderers_ (24 bits), which is creation order.
-    drawKeys_.clear();
-    const std::size_t n = std::min<std::size_t>(renderers_.size(), std::size_t{1} << 24);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Renderer* r = renderers_[i];
+    drawOrder_.clear();
+    for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
         const auto layer = static_cast<std::uint64_t>(std::clamp(r->sortingLayerIndex(), 0, 255));
         const auto order =
             static_cast<std::uint64_t>(static_cast<std::uint32_t>(r->sortingOrder) ^ 0x80000000u);
-        drawKeys_.push_back(layer << 56 | order << 24 | i);
+        drawOrder_.push_back({layer << 32 | order, r->serial_, r});
     }
-    if (!std::is_sorted(drawKeys_.begin(), drawKeys_.end())) SortDrawKeys();
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const DrawKey& a, const DrawKey& b) {
+        return a.layerOrder != b.layerOrder ? a.layerOrder < b.layerOrder : a.serial < b.serial;
+    });
     drawList_.clear();
-    for (const std::uint64_t k : drawKeys_) drawList_.push_back(renderers_[k & 0xFFFFFFu]);
+    for (const DrawKey& k : drawOrder_) drawList_.push_back(k.renderer);
     return drawList_;
 }
 

@@ -94,6 +94,11 @@ class Engine {
     void Register(Component* component);
     void QueueAwake(GameObject& object);
     void WakeDormant(GameObject& object);
+    // The object became active or inactive in the hierarchy: its renderers join or leave the
+    // drawable ones.
+    void ActiveChanged(GameObject& object);
+    void ShowRenderer(Renderer* r);
+    void HideRenderer(Renderer* r);
     void TakeWoken(std::size_t visited, std::uint64_t position);
     void FlushAwake();
     void TagChanged(GameObject& object, const std::string& oldTag);
@@ -108,7 +113,6 @@ class Engine {
     void TearDown(Scene& scene);
     void Compact();
     void MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add);
-    void SortDrawKeys();
     static bool Steppable(const Component* c);
     static bool Dead(const Component* c);
     static bool Copyable(const GameObject& object);
@@ -135,10 +139,16 @@ class Engine {
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> awakeQueue_;
+    // Renderers on active objects, in no order (each knows its slot); the draw list filters and
+    // sorts only these, so sleeping notes and hidden parts cost nothing to draw.
     std::vector<Renderer*> renderers_;
+    struct DrawKey {
+        std::uint64_t layerOrder;
+        std::uint64_t serial;
+        Renderer* renderer;
+    };
+    std::vector<DrawKey> drawOrder_;
     std::vector<Camera*> cameras_;
-    std::vector<std::uint64_t> drawKeys_;
-    std::vector<std::uint64_t> drawScratch_;
     std::vector<Renderer*> drawList_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;

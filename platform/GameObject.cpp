@@ -76,6 +76,7 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    engine_->ActiveChanged(*this);
     if (now && needsAwake_ && !isTemplate_) engine_->QueueAwake(*this);
     if (now && hasDormant_) engine_->WakeDormant(*this);
     for (Transform* child : transform_.children()) child->gameObject().RefreshActive(now);

@@ -13,7 +13,11 @@ class Renderer : public Component {
   public:
     enum class Kind { Sprite, Text };
     explicit Renderer(Kind kind) : kind_(kind) {}
-    Renderer(const Renderer&) = default;
+    Renderer(const Renderer& other)
+        : Component(other),
+          sortingOrder(other.sortingOrder),
+          kind_(other.kind_),
+          layerName_(other.layerName_) {}
 
     Kind kind() const { return kind_; }
 
@@ -28,7 +32,10 @@ class Renderer : public Component {
     int sortingLayerIndex() const;
 
   private:
+    friend class Engine;
     Kind kind_;
+    // Place among the engine's renderers on active objects, -1 when its object is inactive.
+    std::int32_t shownSlot_ = -1;
     std::string layerName_ = "Default";
     mutable std::uint32_t layerVersion_ = 0;
     mutable int layerIndex_ = 0;

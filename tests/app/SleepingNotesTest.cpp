@@ -14,7 +14,7 @@
 
 #include "app/PlaySession.h"
 #include "core/Define.h"
-#include "gameplay/NoteWaker.h"
+#include "notes/NotesObject.h"
 #include "platform/AudioSystem.h"
 #include "platform/headless/HeadlessAudioMixer.h"
 #include "platform/headless/HeadlessAudioSystem.h"
@@ -70,7 +70,7 @@ std::string ReadBytes(const std::filesystem::path& p) {
 
 Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay) {
     const std::filesystem::path dir = std::filesystem::path(file).parent_path();
-    NoteWaker::Enabled = sleeping;
+    NotesObject::Sleep = sleeping;
     PlayRequest r;
     r.chart = file;
     r.headless = r.noAudio = true;
@@ -91,7 +91,7 @@ Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay) {
     o.result = PlaySession::ResultJson();
     for (int i = 0; i < kShots; ++i)
         o.frames.push_back(ReadBytes(dir / ("shot" + std::to_string(i) + ".png")));
-    NoteWaker::Enabled = true;
+    NotesObject::Sleep = true;
     return o;
 }
 
