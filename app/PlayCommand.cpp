@@ -16,14 +16,18 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex play (--song DIR | --chart FILE | --builtin lumenfall|vesperine) [options]\n"
     "\n"
-    "Plays one chart on the game screen with its own music, then prints the result.\n"
+    "Plays one chart on the game screen with its own music, shows the result screen, keeps the\n"
+    "play (without --auto) in <data folder>/save/<folder name>/achisav.txt and the profile, and\n"
+    "prints the result. The folder name is the song folder's path below <data folder>/score/ when\n"
+    "it lies there, else its own name. In the window, button 5 or Enter leaves the result.\n"
     "\n"
     "  --song DIR          a song folder (maidata.txt beside its music and pictures)\n"
     "  --chart FILE        a chart file; its music and pictures are looked up beside it\n"
     "  --builtin NAME      one of the built-in songs: lumenfall or vesperine\n"
     "  --difficulty D      0 EASY .. 6 UTAGE (default: the first difficulty with notes)\n"
     "  --auto              auto play\n"
-    "  --headless          no window and no sound device, on a simulated clock\n"
+    "  --headless          no window and no sound device, on a simulated clock; the stored\n"
+    "                      preferences are the window's own\n"
     "  --touches FILE      scripted touches, one per line:\n"
     "                        <time> <finger 0-9> <down|move|up> <x> <y>   (field units)\n"
     "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C)\n"
@@ -84,6 +88,8 @@ int RunPlayCommand(int argc, char** argv) {
             a.autoPlay = true;
         } else if (arg == "--headless") {
             a.headless = true;
+            // What the play keeps (records, profile) lasts, as in the window.
+            a.host.storedPreferences = true;
         } else if (arg == "--no-audio") {
             a.noAudio = true;
         } else if (arg == "--json") {
