@@ -46,7 +46,8 @@ Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
     }
     auto prefs = StoredPreferences(choice);
     if (!prefs) return Error{prefs.error()};
-    if (choice.headless) return std::unique_ptr<Host>(new StoredPreferencesHeadlessHost(choice, std::move(*prefs)));
+    if (choice.headless)
+        return std::unique_ptr<Host>(new StoredPreferencesHeadlessHost(choice, std::move(*prefs)));
     SdlHostServices services;
     services.preferences = std::move(*prefs);
     services.credentials = std::make_unique<SecretCredentials>(

@@ -22,7 +22,8 @@ struct HostChoice {
     // instead of ones in memory, so that what a play keeps (profile, records) lasts.
     bool storedPreferences = false;
     std::string credentialsFile;
-    // Desktop, and headless with storedPreferences: wraps the stored preferences (a run's own settings that must not be kept).
+    // Desktop, and headless with storedPreferences: wraps the stored preferences (a run's own settings that
+    // must not be kept).
     std::function<std::unique_ptr<Preferences>(std::unique_ptr<Preferences>)> wrapPreferences;
 };
 

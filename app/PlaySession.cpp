@@ -469,7 +469,8 @@ void PlaySession::RecordJson(Json& j) {
         FileRecordStorage files;
         std::string text, error;
         ScoreFile::Grid grid = ScoreFile::BlankGrid();
-        if (files.ReadText(path, text, error) == RecordStorage::ReadState::OK && ScoreFile::Read(text, grid)) {
+        if (files.ReadText(path, text, error) == RecordStorage::ReadState::OK &&
+            ScoreFile::Read(text, grid)) {
             const auto& row = grid[std::clamp(play.difficulty, 0, ScoreFile::DIFFICULTY_MAX - 1)];
             bestRank = row[ScoreFile::RANK];
             int n = 0;

@@ -55,7 +55,8 @@ void ProfileManager::LevelCheck(const PlayerProfile::LevelCheck& check) {
         return;
     }
     if (txtProfile_Level)
-        txtProfile_Level->text = PlayerLevel::LevelLine(check.level, check.exp, check.gain, check.necessaryExp);
+        txtProfile_Level->text =
+            PlayerLevel::LevelLine(check.level, check.exp, check.gain, check.necessaryExp);
 }
 
 std::string ProfileManager::PlatePath(const std::string& folderPath) {

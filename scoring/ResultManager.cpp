@@ -133,7 +133,8 @@ void ResultManager::Start() {
     SetVolume(asVoice, GameConfig::Get(prefs, ConfKeys::conf_volVoice) * 0.2f);
     SetVolume(asSE, GameConfig::Get(prefs, ConfKeys::conf_volSE) * 0.2f);
     if (!scrProfile) {
-        if (GameObject* p = GameObject::FindWithTag(ProfileManager::TAG)) scrProfile = p->GetComponent<ProfileManager>();
+        if (GameObject* p = GameObject::FindWithTag(ProfileManager::TAG))
+            scrProfile = p->GetComponent<ProfileManager>();
     }
     if (!objSensorNext) objSensorNext = GameObject::FindWithTag("Sensor_A5");
     if (!objSensorRetry) objSensorRetry = GameObject::FindWithTag("Sensor_A4");
@@ -244,8 +245,8 @@ void ResultManager::ShowLife() {
         for (TextLabel* d : txtDamage) Show(d, "-");
     }
     if (courseMode_) {
-        lifeLine(CourseManager::CourseLife,
-                 {CourseManager::CourseDamage_GR, CourseManager::CourseDamage_GD, CourseManager::CourseDamage_MS});
+        lifeLine(CourseManager::CourseLife, {CourseManager::CourseDamage_GR, CourseManager::CourseDamage_GD,
+                                             CourseManager::CourseDamage_MS});
     }
 }
 
@@ -267,7 +268,8 @@ void ResultManager::ShowRecordLine(float A) {
         PlayVoice(VOICE_RECORD);
     } else {
         Show(txtDif_Achieve, Difference(A - B, false, true), WHITE);
-        Show(txtDif_Score, Difference(ScoreManager::TotalScore - ScoreManager::BestScore, false, false), WHITE);
+        Show(txtDif_Score, Difference(ScoreManager::TotalScore - ScoreManager::BestScore, false, false),
+             WHITE);
         const bool noLife = ScoreManager::Life < 0;
         const bool clear = noLife ? A >= 80.0f : ScoreManager::Life >= 1;
         Show(objNewRecordText, std::string(clear ? CLEAR : FAILED), WHITE);
@@ -284,9 +286,8 @@ void ResultManager::ShowRecordLine(float A) {
 
 void ResultManager::ShowAchievement(float A) {
     fAchievement = A;
-    const std::string rank =
-        ResultRank(RankInput{A, ScoreManager::TotalScore, ScoreManager::TheoreticalScore, ScoreManager::nowAP,
-                             ScoreManager::ADRate});
+    const std::string rank = ResultRank(RankInput{A, ScoreManager::TotalScore, ScoreManager::TheoreticalScore,
+                                                  ScoreManager::nowAP, ScoreManager::ADRate});
     Show(txtRank[1], rank);
     Color tier = BRONZE;
     if (A >= 97.0f) {
@@ -361,7 +362,8 @@ void ResultManager::Update() {
     if (isPush) return;
     Host& host = Host::Current();
     if (host.dialogs().isOpen()) return;
-    if (host.input().GetKeyDown(KeyCode::Return) || (objSensorNext && InputManager::OnTouchDown(objSensorNext))) {
+    if (host.input().GetKeyDown(KeyCode::Return) ||
+        (objSensorNext && InputManager::OnTouchDown(objSensorNext))) {
         Leave();
         return;
     }

@@ -97,7 +97,8 @@ class ResultManager : public Component {
     int nVoice = -1;  // the voice line played at the start, -1 none
 
     // Set by the screen's design.
-    std::array<TextLabel*, 4> txtCriticalPerfectCnt{}, txtPerfectCnt{}, txtGreatCnt{}, txtGoodCnt{}, txtMissCnt{};
+    std::array<TextLabel*, 4> txtCriticalPerfectCnt{}, txtPerfectCnt{}, txtGreatCnt{}, txtGoodCnt{},
+        txtMissCnt{};
     std::array<TextLabel*, TOTAL_MAX> txtTotalCnt{};
     std::array<TextLabel*, 4> txtScore{}, txtminiScore{};
     std::array<TextLabel*, 3> txtDamage{};

@@ -142,8 +142,8 @@ GameObject* Mark(Scene& scene, const char* text, Color color) {
     o->transform().SetLocalPosition({0.75f, 8.45f, 0});
     auto* sr = o->AddComponent<SpriteRenderer>(Texture::Create(c.Take()));
     sr->SetSortingLayerName("UI");
-    TextLabel* label = Label(scene, std::string("MarkText_") + text, {0, 0, 0}, 46, TextAlignment::MiddleCenter, o,
-                             {0.1f, 0.08f, 0.2f, 1});
+    TextLabel* label = Label(scene, std::string("MarkText_") + text, {0, 0, 0}, 46,
+                             TextAlignment::MiddleCenter, o, {0.1f, 0.08f, 0.2f, 1});
     label->text = text;
     label->sortingOrder = 1;
     o->SetActive(false);
@@ -183,8 +183,8 @@ void ResultScreen::Build(Scene& scene) {
     // Header: level plate, title, judge line.
     rm->objLevelMask = Box(scene, "LevelMask", {-4.05f, 9.95f, 0}, {1.6f, 0.8f}, {0, 0, 1, 1}, RoundBox(), 0);
     rm->objLevelMask->SetSortingLayerName("UI");
-    rm->txtLevel = Label(scene, "txtLevel", {0, 0, 0}, 50, TextAlignment::MiddleCenter,
-                         &rm->objLevelMask->gameObject());
+    rm->txtLevel =
+        Label(scene, "txtLevel", {0, 0, 0}, 50, TextAlignment::MiddleCenter, &rm->objLevelMask->gameObject());
     rm->txtLevel->sortingOrder = 1;
     rm->txtTitle = Label(scene, "txtTitle", {-3.05f, 9.95f, 0}, 50, TextAlignment::MiddleLeft);
     rm->txtTitle->width = 7.9f;
@@ -200,8 +200,8 @@ void ResultScreen::Build(Scene& scene) {
 
     // Record line and differences.
     rm->objNewRecordText = Label(scene, "objNewRecordText", {-4.8f, 7.65f, 0}, 56, TextAlignment::MiddleLeft);
-    rm->txtPlayMode = Label(scene, "txtPlayMode", {1.0f, 7.65f, 0}, 30, TextAlignment::MiddleCenter,
-                            nullptr, {0.6f, 0.9f, 1, 1});
+    rm->txtPlayMode = Label(scene, "txtPlayMode", {1.0f, 7.65f, 0}, 30, TextAlignment::MiddleCenter, nullptr,
+                            {0.6f, 0.9f, 1, 1});
     rm->txtPlayMode->enabled = false;
     rm->txtDif_Achieve = Label(scene, "txtDif_Achieve", {4.8f, 7.85f, 0}, 32, TextAlignment::MiddleRight);
     rm->txtDif_Score = Label(scene, "txtDif_Score", {4.8f, 7.45f, 0}, 32, TextAlignment::MiddleRight);
@@ -216,7 +216,8 @@ void ResultScreen::Build(Scene& scene) {
     Box(scene, "BreakdownPanel", {0, 4.95f, 0}, {9.9f, 3.3f}, {0, 0, 0, 0.45f}, RoundBox(), -50);
     const float colX[5] = {-0.9f, 0.5f, 1.9f, 3.3f, 4.8f};
     const char* colNames[5] = {"TAP", "HOLD", "SLIDE", "BREAK", "TOTAL"};
-    for (int c = 0; c < 5; ++c) Caption(scene, colNames[c], {colX[c], 6.3f, 0}, 24, TextAlignment::MiddleRight);
+    for (int c = 0; c < 5; ++c)
+        Caption(scene, colNames[c], {colX[c], 6.3f, 0}, 24, TextAlignment::MiddleRight);
     struct Row {
         const char* name;
         Color color;
@@ -231,10 +232,10 @@ void ResultScreen::Build(Scene& scene) {
         const float y = 5.85f - 0.45f * r;
         Caption(scene, rows[r].name, {-4.75f, y, 0}, 28, TextAlignment::MiddleLeft, rows[r].color);
         for (int c = 0; c < 4; ++c)
-            (*rows[r].cells)[c] = Label(scene, std::string(rows[r].name) + "_" + colNames[c], {colX[c], y, 0}, 30,
-                                        TextAlignment::MiddleRight);
-        rm->txtTotalCnt[rows[r].total] = Label(scene, std::string("Total_") + rows[r].name, {colX[4], y, 0}, 30,
-                                               TextAlignment::MiddleRight, nullptr, rows[r].color);
+            (*rows[r].cells)[c] = Label(scene, std::string(rows[r].name) + "_" + colNames[c], {colX[c], y, 0},
+                                        30, TextAlignment::MiddleRight);
+        rm->txtTotalCnt[rows[r].total] = Label(scene, std::string("Total_") + rows[r].name, {colX[4], y, 0},
+                                               30, TextAlignment::MiddleRight, nullptr, rows[r].color);
     }
     Caption(scene, "SCORE", {-4.75f, 3.55f, 0}, 28);
     for (int c = 0; c < 4; ++c)
@@ -244,9 +245,11 @@ void ResultScreen::Build(Scene& scene) {
     // Timing, life and damage, additional score, the judgement summary.
     Box(scene, "DetailPanel", {0, 2.55f, 0}, {9.9f, 1.5f}, {0, 0, 0, 0.45f}, RoundBox(), -50);
     Caption(scene, "FAST", {-4.75f, 3.0f, 0});
-    rm->txtFast = Label(scene, "txtFast", {-2.45f, 3.0f, 0}, 30, TextAlignment::MiddleRight, nullptr, {0.4f, 0.6f, 1, 1});
+    rm->txtFast = Label(scene, "txtFast", {-2.45f, 3.0f, 0}, 30, TextAlignment::MiddleRight, nullptr,
+                        {0.4f, 0.6f, 1, 1});
     Caption(scene, "LATE", {-4.75f, 2.55f, 0});
-    rm->txtLate = Label(scene, "txtLate", {-2.45f, 2.55f, 0}, 30, TextAlignment::MiddleRight, nullptr, {1, 0.45f, 0.4f, 1});
+    rm->txtLate = Label(scene, "txtLate", {-2.45f, 2.55f, 0}, 30, TextAlignment::MiddleRight, nullptr,
+                        {1, 0.45f, 0.4f, 1});
     Caption(scene, "AVG", {-4.75f, 2.1f, 0});
     rm->txtAvg = Label(scene, "txtAvg", {-2.45f, 2.1f, 0}, 30, TextAlignment::MiddleRight);
     Caption(scene, "LIFE", {-2.0f, 3.0f, 0});
@@ -259,8 +262,8 @@ void ResultScreen::Build(Scene& scene) {
     Caption(scene, "JUDGE", {-2.0f, 2.1f, 0});
     const Color miniColors[4] = {kPerfect, kGreat, kGood, kMiss};
     for (int i = 0; i < 4; ++i)
-        rm->txtminiScore[i] = Label(scene, "txtminiScore" + std::to_string(i), {-0.25f + 0.6f * i, 2.1f, 0}, 28,
-                                    TextAlignment::MiddleRight, nullptr, miniColors[i]);
+        rm->txtminiScore[i] = Label(scene, "txtminiScore" + std::to_string(i), {-0.25f + 0.6f * i, 2.1f, 0},
+                                    28, TextAlignment::MiddleRight, nullptr, miniColors[i]);
     Caption(scene, "ADD. SCORE", {1.85f, 3.0f, 0}, 24);
     rm->txtADS = Label(scene, "txtADS", {4.8f, 3.0f, 0}, 30, TextAlignment::MiddleRight);
     Caption(scene, "ADD. RATE", {1.85f, 2.55f, 0}, 24);
@@ -272,21 +275,23 @@ void ResultScreen::Build(Scene& scene) {
     chara->transform().SetLocalScale({0.68f, 0.68f, 1});
     rm->srCharacter = chara->AddComponent<SpriteRenderer>();
     rm->srCharacter->sortingOrder = -20;
-    static const char* const kCharacters[5] = {"result/chara_normal", "result/chara_normal2", "result/chara_smile",
-                                               "result/chara_smile2", "result/chara_sad"};
+    static const char* const kCharacters[5] = {"result/chara_normal", "result/chara_normal2",
+                                               "result/chara_smile", "result/chara_smile2",
+                                               "result/chara_sad"};
     for (int i = 0; i < 5; ++i) {
         auto picture = host.LoadPicture(kCharacters[i]);
         if (picture) rm->sprCharacter[i] = Texture::Create(std::move(*picture));
     }
-    rm->txtVoiceLine = Label(scene, "txtVoiceLine", {2.3f, 1.05f, 0}, 30, TextAlignment::MiddleCenter, nullptr,
-                             {1, 0.95f, 0.85f, 1});
+    rm->txtVoiceLine = Label(scene, "txtVoiceLine", {2.3f, 1.05f, 0}, 30, TextAlignment::MiddleCenter,
+                             nullptr, {1, 0.95f, 0.85f, 1});
     rm->txtVoiceLine->width = 5.0f;
     rm->txtVoiceLine->enabled = false;
     GameObject* voice = scene.CreateGameObject("Voice");
     rm->asVoice = voice->AddComponent<AudioSource>();
     voice->AddComponent<AudioVolume>();
     rm->acVoice = {audio.LoadClipOrReport("voice/result_best"), audio.LoadClipOrReport("voice/result_good"),
-                   audio.LoadClipOrReport("voice/result_again"), audio.LoadClipOrReport("voice/result_record")};
+                   audio.LoadClipOrReport("voice/result_again"),
+                   audio.LoadClipOrReport("voice/result_record")};
     // The words of the shipped voice lines.
     rm->strVoiceLine = {"A perfect score! You are a true master!", "Nice play! Well done.",
                         "Don't give up. Let's try again!", "New record! Congratulations!"};
@@ -305,15 +310,17 @@ void ResultScreen::Build(Scene& scene) {
     auto* pm = profile->AddComponent<ProfileManager>();
     constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
     pm->srNamePlate = srPlate;
-    pm->txtProfile_Name = Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Name =
+        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
     pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
                                  profile, {0.9f, 0.9f, 0.75f, 1});
-    Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile, kCaption)->text =
-        "Lv.";
-    pm->txtProfile_Level = Label(scene, "txtProfile_Level", {left + 0.25f, -0.8f, 0}, 30, TextAlignment::MiddleLeft,
-                                 profile);
+    Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile, kCaption)
+        ->text = "Lv.";
+    pm->txtProfile_Level =
+        Label(scene, "txtProfile_Level", {left + 0.25f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile);
     pm->txtLvUP = Label(scene, "txtLvUP", {0, -1.35f, 0}, 44, TextAlignment::MiddleCenter, profile);
-    if (auto picture = host.LoadPicture("profile/plate_default")) pm->spDebutNamePlate = Texture::Create(std::move(*picture));
+    if (auto picture = host.LoadPicture("profile/plate_default"))
+        pm->spDebutNamePlate = Texture::Create(std::move(*picture));
 
     // The touch field: only buttons 4 and 5 answer on this screen, through their sensors.
     GameObject* field = scene.CreateGameObject("Field");
