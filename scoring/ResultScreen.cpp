@@ -271,8 +271,8 @@ void ResultScreen::Build(Scene& scene) {
 
     // The navigator, its words and voice.
     GameObject* chara = scene.CreateGameObject("Character");
-    chara->transform().SetLocalPosition({-3.1f, -0.9f, 0});
-    chara->transform().SetLocalScale({0.68f, 0.68f, 1});
+    chara->transform().SetLocalPosition({-3.35f, -0.7f, 0});
+    chara->transform().SetLocalScale({0.6f, 0.6f, 1});
     rm->srCharacter = chara->AddComponent<SpriteRenderer>();
     rm->srCharacter->sortingOrder = -20;
     static const char* const kCharacters[5] = {"result/chara_normal", "result/chara_normal2",
