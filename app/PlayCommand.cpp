@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "  --json              print the result as one JSON object\n"
     "  --data-dir DIR      the data folder\n"
     "  --sync-report       print how far the game clock and the music's position drifted apart\n"
-    "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds; may repeat\n"
+    "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds, or with\n"
+    "                      result:FILE of the result screen; may repeat\n"
     "\n"
     "Keys in the window: W E D C X Z A Q, or the numpad's 8 9 6 3 2 1 4 7, are the buttons 1 to 8\n"
     "(the ring of keys around S, clockwise from the top); the mouse acts as a finger.\n";
@@ -103,6 +104,10 @@ int RunPlayCommand(int argc, char** argv) {
         } else if (arg == "--screenshot") {
             char* end = nullptr;
             if (!value(v) || v.find(':') == std::string::npos) return Usage("--screenshot wants T:FILE");
+            if (v.rfind("result:", 0) == 0) {
+                a.shots.emplace_back(PlayRequest::RESULT_SHOT, v.substr(7));
+                continue;
+            }
             const double t = std::strtod(v.c_str(), &end);
             if (end != v.c_str() + v.find(':') || !std::isfinite(t))
                 return Usage("--screenshot wants T:FILE");

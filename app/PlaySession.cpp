@@ -191,9 +191,19 @@ class ScreenshotTaker : public Component {
     explicit ScreenshotTaker(std::vector<std::pair<double, std::string>> shots) : shots_(std::move(shots)) {}
     ScreenshotTaker(const ScreenshotTaker&) = default;
     void Update() override {
+        Host& host = Host::Current();
+        // The result screen's shots, half a second after it started.
+        if (ResultManager::LastRecord && resultSince_ < 0) resultSince_ = host.time().realtimeSinceStartup;
+        const bool resultDue = resultSince_ >= 0 && host.time().realtimeSinceStartup - resultSince_ >= 0.5;
+        for (auto& [time, file] : shots_) {
+            if (file.empty() || time != PlayRequest::RESULT_SHOT || !resultDue) continue;
+            if (Status saved = host.SaveScreenshot(file); !saved)
+                std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
+            file.clear();
+        }
         if (!CreateNotes::JudgeStart) return;
         for (auto& [time, file] : shots_) {
-            if (file.empty() || CreateNotes::nowTime < time) continue;
+            if (file.empty() || time == PlayRequest::RESULT_SHOT || CreateNotes::nowTime < time) continue;
             if (Status saved = Host::Current().SaveScreenshot(file); !saved)
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
@@ -202,6 +212,7 @@ class ScreenshotTaker : public Component {
 
   private:
     std::vector<std::pair<double, std::string>> shots_;
+    double resultSince_ = -1;
 };
 
 }  // namespace
@@ -439,73 +450,94 @@ bool PlaySession::Run() {
     return true;
 }
 
-void PlaySession::RecordJson(Json& j) {
-    if (!Host::HasCurrent()) return;
-    const Preferences& prefs = Host::Current().preferences();
+namespace {
+
+// What the play left in the records, as the command prints it.
+struct RecordSummary {
+    std::string file;  // "" for the hidden song or a name that leaves the record folder
+    bool saved = false;
+    std::string why;  // when not saved
+    bool newBest = false;
+    float bestScore = 0;
+    std::string bestRank;
+    long long played = 0;
+    int expGain = 0, level = 1, exp = 0;
+};
+
+RecordSummary Summarize(const Preferences& prefs) {
+    RecordSummary s;
     const PlayRecord play = PlayRecord::FromGame(prefs, CourseManager::CourseMode, 0);
     const bool hidden = play.secretMode || play.musicNo == -2;
     const std::optional<RecordOutcome>& kept = ResultManager::LastRecord;
-    const std::string path = hidden ? std::string() : ScoreFile::PathOf(play.folderName, play.where);
-
-    std::string why;
+    if (!hidden) s.file = ScoreFile::PathOf(play.folderName, play.where);
     if (!kept)
-        why = ScoreManager::isRetry ? "the play was retried" : "the play did not reach the result screen";
+        s.why = ScoreManager::isRetry ? "the play was retried" : "the play did not reach the result screen";
     else if (kept->kept == RecordOutcome::KEPT::NOTHING)
-        why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
+        s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
     else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
-        why = kept->error.empty() ? "the record file could not be saved" : kept->error;
-    const bool saved = kept && (kept->kept == RecordOutcome::KEPT::SCORE_FILE ||
-                                kept->kept == RecordOutcome::KEPT::HIDDEN_SONG);
+        s.why = kept->error.empty() ? "the record file could not be saved" : kept->error;
+    s.saved = kept && (kept->kept == RecordOutcome::KEPT::SCORE_FILE ||
+                       kept->kept == RecordOutcome::KEPT::HIDDEN_SONG);
+    s.newBest = kept && kept->isHiscore;
+    s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
 
     // What the records say now.
-    float bestScore = kept ? kept->bestScore : ScoreManager::BestScore;
-    std::string bestRank = ScoreManager::BestRank;
-    long long played = 0;
+    s.bestScore = kept ? kept->bestScore : ScoreManager::BestScore;
+    s.bestRank = ScoreManager::BestRank;
     if (hidden) {
-        bestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
-        bestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
-        played = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 0);
-    } else if (!path.empty()) {
+        s.bestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
+        s.bestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
+        s.played = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 0);
+    } else if (!s.file.empty()) {
         FileRecordStorage files;
         std::string text, error;
         ScoreFile::Grid grid = ScoreFile::BlankGrid();
-        if (files.ReadText(path, text, error) == RecordStorage::ReadState::OK &&
+        if (files.ReadText(s.file, text, error) == RecordStorage::ReadState::OK &&
             ScoreFile::Read(text, grid)) {
             const auto& row = grid[std::clamp(play.difficulty, 0, ScoreFile::DIFFICULTY_MAX - 1)];
-            bestRank = row[ScoreFile::RANK];
+            s.bestRank = row[ScoreFile::RANK];
             int n = 0;
-            if (ChartText::ParseInt(row[ScoreFile::PLAYED], n)) played = n;
+            if (ChartText::ParseInt(row[ScoreFile::PLAYED], n)) s.played = n;
         }
     }
     const PlayerProfile profile = PlayerProfile::Read(prefs);
+    s.level = profile.Level;
+    s.exp = profile.Exp;
+    return s;
+}
 
+}  // namespace
+
+void PlaySession::RecordJson(Json& j) {
+    if (!Host::HasCurrent()) return;
+    const RecordSummary s = Summarize(Host::Current().preferences());
     j.Key("record");
     j.Begin('{');
     j.Key("file");
-    if (hidden || path.empty())
+    if (s.file.empty())
         j.Null();
     else
-        j.String(path);
+        j.String(s.file);
     j.Key("saved");
-    j.Bool(saved);
-    if (!saved) {
+    j.Bool(s.saved);
+    if (!s.saved) {
         j.Key("why");
-        j.String(why);
+        j.String(s.why);
     }
     j.Key("new_best");
-    j.Bool(kept && kept->isHiscore);
+    j.Bool(s.newBest);
     j.Key("best_score");
-    j.Raw(Number(bestScore));
+    j.Raw(Number(s.bestScore));
     j.Key("best_rank");
-    j.String(bestRank);
+    j.String(s.bestRank);
     j.Key("played");
-    j.Int(played);
+    j.Int(s.played);
     j.Key("exp_gain");
-    j.Int(kept && kept->experienceGranted ? kept->level.gain : 0);
+    j.Int(s.expGain);
     j.Key("level");
-    j.Int(profile.Level);
+    j.Int(s.level);
     j.Key("exp");
-    j.Int(profile.Exp);
+    j.Int(s.exp);
     j.End('}');
 }
 
@@ -589,6 +621,17 @@ std::string PlaySession::ResultText() {
                   ScoreManager::nowFC && !ScoreManager::nowAP ? "  FULL COMBO" : "",
                   ScoreManager::isFailed ? "  FAILED" : "", ScoreManager::isRetry ? "  RETRY" : "");
     out += buf;
+    if (Host::HasCurrent()) {
+        const RecordSummary r = Summarize(Host::Current().preferences());
+        const std::string where = r.file.empty() ? "stored preferences" : r.file;
+        if (r.saved)
+            out += "record: kept in " + where + (r.newBest ? " (new best)" : "") + ", best " +
+                   Number(r.bestScore) + " " + r.bestRank + ", played " + std::to_string(r.played) + "\n";
+        else
+            out += "record: not saved (" + r.why + ")\n";
+        out += "profile: level " + std::to_string(r.level) + ", exp " + std::to_string(r.exp) +
+               (r.expGain > 0 ? " (+" + std::to_string(r.expGain) + ")" : "") + "\n";
+    }
     return out;
 }
 

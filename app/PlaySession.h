@@ -26,7 +26,8 @@ struct PlayRequest {
     std::vector<ScriptedTouch> touches;
     // Stored options for this run only (conf_ keys), checked against the option catalogue.
     std::vector<std::pair<std::string, std::string>> options;
-    // Screenshots when the game clock reaches a time.
+    // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
+    static constexpr double RESULT_SHOT = -1e300;
     std::vector<std::pair<double, std::string>> shots;
     // Frame size, headless frame time, preference files (headless is taken from `headless`).
     HostChoice host;

@@ -195,7 +195,7 @@ void ResultScreen::Build(Scene& scene) {
     Caption(scene, "ACHIEVEMENT", {-4.8f, 9.05f, 0});
     rm->txtAchievement = Label(scene, "txtAchievement", {-4.85f, 8.5f, 0}, 110, TextAlignment::MiddleLeft);
     rm->txtRank[0] = Caption(scene, "RANK", {1.7f, 9.05f, 0}, 26);
-    rm->txtRank[1] = Label(scene, "txtRank", {3.35f, 8.5f, 0}, 120, TextAlignment::MiddleCenter);
+    rm->txtRank[1] = Label(scene, "txtRank", {3.35f, 8.62f, 0}, 110, TextAlignment::MiddleCenter);
     rm->txtRank[1]->gameObject().AddComponent<RankXEffect>();
 
     // Record line and differences.
@@ -203,8 +203,8 @@ void ResultScreen::Build(Scene& scene) {
     rm->txtPlayMode = Label(scene, "txtPlayMode", {1.0f, 7.65f, 0}, 30, TextAlignment::MiddleCenter, nullptr,
                             {0.6f, 0.9f, 1, 1});
     rm->txtPlayMode->enabled = false;
-    rm->txtDif_Achieve = Label(scene, "txtDif_Achieve", {4.8f, 7.85f, 0}, 32, TextAlignment::MiddleRight);
-    rm->txtDif_Score = Label(scene, "txtDif_Score", {4.8f, 7.45f, 0}, 32, TextAlignment::MiddleRight);
+    rm->txtDif_Achieve = Label(scene, "txtDif_Achieve", {4.8f, 7.72f, 0}, 30, TextAlignment::MiddleRight);
+    rm->txtDif_Score = Label(scene, "txtDif_Score", {4.8f, 7.36f, 0}, 30, TextAlignment::MiddleRight);
 
     // Score and combo.
     Caption(scene, "SCORE", {-4.8f, 6.9f, 0});
