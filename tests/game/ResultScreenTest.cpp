@@ -88,6 +88,7 @@ class ResultScreenTest : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("korvex-result-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        oldFolder_ = Define::FolderPath();
         Define::SetFolderPath(dir_.string());
         ScoreManager::Reset();
         ReadMusicList::Reset();
@@ -107,7 +108,7 @@ class ResultScreenTest : public ::testing::Test {
     void TearDown() override {
         host_.reset();
         fs::remove_all(dir_);
-        Define::SetFolderPath("");
+        Define::SetFolderPath(oldFolder_);
     }
 
     Preferences& prefs() { return host_->preferences(); }
@@ -138,6 +139,7 @@ class ResultScreenTest : public ::testing::Test {
     }
 
     fs::path dir_;
+    std::string oldFolder_;
     std::unique_ptr<HeadlessHost> host_;
 };
 
