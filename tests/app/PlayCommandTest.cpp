@@ -163,6 +163,33 @@ TEST_F(PlayCommandTest, APlayIsKeptInItsRecordFileAndTheProfile) {
     EXPECT_EQ(ReadAll(file), before);
 }
 
+TEST_F(PlayCommandTest, APlayWorthSeventyExperienceReachesLevelFour) {
+    // 201 taps an eighth apart at 240 BPM: 200 plain PERFECTs (30 ms late) and one GREAT
+    // (80 ms late), a full combo worth 200 / 100 x 10 + 50 = 70 experience.
+    std::string chart = "&title=Two hundred\n&wholebpm=240\n&first=0\n&lv_1=3\n&inote_1=(240){8}";
+    std::string touches;
+    for (int i = 0; i < 201; ++i) {
+        const int button = 1 + i % 8;
+        chart += std::to_string(button) + ",";
+        const double t = 0.125 * i + (i == 200 ? 0.08 : 0.03);
+        const std::string at = " " + std::to_string(i % 10) + " ";
+        touches += std::to_string(t) + at + "down A" + std::to_string(button) + "\n";
+        touches += std::to_string(t + 0.03) + at + "up A" + std::to_string(button) + "\n";
+    }
+    chart += "E\n";
+    const std::string file = Write("maidata.txt", chart);
+    const std::string script = Write("two-hundred.txt", touches);
+    const ProgramRun r = Play(Common() + "--chart " + file + " --no-audio --touches " + script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "\"perfect\": [200, 0, 0, 0], \"great\": [1, 0, 0, 0]")) << r.out;
+    const korvex::JsonValue rec = Record(r);
+    EXPECT_EQ(rec["exp_gain"].n, 70) << r.out;
+    // Levels 2, 3 and 4 take 10 + 20 + 33; 7 are left towards the next 48.
+    EXPECT_EQ(rec["level"].n, 4) << r.out;
+    EXPECT_EQ(rec["exp"].n, 7) << r.out;
+    EXPECT_EQ(korvex::test::RunKorvex("prefs get prof_NecessaryExp", false).out, "48\n");
+}
+
 TEST_F(PlayCommandTest, RecordFolderNamesAndFilesThatCannotBeRead) {
     namespace fs = std::filesystem;
     // A chart outside <data folder>/score/: its folder's own name.
