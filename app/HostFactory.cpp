@@ -14,20 +14,42 @@ extern "C" {
 #include "platform/sdl/SdlHost.h"
 
 namespace korvex {
+namespace {
+
+// The test host on the desktop's stored preferences.
+class StoredPreferencesHeadlessHost final : public HeadlessHost {
+  public:
+    StoredPreferencesHeadlessHost(const HostChoice& choice, std::unique_ptr<Preferences> prefs)
+        : HeadlessHost(choice.width, choice.height, choice.frameTime), prefs_(std::move(prefs)) {}
+    Preferences& preferences() override { return *prefs_; }
+
+  private:
+    std::unique_ptr<Preferences> prefs_;
+};
+
+Result<std::unique_ptr<Preferences>> StoredPreferences(const HostChoice& choice) {
+    auto prefs = SqlitePreferences::Open(choice.preferencesFile.empty() ? SqlitePreferences::DefaultPath()
+                                                                        : choice.preferencesFile);
+    if (!prefs) return Error{"cannot open the stored preferences: " + prefs.error()};
+    std::unique_ptr<Preferences> out = std::move(*prefs);
+    if (choice.wrapPreferences) out = choice.wrapPreferences(std::move(out));
+    return out;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
     // The decoders' notes on harmless stream details are not the player's business.
     av_log_set_level(AV_LOG_ERROR);
-    if (choice.headless) {
+    if (choice.headless && !choice.storedPreferences) {
         return std::unique_ptr<Host>(new HeadlessHost(choice.width, choice.height, choice.frameTime));
     }
+    auto prefs = StoredPreferences(choice);
+    if (!prefs) return Error{prefs.error()};
+    if (choice.headless)
+        return std::unique_ptr<Host>(new StoredPreferencesHeadlessHost(choice, std::move(*prefs)));
     SdlHostServices services;
-    auto prefs = SqlitePreferences::Open(choice.preferencesFile.empty() ? SqlitePreferences::DefaultPath()
-                                                                        : choice.preferencesFile);
-    if (!prefs) return Error{"cannot open the stored preferences: " + prefs.error()};
     services.preferences = std::move(*prefs);
-    if (choice.wrapPreferences)
-        services.preferences = choice.wrapPreferences(std::move(services.preferences));
     services.credentials = std::make_unique<SecretCredentials>(
         choice.credentialsFile.empty() ? SecretCredentials::DefaultFile() : choice.credentialsFile);
     auto audio = SdlAudioSystem::Create();

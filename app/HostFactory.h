@@ -18,8 +18,12 @@ struct HostChoice {
     bool hiddenWindow = false;
     // Desktop: where the stored preferences and the credential file live ("" = the user's folders).
     std::string preferencesFile;
+    // Headless: keep the desktop's stored preferences (preferencesFile, wrapped as for the window)
+    // instead of ones in memory, so that what a play keeps (profile, records) lasts.
+    bool storedPreferences = false;
     std::string credentialsFile;
-    // Desktop: wraps the stored preferences (a run's own settings that must not be kept).
+    // Desktop, and headless with storedPreferences: wraps the stored preferences (a run's own settings that
+    // must not be kept).
     std::function<std::unique_ptr<Preferences>(std::unique_ptr<Preferences>)> wrapPreferences;
 };
 

@@ -16,14 +16,18 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex play (--song DIR | --chart FILE | --builtin lumenfall|vesperine) [options]\n"
     "\n"
-    "Plays one chart on the game screen with its own music, then prints the result.\n"
+    "Plays one chart on the game screen with its own music, shows the result screen, keeps the\n"
+    "play (without --auto) in <data folder>/save/<folder name>/achisav.txt and the profile, and\n"
+    "prints the result. The folder name is the song folder's path below <data folder>/score/ when\n"
+    "it lies there, else its own name. In the window, button 5 or Enter leaves the result.\n"
     "\n"
     "  --song DIR          a song folder (maidata.txt beside its music and pictures)\n"
     "  --chart FILE        a chart file; its music and pictures are looked up beside it\n"
     "  --builtin NAME      one of the built-in songs: lumenfall or vesperine\n"
     "  --difficulty D      0 EASY .. 6 UTAGE (default: the first difficulty with notes)\n"
     "  --auto              auto play\n"
-    "  --headless          no window and no sound device, on a simulated clock\n"
+    "  --headless          no window and no sound device, on a simulated clock; the stored\n"
+    "                      preferences are the window's own\n"
     "  --touches FILE      scripted touches, one per line:\n"
     "                        <time> <finger 0-9> <down|move|up> <x> <y>   (field units)\n"
     "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C)\n"
@@ -33,7 +37,8 @@ constexpr const char* kUsage =
     "  --json              print the result as one JSON object\n"
     "  --data-dir DIR      the data folder\n"
     "  --sync-report       print how far the game clock and the music's position drifted apart\n"
-    "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds; may repeat\n"
+    "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds, or with\n"
+    "                      result:FILE of the result screen; may repeat\n"
     "\n"
     "Keys in the window: W E D C X Z A Q, or the numpad's 8 9 6 3 2 1 4 7, are the buttons 1 to 8\n"
     "(the ring of keys around S, clockwise from the top); the mouse acts as a finger.\n";
@@ -84,6 +89,8 @@ int RunPlayCommand(int argc, char** argv) {
             a.autoPlay = true;
         } else if (arg == "--headless") {
             a.headless = true;
+            // What the play keeps (records, profile) lasts, as in the window.
+            a.host.storedPreferences = true;
         } else if (arg == "--no-audio") {
             a.noAudio = true;
         } else if (arg == "--json") {
@@ -97,6 +104,10 @@ int RunPlayCommand(int argc, char** argv) {
         } else if (arg == "--screenshot") {
             char* end = nullptr;
             if (!value(v) || v.find(':') == std::string::npos) return Usage("--screenshot wants T:FILE");
+            if (v.rfind("result:", 0) == 0) {
+                a.shots.emplace_back(PlayRequest::RESULT_SHOT, v.substr(7));
+                continue;
+            }
             const double t = std::strtod(v.c_str(), &end);
             if (end != v.c_str() + v.find(':') || !std::isfinite(t))
                 return Usage("--screenshot wants T:FILE");

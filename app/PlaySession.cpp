@@ -31,7 +31,12 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "scoring/FileRecordStorage.h"
+#include "scoring/PlayerProfile.h"
+#include "scoring/RecordKeeper.h"
+#include "scoring/ResultManager.h"
 #include "scoring/ResultRank.h"
+#include "scoring/ResultScreen.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {
@@ -58,20 +63,50 @@ std::string Decimal(double v) {
     return s;
 }
 
-// Ends the run when the play leaves for the result or song-select screen.
+// Ends the run: on the screen after the result (the song selection until it exists), or on the
+// result screen's place when the play was retried (0), or on the song selection reached from the
+// game screen without a result (1).
 class PlayEnd : public Component {
   public:
-    explicit PlayEnd(int code) : code_(code) {}
-    PlayEnd(const PlayEnd&) = default;
     void Start() override {
-        exitCode = code_;
+        exitCode = ResultManager::LastRecord || ScoreManager::isRetry ? 0 : 1;
         Host::Current().Quit();
     }
     static inline int exitCode = -1;
-
-  private:
-    int code_;
 };
+
+// The folder name of a song's records: its path below <data folder>/score/ when it lies there,
+// else its own name.
+std::string RecordFolderName(const std::string& songFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path song = fs::weakly_canonical(fs::absolute(songFolder, ec), ec);
+    const fs::path score = fs::weakly_canonical(fs::absolute(Define::FolderPath() + "/score", ec), ec);
+    const fs::path relative = song.lexically_relative(score);
+    const std::string r = relative.generic_string();
+    if (!r.empty() && r != "." && r.rfind("..", 0) != 0) return r;
+    std::string name = song.filename().string();
+    if (name.empty() || name == ".") name = song.parent_path().filename().string();
+    return name;
+}
+
+// The best score, rank and lost additional score the song browser would hand the score engine.
+void SetBestInputs(Preferences& prefs, int difficulty) {
+    if (ReadMusicList::MusicNo == -2 || ReadMusicList::SecretMode) {
+        ScoreManager::BestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
+        ScoreManager::BestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
+        return;
+    }
+    const PlayRecord where = PlayRecord::FromGame(prefs, false, 0);
+    const std::string path = ScoreFile::PathOf(where.folderName, where.where);
+    if (path.empty()) return;
+    FileRecordStorage files;
+    std::string text, error;
+    if (files.ReadText(path, text, error) != RecordStorage::ReadState::OK) return;
+    ScoreFile::Grid grid = ScoreFile::BlankGrid();
+    (void)ScoreFile::Read(text, grid);
+    RecordKeeper::SetBestInputs(grid, difficulty, ScoreManager::Results);
+}
 
 // Feeds scripted touches to the window's input on the game clock (one frame after they fall due).
 class TouchFeeder : public Component {
@@ -159,9 +194,19 @@ class ScreenshotTaker : public Component {
     explicit ScreenshotTaker(std::vector<std::pair<double, std::string>> shots) : shots_(std::move(shots)) {}
     ScreenshotTaker(const ScreenshotTaker&) = default;
     void Update() override {
+        Host& host = Host::Current();
+        // The result screen's shots, half a second after it started.
+        if (ResultManager::LastRecord && resultSince_ < 0) resultSince_ = host.time().realtimeSinceStartup;
+        const bool resultDue = resultSince_ >= 0 && host.time().realtimeSinceStartup - resultSince_ >= 0.5;
+        for (auto& [time, file] : shots_) {
+            if (file.empty() || time != PlayRequest::RESULT_SHOT || !resultDue) continue;
+            if (Status saved = host.SaveScreenshot(file); !saved)
+                std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
+            file.clear();
+        }
         if (!CreateNotes::JudgeStart) return;
         for (auto& [time, file] : shots_) {
-            if (file.empty() || CreateNotes::nowTime < time) continue;
+            if (file.empty() || time == PlayRequest::RESULT_SHOT || CreateNotes::nowTime < time) continue;
             if (Status saved = Host::Current().SaveScreenshot(file); !saved)
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
@@ -170,6 +215,7 @@ class ScreenshotTaker : public Component {
 
   private:
     std::vector<std::pair<double, std::string>> shots_;
+    double resultSince_ = -1;
 };
 
 }  // namespace
@@ -203,10 +249,20 @@ bool PlaySession::Open() {
         host.scenes().DontDestroyOnLoad(shooter);
     }
 
+    SetBestInputs(host.preferences(), difficulty_);
+    ResultManager::Reset();
     GameScreen::Register(host.scenes());
-    host.scenes().Register("Result", [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(0); });
-    host.scenes().Register("SelectMusic",
-                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(1); });
+    // A play that is not retried ends on the result screen, which keeps it. The command ends an
+    // automatic retry (RetryEndsPlay) where the result screen would be, without keeping it.
+    host.scenes().Register(std::string(ResultScreen::NAME), [](Scene& s) {
+        if (ScoreManager::isRetry)
+            s.CreateGameObject("End")->AddComponent<PlayEnd>();
+        else
+            ResultScreen::Build(s);
+    });
+    // The screen after the result; the song selection takes this name once it exists.
+    host.scenes().Register(std::string(ResultScreen::NEXT_SCREEN.m_SceneName),
+                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(); });
     PlayEnd::exitCode = -1;
     if (Status s = host.scenes().LoadScene(GameScreen::NAME); !s) return Fail(1, s.error());
     host.engine().LoadPendingScene();
@@ -248,6 +304,7 @@ bool PlaySession::Plan() {
         media_ = std::move(media);
         CreateNotes::ExternalChart = file;
         CreateNotes::ExternalMedia = media_;
+        ReadMusicList::FileName = RecordFolderName(a.chart.empty() ? a.song : media_);
     }
     int d = a.difficulty;
     if (d < 0) {
@@ -310,6 +367,7 @@ bool PlaySession::Plan() {
 bool PlaySession::MakeHost() {
     HostChoice choice = request_.host;
     choice.headless = request_.headless;
+    const bool memoryPrefs = request_.headless && !choice.storedPreferences;
     std::vector<Setting> settings = settings_;
     choice.wrapPreferences = [settings](std::unique_ptr<Preferences> base) -> std::unique_ptr<Preferences> {
         auto overlay = std::make_unique<OverlayPreferences>(std::move(base));
@@ -324,7 +382,7 @@ bool PlaySession::MakeHost() {
     auto created = CreateHost(choice);
     if (!created) return Fail(1, created.error());
     host_ = std::move(*created);
-    if (request_.headless) {
+    if (memoryPrefs) {
         for (const Setting& s : settings_) {
             if (s.isFloat)
                 host_->preferences().SetFloat(s.key, s.value);
@@ -374,16 +432,116 @@ bool PlaySession::Run() {
                                                  : Host::TouchAction::Up;
             host.ScriptTouch(t0 + t.time, action, t.finger, t.field);
         }
-        if (!host.RunUntil([&] { return Stuck(); }, chartLength_ + 120.0))
+        const auto onResult = [] { return ResultManager::LastRecord.has_value(); };
+        if (!host.RunUntil([&] { return Stuck() || onResult(); }, chartLength_ + 120.0))
             return Fail(1, "the play did not end");
+        if (onResult()) {
+            // The result screen has kept the play; a moment for its voice and effects, and the
+            // run ends there (a dialog about a record file that could not be saved included).
+            host.RunUntil([&] { return host.quitRequested(); }, RESULT_TIME);
+            return true;
+        }
         if (const std::string* dialog = host.dialogs().currentMessage()) return Fail(1, *dialog);
     } else {
         host.RunFor(-1);
+        // The window closed on the result screen: the play was kept.
+        if (ResultManager::LastRecord) return true;
     }
     // Closed during the play (no exit code yet), or left for song select.
     if (PlayEnd::exitCode != 0)
         return Fail(1, PlayEnd::exitCode < 0 ? "" : "the play ended without a result");
     return true;
+}
+
+namespace {
+
+// What the play left in the records, as the command prints it.
+struct RecordSummary {
+    std::string file;  // "" for the hidden song or a name that leaves the record folder
+    bool saved = false;
+    std::string why;  // when not saved
+    bool newBest = false;
+    float bestScore = 0;
+    std::string bestRank;
+    long long played = 0;
+    int expGain = 0, level = 1, exp = 0;
+};
+
+RecordSummary Summarize(const Preferences& prefs) {
+    RecordSummary s;
+    const PlayRecord play = PlayRecord::FromGame(prefs, CourseManager::CourseMode, 0);
+    const bool hidden = play.secretMode || play.musicNo == -2;
+    const std::optional<RecordOutcome>& kept = ResultManager::LastRecord;
+    if (!hidden) s.file = ScoreFile::PathOf(play.folderName, play.where);
+    if (!kept)
+        s.why = ScoreManager::isRetry ? "the play was retried" : "the play did not reach the result screen";
+    else if (kept->kept == RecordOutcome::KEPT::NOTHING)
+        s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
+    else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
+        s.why = kept->error.empty() ? "the record file could not be saved" : kept->error;
+    s.saved = kept && (kept->kept == RecordOutcome::KEPT::SCORE_FILE ||
+                       kept->kept == RecordOutcome::KEPT::HIDDEN_SONG);
+    s.newBest = kept && kept->isHiscore;
+    s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
+
+    // What the records say now.
+    s.bestScore = kept ? kept->bestScore : ScoreManager::BestScore;
+    s.bestRank = ScoreManager::BestRank;
+    if (hidden) {
+        s.bestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
+        s.bestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
+        s.played = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 0);
+    } else if (!s.file.empty()) {
+        FileRecordStorage files;
+        std::string text, error;
+        ScoreFile::Grid grid = ScoreFile::BlankGrid();
+        if (files.ReadText(s.file, text, error) == RecordStorage::ReadState::OK &&
+            ScoreFile::Read(text, grid)) {
+            const auto& row = grid[std::clamp(play.difficulty, 0, ScoreFile::DIFFICULTY_MAX - 1)];
+            s.bestRank = row[ScoreFile::RANK];
+            int n = 0;
+            if (ChartText::ParseInt(row[ScoreFile::PLAYED], n)) s.played = n;
+        }
+    }
+    const PlayerProfile profile = PlayerProfile::Read(prefs);
+    s.level = profile.Level;
+    s.exp = profile.Exp;
+    return s;
+}
+
+}  // namespace
+
+void PlaySession::RecordJson(Json& j) {
+    if (!Host::HasCurrent()) return;
+    const RecordSummary s = Summarize(Host::Current().preferences());
+    j.Key("record");
+    j.Begin('{');
+    j.Key("file");
+    if (s.file.empty())
+        j.Null();
+    else
+        j.String(s.file);
+    j.Key("saved");
+    j.Bool(s.saved);
+    if (!s.saved) {
+        j.Key("why");
+        j.String(s.why);
+    }
+    j.Key("new_best");
+    j.Bool(s.newBest);
+    j.Key("best_score");
+    j.Raw(Number(s.bestScore));
+    j.Key("best_rank");
+    j.String(s.bestRank);
+    j.Key("played");
+    j.Int(s.played);
+    j.Key("exp_gain");
+    j.Int(s.expGain);
+    j.Key("level");
+    j.Int(s.level);
+    j.Key("exp");
+    j.Int(s.exp);
+    j.End('}');
 }
 
 std::string PlaySession::ResultJson() {
@@ -434,6 +592,7 @@ std::string PlaySession::ResultJson() {
     j.Bool(ScoreManager::isFailed);
     j.Key("retry");
     j.Bool(ScoreManager::isRetry);
+    RecordJson(j);
     j.End('}');
     return j.out;
 }
@@ -465,6 +624,17 @@ std::string PlaySession::ResultText() {
                   ScoreManager::nowFC && !ScoreManager::nowAP ? "  FULL COMBO" : "",
                   ScoreManager::isFailed ? "  FAILED" : "", ScoreManager::isRetry ? "  RETRY" : "");
     out += buf;
+    if (Host::HasCurrent()) {
+        const RecordSummary r = Summarize(Host::Current().preferences());
+        const std::string where = r.file.empty() ? "stored preferences" : r.file;
+        if (r.saved)
+            out += "record: kept in " + where + (r.newBest ? " (new best)" : "") + ", best " +
+                   Number(r.bestScore) + " " + r.bestRank + ", played " + std::to_string(r.played) + "\n";
+        else
+            out += "record: not saved (" + r.why + ")\n";
+        out += "profile: level " + std::to_string(r.level) + ", exp " + std::to_string(r.exp) +
+               (r.expGain > 0 ? " (+" + std::to_string(r.expGain) + ")" : "") + "\n";
+    }
     return out;
 }
 

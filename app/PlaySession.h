@@ -14,6 +14,8 @@
 
 namespace korvex {
 
+class Json;
+
 struct PlayRequest {
     // Exactly one of the three.
     std::string song, chart, builtin;  // builtin: "lumenfall" or "vesperine"
@@ -24,7 +26,8 @@ struct PlayRequest {
     std::vector<ScriptedTouch> touches;
     // Stored options for this run only (conf_ keys), checked against the option catalogue.
     std::vector<std::pair<std::string, std::string>> options;
-    // Screenshots when the game clock reaches a time.
+    // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
+    static constexpr double RESULT_SHOT = -1e300;
     std::vector<std::pair<double, std::string>> shots;
     // Frame size, headless frame time, preference files (headless is taken from `headless`).
     HostChoice host;
@@ -32,6 +35,9 @@ struct PlayRequest {
 
 class PlaySession {
   public:
+    // Host seconds the headless host stays on the result screen before the run ends.
+    static constexpr double RESULT_TIME = 1.0;
+
     // What went wrong, with the command's exit code (1 refused, 2 usage or file error); `usage`
     // asks the command to point at its --help.
     struct Failure {
@@ -48,9 +54,11 @@ class PlaySession {
     // Reads the chart and the touches, makes the host with the run's settings and loads the game
     // screen, ready for its first turn. False with failure() set when something is refused.
     bool Open();
-    // Plays to the end: the window until the play ends or the window closes, the headless host
-    // with the scripted touches on the game clock. False with failure() when the play did not end
-    // on the result screen (a dialog, an error, the window closed).
+    // Plays to the end: the window until the player leaves the result screen or the window
+    // closes, the headless host with the scripted touches on the game clock and then a moment of
+    // the result screen. The result screen keeps the play (record file, hidden song's records,
+    // experience). False with failure() when the play did not reach the result screen (a dialog,
+    // an error, the window closed).
     bool Run();
 
     const Failure& failure() const { return failure_; }
@@ -61,13 +69,15 @@ class PlaySession {
     double chartLength() const { return chartLength_; }
     int difficulty() const { return difficulty_; }
 
-    // The results of the play as one JSON object (the `korvex play --json` form), or as text.
+    // The results of the play as one JSON object (the `korvex play --json` form, with what was
+    // kept under "record"), or as text.
     static std::string ResultJson();
     static std::string ResultText();
     // The game clock against the music's position (--sync-report), as text.
     static std::string SyncReport();
 
   private:
+    static void RecordJson(Json& j);
     bool Fail(int code, std::string message, bool usage = false);
     bool Plan();
     bool MakeHost();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,11 @@ ProgramRun Korvex(const std::string& args) {
 
 TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
     const auto dir = std::filesystem::temp_directory_path() / ("korvex-builtin-" + std::to_string(getpid()));
+    // Headless plays use the stored preferences: a scratch store, not the user's.
+    const std::string config = (dir / "config").string();
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     struct Chart {
         const char* name;
         int difficulty;
@@ -38,6 +44,10 @@ TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
         EXPECT_NE(play.out.find("\"perfect\": [0, 0, 0, 0], \"great\": [0, 0, 0, 0]"), std::string::npos)
             << which << ": every note CRITICAL PERFECT: " << play.out;
     }
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(dir);
 }
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "JsonValue.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -26,16 +28,41 @@ class PlayCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("korvex-play-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // Headless plays keep the stored preferences: a scratch store, not the user's.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = old;
+        hadConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr;
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        if (hadConfig_)
+            ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(dir);
+    }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
     std::string Common() const { return "--data-dir " + dir.string() + " "; }
     std::filesystem::path dir;
+    std::string savedConfig_;
+    bool hadConfig_ = false;
 };
+
+korvex::JsonValue Record(const ProgramRun& r) {
+    korvex::JsonValue v;
+    EXPECT_TRUE(korvex::JsonParser(r.out).Parse(v)) << r.out;
+    EXPECT_TRUE(v["record"].kind == korvex::JsonValue::OBJECT) << r.out;
+    return v["record"];
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(PlayCommandTest, AutoPlayOfTheBuiltInSongIsAllPerfect) {
     ProgramRun r = Play(Common() + "--builtin lumenfall --auto");
@@ -86,6 +113,117 @@ TEST_F(PlayCommandTest, BadInputIsRefusedWithoutPlaying) {
         ProgramRun r = Play(Common() + c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
     }
+}
+
+TEST_F(PlayCommandTest, APlayIsKeptInItsRecordFileAndTheProfile) {
+    namespace fs = std::filesystem;
+    // Four taps each 30 ms late: PERFECT, not critical, an ALL PERFECT worth 10 + 50 + 100.
+    const std::string late = Write("late.txt",
+                                   "0.03 0 down A1\n0.08 0 up A1\n0.53 1 down A3\n0.58 1 up A3\n"
+                                   "1.03 2 down A5\n1.08 2 up A5\n1.53 3 down A7\n1.58 3 up A7\n");
+    const fs::path song = dir / "score" / "pack" / "Taps";
+    fs::create_directories(song);
+    fs::copy_file(std::string(KORVEX_TEST_DATA) + "/play/taps.txt", song / "maidata.txt");
+    const std::string file = (dir / "save" / "pack" / "Taps" / "achisav.txt").string();
+    const std::string args = Common() + "--song " + song.string() + " --no-audio --touches " + late;
+
+    // Two plays in a row: the second is no new best, and the experience adds up in the store.
+    struct Expect {
+        bool newBest;
+        int played, level, exp;
+    } plays[] = {{true, 1, 5, 49}, {false, 2, 7, 67}};
+    for (const Expect& e : plays) {
+        const ProgramRun r = Play(args);
+        ASSERT_EQ(r.code, 0) << r.out;
+        const korvex::JsonValue rec = Record(r);
+        EXPECT_EQ(rec["file"].s, file);
+        EXPECT_TRUE(rec["saved"].b) << r.out;
+        EXPECT_FALSE(rec.has("why")) << r.out;
+        EXPECT_EQ(rec["new_best"].b, e.newBest) << r.out;
+        EXPECT_EQ(rec["best_score"].n, 2000) << r.out;
+        EXPECT_EQ(rec["best_rank"].s, "SSS+") << r.out;
+        EXPECT_EQ(rec["played"].n, e.played) << r.out;
+        EXPECT_EQ(rec["exp_gain"].n, 160) << r.out;
+        EXPECT_EQ(rec["level"].n, e.level) << r.out;
+        EXPECT_EQ(rec["exp"].n, e.exp) << r.out;
+    }
+    EXPECT_NE(ReadAll(file).find("&played1=2\r\n"), std::string::npos);
+    const ProgramRun stored = korvex::test::RunKorvex("prefs get prof_Level", false);
+    EXPECT_EQ(stored.out, "7\n");
+
+    // Auto play keeps nothing and says so; the records stay as they were.
+    const std::string before = ReadAll(file);
+    const ProgramRun autoPlay = Play(Common() + "--song " + song.string() + " --no-audio --auto");
+    ASSERT_EQ(autoPlay.code, 0) << autoPlay.out;
+    const korvex::JsonValue a = Record(autoPlay);
+    EXPECT_FALSE(a["saved"].b);
+    EXPECT_EQ(a["why"].s, "auto play");
+    EXPECT_EQ(a["played"].n, 2);
+    EXPECT_EQ(a["exp_gain"].n, 0);
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_F(PlayCommandTest, APlayWorthSeventyExperienceReachesLevelFour) {
+    // 201 taps an eighth apart at 240 BPM: 200 plain PERFECTs (30 ms late) and one GREAT
+    // (80 ms late), a full combo worth 200 / 100 x 10 + 50 = 70 experience.
+    std::string chart = "&title=Two hundred\n&wholebpm=240\n&first=0\n&lv_1=3\n&inote_1=(240){8}";
+    std::string touches;
+    for (int i = 0; i < 201; ++i) {
+        const int button = 1 + i % 8;
+        chart += std::to_string(button) + ",";
+        const double t = 0.125 * i + (i == 200 ? 0.08 : 0.03);
+        const std::string at = " " + std::to_string(i % 10) + " ";
+        touches += std::to_string(t) + at + "down A" + std::to_string(button) + "\n";
+        touches += std::to_string(t + 0.03) + at + "up A" + std::to_string(button) + "\n";
+    }
+    chart += "E\n";
+    const std::string file = Write("maidata.txt", chart);
+    const std::string script = Write("two-hundred.txt", touches);
+    const ProgramRun r = Play(Common() + "--chart " + file + " --no-audio --touches " + script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "\"perfect\": [200, 0, 0, 0], \"great\": [1, 0, 0, 0]")) << r.out;
+    const korvex::JsonValue rec = Record(r);
+    EXPECT_EQ(rec["exp_gain"].n, 70) << r.out;
+    // Levels 2, 3 and 4 take 10 + 20 + 33; 7 are left towards the next 48.
+    EXPECT_EQ(rec["level"].n, 4) << r.out;
+    EXPECT_EQ(rec["exp"].n, 7) << r.out;
+    EXPECT_EQ(korvex::test::RunKorvex("prefs get prof_NecessaryExp", false).out, "48\n");
+}
+
+TEST_F(PlayCommandTest, RecordFolderNamesAndFilesThatCannotBeRead) {
+    namespace fs = std::filesystem;
+    // A chart outside <data folder>/score/: its folder's own name.
+    const fs::path song = dir / "elsewhere" / "Outside";
+    fs::create_directories(song);
+    fs::copy_file(std::string(KORVEX_TEST_DATA) + "/play/taps.txt", song / "chart.txt");
+    const fs::path file = dir / "save" / "Outside" / "achisav.txt";
+    const std::string args = Common() + "--chart " + (song / "chart.txt").string() + " --no-audio";
+    ProgramRun first = Play(args);
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(Record(first)["file"].s, file.string());
+    EXPECT_TRUE(Record(first)["saved"].b);
+    EXPECT_EQ(Record(first)["played"].n, 1);
+
+    // A record file that is not one: the play is shown and printed, nothing is written.
+    const std::string broken = "&score1=5\r\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+    ProgramRun second = Play(args);
+    ASSERT_EQ(second.code, 0) << second.out;
+    const korvex::JsonValue rec = Record(second);
+    EXPECT_FALSE(rec["saved"].b);
+    EXPECT_FALSE(rec["why"].s.empty());
+    EXPECT_EQ(rec["exp_gain"].n, 0);
+    EXPECT_EQ(ReadAll(file), broken);
+
+    // The hidden song: stored preferences, no file.
+    ProgramRun hidden = Play(Common() + "--builtin vesperine --no-audio");
+    ASSERT_EQ(hidden.code, 0) << hidden.out;
+    const korvex::JsonValue h = Record(hidden);
+    EXPECT_EQ(h["file"].kind, korvex::JsonValue::NUL);
+    EXPECT_TRUE(h["saved"].b);
+    EXPECT_EQ(h["played"].n, 1);
+    EXPECT_EQ(korvex::test::RunKorvex("prefs get SecretMusic_Vesperin_PlayCnt", false).out, "1\n");
+    EXPECT_FALSE(fs::exists(dir / "save" / "secret"));
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay) {
     r.chart = file;
     r.headless = r.noAudio = true;
     r.autoPlay = autoPlay;
+    // Each play starts from no records, so both keep and print the same.
+    std::filesystem::remove_all(dir / "data");
+    r.dataDir = (dir / "data").string();
     r.options = {{"conf_StarRote", "1"}};
     if (!autoPlay) r.touches = Presses();
     constexpr int kShots = 12;

@@ -1,0 +1,152 @@
+#pragma once
+// The result screen's driver. When the screen starts it reads what the score engine left in
+// ScoreManager's process-wide fields, fills the breakdown, scores, achievement, rank, combo,
+// additional score, timing average and life, compares with the best, picks the navigator's
+// picture and voice line, and keeps the play (RecordKeeper::Keep: the record file, the hidden
+// song's stored records, the experience). Then, frame by frame, it waits for the player: the
+// Return key or button 5 leaves for the next screen, button 4 offers a retry.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Define.h"
+#include "platform/Component.h"
+#include "scoring/RecordKeeper.h"
+#include "scoring/ScoreResults.h"
+#include "shell/SceneObject.h"
+
+namespace korvex {
+
+class AudioClip;
+class AudioSource;
+class Fade;
+class GameObject;
+class ProfileManager;
+class SpriteRenderer;
+class TextLabel;
+class Texture;
+
+class ResultManager : public Component {
+  public:
+    enum class CHARA_IMAGE { NORMAL = 0, NORMAL2, SMILE, SMILE2, SAD, MAX };
+    // acVoice: 0 achievement of 100 % or more, 1 from 97 % or a clear, 2 a poor result or a
+    // failure, 3 a new record.
+    enum VOICE { VOICE_BEST = 0, VOICE_GOOD, VOICE_AGAIN, VOICE_RECORD, VOICE_MAX };
+    // objScene: 0 the song selection, 1 the game screen, 2 the course screen.
+    enum SCENE { SCENE_SELECT = 0, SCENE_GAME, SCENE_COURSE, SCENE_MAX };
+    // nTotalCnt: sums over the four families.
+    enum TOTAL { TOTAL_PERFECT = 0, TOTAL_GREAT, TOTAL_GOOD, TOTAL_MISS, TOTAL_CRITICAL, TOTAL_MAX };
+
+    static constexpr std::string_view NAME = "Result";
+    static constexpr std::string_view AUTO_PLAY = "AUTO PLAY";
+    static constexpr std::string_view NEW_RECORD = "NEW RECORD!!!";
+    static constexpr std::string_view CLEAR = "CLEAR!!";
+    static constexpr std::string_view FAILED = "Failed...";
+    static constexpr std::string_view ALL_PERFECT = "ALL PERFECT!!";
+    static constexpr std::string_view FULL_COMBO = "FULL COMBO!!";
+    static constexpr std::string_view NO_LIFE = "ライフなし";
+    static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
+    static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
+    static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
+    static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
+    static constexpr Color RED{1, 0, 0, 1};
+    static constexpr Color BLUE{0, 0, 1, 1};
+    static constexpr Color WHITE{1, 1, 1, 1};
+    static constexpr Color MAGENTA{1, 0, 1, 1};
+
+    // What the last result screen kept, for the command line (nothing before the first one).
+    static inline std::optional<RecordOutcome> LastRecord;
+    // Course mode: the track's result as the course screen takes it when the player leaves.
+    struct CourseTrack {
+        float Achive = 0;
+        int Score = 0;
+        int Remain = 0;
+        int Ads = 0;
+        float Adr = 0;
+        int APFC = 0;  // 2 all perfect, 1 full combo, 0 neither
+        int Life = 0;
+        bool Failed = false;
+    };
+    static inline std::optional<CourseTrack> LastCourseTrack;
+    static void Reset();
+
+    // The timing average as shown: "+0.012" in red above 0, "-0.004" or "0.000" in blue otherwise;
+    // with no timing recorded (only slides and misses) "0.000".
+    struct Shown {
+        std::string text;
+        Color color;
+    };
+    static Shown TimingAverage(const std::vector<float>& judgeTime);
+    // Scores per family (TAP, HOLD, SLIDE, BREAK) from the counts and the break score.
+    static std::array<int, 4> NoteScores(const ScoreResults& r);
+    // The best achievement floor(best / max x 10000) / 100; 0 when there is no maximum.
+    static float BestAchievement(float bestScore, float maxScore);
+
+    void Start() override;
+    void Update() override;
+
+    // Copied from the score engine.
+    std::array<int, 4> nCriticalPerfectCnt{}, nPerfectCnt{}, nGreatCnt{}, nGoodCnt{}, nMissCnt{};
+    std::array<int, TOTAL_MAX> nTotalCnt{};
+    std::array<int, 4> nNoteScore{};
+    float fAchievement = 0;
+    bool isFC = false, isAP = false, isHiscore = false, isPush = false, CriticalMode = false;
+    CHARA_IMAGE nCharacter = CHARA_IMAGE::NORMAL;
+    int nVoice = -1;  // the voice line played at the start, -1 none
+
+    // Set by the screen's design.
+    std::array<TextLabel*, 4> txtCriticalPerfectCnt{}, txtPerfectCnt{}, txtGreatCnt{}, txtGoodCnt{},
+        txtMissCnt{};
+    std::array<TextLabel*, TOTAL_MAX> txtTotalCnt{};
+    std::array<TextLabel*, 4> txtScore{}, txtminiScore{};
+    std::array<TextLabel*, 3> txtDamage{};
+    std::array<TextLabel*, 2> txtRank{};  // 1 the rank, 0 coloured with it
+    TextLabel *txtLifeCnt = nullptr, *txtFast = nullptr, *txtLate = nullptr, *txtAvg = nullptr;
+    TextLabel *txtTotalScore = nullptr, *txtTitle = nullptr, *txtAchievement = nullptr, *txtCombo = nullptr;
+    TextLabel *txtADS = nullptr, *txtADSRate = nullptr, *txtDif_Achieve = nullptr, *txtDif_Score = nullptr;
+    TextLabel *txtPlayMode = nullptr, *txtLevel = nullptr;
+    TextLabel* txtVoiceLine = nullptr;  // the navigator's words, beside the picture
+    SpriteRenderer* objJudgeLine = nullptr;
+    SpriteRenderer* objLevelMask = nullptr;
+    TextLabel* objNewRecordText = nullptr;
+    GameObject* objRetry = nullptr;
+    GameObject* objAPMark = nullptr;  // the pulsing marks beside the rank, one shown at most
+    GameObject* objFCMark = nullptr;
+    Fade* objFade = nullptr;
+    std::array<SceneObject, SCENE_MAX> objScene{SceneObject("SelectMusic"), SceneObject("Game"),
+                                                SceneObject("SelectCourse")};
+    AudioSource* asVoice = nullptr;
+    std::array<std::shared_ptr<AudioClip>, VOICE_MAX> acVoice{};
+    std::array<std::string, VOICE_MAX> strVoiceLine{};
+    AudioSource* asSE = nullptr;  // the screen's own sound, on leaving and on a retry
+    std::shared_ptr<AudioClip> SEClip;
+    SpriteRenderer* srCharacter = nullptr;
+    std::array<std::shared_ptr<Texture>, static_cast<int>(CHARA_IMAGE::MAX)> sprCharacter{};
+
+    // Found when the screen starts.
+    ProfileManager* scrProfile = nullptr;
+    GameObject* objSensorNext = nullptr;   // "Sensor_A5"
+    GameObject* objSensorRetry = nullptr;  // "Sensor_A4"
+
+  private:
+    void ShowCounts();
+    void ShowScores();
+    void ShowTiming();
+    void ShowLife();
+    void ShowRecordLine(float achievement);
+    void ShowAchievement(float achievement);
+    void ShowLevel();
+    void KeepPlay();
+    void Leave();
+    void AskRetry();
+    void SetCharacter(CHARA_IMAGE image);
+    void PlayVoice(int voice);
+    void PlaySE();
+
+    bool autoPlay_ = false;
+    bool courseMode_ = false;
+};
+
+}  // namespace korvex

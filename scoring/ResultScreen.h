@@ -1,0 +1,24 @@
+#pragma once
+// The result screen's design: the header with the level plate and title, achievement and rank,
+// the record line, the judgement breakdown, timing, life and additional score, the navigator with
+// its voice, the profile display, the two rim buttons (5 next, 4 retry) with their sensors and
+// the finger circles, and the fade.
+#include <string_view>
+
+#include "shell/SceneObject.h"
+
+namespace korvex {
+
+class Scene;
+class SceneManager;
+
+class ResultScreen {
+  public:
+    static constexpr std::string_view NAME = "Result";
+    // Where leaving the result leads outside course mode: the song selection.
+    static inline const SceneObject NEXT_SCREEN{"SelectMusic"};
+    static void Build(Scene& scene);
+    static void Register(SceneManager& scenes);
+};
+
+}  // namespace korvex
