@@ -453,15 +453,14 @@ void CreateNotes::FollowMusic(float previous) {
     if (ReadMusicList::PracticeMode || !asMusic || !asMusic->player().isPlaying()) return;
     const AudioPlayer& music = asMusic->player();
     if (!music.clip() || !music.clip()->isLoaded()) return;
-    // The device takes the music in blocks, so its position moves in steps. Closing a share of
-    // the gap each frame keeps the clock in the middle of those steps; the summed gap takes up a
-    // device that plays a little fast or slow.
+    // The music player reports what is heard, moving smoothly between the device's blocks and
+    // never backwards, so the clock takes it as it is: the frame clock only carries on from it
+    // when the music is not playing.
     const double now = host().time().time;
-    const double gap = static_cast<double>(nowTime) - (music.time() - Seek);
-    if (std::fabs(gap) < SYNC_TOLERANCE && std::fabs(syncSum_) < SYNC_TOLERANCE) return;
-    syncSum_ = std::clamp(syncSum_ + gap, -SYNC_JUMP / SYNC_SUM_RATE, SYNC_JUMP / SYNC_SUM_RATE);
-    const double correction = gap < -SYNC_JUMP ? gap : gap * SYNC_RATE + syncSum_ * SYNC_SUM_RATE;
-    clockBase_ += correction;
+    const double heard = music.time() - Seek;
+    const double gap = static_cast<double>(nowTime) - heard;
+    if (std::fabs(gap) < SYNC_TOLERANCE) return;
+    clockBase_ = now - heard;
     nowTime = std::max(previous, static_cast<float>(now - clockBase_));
 }
 

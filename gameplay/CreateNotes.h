@@ -56,12 +56,9 @@ class CreateNotes : public Component {
     static constexpr float SETTLE_TIME = 0.25f;
     static constexpr int COUNT_IN = 4;
     static constexpr float END_DELAY = 2.0f;
-    // Keeping the clock on the music: gaps under the tolerance are left alone, a clock this far
-    // behind jumps, and other gaps close by this share each frame.
+    // Keeping the clock on the music: gaps under the tolerance are left alone, others are closed
+    // at once (never backwards).
     static constexpr double SYNC_TOLERANCE = 0.0005;
-    static constexpr double SYNC_JUMP = 0.05;
-    static constexpr double SYNC_RATE = 0.05;
-    static constexpr double SYNC_SUM_RATE = 0.0005;
 
     CreateNotes();
     ~CreateNotes() override;
@@ -153,7 +150,6 @@ class CreateNotes : public Component {
     // The engine's scaled clock at game time 0: the game clock is measured from it rather than
     // summed frame by frame, so it does not gather rounding errors over a long song.
     double clockBase_ = 0;
-    double syncSum_ = 0;
     std::shared_ptr<Texture> movieTexture_;
     std::uint64_t movieSerial_ = 0;
     bool musicErrorShown_ = false;
