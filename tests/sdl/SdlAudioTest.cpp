@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -212,13 +213,22 @@ TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannels) {
     EXPECT_EQ(audio->playingOneShots(), SdlAudioDevice::CHANNELS);
     se->Stop();
     se->SetPitch(2.0f);
+    tap.used = 0;
+    tap.recording = true;
     se->PlayOneShot(Tone(audio->rate(), 880, 0.1));
-    std::int64_t start = tap.frames;
     EXPECT_TRUE(WaitFor([&] { return audio->playingOneShots() == 0; }));
-    // Half as long at pitch 2: 0.05 s of device frames, give or take a buffer and the polling.
-    double heard = static_cast<double>(tap.frames - start) / audio->rate();
-    EXPECT_GT(heard, 0.03);
-    EXPECT_LT(heard, 0.08);
+    tap.recording = false;
+    // Half as long at pitch 2: 0.05 s of sound in what reached the device, measured on the output
+    // itself so that a busy machine's late polling does not count.
+    std::size_t first = tap.used, last = 0;
+    for (std::size_t i = 0; i < tap.used; ++i) {
+        if (tap.left[i] == 0) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    const double heard = first < tap.used ? static_cast<double>(last - first + 1) / audio->rate() : 0.0;
+    EXPECT_GT(heard, 0.045);
+    EXPECT_LT(heard, 0.055);
     audio->Update(0.1);
 }
 
