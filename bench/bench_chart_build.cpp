@@ -259,6 +259,22 @@ void BM_ReadAndBuild(benchmark::State& state) {
         state, [&] { BuildOnce(StreamOf(chart)); }, notes);
 }
 
+// Megabytes of dense chart text (taps, groups, holds, slides, speed tags) read and built: 2.5 MB and
+// 10 MB, whose time ratio shows the build stays linear in the input.
+void BM_ReadAndBuildBytes(benchmark::State& state) {
+    const std::string unit = "1,2/6,3h[4:1],4-8[8:1],5x,6b,7$,18,<HS*1.5>1,";
+    std::string stream = "(150){16}";
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1000;
+    while (stream.size() + unit.size() < bytes) stream += unit;
+    stream += "E";
+    const std::string chart = "&title=bytes\n&inote_1=" + stream + "\n";
+    std::size_t notes = 0;
+    for (auto _ : state) notes = BuildOnce(StreamOf(chart)).notes;
+    state.counters["notes"] = static_cast<double>(notes);
+    state.counters["megabytes"] = static_cast<double>(chart.size()) / 1e6;
+}
+BENCHMARK(BM_ReadAndBuildBytes)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Read)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndBuild)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

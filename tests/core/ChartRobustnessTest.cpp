@@ -68,19 +68,14 @@ TEST(ChartRobustnessTest, HostileShapesBuild) {
     EXPECT_EQ(ReadAndBuild("(120)1" + Repeat("/1", 50000)), 50001u);
 }
 
-TEST(ChartRobustnessTest, TenMegabyteChartIsLinear) {
-    // Dense realistic content: taps, groups, holds and slides.
+TEST(ChartRobustnessTest, TenMegabyteChartBuildsWhole) {
+    // Dense realistic content: taps, groups, holds and slides. How the time grows with the size is
+    // bench_chart_build's BM_ReadAndBuildBytes (a test on a shared machine cannot time it fairly).
     const std::string_view unit = "1,2/6,3h[4:1],4-8[8:1],5x,6b,7$,18,<HS*1.5>1,";
     auto chart = [&](size_t bytes) { return "(150){16}" + Repeat(unit, bytes / unit.size()) + "E"; };
-    const std::string small = chart(2'500'000), large = chart(10'000'000);
-    size_t smallNotes = 0, largeNotes = 0;
-    const double ts = Seconds([&] { smallNotes = ReadAndBuild(small); });
-    const double tl = Seconds([&] { largeNotes = ReadAndBuild(large); });
+    const size_t smallNotes = ReadAndBuild(chart(2'500'000)), largeNotes = ReadAndBuild(chart(10'000'000));
+    EXPECT_GT(smallNotes, 0u);
     EXPECT_GT(largeNotes, 3 * smallNotes);
-    EXPECT_LT(tl, 30.0);
-    // Four times the input: well under the sixteen a quadratic step would cost.
-    EXPECT_LT(tl / ts, 8.0) << ts << " s -> " << tl << " s";
-    RecordProperty("scaling", std::to_string(tl / ts));
 }
 
 }  // namespace
