@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -367,6 +368,13 @@ Failure Download(LibsshSftp::Connection& conn, const std::string& remote, const 
     return failed;
 }
 
+std::string UploadTag() {
+    std::random_device random;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+    return tag;
+}
+
 bool Broken(SftpFailure kind) {
     return kind == SftpFailure::ConnectionLost || kind == SftpFailure::Cancelled;
 }
@@ -649,7 +657,9 @@ Status LibsshSftp::UploadFile(const std::string& localPath, const std::string& r
     auto text = Files::ReadText(localPath);
     if (!text) return Failed(SftpFailure::LocalFile, text.error());
     const std::string target = Resolve(remoteName);
-    const std::string temp = Resolve("." + remoteName + ".upload");
+    // Hidden, so no mirror picks it up, and of this upload alone, so two players sending the same
+    // ranking at once never write into one file.
+    const std::string temp = Resolve("." + remoteName + "." + UploadTag() + ".upload");
     sftp_session sftp = conn_->sftp();
     Connection::Deadline deadline(*conn_);
     sftp_file out = sftp_open(sftp, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

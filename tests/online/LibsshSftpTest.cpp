@@ -3,12 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
-#include "tests/platform/ScratchFolder.h"
-#include "tests/online/SftpTestServer.h"
 #include "platform/Files.h"
 #include "platform/LibsshSftp.h"
+#include "tests/online/SftpTestServer.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
 namespace {
@@ -23,6 +24,13 @@ double SecondsSince(Clock::time_point t) {
 std::string Read(const std::string& path) {
     auto text = Files::ReadText(path);
     return text ? *text : "<missing>";
+}
+
+int HiddenFiles(const std::string& dir) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += e.path().filename().string().front() == '.';
+    return n;
 }
 
 class LibsshSftpTest : public ::testing::Test {
@@ -99,9 +107,7 @@ TEST_F(LibsshSftpTest, ListsDownloadsAndReplacesFilesWithUtf8Names) {
     Status up = client.UploadFile(local_ + "/ranking.txt", "ranking.txt");
     ASSERT_TRUE(up) << up.error();
     EXPECT_EQ(Read(root_ + "/曲集/ソングA/ranking.txt"), "new ranking");
-    auto after = Files::ListSubFolders(root_ + "/曲集/ソングA");
-    ASSERT_TRUE(after);
-    EXPECT_FALSE(Files::Exists(root_ + "/曲集/ソングA/.ranking.txt.upload"));
+    EXPECT_EQ(HiddenFiles(root_ + "/曲集/ソングA"), 0);
     // A first upload into a folder without a ranking creates it.
     ASSERT_TRUE(client.ChangeDirectory("/曲集"));
     ASSERT_TRUE(client.UploadFile(local_ + "/ranking.txt", "ranking.txt"));
