@@ -168,6 +168,13 @@ class LibsshSftp::Connection {
     }
 
     void Close() {
+        // Closing the channel talks to the server too, so it gets a deadline; the watchdog ends
+        // before the socket is closed, so it never shuts a socket number that is reused.
+        if (sftp_) {
+            if (watchdog_.joinable()) Arm(timeoutMs_);
+            sftp_free(sftp_);
+        }
+        sftp_ = nullptr;
         if (watchdog_.joinable()) {
             {
                 std::lock_guard lock(watchMutex_);
@@ -176,8 +183,6 @@ class LibsshSftp::Connection {
             watchCv_.notify_all();
             watchdog_.join();
         }
-        if (sftp_) sftp_free(sftp_);
-        sftp_ = nullptr;
         if (ssh_) {
             ssh_disconnect(ssh_);
             ssh_free(ssh_);

@@ -242,6 +242,8 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     SftpSettings settings = server->Settings(knownHosts_);
     ASSERT_TRUE(client.Connect(settings));
 
+    LibsshSftp quiet;
+    ASSERT_TRUE(quiet.Connect(settings));
     // A blocking call on the frame thread ends after the transfer timeout.
     server->Freeze();
     auto start = Clock::now();
@@ -250,6 +252,10 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     EXPECT_EQ(client.lastFailure(), SftpFailure::ConnectionLost);
     EXPECT_LT(SecondsSince(start), settings.transferTimeoutMs / 1000.0 + 1.5);
     EXPECT_FALSE(client.isConnected()) << "a connection that timed out is not used again";
+    // Leaving a server that stopped answering does not wait for it.
+    start = Clock::now();
+    quiet.Disconnect();
+    EXPECT_LT(SecondsSince(start), 0.5);
 
     // Connecting to a frozen server ends after the connect timeout.
     start = Clock::now();
