@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -94,6 +97,59 @@ std::string Parent(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// A TCP connection to host:port made within `timeoutMs`, or -1 with the reason. `abort` (may be
+// null) ends the wait early. Made here rather than by libssh so the socket exists, and can be shut
+// down from another thread, from the first moment.
+int Dial(const std::string& host, int port, int timeoutMs, const std::atomic<bool>* abort, std::string& why) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* list = nullptr;
+    if (const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list); rc != 0) {
+        why = host + ": " + ::gai_strerror(rc);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int fd = -1;
+    why = "connection timed out";
+    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) {
+        fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) continue;
+        int err = ::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0 ? 0 : errno;
+        while (err == EINPROGRESS || err == EINTR) {
+            if (abort && abort->load()) {
+                err = ECANCELED;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                err = ETIMEDOUT;
+                break;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+            if (ready < 0 && errno != EINTR) {
+                err = errno;
+            } else if (ready > 0) {
+                socklen_t len = sizeof err;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+            }
+        }
+        if (err == 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            break;
+        }
+        why = std::strerror(err);
+        ::close(fd);
+        fd = -1;
+        if (err == ECANCELED || err == ETIMEDOUT) break;
+    }
+    ::freeaddrinfo(list);
+    return fd;
+}
+
 }  // namespace
 
 // One logged-in SSH session with its SFTP channel.
@@ -119,7 +175,8 @@ class LibsshSftp::Connection {
         Connection& c_;
     };
 
-    Failure Open(const SftpSettings& settings) {
+    // `abort` (may be null) ends a connection attempt early, as Cancelled.
+    Failure Open(const SftpSettings& settings, const std::atomic<bool>* abort = nullptr) {
         if (!ValidHost(settings.host) || settings.port < 1 || settings.port > 65535)
             return {SftpFailure::BadSettings,
                     "host \"" + settings.host + "\", port " + std::to_string(settings.port)};
@@ -139,11 +196,24 @@ class LibsshSftp::Connection {
         SetTimeout(ssh_, settings.connectTimeoutMs);
         timeoutMs_ = settings.connectTimeoutMs;
 
-        if (ssh_connect(ssh_) != SSH_OK) return Broken(SftpFailure::Unreachable);
-        fd_ = ssh_get_fd(ssh_);
+        std::string why;
+        socket_t fd = Dial(settings.host, settings.port, settings.connectTimeoutMs, abort, why);
+        if (fd < 0)
+            return Broken(abort && abort->load() ? SftpFailure::Cancelled : SftpFailure::Unreachable, why);
+        {
+            // Our own copy of the socket is what ShutDownSocket uses, so it never meets a number
+            // that libssh closed and the system gave to another file since.
+            std::lock_guard lock(fdMutex_);
+            fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            libsshFd_ = fd;
+        }
+        ssh_options_set(ssh_, SSH_OPTIONS_FD, &fd);
         watchdog_ = std::thread([this] { Watch(); });
-        // The login and the SFTP start together get the connect time.
+        // The handshake, the login and the SFTP start together get the connect time.
         Deadline login(*this);
+        if (abort && abort->load()) return Broken(SftpFailure::Cancelled, "cancelled");
+        if (ssh_connect(ssh_) != SSH_OK)
+            return Broken(abort && abort->load() ? SftpFailure::Cancelled : SftpFailure::Unreachable);
 
         // The key is checked before the password leaves this machine.
         const ssh_known_hosts_e known = ssh_session_is_known_server(ssh_);
@@ -188,13 +258,25 @@ class LibsshSftp::Connection {
             ssh_free(ssh_);
         }
         ssh_ = nullptr;
-        fd_ = SSH_INVALID_SOCKET;
+        std::lock_guard lock(fdMutex_);
+        // libssh closes the socket it was given on some error paths and leaves it open on the
+        // others. It is still ours to close only while it is the same socket as our copy; a
+        // number that libssh closed and the system gave to another file is a different one.
+        struct stat given {
+        }, ours{};
+        if (libsshFd_ >= 0 && fd_ >= 0 && ::fstat(libsshFd_, &given) == 0 && ::fstat(fd_, &ours) == 0 &&
+            given.st_dev == ours.st_dev && given.st_ino == ours.st_ino)
+            ::close(libsshFd_);
+        libsshFd_ = -1;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
 
-    // Makes the blocking call in progress on another thread fail at once. The socket number is
-    // the one kept at connection time, so this never reads the session another thread is using.
+    // Makes the blocking call in progress on another thread fail at once, through our own copy
+    // of the socket, so this never touches the session another thread is using.
     void ShutDownSocket() {
-        if (fd_ != SSH_INVALID_SOCKET) ::shutdown(fd_, SHUT_RDWR);
+        std::lock_guard lock(fdMutex_);
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
 
     // The failure of the last SFTP request, by the server's status or the session's state.
@@ -306,7 +388,9 @@ class LibsshSftp::Connection {
 
     ssh_session ssh_ = nullptr;
     sftp_session sftp_ = nullptr;
-    socket_t fd_ = SSH_INVALID_SOCKET;
+    std::mutex fdMutex_;
+    int fd_ = -1;
+    int libsshFd_ = -1;
     int timeoutMs_ = 0;
     std::thread watchdog_;
     std::mutex watchMutex_;
@@ -445,7 +529,7 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
 
     void Cancel(Transfer* t) {
         std::lock_guard lock(m_);
-        if (current_ == t && conn_) conn_->ShutDownSocket();
+        if (current_ == t && live_) live_->ShutDownSocket();
     }
 
     // Ends every transfer and the thread; returns once the thread has ended.
@@ -455,7 +539,7 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
             std::lock_guard lock(m_);
             stop_ = true;
             if (current_) current_->cancel = true;
-            if (conn_ && current_) conn_->ShutDownSocket();
+            if (live_) live_->ShutDownSocket();
             thread = std::move(thread_);
         }
         cv_.notify_all();
@@ -480,11 +564,15 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
                 std::lock_guard lock(m_);
                 current_ = nullptr;
                 // A broken connection is made again for the next transfer.
-                if (f && Broken(f.kind) && conn_) conn_.reset();
+                if (f && Broken(f.kind) && conn_) {
+                    live_ = nullptr;
+                    conn_.reset();
+                }
             }
             t->Finish(f);
         }
         std::lock_guard lock(m_);
+        live_ = nullptr;
         conn_.reset();
     }
 
@@ -492,11 +580,17 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
         if (t.cancel) return {SftpFailure::Cancelled, t.remote};
         if (!conn_) {
             auto conn = std::make_unique<Connection>();
-            if (Failure f = conn->Open(settings_)) return f;
+            {
+                std::lock_guard lock(m_);
+                live_ = conn.get();
+            }
+            Failure f = conn->Open(settings_, &t.cancel);
             std::lock_guard lock(m_);
+            if (f) {
+                live_ = nullptr;
+                return f;
+            }
             conn_ = std::move(conn);
-            // A Stop or Cancel that came while connecting found no socket to shut.
-            if (stop_ || t.cancel) return {SftpFailure::Cancelled, t.remote};
         }
         if (!Files::DeleteFile(t.local)) return {SftpFailure::LocalFile, t.local};
         return Download(*conn_, t.remote, t.local, 0, &t.cancel);
@@ -508,6 +602,8 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
     std::deque<std::shared_ptr<Transfer>> queue_;
     std::thread thread_;
     std::unique_ptr<Connection> conn_;
+    // The connection in use or being made: what Cancel and Stop shut down.
+    Connection* live_ = nullptr;
     Transfer* current_ = nullptr;
     bool stop_ = false;
 };

@@ -26,6 +26,12 @@ std::string Read(const std::string& path) {
     return text ? *text : "<missing>";
 }
 
+int OpenFiles() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 int HiddenFiles(const std::string& dir) {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -163,6 +169,7 @@ TEST_F(LibsshSftpTest, ConnectionFailuresSayWhy) {
         {"user in the host", [](SftpSettings& s) { s.host = "x@127.0.0.1"; }, SftpFailure::BadSettings},
         {"empty host", [](SftpSettings& s) { s.host = ""; }, SftpFailure::BadSettings},
     };
+    const int openBefore = OpenFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SftpSettings settings = server->Settings(knownHosts_);
@@ -180,6 +187,12 @@ TEST_F(LibsshSftpTest, ConnectionFailuresSayWhy) {
         EXPECT_EQ(client.lastFailure(), SftpFailure::NotConnected);
     }
     EXPECT_FALSE(Files::Exists(knownHosts_)) << "no key is remembered before a login succeeded";
+    {
+        LibsshSftp client;
+        ASSERT_TRUE(client.Connect(server->Settings(knownHosts_)));
+        ASSERT_TRUE(client.BeginDownload("/nothing", local_ + "/nothing", nullptr));
+    }
+    EXPECT_EQ(OpenFiles(), openBefore) << "every socket is closed again";
 }
 
 TEST_F(LibsshSftpTest, AServerKilledMidDownloadEndsTheTransferAndTheNextVisitWorks) {
@@ -240,6 +253,7 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     auto server = StartServer(o);
     LibsshSftp client;
     SftpSettings settings = server->Settings(knownHosts_);
+    const int openBefore = OpenFiles();
     ASSERT_TRUE(client.Connect(settings));
 
     LibsshSftp quiet;
@@ -265,21 +279,28 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     EXPECT_LT(SecondsSince(start), settings.connectTimeoutMs / 1000.0 + 1.5);
     server->Thaw();
 
-    // A background transfer from a server that freezes: leaving the screen does not wait for it.
-    ASSERT_TRUE(client.Connect(settings));
-    std::atomic<bool> called{false};
-    auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3",
-                                         [&](const Status&, SftpFailure) { called = true; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    server->Freeze();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    start = Clock::now();
-    client.Disconnect();
-    EXPECT_LT(SecondsSince(start), 0.5);
-    EXPECT_TRUE(called);
-    EXPECT_TRUE(transfer->done());
-    EXPECT_EQ(transfer->failure(), SftpFailure::Cancelled);
-    EXPECT_FALSE(Files::Exists(local_ + "/slow.mp3"));
+    // Background transfers from a server that freezes, one mid-download and one while its
+    // connection is being made: leaving the screen waits for neither.
+    for (const bool midDownload : {true, false}) {
+        SCOPED_TRACE(midDownload ? "frozen mid-download" : "frozen while connecting");
+        server->Thaw();
+        ASSERT_TRUE(client.Connect(settings));
+        std::atomic<bool> called{false};
+        if (!midDownload) server->Freeze();
+        auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3",
+                                             [&](const Status&, SftpFailure) { called = true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (midDownload) server->Freeze();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        start = Clock::now();
+        client.Disconnect();
+        EXPECT_LT(SecondsSince(start), 0.5);
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(transfer->done());
+        EXPECT_EQ(transfer->failure(), SftpFailure::Cancelled);
+        EXPECT_FALSE(Files::Exists(local_ + "/slow.mp3"));
+    }
+    EXPECT_EQ(OpenFiles(), openBefore) << "every socket is closed, whichever way its connection ended";
 }
 
 TEST_F(LibsshSftpTest, BackgroundDownloadsRunInOrderBesideTheFrameThread) {
