@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include "core/Define.h"
 #include "core/Readmaidata.h"
@@ -27,6 +28,7 @@ constexpr int kUsage = 2;
 const char* const kOnlineHelp =
     "usage: korvex online connect --name NAME --host HOST --port PORT --user USER --password-stdin\n"
     "                             [--json] [--data-dir DIR]\n"
+    "       korvex online sync [--json] [--data-dir DIR]\n"
     "       korvex online media --song PATH [--json] [--data-dir DIR]\n"
     "\n"
     "connect  the connection test of the online list: connects to the SFTP server HOST:PORT as\n"
@@ -35,6 +37,9 @@ const char* const kOnlineHelp =
     "         disconnects. On success the settings are stored (name, address, port, user name)\n"
     "         and the password goes to the credential storage, as the screen does; exit 0.\n"
     "         Otherwise the dialog's message is printed and nothing is stored; exit 1.\n"
+    "sync     the song browser's song-list sync on the stored server: mirrors the folders,\n"
+    "         charts and rankings into <data folder>/sftp/<server name>/; prints the counts and\n"
+    "         every entry skipped. Exit 0 when the sync completed, 1 otherwise.\n"
     "media    the song browser's media download for the song at PATH on the stored server\n"
     "         (\"Folder/Song\" or \"Song\"): connects, mirrors the song list, then fetches the\n"
     "         song's audio and picture into the mirror root in the background. Exit 0 when the\n"
@@ -146,25 +151,68 @@ int Connect(const Arguments& a) {
     return 0;
 }
 
+// The stored server, connected and mirrored, as the song browser starts in online mode.
+struct Visit {
+    Services services;
+    SftpServerSettings stored;
+    std::string root;
+    std::unique_ptr<LibsshSftp> client = std::make_unique<LibsshSftp>();
+    std::unique_ptr<SftpMirror> mirror;
+    double syncSeconds = 0;
+};
+
+// Returns the visit, or an exit code after printing why there is none.
+std::variant<Visit, int> StartVisit(const Arguments& a) {
+    auto services = OpenServices();
+    if (!services) return kUsage;
+    Visit v;
+    v.services = std::move(*services);
+    v.stored = SftpServerSettings::Load(*v.services.prefs);
+    auto root = SftpMirror::RootFor(Define::FolderPath(), v.stored.ServerName);
+    if (!root) return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + root.error());
+    v.root = *root;
+    auto settings = v.stored.ClientSettings(*v.services.credentials, LibsshSftp::DefaultKnownHostsFile());
+    if (!settings) return Refuse(a.json, settings.error());
+    if (Status s = v.client->Connect(*settings); !s)
+        return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + s.error());
+    v.mirror = std::make_unique<SftpMirror>(*v.client, v.root);
+    const auto start = std::chrono::steady_clock::now();
+    Status synced = v.mirror->Sync();
+    v.syncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!synced) return Refuse(a.json, "曲リストを取得できませんでした。\n" + synced.error());
+    return v;
+}
+
+int Sync(const Arguments& a) {
+    auto started = StartVisit(a);
+    if (auto* code = std::get_if<int>(&started)) return *code;
+    const Visit& v = std::get<Visit>(started);
+    if (a.json) {
+        std::string skipped = "[";
+        for (const std::string& m : v.mirror->skipped())
+            skipped += (skipped.size() > 1 ? "," : "") + JsonString(m);
+        std::printf(
+            "{\"ok\":true,\"mirror\":%s,\"folders\":%d,\"files\":%d,\"skipped\":%s],\"seconds\":%.3f}\n",
+            JsonString(v.root).c_str(), v.mirror->folders(), v.mirror->files(), skipped.c_str(),
+            v.syncSeconds);
+    } else {
+        std::printf("%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
+                    v.mirror->files(), v.mirror->skipped().size(), v.syncSeconds);
+    }
+    return 0;
+}
+
 int Media(const Arguments& a) {
     if (!a.song) return Usage("media needs --song PATH");
     if (!Readmaidata::IsSafeName(*a.song)) return Usage("--song wants a song path inside the mirror");
-    auto services = OpenServices();
-    if (!services) return kUsage;
-    const SftpServerSettings stored = SftpServerSettings::Load(*services->prefs);
-    auto root = SftpMirror::RootFor(Define::FolderPath(), stored.ServerName);
-    if (!root) return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + root.error());
-    auto settings = stored.ClientSettings(*services->credentials, LibsshSftp::DefaultKnownHostsFile());
-    if (!settings) return Refuse(a.json, settings.error());
-
-    LibsshSftp client;
-    if (Status s = client.Connect(*settings); !s)
-        return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + s.error());
-    SftpMirror mirror(client, *root);
-    const auto syncStart = std::chrono::steady_clock::now();
-    if (Status s = mirror.Sync(); !s) return Refuse(a.json, "曲リストを取得できませんでした。\n" + s.error());
-    const double syncSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - syncStart).count();
+    auto started = StartVisit(a);
+    if (auto* code = std::get_if<int>(&started)) return *code;
+    Visit& v = std::get<Visit>(started);
+    const std::string* root = &v.root;
+    const SftpServerSettings& stored = v.stored;
+    LibsshSftp& client = *v.client;
+    const SftpMirror& mirror = *v.mirror;
+    const double syncSeconds = v.syncSeconds;
 
     Readmaidata chart;
     ChartLocation where;
@@ -251,8 +299,9 @@ int RunOnlineCommand(int argc, char** argv) {
         return 0;
     }
     if (a.command == "connect") return Connect(a);
+    if (a.command == "sync") return Sync(a);
     if (a.command == "media") return Media(a);
-    return Usage(a.command.empty() ? "connect or media?" : "unknown command \"" + a.command + "\"");
+    return Usage(a.command.empty() ? "connect, sync or media?" : "unknown command \"" + a.command + "\"");
 }
 
 }  // namespace korvex

@@ -3,18 +3,14 @@
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -24,347 +20,11 @@
 namespace korvex {
 namespace {
 
-// The player's sentences, one per kind of failure.
-std::string Sentence(SftpFailure kind) {
-    switch (kind) {
-        case SftpFailure::None:
-            return "";
-        case SftpFailure::BadSettings:
-            return "サーバーの設定が正しくありません。";
-        case SftpFailure::Unreachable:
-            return "サーバーに接続できません。";
-        case SftpFailure::HostKeyChanged:
-            return "サーバーの鍵が前回の接続時と違います。別のサーバーになりすまされている恐れがあるため、"
-                   "接続を中止しました。";
-        case SftpFailure::HostKeyUnverified:
-            return "サーバーの鍵を確認できません。";
-        case SftpFailure::LoginRefused:
-            return "ユーザー名またはパスワードが違います。";
-        case SftpFailure::NoSftp:
-            return "サーバーがSFTPに対応していません。";
-        case SftpFailure::NotConnected:
-            return "サーバーに接続していません。";
-        case SftpFailure::NotFound:
-            return "サーバーにファイルがありません。";
-        case SftpFailure::PermissionDenied:
-            return "サーバーがアクセスを許可しません。";
-        case SftpFailure::ConnectionLost:
-            return "サーバーとの接続が切れたか、サーバーが応答しません。";
-        case SftpFailure::LocalFile:
-            return "ファイルを保存できません。";
-        case SftpFailure::TooLarge:
-            return "ファイルが大きすぎます。";
-        case SftpFailure::Cancelled:
-            return "転送を中止しました。";
-        case SftpFailure::ServerError:
-            return "サーバーでエラーが発生しました。";
-    }
-    return "";
-}
-
-std::string Message(SftpFailure kind, const std::string& detail) {
-    return detail.empty() ? Sentence(kind) : Sentence(kind) + "\n" + detail;
-}
-
-// A failure with its kind, as the helpers below hand it up.
-struct Failure {
-    SftpFailure kind = SftpFailure::None;
-    std::string detail;
-    explicit operator bool() const { return kind != SftpFailure::None; }
-};
-
-void SetTimeout(ssh_session s, int ms) {
-    long sec = ms / 1000;
-    long usec = static_cast<long>(ms % 1000) * 1000;
-    ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &sec);
-    ssh_options_set(s, SSH_OPTIONS_TIMEOUT_USEC, &usec);
-}
-
-bool ValidHost(const std::string& host) {
-    if (host.empty()) return false;
-    // libssh reads "user@host" as a user name and a host; control characters never name a host.
-    for (unsigned char c : host)
-        if (c == '@' || c <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
-std::string Parent(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-}  // namespace
-
-// One logged-in SSH session with its SFTP channel.
-//
-// libssh's SFTP calls wait for an answer without end once the request is sent, so every call is
-// made under a deadline: a watchdog thread shuts the socket down when an answer is late, the call
-// fails, and the connection is not used again.
-class LibsshSftp::Connection {
-  public:
-    ~Connection() { Close(); }
-
-    // Arms the watchdog for one exchange with the server; disarmed when it goes out of scope.
-    class Deadline {
-      public:
-        explicit Deadline(Connection& c) : c_(c) { c_.Arm(c_.timeoutMs_); }
-        ~Deadline() { c_.Arm(-1); }
-        // More time for the next request of a long operation.
-        void Renew() { c_.Arm(c_.timeoutMs_); }
-        Deadline(const Deadline&) = delete;
-        Deadline& operator=(const Deadline&) = delete;
-
-      private:
-        Connection& c_;
-    };
-
-    Failure Open(const SftpSettings& settings) {
-        if (!ValidHost(settings.host) || settings.port < 1 || settings.port > 65535)
-            return {SftpFailure::BadSettings,
-                    "host \"" + settings.host + "\", port " + std::to_string(settings.port)};
-        if (settings.knownHostsFile.empty()) return {SftpFailure::HostKeyUnverified, "no known-hosts file"};
-        ssh_ = ssh_new();
-        if (!ssh_) return {SftpFailure::Unreachable, "out of memory"};
-        const unsigned int port = static_cast<unsigned int>(settings.port);
-        const int verbosity = SSH_LOG_NOLOG;
-        bool no = false;
-        ssh_options_set(ssh_, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
-        ssh_options_set(ssh_, SSH_OPTIONS_PROCESS_CONFIG, &no);
-        ssh_options_set(ssh_, SSH_OPTIONS_HOST, settings.host.c_str());
-        ssh_options_set(ssh_, SSH_OPTIONS_PORT, &port);
-        ssh_options_set(ssh_, SSH_OPTIONS_USER, settings.userName.c_str());
-        ssh_options_set(ssh_, SSH_OPTIONS_KNOWNHOSTS, settings.knownHostsFile.c_str());
-        ssh_options_set(ssh_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
-        SetTimeout(ssh_, settings.connectTimeoutMs);
-        timeoutMs_ = settings.connectTimeoutMs;
-
-        if (ssh_connect(ssh_) != SSH_OK) return Broken(SftpFailure::Unreachable);
-        fd_ = ssh_get_fd(ssh_);
-        watchdog_ = std::thread([this] { Watch(); });
-        // The login and the SFTP start together get the connect time.
-        Deadline login(*this);
-
-        // The key is checked before the password leaves this machine.
-        const ssh_known_hosts_e known = ssh_session_is_known_server(ssh_);
-        if (known == SSH_KNOWN_HOSTS_CHANGED || known == SSH_KNOWN_HOSTS_OTHER)
-            return Broken(SftpFailure::HostKeyChanged, FingerPrint());
-        if (known == SSH_KNOWN_HOSTS_ERROR) return Broken(SftpFailure::HostKeyUnverified);
-        const bool firstVisit = known != SSH_KNOWN_HOSTS_OK;
-
-        if (Failure f = LogIn(settings)) return f;
-        if (firstVisit) {
-            if (!Files::CreateFolders(Parent(settings.knownHostsFile), 0700) ||
-                ssh_session_update_known_hosts(ssh_) != SSH_OK)
-                return Broken(SftpFailure::HostKeyUnverified, "cannot write " + settings.knownHostsFile);
-        }
-
-        sftp_ = sftp_new(ssh_);
-        if (!sftp_ || sftp_init(sftp_) != SSH_OK)
-            return Broken(timedOut_ ? SftpFailure::Unreachable : SftpFailure::NoSftp);
-        SetTimeout(ssh_, settings.transferTimeoutMs);
-        timeoutMs_ = settings.transferTimeoutMs;
-        return {};
-    }
-
-    void Close() {
-        if (watchdog_.joinable()) {
-            {
-                std::lock_guard lock(watchMutex_);
-                watchStop_ = true;
-            }
-            watchCv_.notify_all();
-            watchdog_.join();
-        }
-        if (sftp_) sftp_free(sftp_);
-        sftp_ = nullptr;
-        if (ssh_) {
-            ssh_disconnect(ssh_);
-            ssh_free(ssh_);
-        }
-        ssh_ = nullptr;
-        fd_ = SSH_INVALID_SOCKET;
-    }
-
-    // Makes the blocking call in progress on another thread fail at once. The socket number is
-    // the one kept at connection time, so this never reads the session another thread is using.
-    void ShutDownSocket() {
-        if (fd_ != SSH_INVALID_SOCKET) ::shutdown(fd_, SHUT_RDWR);
-    }
-
-    // The failure of the last SFTP request, by the server's status or the session's state.
-    Failure LastError(const std::string& path) const {
-        // The SFTP status is only kept from the last answer; a broken session comes first.
-        const bool broken = timedOut_ || !ssh_ || !ssh_is_connected(ssh_) ||
-                            (ssh_get_status(ssh_) & (SSH_CLOSED | SSH_CLOSED_ERROR));
-        const int code = sftp_ && !broken ? sftp_get_error(sftp_) : SSH_FX_NO_CONNECTION;
-        switch (code) {
-            case SSH_FX_NO_SUCH_FILE:
-            case SSH_FX_NO_SUCH_PATH:
-                return {SftpFailure::NotFound, path};
-            case SSH_FX_PERMISSION_DENIED:
-            case SSH_FX_WRITE_PROTECT:
-                return {SftpFailure::PermissionDenied, path};
-            case SSH_FX_FAILURE:
-            case SSH_FX_OP_UNSUPPORTED:
-            case SSH_FX_FILE_ALREADY_EXISTS:
-            case SSH_FX_BAD_MESSAGE:
-                return {SftpFailure::ServerError, path};
-            default:
-                return {SftpFailure::ConnectionLost, path + ": " + SessionError()};
-        }
-    }
-
-    std::string SessionError() const {
-        if (timedOut_) return "no answer within " + std::to_string(timeoutMs_) + " ms";
-        const char* e = ssh_ ? ssh_get_error(ssh_) : nullptr;
-        return e && *e ? e : "connection closed";
-    }
-
-    sftp_session sftp() const { return sftp_; }
-
-  private:
-    // `ms` < 0 disarms.
-    void Arm(int ms) {
-        {
-            std::lock_guard lock(watchMutex_);
-            armed_ = ms >= 0;
-            if (armed_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        }
-        watchCv_.notify_all();
-    }
-
-    void Watch() {
-        std::unique_lock lock(watchMutex_);
-        while (!watchStop_) {
-            if (!armed_) {
-                watchCv_.wait(lock);
-            } else if (watchCv_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-                       std::chrono::steady_clock::now() >= deadline_) {
-                timedOut_ = true;
-                armed_ = false;
-                ShutDownSocket();
-            }
-        }
-    }
-
-    Failure Broken(SftpFailure kind, std::string detail = {}) {
-        Failure f{kind, detail.empty() ? SessionError() : std::move(detail)};
-        Close();
-        return f;
-    }
-
-    std::string FingerPrint() {
-        ssh_key key = nullptr;
-        if (ssh_get_server_publickey(ssh_, &key) != SSH_OK) return "";
-        unsigned char* hash = nullptr;
-        size_t len = 0;
-        std::string text;
-        if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &len) == 0) {
-            char* hex = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, len);
-            if (hex) text = hex;
-            ssh_string_free_char(hex);
-            ssh_clean_pubkey_hash(&hash);
-        }
-        ssh_key_free(key);
-        return text.empty() ? "" : "presented key " + text;
-    }
-
-    Failure LogIn(const SftpSettings& settings) {
-        int rc = ssh_userauth_none(ssh_, nullptr);
-        if (rc == SSH_AUTH_SUCCESS) return {};
-        if (rc == SSH_AUTH_ERROR) return Broken(SftpFailure::Unreachable);
-        const int methods = ssh_userauth_list(ssh_, nullptr);
-        rc = SSH_AUTH_DENIED;
-        if (methods & SSH_AUTH_METHOD_PASSWORD)
-            rc = ssh_userauth_password(ssh_, nullptr, settings.password.c_str());
-        if (rc == SSH_AUTH_DENIED && (methods & SSH_AUTH_METHOD_INTERACTIVE)) {
-            // Servers that ask for the password as a keyboard-interactive prompt: every hidden
-            // prompt gets the password, a visible one (a code, a question) ends the attempt.
-            rc = ssh_userauth_kbdint(ssh_, nullptr, nullptr);
-            for (int round = 0; rc == SSH_AUTH_INFO && round < 4; ++round) {
-                const int prompts = ssh_userauth_kbdint_getnprompts(ssh_);
-                bool answered = true;
-                for (int i = 0; i < prompts && answered; ++i) {
-                    char echo = 1;
-                    ssh_userauth_kbdint_getprompt(ssh_, static_cast<unsigned>(i), &echo);
-                    answered = !echo && ssh_userauth_kbdint_setanswer(ssh_, static_cast<unsigned>(i),
-                                                                      settings.password.c_str()) == 0;
-                }
-                rc = answered ? ssh_userauth_kbdint(ssh_, nullptr, nullptr) : SSH_AUTH_DENIED;
-            }
-        }
-        if (rc == SSH_AUTH_SUCCESS) return {};
-        if (rc == SSH_AUTH_ERROR) return Broken(SftpFailure::ConnectionLost);
-        return Broken(SftpFailure::LoginRefused, "user \"" + settings.userName + "\"");
-    }
-
-    ssh_session ssh_ = nullptr;
-    sftp_session sftp_ = nullptr;
-    socket_t fd_ = SSH_INVALID_SOCKET;
-    int timeoutMs_ = 0;
-    std::thread watchdog_;
-    std::mutex watchMutex_;
-    std::condition_variable watchCv_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool armed_ = false;
-    bool watchStop_ = false;
-    std::atomic<bool> timedOut_{false};
-};
-
-namespace {
-
-// Copies one server file into a fresh temporary file beside `localPath` and renames it over
-// `localPath` once complete. `stop` (may be null) ends the copy between two reads.
-Failure Download(LibsshSftp::Connection& conn, const std::string& remote, const std::string& localPath,
-                 std::uint64_t maxBytes, const std::atomic<bool>* stop) {
-    LibsshSftp::Connection::Deadline deadline(conn);
-    sftp_file in = sftp_open(conn.sftp(), remote.c_str(), O_RDONLY, 0);
-    if (!in) return conn.LastError(remote);
-    std::string temp = localPath + ".part.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        sftp_close(in);
-        return {SftpFailure::LocalFile, localPath};
-    }
-    ::fchmod(fd, 0644);
-    Failure failed;
-    std::uint64_t total = 0;
-    std::string buffer(64 * 1024, '\0');
-    while (true) {
-        if (stop && stop->load()) {
-            failed = {SftpFailure::Cancelled, remote};
-            break;
-        }
-        deadline.Renew();
-        const ssize_t n = sftp_read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            failed = conn.LastError(remote);
-            if (stop && stop->load()) failed = {SftpFailure::Cancelled, remote};
-            break;
-        }
-        if (n == 0) break;
-        total += static_cast<std::uint64_t>(n);
-        if (maxBytes && total > maxBytes) {
-            failed = {SftpFailure::TooLarge, remote + " (over " + std::to_string(maxBytes) + " bytes)"};
-            break;
-        }
-        for (ssize_t off = 0; off < n;) {
-            const ssize_t w = ::write(fd, buffer.data() + off, static_cast<size_t>(n - off));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                failed = {SftpFailure::LocalFile, localPath};
-                break;
-            }
-            off += w;
-        }
-        if (failed) break;
-    }
-    sftp_close(in);
-    if (::close(fd) != 0 && !failed) failed = {SftpFailure::LocalFile, localPath};
-    if (!failed && std::rename(temp.c_str(), localPath.c_str()) != 0)
-        failed = {SftpFailure::LocalFile, localPath};
-    if (failed) ::unlink(temp.c_str());
-    return failed;
+std::string UploadTag() {
+    std::random_device random;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+    return tag;
 }
 
 bool Broken(SftpFailure kind) {
@@ -385,8 +45,8 @@ class Transfer final : public SftpTransfer {
     }
     SftpFailure failure() const override { return failure_.load(); }
 
-    void Finish(const Failure& f) {
-        Status s = f ? Status(Error{Message(f.kind, f.detail)}) : Status::Ok();
+    void Finish(const SshFailure& f) {
+        Status s = f ? Status(Error{SshConnection::Message(f.kind, f.detail)}) : Status::Ok();
         failure_ = f.kind;
         {
             std::lock_guard lock(m_);
@@ -432,7 +92,7 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
 
     void Cancel(Transfer* t) {
         std::lock_guard lock(m_);
-        if (current_ == t && conn_) conn_->ShutDownSocket();
+        if (current_ == t && live_) live_->ShutDownSocket();
     }
 
     // Ends every transfer and the thread; returns once the thread has ended.
@@ -442,7 +102,7 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
             std::lock_guard lock(m_);
             stop_ = true;
             if (current_) current_->cancel = true;
-            if (conn_ && current_) conn_->ShutDownSocket();
+            if (live_) live_->ShutDownSocket();
             thread = std::move(thread_);
         }
         cv_.notify_all();
@@ -462,31 +122,41 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
                 if (stop_) t->cancel = true;
                 current_ = t.get();
             }
-            const Failure f = RunOne(*t);
+            const SshFailure f = RunOne(*t);
             {
                 std::lock_guard lock(m_);
                 current_ = nullptr;
                 // A broken connection is made again for the next transfer.
-                if (f && Broken(f.kind) && conn_) conn_.reset();
+                if (f && Broken(f.kind) && conn_) {
+                    live_ = nullptr;
+                    conn_.reset();
+                }
             }
             t->Finish(f);
         }
         std::lock_guard lock(m_);
+        live_ = nullptr;
         conn_.reset();
     }
 
-    Failure RunOne(Transfer& t) {
+    SshFailure RunOne(Transfer& t) {
         if (t.cancel) return {SftpFailure::Cancelled, t.remote};
         if (!conn_) {
-            auto conn = std::make_unique<Connection>();
-            if (Failure f = conn->Open(settings_)) return f;
+            auto conn = std::make_unique<SshConnection>();
+            {
+                std::lock_guard lock(m_);
+                live_ = conn.get();
+            }
+            SshFailure f = conn->Open(settings_, &t.cancel);
             std::lock_guard lock(m_);
+            if (f) {
+                live_ = nullptr;
+                return f;
+            }
             conn_ = std::move(conn);
-            // A Stop or Cancel that came while connecting found no socket to shut.
-            if (stop_ || t.cancel) return {SftpFailure::Cancelled, t.remote};
         }
         if (!Files::DeleteFile(t.local)) return {SftpFailure::LocalFile, t.local};
-        return Download(*conn_, t.remote, t.local, 0, &t.cancel);
+        return conn_->Download(t.remote, t.local, 0, &t.cancel);
     }
 
     const SftpSettings settings_;
@@ -494,7 +164,9 @@ class LibsshSftp::Worker : public std::enable_shared_from_this<LibsshSftp::Worke
     std::condition_variable cv_;
     std::deque<std::shared_ptr<Transfer>> queue_;
     std::thread thread_;
-    std::unique_ptr<Connection> conn_;
+    std::unique_ptr<SshConnection> conn_;
+    // The connection in use or being made: what Cancel and Stop shut down.
+    SshConnection* live_ = nullptr;
     Transfer* current_ = nullptr;
     bool stop_ = false;
 };
@@ -520,8 +192,8 @@ LibsshSftp::~LibsshSftp() {
 
 Status LibsshSftp::Connect(const SftpSettings& settings) {
     Disconnect();
-    auto conn = std::make_unique<Connection>();
-    if (Failure f = conn->Open(settings)) return Failed(f.kind, f.detail);
+    auto conn = std::make_unique<SshConnection>();
+    if (SshFailure f = conn->Open(settings)) return Failed(f.kind, f.detail);
     conn_ = std::move(conn);
     settings_ = settings;
     cwd_.clear();
@@ -562,16 +234,16 @@ Status LibsshSftp::Failed(SftpFailure kind, std::string message) {
     last_ = kind;
     // Closed by the next call: a deadline of the failing call may still refer to it.
     if (kind == SftpFailure::ConnectionLost) broken_ = true;
-    return Error{Message(kind, message)};
+    return Error{SshConnection::Message(kind, message)};
 }
 
 Result<std::vector<SftpEntry>> LibsshSftp::ListDirectory(const std::string& path) {
     if (!Live()) return Error{Failed(SftpFailure::NotConnected, "").error()};
     const std::string where = Resolve(path);
-    Connection::Deadline deadline(*conn_);
+    SshConnection::Deadline deadline(*conn_);
     sftp_dir dir = sftp_opendir(conn_->sftp(), where.c_str());
     if (!dir) {
-        const Failure f = conn_->LastError(where);
+        const SshFailure f = conn_->LastError(where);
         return Error{Failed(f.kind, f.detail).error()};
     }
     std::vector<SftpEntry> entries;
@@ -586,7 +258,7 @@ Result<std::vector<SftpEntry>> LibsshSftp::ListDirectory(const std::string& path
         deadline.Renew();
     }
     const bool complete = sftp_dir_eof(dir);
-    Failure f;
+    SshFailure f;
     if (!complete) f = conn_->LastError(where);
     sftp_closedir(dir);
     if (!complete) return Error{Failed(f.kind, f.detail).error()};
@@ -596,12 +268,12 @@ Result<std::vector<SftpEntry>> LibsshSftp::ListDirectory(const std::string& path
 Result<bool> LibsshSftp::Exists(const std::string& path) {
     if (!Live()) return Error{Failed(SftpFailure::NotConnected, "").error()};
     const std::string where = Resolve(path);
-    Connection::Deadline deadline(*conn_);
+    SshConnection::Deadline deadline(*conn_);
     if (sftp_attributes a = sftp_stat(conn_->sftp(), where.c_str())) {
         sftp_attributes_free(a);
         return true;
     }
-    const Failure f = conn_->LastError(where);
+    const SshFailure f = conn_->LastError(where);
     if (f.kind == SftpFailure::NotFound) return false;
     return Error{Failed(f.kind, f.detail).error()};
 }
@@ -609,7 +281,7 @@ Result<bool> LibsshSftp::Exists(const std::string& path) {
 Status LibsshSftp::DownloadFile(const std::string& remotePath, const std::string& localPath,
                                 std::uint64_t maxBytes) {
     if (!Live()) return Failed(SftpFailure::NotConnected, "");
-    const Failure f = Download(*conn_, Resolve(remotePath), localPath, maxBytes, nullptr);
+    const SshFailure f = conn_->Download(Resolve(remotePath), localPath, maxBytes, nullptr);
     if (f) return Failed(f.kind, f.detail);
     return Status::Ok();
 }
@@ -630,10 +302,10 @@ std::shared_ptr<SftpTransfer> LibsshSftp::BeginDownload(const std::string& remot
 Status LibsshSftp::ChangeDirectory(const std::string& path) {
     if (!Live()) return Failed(SftpFailure::NotConnected, "");
     const std::string where = Resolve(path);
-    Connection::Deadline deadline(*conn_);
+    SshConnection::Deadline deadline(*conn_);
     sftp_attributes a = sftp_stat(conn_->sftp(), where.c_str());
     if (!a) {
-        const Failure f = conn_->LastError(where);
+        const SshFailure f = conn_->LastError(where);
         return Failed(f.kind, f.detail);
     }
     const bool folder = a->type == SSH_FILEXFER_TYPE_DIRECTORY;
@@ -649,15 +321,17 @@ Status LibsshSftp::UploadFile(const std::string& localPath, const std::string& r
     auto text = Files::ReadText(localPath);
     if (!text) return Failed(SftpFailure::LocalFile, text.error());
     const std::string target = Resolve(remoteName);
-    const std::string temp = Resolve("." + remoteName + ".upload");
+    // Hidden, so no mirror picks it up, and of this upload alone, so two players sending the same
+    // ranking at once never write into one file.
+    const std::string temp = Resolve("." + remoteName + "." + UploadTag() + ".upload");
     sftp_session sftp = conn_->sftp();
-    Connection::Deadline deadline(*conn_);
+    SshConnection::Deadline deadline(*conn_);
     sftp_file out = sftp_open(sftp, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!out) {
-        const Failure f = conn_->LastError(temp);
+        const SshFailure f = conn_->LastError(temp);
         return Failed(f.kind, f.detail);
     }
-    Failure failed;
+    SshFailure failed;
     for (size_t off = 0; off < text->size();) {
         const ssize_t n =
             sftp_write(out, text->data() + off, std::min<size_t>(text->size() - off, 32 * 1024));
@@ -671,7 +345,7 @@ Status LibsshSftp::UploadFile(const std::string& localPath, const std::string& r
     if (sftp_close(out) != SSH_OK && !failed) failed = conn_->LastError(temp);
     if (!failed && sftp_rename(sftp, temp.c_str(), target.c_str()) != SSH_OK) {
         // Servers without the overwriting rename refuse when the target exists.
-        const Failure first = conn_->LastError(target);
+        const SshFailure first = conn_->LastError(target);
         if (first.kind == SftpFailure::ConnectionLost) {
             failed = first;
         } else if (sftp_unlink(sftp, target.c_str()) != SSH_OK &&

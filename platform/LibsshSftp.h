@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Sftp.h"
+#include "platform/SshConnection.h"
 
 namespace korvex {
 
@@ -38,7 +39,6 @@ class LibsshSftp final : public SftpClient {
 
     SftpFailure lastFailure() const override { return last_; }
 
-    class Connection;
     class Worker;
 
   private:
@@ -48,7 +48,7 @@ class LibsshSftp final : public SftpClient {
     // Records the failure; drops the connection when it is broken.
     Status Failed(SftpFailure kind, std::string message);
 
-    std::unique_ptr<Connection> conn_;
+    std::unique_ptr<SshConnection> conn_;
     std::shared_ptr<Worker> worker_;
     SftpSettings settings_;
     std::string cwd_;

@@ -98,7 +98,12 @@ TEST_F(OnlineCommandTest, ASuccessfulTestStoresTheSettingsAndThePasswordApart) {
     EXPECT_TRUE(Files::Exists(config_ + "/korvex/known_hosts"));
     EXPECT_EQ((r.out + r.err).find("secret-pass"), std::string::npos);
 
-    // The song browser's media download with the stored settings.
+    // The song browser's sync and media download with the stored settings.
+    CommandRun sync = Korvex("online sync --json");
+    ASSERT_EQ(sync.code, 0) << sync.out << sync.err;
+    EXPECT_NE(sync.out.find("\"folders\":2,\"files\":1,\"skipped\":[]"), std::string::npos) << sync.out;
+    EXPECT_TRUE(Files::Exists(data_ + "/sftp/サーバー1/Pack/SongA/maidata.txt"));
+    EXPECT_FALSE(Files::Exists(data_ + "/sftp/サーバー1/Pack/SongA/song.ogg"));
     CommandRun media = Korvex("online media --song Pack/SongA --json");
     ASSERT_EQ(media.code, 0) << media.out << media.err;
     EXPECT_NE(media.out.find("\"audio\":true,\"picture\":true"), std::string::npos) << media.out;

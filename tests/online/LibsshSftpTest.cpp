@@ -3,12 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
-#include "tests/platform/ScratchFolder.h"
-#include "tests/online/SftpTestServer.h"
 #include "platform/Files.h"
 #include "platform/LibsshSftp.h"
+#include "tests/online/SftpTestServer.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
 namespace {
@@ -23,6 +24,19 @@ double SecondsSince(Clock::time_point t) {
 std::string Read(const std::string& path) {
     auto text = Files::ReadText(path);
     return text ? *text : "<missing>";
+}
+
+int OpenFiles() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+int HiddenFiles(const std::string& dir) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += e.path().filename().string().front() == '.';
+    return n;
 }
 
 class LibsshSftpTest : public ::testing::Test {
@@ -99,9 +113,7 @@ TEST_F(LibsshSftpTest, ListsDownloadsAndReplacesFilesWithUtf8Names) {
     Status up = client.UploadFile(local_ + "/ranking.txt", "ranking.txt");
     ASSERT_TRUE(up) << up.error();
     EXPECT_EQ(Read(root_ + "/曲集/ソングA/ranking.txt"), "new ranking");
-    auto after = Files::ListSubFolders(root_ + "/曲集/ソングA");
-    ASSERT_TRUE(after);
-    EXPECT_FALSE(Files::Exists(root_ + "/曲集/ソングA/.ranking.txt.upload"));
+    EXPECT_EQ(HiddenFiles(root_ + "/曲集/ソングA"), 0);
     // A first upload into a folder without a ranking creates it.
     ASSERT_TRUE(client.ChangeDirectory("/曲集"));
     ASSERT_TRUE(client.UploadFile(local_ + "/ranking.txt", "ranking.txt"));
@@ -157,6 +169,7 @@ TEST_F(LibsshSftpTest, ConnectionFailuresSayWhy) {
         {"user in the host", [](SftpSettings& s) { s.host = "x@127.0.0.1"; }, SftpFailure::BadSettings},
         {"empty host", [](SftpSettings& s) { s.host = ""; }, SftpFailure::BadSettings},
     };
+    const int openBefore = OpenFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SftpSettings settings = server->Settings(knownHosts_);
@@ -174,6 +187,12 @@ TEST_F(LibsshSftpTest, ConnectionFailuresSayWhy) {
         EXPECT_EQ(client.lastFailure(), SftpFailure::NotConnected);
     }
     EXPECT_FALSE(Files::Exists(knownHosts_)) << "no key is remembered before a login succeeded";
+    {
+        LibsshSftp client;
+        ASSERT_TRUE(client.Connect(server->Settings(knownHosts_)));
+        ASSERT_TRUE(client.BeginDownload("/nothing", local_ + "/nothing", nullptr));
+    }
+    EXPECT_EQ(OpenFiles(), openBefore) << "every socket is closed again";
 }
 
 TEST_F(LibsshSftpTest, AServerKilledMidDownloadEndsTheTransferAndTheNextVisitWorks) {
@@ -234,8 +253,11 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     auto server = StartServer(o);
     LibsshSftp client;
     SftpSettings settings = server->Settings(knownHosts_);
+    const int openBefore = OpenFiles();
     ASSERT_TRUE(client.Connect(settings));
 
+    LibsshSftp quiet;
+    ASSERT_TRUE(quiet.Connect(settings));
     // A blocking call on the frame thread ends after the transfer timeout.
     server->Freeze();
     auto start = Clock::now();
@@ -244,6 +266,10 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     EXPECT_EQ(client.lastFailure(), SftpFailure::ConnectionLost);
     EXPECT_LT(SecondsSince(start), settings.transferTimeoutMs / 1000.0 + 1.5);
     EXPECT_FALSE(client.isConnected()) << "a connection that timed out is not used again";
+    // Leaving a server that stopped answering does not wait for it.
+    start = Clock::now();
+    quiet.Disconnect();
+    EXPECT_LT(SecondsSince(start), 0.5);
 
     // Connecting to a frozen server ends after the connect timeout.
     start = Clock::now();
@@ -253,21 +279,28 @@ TEST_F(LibsshSftpTest, AServerThatStopsAnsweringTimesOut) {
     EXPECT_LT(SecondsSince(start), settings.connectTimeoutMs / 1000.0 + 1.5);
     server->Thaw();
 
-    // A background transfer from a server that freezes: leaving the screen does not wait for it.
-    ASSERT_TRUE(client.Connect(settings));
-    std::atomic<bool> called{false};
-    auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3",
-                                         [&](const Status&, SftpFailure) { called = true; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    server->Freeze();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    start = Clock::now();
-    client.Disconnect();
-    EXPECT_LT(SecondsSince(start), 0.5);
-    EXPECT_TRUE(called);
-    EXPECT_TRUE(transfer->done());
-    EXPECT_EQ(transfer->failure(), SftpFailure::Cancelled);
-    EXPECT_FALSE(Files::Exists(local_ + "/slow.mp3"));
+    // Background transfers from a server that freezes, one mid-download and one while its
+    // connection is being made: leaving the screen waits for neither.
+    for (const bool midDownload : {true, false}) {
+        SCOPED_TRACE(midDownload ? "frozen mid-download" : "frozen while connecting");
+        server->Thaw();
+        ASSERT_TRUE(client.Connect(settings));
+        std::atomic<bool> called{false};
+        if (!midDownload) server->Freeze();
+        auto transfer = client.BeginDownload("/Song/slow.mp3", local_ + "/slow.mp3",
+                                             [&](const Status&, SftpFailure) { called = true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (midDownload) server->Freeze();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        start = Clock::now();
+        client.Disconnect();
+        EXPECT_LT(SecondsSince(start), 0.5);
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(transfer->done());
+        EXPECT_EQ(transfer->failure(), SftpFailure::Cancelled);
+        EXPECT_FALSE(Files::Exists(local_ + "/slow.mp3"));
+    }
+    EXPECT_EQ(OpenFiles(), openBefore) << "every socket is closed, whichever way its connection ended";
 }
 
 TEST_F(LibsshSftpTest, BackgroundDownloadsRunInOrderBesideTheFrameThread) {

@@ -1,6 +1,8 @@
 // A ranking goes round: one player's result merged and uploaded, another player's mirror sees it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "online/RankingUpload.h"
 #include "online/SftpMirror.h"
 #include "platform/Files.h"
@@ -78,7 +80,10 @@ TEST_F(RankingUploadTest, AResultReachesTheNextPlayersMirror) {
     EXPECT_EQ(reader.strRanking[4][RankingFile::USERNAME][1], "Aoi");
     ASSERT_TRUE(reader.ReadRanking(theirs + "/SongB/ranking.txt"));
     EXPECT_EQ(reader.strRanking[4][RankingFile::SCORE][0], "10");
-    EXPECT_FALSE(Files::Exists(scratch_ / "server/Pack/SongA/.ranking.txt.upload"));
+    int hidden = 0;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_ / "server/Pack/SongA"))
+        hidden += e.path().filename().string().front() == '.';
+    EXPECT_EQ(hidden, 0) << "no upload's temporary file is left";
 }
 
 TEST_F(RankingUploadTest, AFailedUploadKeepsTheLocalRankingAndSaysSo) {

@@ -8,12 +8,12 @@
 #include <set>
 #include <thread>
 
-#include "tests/platform/ScratchFolder.h"
-#include "tests/online/SftpTestServer.h"
 #include "online/SftpMirror.h"
 #include "online/SongMediaDownload.h"
 #include "platform/Files.h"
 #include "platform/LibsshSftp.h"
+#include "tests/online/SftpTestServer.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
 namespace {
