@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/ChartCommand.h"
-#include "app/DataCommand.h"
 #include "app/CourseCommand.h"
+#include "app/DataCommand.h"
 #include "app/HostFactory.h"
+#include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
@@ -95,6 +96,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     if (!field) {
         // Until the song browser exists the game starts straight on its built-in song.
