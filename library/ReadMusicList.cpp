@@ -207,6 +207,18 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
         mData.push_back(std::move(r));
     }
 
+    // A chart that is there but cannot be read: the song is left out (not taken for a folder).
+    auto Unreadable = [&](const std::string& path) {
+        const std::string file = root + "/" + path + "/maidata.txt";
+        if (scrReadMD.readError.empty() && !Files::Exists(file)) return false;
+        scanMessages.push_back(
+            path + ": the chart cannot be read" +
+            (scrReadMD.readError.empty() ? std::string() : " (" + scrReadMD.readError + ")") +
+            "; the song is left out");
+        scrReadMD.readError.clear();
+        return true;
+    };
+
     // The root is listed once: a song at the top, or a folder of songs one level down.
     for (const std::string& dir : top) {
         if (!Readmaidata::IsSafeName(dir)) {
@@ -217,11 +229,7 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
             ReadMusicFile(dir, "", source);
             continue;
         }
-        if (!scrReadMD.readError.empty()) {
-            scanMessages.push_back(dir + ": " + scrReadMD.readError + "; the song is left out");
-            scrReadMD.readError.clear();
-            continue;
-        }
+        if (Unreadable(dir)) continue;
         std::vector<std::string> subs;
         if (auto listed = Files::ListSubFolders(root + "/" + dir)) {
             subs = std::move(*listed);
@@ -236,9 +244,8 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
             }
             if (scrReadMD.ReadFile(path, where)) {
                 ReadMusicFile(path, dir, source);
-            } else if (!scrReadMD.readError.empty()) {
-                scanMessages.push_back(path + ": " + scrReadMD.readError + "; the song is left out");
-                scrReadMD.readError.clear();
+            } else {
+                (void)Unreadable(path);
             }
         }
         pFolderList.push_back(dir);
