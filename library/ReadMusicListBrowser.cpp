@@ -345,7 +345,8 @@ void ReadMusicList::StepHold(int sensor, bool touched, const std::function<void(
         step();
     }
     PushTime[sensor] += dt;
-    if (PushTime[sensor] >= kHoldFirst) {
+    // Frame times summed in floats fall a hair short of 0.5 s on the frame that reaches it.
+    if (PushTime[sensor] >= kHoldFirst - 1e-4f) {
         step();
         PushTime[sensor] = kHoldRepeat;
     }

@@ -191,8 +191,12 @@ void SelectMusicScreen::Build(Scene& scene) {
                                    TextAlignment::MiddleLeft, folderList);
         if (!current) view->txtFolder[s]->color = {0.8f, 0.82f, 0.9f, 1};
     }
-    view->txtFolderInfo = Label(scene, "FolderInfo", {0, 0.4f, 0}, 30, TextAlignment::MiddleCenter);
+    view->txtFolderInfo = Label(scene, "FolderInfo", {0, -0.9f, 0}, 30, TextAlignment::MiddleCenter);
     view->txtFolderInfo->width = 6.6f;
+    view->txtFolderTitle = Label(scene, "FolderTitle", {0, 1.2f, 0}, 60, TextAlignment::MiddleCenter);
+    view->txtFolderTitle->width = 6.0f;
+    view->txtFolderDifficulty =
+        Label(scene, "FolderDifficulty", {0, 0.1f, 0}, 34, TextAlignment::MiddleCenter);
 
     // ---- Song list ----
     GameObject* musicList = scene.CreateGameObject("MusicList");
@@ -307,7 +311,6 @@ void SelectMusicScreen::Build(Scene& scene) {
         GameObject* art = scene.CreateGameObject(std::string("ButtonArt_") + Define::PointName(k));
         if (k == 1) art->SetTag("Level_inc");
         if (k == 2) art->SetTag("Level_dec");
-        if (k == 5) art->SetTag("Back");
         const Vector3& p = Define::posPOINTS[k];
         art->transform().SetLocalPosition({p.x, p.y, 0});
         auto* ui = art->AddComponent<SelectMusicUI>();

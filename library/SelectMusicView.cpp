@@ -154,11 +154,14 @@ void SelectMusicView::ShowPhase(int phase) {
                              : final ? "難易度を選んでスタート"
                                      : "楽曲を選んでください";
     if (txtFolderInfo) txtFolderInfo->enabled = folder;
+    if (txtFolderTitle) txtFolderTitle->enabled = folder;
+    if (txtFolderDifficulty) txtFolderDifficulty->enabled = folder;
 }
 
 void SelectMusicView::SetFolders(const std::array<std::string, SLOTS>& names, const std::string& info) {
     for (int s = 0; s < SLOTS; ++s) SetText(txtFolder[s], names[s]);
     SetText(txtFolderInfo, info);
+    SetText(txtFolderTitle, names[0]);
 }
 
 void SelectMusicView::SetSongs(const std::array<const maidata*, SLOTS>& slots, int d,
@@ -236,7 +239,7 @@ void SelectMusicView::SetDetails(const maidata& r, int d) {
     for (int k = 0; k < Define::DIFFICULT_MAX; ++k) {
         if (txtDifLevels[k]) {
             txtDifLevels[k]->text = r.ExistMusic[k] ? r.Lv[k] : "-";
-            txtDifLevels[k]->fontSize = k == d ? 40 : 30;
+            txtDifLevels[k]->fontSize = k == d ? 34 : 28;
         }
         if (srDifPlates[k]) {
             Color c = Define::LEVEL_COLORS[k];
@@ -276,6 +279,12 @@ void SelectMusicView::SetDifficultyTint(int d) {
     const Color c = d == 5 ? Color{1, 0, 1, 1} : Color{1, 1, 1, 1};
     if (txtLevel) txtLevel->color = c;
     if (txtLv) txtLv->color = c;
+    if (txtFolderDifficulty) {
+        txtFolderDifficulty->text = kDifNames[d];
+        // The level colour lightened, so that the dark ones read on the field.
+        const Color l = Define::LEVEL_COLORS[d];
+        txtFolderDifficulty->color = {0.5f + l.r * 0.5f, 0.5f + l.g * 0.5f, 0.5f + l.b * 0.5f, 1};
+    }
     for (int s = 0; s < SLOTS; ++s) {
         if (srSlotPlate[s]) srSlotPlate[s]->color = Define::LEVEL_COLORS[d];
     }

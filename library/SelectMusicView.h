@@ -43,6 +43,8 @@ class SelectMusicView : public Component {
     GameObject* objMusicList = nullptr;
     std::array<TextLabel*, SLOTS> txtFolder{};
     TextLabel* txtFolderInfo = nullptr;
+    TextLabel* txtFolderTitle = nullptr;       // the current folder, large, inside the field
+    TextLabel* txtFolderDifficulty = nullptr;  // the difficulty its statistics are for
     std::array<TextLabel*, SLOTS> txtTitle{};
     std::array<TitleText*, SLOTS> titleRoll{};
     std::array<TextLabel*, SLOTS> txtSlotLevel{};

@@ -54,7 +54,8 @@ void TitleText::SetTitle(const std::string& title) {
         TitleName = title;
         Rolling = false;
     }
-    Show();
+    // A title that does not scroll stays as the caller wrote it in the label.
+    if (Rolling) Show();
 }
 
 void TitleText::Show() {
