@@ -309,8 +309,9 @@ void SelectMusicScreen::Build(Scene& scene) {
     // ---- Button art ----
     for (int k = 0; k < 8; ++k) {
         GameObject* art = scene.CreateGameObject(std::string("ButtonArt_") + Define::PointName(k));
-        if (k == 1) art->SetTag("Level_inc");
-        if (k == 2) art->SetTag("Level_dec");
+        art->SetTag(k == 1   ? std::string("Level_inc")
+                    : k == 2 ? std::string("Level_dec")
+                             : std::string("ButtonArt_") + Define::PointName(k));
         const Vector3& p = Define::posPOINTS[k];
         art->transform().SetLocalPosition({p.x, p.y, 0});
         auto* ui = art->AddComponent<SelectMusicUI>();
