@@ -33,6 +33,8 @@ class ReadMusicList : public Component {
   public:
     static constexpr int DIF = 7;  // entries of every per-difficulty array
     static constexpr const char* ALL_MUSIC = "ALL MUSIC";
+    // A search for this text arms the hidden song's forced start (SecretMusic, on the next reload).
+    static constexpr const char* SECRET_WORD = "Vesperine";
 
     enum class PHASE { FOLDER = 0, MUSIC = 1, FINAL = 2, MAX = 3 };
     enum class SORT_TYPE { NAME = 0, LEVEL = 1, NOTES_DES = 2, PLAYCNT = 3, MAX = 4 };

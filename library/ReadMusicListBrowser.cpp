@@ -279,6 +279,11 @@ void ReadMusicList::MusicSort(int type, int order) {
 
 void ReadMusicList::ApplySearch(const std::string& text) {
     strSearchText = text;
+    // The way into the hidden song: searching for its name arms the forced start, which the next
+    // reload (R) runs.
+    if (text.size() == std::string_view(SECRET_WORD).size() &&
+        MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
+        SecretMode = true;
     if (text.empty()) {
         if (view) view->SetSearchText(kSearchPrompt);
         if (SearchFlg) {
@@ -485,8 +490,8 @@ void ReadMusicList::SecretMusic() {
     FileName.clear();
     if (scrDemo) {
         scrDemo->StopAndUnload();
-        // The game plays the hidden song's own music on the kept player.
-        scrDemo->SetAudioSecret(0);
+        // The game plays the hidden song's own music on the kept player: loaded now, not played.
+        scrDemo->SetAudio("secret/track", 0, "", "", true);
         scrDemo->SetDontDestroy(true);
     }
     FadeTo(gameScene, 3.0f);

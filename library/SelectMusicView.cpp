@@ -18,6 +18,7 @@ namespace korvex {
 namespace {
 
 constexpr size_t kKeptPictures = 24;
+constexpr std::ptrdiff_t kQueuedPictures = 8;
 constexpr const char* kDifNames[7] = {"EASY", "BASIC", "ADVANCED", "EXPERT", "MASTER", "Re:MASTER", "UTAGE"};
 
 void SetText(TextLabel* label, const std::string& text) {
@@ -82,10 +83,8 @@ std::shared_ptr<Texture> SelectMusicView::Picture(const std::string& url) {
     if (auto it = pictures_.find(url); it != pictures_.end()) return it->second;
     if (std::find(failed_.begin(), failed_.end(), url) != failed_.end()) return nullptr;
     if (loading_.count(url)) return nullptr;
-    // Decoded on a worker; Host::LoadPicture only calls the media layer's decoder, which keeps no
-    // state between calls.
-    Host* host = &Host::Current();
-    loading_[url].image = std::async(std::launch::async, [host, url] { return host->LoadPicture(url); });
+    std::erase(queue_, url);
+    queue_.push_back(url);
     return nullptr;
 }
 
@@ -104,7 +103,21 @@ void SelectMusicView::ShowPicture(SpriteRenderer* sr, const std::string& url, fl
     sr->enabled = true;
 }
 
+void SelectMusicView::StartNextDecode() {
+    if (!loading_.empty() || queue_.empty()) return;
+    // The newest request first: it is what the screen shows now. Requests of songs scrolled past
+    // long ago are dropped.
+    const std::string url = queue_.back();
+    queue_.pop_back();
+    if (queue_.size() > kQueuedPictures) queue_.erase(queue_.begin(), queue_.end() - kQueuedPictures);
+    // One decode at a time on a worker: the picture decoder initialises its format libraries on
+    // first use, which is not safe to race.
+    Host* host = &Host::Current();
+    loading_[url].image = std::async(std::launch::async, [host, url] { return host->LoadPicture(url); });
+}
+
 void SelectMusicView::Update() {
+    StartNextDecode();
     bool arrived = false;
     for (auto it = loading_.begin(); it != loading_.end();) {
         if (it->second.image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -121,6 +134,7 @@ void SelectMusicView::Update() {
         }
         it = loading_.erase(it);
     }
+    StartNextDecode();
     while (order_.size() > kKeptPictures) {
         const std::string old = order_.front();
         order_.erase(order_.begin());
@@ -136,6 +150,7 @@ void SelectMusicView::Update() {
 
 void SelectMusicView::OnDestroy() {
     // Finished decodes are dropped with the screen; the futures' destructors wait for the rest.
+    queue_.clear();
     loading_.clear();
     pictures_.clear();
 }

@@ -3,8 +3,9 @@
 // difficulty details, the jacket and background pictures, the sort and search captions. The
 // browser (ReadMusicList) decides what is shown and calls these; the view only draws.
 //
-// Pictures are decoded on a worker thread and turned into textures on the frame thread when they
-// are ready, so changing songs never waits for a decoder. A few recent ones are kept.
+// Pictures are decoded on a worker thread, one at a time, newest request first, and turned into
+// textures on the frame thread when they are ready, so changing songs never waits for a decoder.
+// A few recent ones are kept.
 #include <array>
 #include <future>
 #include <map>
@@ -114,7 +115,9 @@ class SelectMusicView : public Component {
     struct Pending {
         std::future<Result<Image>> image;
     };
-    std::map<std::string, Pending> loading_;
+    void StartNextDecode();
+    std::map<std::string, Pending> loading_;  // at most one
+    std::vector<std::string> queue_;          // waiting, oldest first
     std::map<std::string, std::shared_ptr<Texture>> pictures_;
     std::vector<std::string> order_;  // pictures_ keys, oldest first
     std::vector<std::string> failed_;

@@ -299,5 +299,29 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 
+TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    Open();
+    EXPECT_FALSE(ReadMusicList::SecretMode);  // cleared with every new screen
+    const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
+    host().Tap(host().hostTime() + 0.01, 0, field);
+    host().RunFor(0.2);
+    host().headlessKeyboard().Type("vesperine");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.1);
+    EXPECT_TRUE(ReadMusicList::SecretMode);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);  // not listed: nothing found
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    Press(KeyCode::R);
+    EXPECT_EQ(ReadMusicList::MusicNo, -2);
+    EXPECT_EQ(ReadMusicList::Level, "?");
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
+    EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+}
+
 }  // namespace
 }  // namespace korvex
