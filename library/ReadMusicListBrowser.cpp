@@ -24,6 +24,7 @@
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/TextKeyboard.h"
+#include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/ScoreManager.h"
 #include "shell/Fade.h"
@@ -396,6 +397,8 @@ void ReadMusicList::LeaveFinal() {
         view->SetFinal(nullptr, "");
         view->ShowPhase(nMode);
         ChangeMusic(true);
+        if (const maidata* r = Current(); r && view->txtTitle[0])
+            view->txtTitle[0]->text = r->FolderName + "     ";
     }
 }
 

@@ -299,6 +299,32 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 
+TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    Open();
+    const Vector2 caption = host().WorldToScreen({3.0f, 10.2f});
+    host().Tap(host().hostTime() + 0.01, 0, caption);
+    host().RunFor(0.2);
+    EXPECT_EQ(list().nowSortType, 1);
+    EXPECT_EQ(list().SortOrder, 1);
+    const double t = host().hostTime();
+    host().TouchDown(t + 0.01, 0, caption);
+    host().TouchMove(t + 0.05, 0, host().WorldToScreen({0, 7.0f}));
+    host().TouchUp(t + 0.1, 0, host().WorldToScreen({0, 7.0f}));
+    host().RunFor(0.2);
+    EXPECT_EQ(list().nowSortType, 1);
+    EXPECT_EQ(list().SortOrder, 0);
+    EXPECT_EQ(Browsed().front(), "Beta");
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortType"), 1);
+    // Three more taps come round to the reading again.
+    for (int i = 0; i < 3; ++i) {
+        host().Tap(host().hostTime() + 0.01, 0, caption);
+        host().RunFor(0.2);
+    }
+    EXPECT_EQ(list().nowSortType, 0);
+}
+
 TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
     host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
     host().preferences().SetInt("SelectMusic_Phase", 1);
