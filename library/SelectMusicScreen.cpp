@@ -73,6 +73,17 @@ std::shared_ptr<Texture> Plate() {
     return t;
 }
 
+// A white disc, drawn at any size.
+std::shared_ptr<Texture> Disc() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    ImageCanvas canvas(256, 256);
+    canvas.FillCircle(128, 128, 127, {1, 1, 1, 1});
+    auto t = Texture::Create(canvas.Take());
+    slot = t;
+    return t;
+}
+
 SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
                     GameObject* parent = nullptr, int order = 0, std::shared_ptr<Texture> tex = WhiteBox()) {
     GameObject* o = scene.CreateGameObject(name, parent);
@@ -153,6 +164,14 @@ void SelectMusicScreen::Build(Scene& scene) {
     // press the rim buttons.
     if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
     SensorLayout::Apply(field.sensors, prefs);
+
+    // A dark disc inside the ring, so that the song's details read over the field's lines.
+    GameObject* shade = scene.CreateGameObject("DetailShade", field.root);
+    auto* srShade = shade->AddComponent<SpriteRenderer>(Disc());
+    srShade->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srShade->size = {7.2f, 7.2f};
+    srShade->color = {0.03f, 0.04f, 0.09f, 0.82f};
+    srShade->sortingOrder = -7;
 
     auto* view = scene.CreateGameObject("SelectMusicView")->AddComponent<SelectMusicView>();
     view->srJudgeRing = field.judgeRing;
