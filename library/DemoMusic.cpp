@@ -40,8 +40,14 @@ void DemoMusic::SetAudioSecret(float wait) {
     Begin("secret/track", wait, "", "", false);
 }
 
+void DemoMusic::OnDestroy() {
+    // The decoded song is large: nothing keeps it once its player is gone.
+    if (asMusic && acClip && asMusic->player().clip() == acClip) acClip.reset();
+}
+
 void DemoMusic::StopAndUnload() {
     running_ = false;
+    acClip.reset();
     requested_ = false;
     loading_.reset();
     isSetting = false;

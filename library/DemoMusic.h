@@ -34,6 +34,7 @@ class DemoMusic : public Component {
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Loads `url` after `wait` seconds (first load of a screen visit only), then plays it as a
     // preview; `secret` loads without playing.
