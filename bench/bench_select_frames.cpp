@@ -2,7 +2,8 @@
 // starting and their jackets loading, in the headless host with scripted keys: the "next" key held
 // for 10 s of the host's clock (a step every 0.1 s after the first half second), each step
 // changing the song, its preview and its pictures. Prints the longest frame and the 99th
-// percentile in milliseconds of real time.
+// percentile in milliseconds of real time. The headless host does not draw its frames; every
+// tenth frame is also drawn (the window's software drawing, which it shares) and timed apart.
 //
 // Each song has a short silent WAV track and a small PNG jacket. The headless host decodes audio
 // in its own frame step (so that its runs repeat exactly); the window host decodes on worker
@@ -87,7 +88,7 @@ void BM_SelectScroll(benchmark::State& state) {
     const std::string saved = Define::FolderPath();
     Define::SetFolderPath(root);
 
-    std::vector<double> frames;
+    std::vector<double> frames, draws;
     int moved = 0;
     for (auto _ : state) {
         ReadMusicList::Reset();
@@ -107,6 +108,11 @@ void BM_SelectScroll(benchmark::State& state) {
             const auto a = std::chrono::steady_clock::now();
             host.RunFrames(1);
             frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+            if (frames.size() % 10 == 0) {
+                const auto b = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(host.Render());
+                draws.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - b).count());
+            }
         }
         moved = list->ListCnt - first;
     }
@@ -116,14 +122,18 @@ void BM_SelectScroll(benchmark::State& state) {
     const double longest = frames.empty() ? 0 : frames.back();
     const double p99 =
         frames.empty() ? 0 : frames[static_cast<size_t>(0.99 * static_cast<double>(frames.size() - 1))];
+    std::sort(draws.begin(), draws.end());
+    const double longestDraw = draws.empty() ? 0 : draws.back();
+    const double medianDraw = draws.empty() ? 0 : draws[draws.size() / 2];
     state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["longest_draw_ms"] = longestDraw * 1000;
     state.counters["songs_moved"] = moved;
     state.counters["longest_ms"] = longest * 1000;
     state.counters["p99_ms"] = p99 * 1000;
     std::printf(
         "select scroll over %d songs: %zu frames, %d songs moved, longest frame %.2f ms, 99th percentile "
-        "%.2f ms\n",
-        songs, frames.size(), moved, longest * 1000, p99 * 1000);
+        "%.2f ms; drawing a frame (600 x 960): median %.2f ms, longest %.2f ms\n",
+        songs, frames.size(), moved, longest * 1000, p99 * 1000, medianDraw * 1000, longestDraw * 1000);
 }
 
 BENCHMARK(BM_SelectScroll)->Arg(1000)->ArgName("songs")->Iterations(1)->Unit(benchmark::kMillisecond);
