@@ -137,7 +137,7 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
         r.Ranking = RankingTable{};
     }
     if (builtIn) {
-        r.No = -1;
+        r.No = LUMENFALL;
     } else {
         r.No = MusicNoCnt++;
     }
@@ -203,7 +203,7 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
             r.FC[d] = master && i("SecretMusic_Vesperin_FC") == 1;
             r.AP[d] = master && i("SecretMusic_Vesperin_AP") == 1;
         }
-        r.No = -2;
+        r.No = SECRET_SONG;
         mData.push_back(std::move(r));
     }
 

@@ -72,8 +72,14 @@ class ReadMusicList : public Component {
     static inline std::string FolderName;
     // The chosen song's folder under the library root; "" for the built-in songs.
     static inline std::string FileName;
-    // -1 the first built-in song, -2 the hidden song, 9999 a course track; otherwise the song's No.
+    // LUMENFALL the first built-in song, SECRET_SONG the hidden song, COURSE_TRACK a course track;
+    // otherwise the song's No.
     static inline int MusicNo = 0;
+    static constexpr int LUMENFALL = -1;
+    static constexpr int SECRET_SONG = -2;
+    static constexpr int COURSE_TRACK = 9999;
+    // One of the two songs that ship with the game.
+    static bool BuiltInSong() { return MusicNo == LUMENFALL || MusicNo == SECRET_SONG; }
     // The level text of the chosen difficulty.
     static inline std::string Level;
     static inline bool PracticeMode = false;

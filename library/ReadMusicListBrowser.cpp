@@ -207,11 +207,11 @@ void ReadMusicList::ShowPreview() {
     const maidata* r = Current();
     if (!scrDemo || !r) return;
     scrDemo->StopAndUnload();
-    if (r->No == -1) {
+    if (r->No == LUMENFALL) {
         scrDemo->SetAudioLumenfall(VoiceTime);
         return;
     }
-    if (r->No == -2) {
+    if (r->No == SECRET_SONG) {
         scrDemo->SetAudioSecret(VoiceTime);
         return;
     }
@@ -378,9 +378,9 @@ void ReadMusicList::EnterFinal() {
     const maidata* r = Current();
     if (view && r) {
         std::string url;
-        if (r->No == -1) {
+        if (r->No == LUMENFALL) {
             url = "Lumenfall/bg";
-        } else if (r->No == -2) {
+        } else if (r->No == SECRET_SONG) {
             url = "secret/bg";
         } else {
             url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
@@ -419,10 +419,10 @@ bool ReadMusicList::StartGame() {
     // The chart that is about to be played is the one checked, the built-in songs' included.
     Readmaidata reader;
     std::string problem;
-    if (r->No == -1) {
+    if (r->No == LUMENFALL) {
         reader.ReadLumenfall(Resources::AssetDir());
         problem = MaidataChecker::Check(reader.strInfo, d);
-    } else if (r->No == -2) {
+    } else if (r->No == SECRET_SONG) {
         reader.ReadSecret(Resources::AssetDir());
         problem = MaidataChecker::Check(reader.strInfo, d);
     } else {
@@ -440,7 +440,7 @@ bool ReadMusicList::StartGame() {
     if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
     PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));
 
-    FileName = (r->No == -1 || r->No == -2) ? std::string() : path;
+    FileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
     Level = r->Lv[static_cast<size_t>(d)];
     MusicNo = r->No;
     ScoreManager::BestScore = static_cast<float>(std::clamp<long long>(
@@ -489,7 +489,7 @@ void ReadMusicList::SecretMusic() {
     prefs.SetFloat("maidata_first", 1.32f);
     prefs.SetFloat("maidata_wait", 0);
     prefs.SetFloat("maidata_seek", 0);
-    MusicNo = -2;
+    MusicNo = SECRET_SONG;
     FileName.clear();
     if (scrDemo) {
         scrDemo->StopAndUnload();

@@ -202,8 +202,8 @@ void SelectMusicView::SetSongs(const std::array<const maidata*, SLOTS>& slots, i
             srSlotPlate[s]->enabled = r != nullptr;
         }
         std::string url;
-        if (r && r->No == -1) url = "Lumenfall/bg";
-        if (r && r->No == -2) url = "secret/bg";
+        if (r && r->No == ReadMusicList::LUMENFALL) url = "Lumenfall/bg";
+        if (r && r->No == ReadMusicList::SECRET_SONG) url = "secret/bg";
         if (r && r->No >= 0) url = PictureUrl(*r, songRoot);
         slotUrl_[s] = url;
         ShowPicture(srSlotJacket[s], url, 0.72f, 1.0f);
