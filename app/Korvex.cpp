@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/ChartCommand.h"
-#include "app/CourseCommand.h"
 #include "app/DataCommand.h"
+#include "app/CourseCommand.h"
 #include "app/HostFactory.h"
 #include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
