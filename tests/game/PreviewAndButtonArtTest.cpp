@@ -14,9 +14,11 @@
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicUI.h"
+#include "library/UIManager.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
+#include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
@@ -178,6 +180,36 @@ TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
     EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
     EXPECT_EQ(confirm.txtCaption->text, "START");
     EXPECT_EQ(up.shown, 3);
+}
+
+TEST_F(ButtonArtTest, OtherScreensShowHeldAndReleased) {
+    UIManager* art = nullptr;
+    host_.scenes().Register("Other", [&](Scene& s) {
+        GameObject* sensor = s.CreateGameObject("Sensor");
+        sensor->SetTag("Sensor_A4");
+        sensor->AddComponent<CircleCollider2D>(0.6f);
+        sensor->transform().SetLocalPosition({Define::posPOINTS[3].x, Define::posPOINTS[3].y, 0});
+        GameObject* touch = s.CreateGameObject("Touch");
+        for (int i = 0; i < InputManager::FINGER_MAX; ++i)
+            s.CreateGameObject("Finger", touch)->AddComponent<CircleCollider2D>(InputManager::DEFAULT_RADIUS);
+        touch->AddComponent<InputManager>(InputManager::SCENE::RESULT);
+        GameObject* o = s.CreateGameObject("Art");
+        art = o->AddComponent<UIManager>();
+        art->position = UIManager::POSITION::SENSOR_A4;
+        art->txtCaption = o->AddComponent<TextLabel>();
+    });
+    ASSERT_TRUE(host_.LoadScene("Other").ok());
+    host_.RunFor(0.1);
+    EXPECT_EQ(art->sceneName, "Other");
+    EXPECT_EQ(art->shown, 0);
+    const Vector2 a4 = host_.WorldToScreen({Define::posPOINTS[3].x, Define::posPOINTS[3].y});
+    host_.TouchDown(host_.hostTime() + 0.01, 0, a4);
+    host_.RunFor(0.1);
+    EXPECT_EQ(art->shown, 1);
+    host_.TouchUp(host_.hostTime() + 0.01, 0, a4);
+    host_.RunFor(0.1);
+    EXPECT_EQ(art->shown, 0);
+    EXPECT_EQ(art->txtCaption->text, "▼");
 }
 
 }  // namespace
