@@ -17,12 +17,15 @@
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCanvas.h"
 #include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
@@ -238,6 +241,9 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(ReadMusicList::Level, "3");
     EXPECT_EQ(ReadMusicList::MusicNo, list().Current()->No);
     EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
+    EXPECT_FLOAT_EQ(ScoreManager::BestScore, 0);
+    EXPECT_EQ(ScoreManager::BestRank, "-");
+    EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
@@ -297,6 +303,24 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     EXPECT_EQ(ReadMusicList::MusicNo, -1);
     EXPECT_EQ(ReadMusicList::FileName, "");
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+}
+
+TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
+    // Alpha's track and picture exist one folder over: a chart naming them is not served them.
+    Song("Pop/Zeta",
+         "&title=Zeta\n&title_ruby=z\n&track=../Alpha/track.mp3\n&bg=../Alpha/bg.jpg\n&inote_1=1,E\n", false);
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString("SelectMusic_FileName", "Zeta");
+    Open();
+    ASSERT_EQ(CurrentName(), "Zeta");
+    host().RunFor(2.0);
+    EXPECT_FALSE(list().bExsitSong);
+    EXPECT_EQ(list().scrDemo->asMusic->player().clip(), nullptr);
+    Press(KeyCode::Return);
+    Shot("select-zeta.png");
+    EXPECT_FALSE(view().srBgImage->enabled);
+    EXPECT_FALSE(view().srJacket->enabled);
 }
 
 TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
