@@ -11,11 +11,13 @@
 #include "app/DataCommand.h"
 #include "app/CourseCommand.h"
 #include "app/HostFactory.h"
+#include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
+#include "library/SelectMusicScreen.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
@@ -24,16 +26,17 @@ namespace korvex {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvex [play options]       open the game window on the built-in song\n"
+    "usage: korvex [options]             open the game on the song-select screen\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
     "       korvex course list           the courses of the data folder (korvex course --help)\n"
     "       korvex online connect|media  the SFTP server test and song media (korvex online --help)\n"
+    "       korvex library list          the songs the song-select screen finds (korvex library --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
-    "field options:\n"
+    "options of the game and the field screen:\n"
     "  --data-dir DIR      the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
     "  --size WxH          window size in pixels (default 600x960)\n"
     "  --headless          run without window or sound device, on a simulated clock\n"
@@ -41,7 +44,10 @@ constexpr const char* kUsage =
     "  --screenshot FILE   save the last frame as PNG when stopping\n"
     "  --help              this text\n"
     "\n"
-    "keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
+    "song select: the up and down arrows (or holding buttons 1 and 4) scroll, Return confirms,\n"
+    "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
+    "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
+    "field and play keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
     "the mouse acts as a finger.\n";
 
 struct Options {
@@ -50,6 +56,7 @@ struct Options {
     std::string screenshot;
     int width = 600;
     int height = 960;
+    bool field = false;
 };
 
 bool ParseSize(const char* text, int& w, int& h) {
@@ -68,7 +75,8 @@ int RunGame(const Options& opt) {
     }
     Host& h = **host;
     FieldScreen::Register(h.scenes());
-    if (Status s = h.scenes().LoadScene(FieldScreen::NAME); !s) {
+    SelectMusicScreen::Register(h.scenes());
+    if (Status s = h.scenes().LoadScene(opt.field ? FieldScreen::NAME : SelectMusicScreen::NAME); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         return 1;
     }
@@ -95,25 +103,12 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
+    // With no command the game opens on the song-select screen; "field" opens the field check.
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
-    if (!field) {
-        // Until the song browser exists the game starts straight on its built-in song.
-        bool help = false;
-        std::vector<char*> args;
-        for (int i = 1; i < argc; ++i)
-            help = help || std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h";
-        if (help) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        static char builtin[] = "--builtin", lumenfall[] = "lumenfall";
-        args = {builtin, lumenfall};
-        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-        return RunPlayCommand(static_cast<int>(args.size()), args.data());
-    }
-
     Options opt;
-    for (int i = 2; i < argc; ++i) {
+    opt.field = field;
+    for (int i = field ? 2 : 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {

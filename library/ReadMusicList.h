@@ -1,15 +1,79 @@
 #pragma once
-// The song browser's selection, handed to the game screen in process-wide fields.
+// The song library of the song-select screen and its browser.
+//
+// The library: every song folder found one or two levels below the library root, each read into a
+// `maidata` record (chart header plus the player's saved records), the two built-in songs first,
+// and the folder list with per-folder statistics. It is rebuilt from disk when the screen starts
+// and on reload (LoadMusic), and lives as long as the screen.
+//
+// The browser is the per-frame part: folders, then songs, then the difficulty and the start
+// (ReadMusicListBrowser.cpp). The selection it hands to the game screen lives in process-wide
+// fields that survive screen changes.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "core/Readmaidata.h"
+#include "platform/Component.h"
 
 namespace korvex {
 
-class ReadMusicList {
+class AudioClip;
+class AudioSource;
+class Preferences;
+class RecordStorage;
+class SelectMusicView;
+class DemoMusic;
+class Fade;
+
+class ReadMusicList : public Component {
   public:
+    static constexpr int DIF = 7;  // entries of every per-difficulty array
+    static constexpr const char* ALL_MUSIC = "ALL MUSIC";
+    // A search for this text arms the hidden song's forced start (SecretMusic, on the next reload).
+    static constexpr const char* SECRET_WORD = "Vesperine";
+
+    enum class PHASE { FOLDER = 0, MUSIC = 1, FINAL = 2, MAX = 3 };
+    enum class SORT_TYPE { NAME = 0, LEVEL = 1, NOTES_DES = 2, PLAYCNT = 3, MAX = 4 };
+
+    // A text that may be absent (null), as some fields of the built-in songs are.
+    using Text = std::optional<std::string>;
+    // [difficulty][RankingFile field][place 0..2]
+    using RankingTable = std::array<std::array<std::array<Text, 3>, 4>, DIF>;
+
+    // One playable song.
+    struct maidata {
+        Text ParentFolder;       // containing folder, "" at the top level, absent for the hidden song
+        std::string FolderName;  // the song folder's own name
+        std::string Title, Ruby, Artist, Bpm;
+        std::array<Text, DIF> First;  // "0.0f" when the header has none
+        std::string Wait, Seek, Demoseek, Demolength, Trackname, Bgname, Mvname;
+        std::array<float, DIF> BackLv{};  // level sort key
+        std::array<std::string, DIF> Lv, Des, Score, Achieve, Rank, ScoreRemain;
+        std::array<Text, DIF> ADScoreRemain, ADRate;
+        std::array<int, DIF> Playcnt{};
+        std::optional<RankingTable> Ranking;  // online mode only
+        std::array<bool, DIF> AP{}, FC{}, ExistMusic{};
+        int No = 0;  // -1 first built-in song, -2 hidden song, else the running number
+    };
+
+    struct FolderInfo {
+        int NumMusic = 0;
+        std::array<int, DIF> NumAP{}, NumFC{};
+        // Sums of remaining score; wide so that a large library cannot overflow them.
+        std::array<long long, DIF> TotalRemain{};
+    };
+
+    // ---- Process-wide selection state ----
+    static inline int nMode = 0;  // PHASE
+    static inline std::string FolderName;
     // The chosen song's folder under the library root; "" for the built-in songs.
     static inline std::string FileName;
     // LUMENFALL the first built-in song, SECRET_SONG the hidden song, COURSE_TRACK a course track;
-    // otherwise the index of the song in the browser's list.
+    // otherwise the song's No.
     static inline int MusicNo = 0;
     static constexpr int LUMENFALL = -1;
     static constexpr int SECRET_SONG = -2;
@@ -23,7 +87,12 @@ class ReadMusicList {
     static inline std::string SftpServerName;
     static inline bool SecretMode = false;
 
+    static int Mode() { return nMode; }
+    static void SetMode(int mode) { nMode = mode; }
+
     static void Reset() {
+        nMode = 0;
+        FolderName.clear();
         FileName.clear();
         MusicNo = 0;
         Level.clear();
@@ -32,6 +101,122 @@ class ReadMusicList {
         SftpServerName.clear();
         SecretMode = false;
     }
+
+    // ---- The library ----
+    std::vector<maidata> mAllData;  // the last scan, in scan order
+    std::vector<maidata> mData;     // the browsed list
+    std::vector<maidata> mBufData;  // the browsed list saved while a search result is shown
+    std::vector<std::string> pFolderList;
+    std::vector<FolderInfo> mFolderInfo;
+    int MusicNoCnt = 0;  // not reset by a reload
+    // Whether the hidden song is listed; the screen's design sets it.
+    bool SecretClear = false;
+    Readmaidata scrReadMD;
+    std::string SftpDownloadPath;
+    float volume = 1.0f;
+
+    // What the scan reads: the data root and mode, the packaged charts, the record files and the
+    // stored preferences (the hidden song's records; may be null, then they read as absent).
+    struct ScanSource {
+        std::string FolderPath;
+        std::string AssetDir;
+        RecordStorage* Storage = nullptr;
+        const Preferences* Prefs = nullptr;
+    };
+    // Problems met by the last scan (unreadable charts or record files, skipped folders), one
+    // plain sentence each. Nothing of the kind stops the scan.
+    std::vector<std::string> scanMessages;
+
+    // The library root: <FolderPath>/score, or <FolderPath>/sftp/<server> in online mode.
+    static std::string LibraryRoot(const std::string& folderPath);
+
+    // Rebuilds mAllData, mData (= mAllData), pFolderList and mFolderInfo from disk. The browser
+    // sorts afterwards.
+    void LoadMusic(const ScanSource& source);
+    // Appends the record of song `folder` (relative to the root) whose chart scrReadMD just read.
+    void ReadMusicFile(const std::string& folder, const std::string& parent, const ScanSource& source);
+
+    // The level key of header text `level`; `builtIn` drops the "-" rule.
+    static float LevelKey(const std::string& level, bool builtIn);
+    // The songs of folder-list entry `index` in library order (entry 0, "ALL MUSIC": all of them;
+    // by index, so that a folder on disk named "ALL MUSIC" still shows only its own songs).
+    std::vector<maidata> FolderSongs(int index) const;
+    // The song path relative to the root: FolderName, or ParentFolder + "/" + FolderName.
+    static std::string SongPath(const maidata& record);
+
+    // ---- The browser (ReadMusicListBrowser.cpp) ----
+    int FolderCnt = 0;
+    int ListCnt = 0;
+    int DifCnt = 0;
+    int nowSortType = 0;
+    int SortOrder = 1;
+    std::array<bool, 8> isPush{};
+    std::array<float, 8> PushTime{};
+    bool SortPush = false;
+    bool Fadenow = false;
+    float WaitInputTime = 0;
+    float SelectTime = 0;
+    float VoiceTime = 1.5f;
+    bool bExsitSong = false;
+    bool SearchFlg = false;
+    std::string strSearchText;
+    bool keyboardOpen = false;  // tsKeyboard: the search keyboard is ours
+    bool secretonce = false;
+
+    // The screen's drawing, its preview player and sound players; set by the screen's design.
+    SelectMusicView* view = nullptr;
+    DemoMusic* scrDemo = nullptr;
+    AudioSource* asSE = nullptr;
+    AudioSource* asVoice = nullptr;
+    std::array<std::shared_ptr<AudioClip>, 4> SEClips;     // by Define::SE_UI
+    std::array<std::shared_ptr<AudioClip>, 2> VoiceClips;  // greeting, start
+    Fade* scrFade = nullptr;
+    GameObject* objSortTarget = nullptr;    // the sort caption's touch area
+    GameObject* objSearchTarget = nullptr;  // the search field's touch area
+    // The screen names this browser leaves for.
+    std::string gameScene = "Game";
+    std::string modeSelectScene = "SelectMode";
+
+    ReadMusicList();
+    ~ReadMusicList() override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void ChangeFolderList();
+    void OpenFolderList(const std::string& folder);
+    void ChangeMusic(bool bySort);
+    void ChangeDifficult();
+    void MusicSort(int type, int order);
+    void MusicSearch();
+    // Applies a search text as the keyboard hands it over (the search field shows it).
+    void ApplySearch(const std::string& text);
+    void SecretMusic();
+    // The phase FINAL → game start; false when refused (a dialog is shown, or a preview loads).
+    bool StartGame();
+
+    const maidata* Current() const;
+
+  private:
+    void AppendRecord(const std::string& folder, const std::string& parent, const ScanSource& source,
+                      bool builtIn);
+    ScanSource Source() const;
+    void Reload();
+    void EnterFinal();
+    void LeaveFinal();
+    void StepHold(int sensor, bool touched, const std::function<void()>& step);
+    void ShowPreview();
+    void FadeTo(const std::string& scene, float wait);
+    bool Released(int sensor) const;
+    bool Touched(int sensor) const;
+    void PlaySE(int se);
+    int Wrap(int index, int count) const;
+
+    std::unique_ptr<RecordStorage> storage_;
+    std::vector<maidata> failedRestore_;
+    std::array<GameObject*, 8> sensors_{};
+    GameObject* sensorC_ = nullptr;
 };
 
 }  // namespace korvex

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game on its built-in song.
+# Sets up, builds and starts the game on its song-select screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -45,4 +45,18 @@ TEST(KorvexProgramTest, HeadlessRunSavesAFrame) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(KorvexProgramTest, WithoutACommandTheGameOpensOnSongSelect) {
+    const auto dir = std::filesystem::temp_directory_path() / ("korvex-select-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "score/Folder/Song");
+    std::ofstream(dir / "score/Folder/Song/maidata.txt") << "&title=Song\n&inote_1=1,E\n";
+    const auto png = dir / "select.png";
+    ProgramRun r =
+        Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(png));
+    // The scan ran: the song got its blank record file.
+    EXPECT_TRUE(std::filesystem::exists(dir / "save/Folder/Song/achisav.txt"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

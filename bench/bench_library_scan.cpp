@@ -1,0 +1,114 @@
+// The song library scan of the song-select screen on generated libraries of 250 and 1,000 song
+// folders: two levels (ten folders of songs, plus a tenth of the songs at the top level), each
+// song with a chart of seven difficulties and a record file. Warm: the folders are scanned once
+// before timing, so the files are in the page cache and every record file exists. Prints the
+// seconds per scan and the ratio 1,000 ÷ 250 (linear is 4).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/ScoreFile.h"
+#include "library/ReadMusicList.h"
+#include "platform/Files.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/Resources.h"
+#include "scoring/FileRecordStorage.h"
+
+namespace korvex {
+namespace {
+
+std::map<int, double> perScan;
+
+std::string Chart(int n) {
+    std::string text = "&title=Song " + std::to_string(n) + "\n&title_ruby=song" + std::to_string(n) +
+                       "\n&artist=Artist " + std::to_string(n % 37) + "\n&wholebpm=150\n&first=0.5\n";
+    for (int d = 1; d <= 7; ++d) {
+        text += "&lv_" + std::to_string(d) + "=" + std::to_string(d * 2) + (n % 2 ? "+" : "") + "\n";
+        text += "&des_" + std::to_string(d) + "=Designer " + std::to_string(n % 11) + "\n";
+    }
+    for (int d = 1; d <= 7; ++d) {
+        text += "&inote_" + std::to_string(d) + "=(150){8}";
+        for (int k = 0; k < 200; ++k) text += std::to_string(1 + k % 8) + ",";
+        text += "E\n";
+    }
+    return text;
+}
+
+// A data folder with `songs` generated songs, made once per size and removed at exit.
+class Library {
+  public:
+    explicit Library(int songs) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvex-bench-library-XXXXXX";
+        if (::mkdtemp(pattern.data())) root = pattern;
+        const std::string record = ScoreFile::BlankText();
+        for (int n = 0; n < songs; ++n) {
+            // Nine in ten inside one of ten folders, the rest at the top level.
+            const std::string path = n % 10 == 9
+                                         ? "Top" + std::to_string(n)
+                                         : "Folder" + std::to_string(n % 10) + "/Song" + std::to_string(n);
+            (void)Files::CreateFolders(root + "/score/" + path);
+            (void)Files::WriteText(root + "/score/" + path + "/maidata.txt", Chart(n));
+            (void)Files::CreateFolders(root + "/save/" + path);
+            (void)Files::WriteText(root + "/save/" + path + "/achisav.txt", record);
+        }
+    }
+    ~Library() { (void)Files::DeleteTree(root); }
+    std::string root;
+};
+
+Library& LibraryOf(int songs) {
+    static std::map<int, std::unique_ptr<Library>> made;
+    auto& slot = made[songs];
+    if (!slot) slot = std::make_unique<Library>(songs);
+    return *slot;
+}
+
+void BM_LibraryScan(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    Library& library = LibraryOf(songs);
+    FileRecordStorage storage;
+    MemoryPreferences prefs;
+    ReadMusicList::ScanSource source;
+    source.FolderPath = library.root;
+    source.AssetDir = Resources::AssetDir();
+    source.Storage = &storage;
+    source.Prefs = &prefs;
+    {
+        ReadMusicList warm;
+        warm.LoadMusic(source);
+        if (static_cast<int>(warm.mAllData.size()) != songs + 1) state.SkipWithError("the scan missed songs");
+    }
+    ReadMusicList list;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        list.LoadMusic(source);
+        benchmark::DoNotOptimize(list.mAllData.data());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    perScan[songs] = seconds / static_cast<double>(state.iterations());
+    state.counters["songs"] = static_cast<double>(list.mAllData.size());
+}
+
+BENCHMARK(BM_LibraryScan)->Arg(250)->Arg(1000)->ArgName("songs")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvex
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& s = korvex::perScan;
+    if (s.count(250) && s.count(1000) && s.at(250) > 0)
+        std::printf("library scan: 250 songs %.3f s, 1,000 songs %.3f s; 1,000/250 %.2f (linear is 4)\n",
+                    s.at(250), s.at(1000), s.at(1000) / s.at(250));
+    return 0;
+}

@@ -1,0 +1,144 @@
+// Frame times of the song-select screen while scrolling through 1,000 songs with their previews
+// starting and their jackets loading, in the headless host with scripted keys: the "next" key held
+// for 10 s of the host's clock (a step every 0.1 s after the first half second), each step
+// changing the song, its preview and its pictures. Prints the longest frame and the 99th
+// percentile in milliseconds of real time. The headless host does not draw its frames; every
+// tenth frame is also drawn (the window's software drawing, which it shares) and timed apart.
+//
+// Each song has a short silent WAV track and a small PNG jacket. The headless host decodes audio
+// in its own frame step (so that its runs repeat exactly); the window host decodes on worker
+// threads. Pictures are decoded on workers by the screen itself on both.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/Define.h"
+#include "library/ReadMusicList.h"
+#include "library/SelectMusicScreen.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/ImageCanvas.h"
+#include "platform/Input.h"
+#include "platform/Pictures.h"
+#include "platform/Preferences.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace korvex {
+namespace {
+
+// A mono 16-bit WAV of `seconds` of silence.
+std::string SilentWav(double seconds) {
+    const std::uint32_t rate = 8000, frames = static_cast<std::uint32_t>(seconds * rate), bytes = frames * 2;
+    std::string w;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        w += static_cast<char>(v & 0xff);
+        w += static_cast<char>(v >> 8);
+    };
+    w += "RIFF";
+    u32(36 + bytes);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(bytes);
+    w.append(bytes, '\0');
+    return w;
+}
+
+void BM_SelectScroll(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    const char* tmp = std::getenv("TMPDIR");
+    std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvex-bench-select-XXXXXX";
+    if (!::mkdtemp(root.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string wav = SilentWav(2.0);
+    ImageCanvas canvas(128, 128, {0.2f, 0.4f, 0.8f, 1});
+    canvas.FillCircle(64, 64, 40, {1, 0.8f, 0.3f, 1});
+    const std::string jacket = root + "/jacket.png";
+    (void)SavePng(canvas.Take(), jacket);
+    const std::string png = *Files::ReadText(jacket);
+    for (int n = 0; n < songs; ++n) {
+        const std::string folder =
+            root + "/score/Folder" + std::to_string(n % 10) + "/Song" + std::to_string(n);
+        (void)Files::CreateFolders(folder);
+        (void)Files::WriteText(folder + "/maidata.txt", "&title=Song " + std::to_string(n) +
+                                                            "\n&title_ruby=s" + std::to_string(100000 + n) +
+                                                            "\n&track=track.wav\n&bg=bg.png\n&demo_seek=0.2\n"
+                                                            "&demo_len=1\n&lv_1=5\n&inote_1=1,2,3,E\n");
+        (void)Files::WriteText(folder + "/track.wav", wav);
+        (void)Files::WriteText(folder + "/bg.png", png);
+    }
+    const std::string saved = Define::FolderPath();
+    Define::SetFolderPath(root);
+
+    std::vector<double> frames, draws;
+    int moved = 0;
+    for (auto _ : state) {
+        ReadMusicList::Reset();
+        HeadlessHost host(600, 960, 1.0 / 120.0);
+        host.preferences().SetInt("SelectMusic_Phase", 1);
+        host.preferences().SetString("SelectMusic_ParentFolder", "ALL MUSIC");
+        SelectMusicScreen::Register(host.scenes());
+        (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
+        host.RunFor(2.0);  // the scan, the greeting's wait and the first preview
+        auto* list = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();
+        const int first = list->ListCnt;
+        const double t = host.hostTime();
+        host.Key(t + 0.001, KeyCode::DownArrow, true);
+        host.Key(t + 10.0, KeyCode::DownArrow, false);
+        frames.clear();
+        while (host.hostTime() < t + 10.05) {
+            const auto a = std::chrono::steady_clock::now();
+            host.RunFrames(1);
+            frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+            if (frames.size() % 10 == 0) {
+                const auto b = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(host.Render());
+                draws.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - b).count());
+            }
+        }
+        moved = list->ListCnt - first;
+    }
+    Define::SetFolderPath(saved);
+    (void)Files::DeleteTree(root);
+    std::sort(frames.begin(), frames.end());
+    const double longest = frames.empty() ? 0 : frames.back();
+    const double p99 =
+        frames.empty() ? 0 : frames[static_cast<size_t>(0.99 * static_cast<double>(frames.size() - 1))];
+    std::sort(draws.begin(), draws.end());
+    const double longestDraw = draws.empty() ? 0 : draws.back();
+    const double medianDraw = draws.empty() ? 0 : draws[draws.size() / 2];
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["longest_draw_ms"] = longestDraw * 1000;
+    state.counters["songs_moved"] = moved;
+    state.counters["longest_ms"] = longest * 1000;
+    state.counters["p99_ms"] = p99 * 1000;
+    std::printf(
+        "select scroll over %d songs: %zu frames, %d songs moved, longest frame %.2f ms, 99th percentile "
+        "%.2f ms; drawing a frame (600 x 960): median %.2f ms, longest %.2f ms\n",
+        songs, frames.size(), moved, longest * 1000, p99 * 1000, medianDraw * 1000, longestDraw * 1000);
+}
+
+BENCHMARK(BM_SelectScroll)->Arg(1000)->ArgName("songs")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvex
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+#include "library/MusicSort.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvex {
+namespace {
+
+// Byte order of UTF-8 text is code point order: the same answer on every machine.
+int CompareText(const std::string& a, const std::string& b) {
+    return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}
+
+int CompareFloat(float a, float b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int Primary(const ReadMusicList::maidata& a, const ReadMusicList::maidata& b, int type, int d) {
+    switch (static_cast<ReadMusicList::SORT_TYPE>(type)) {
+        case ReadMusicList::SORT_TYPE::NAME:
+            return CompareText(a.Ruby, b.Ruby);
+        case ReadMusicList::SORT_TYPE::LEVEL:
+            return CompareFloat(a.BackLv[d], b.BackLv[d]);
+        case ReadMusicList::SORT_TYPE::NOTES_DES:
+            return CompareText(a.Des[d], b.Des[d]);
+        case ReadMusicList::SORT_TYPE::PLAYCNT:
+            return a.Playcnt[d] < b.Playcnt[d] ? -1 : a.Playcnt[d] > b.Playcnt[d] ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+unsigned char Lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+const char* MusicSort::TypeCaption(int type) {
+    switch (type) {
+        case 0:
+            return "フォルダ名";
+        case 1:
+            return "レベル";
+        case 2:
+            return "譜面制作者名";
+        case 3:
+            return "遊んだ回数";
+        default:
+            return "";
+    }
+}
+
+const char* MusicSort::OrderCaption(int order) {
+    return order == 1 ? "昇順" : "降順";
+}
+
+std::vector<MusicSort::maidata> MusicSort::Sorted(const std::vector<maidata>& list, int type, int order,
+                                                  int difficulty) {
+    std::vector<maidata> out = list;
+    if (type < 0 || type >= static_cast<int>(ReadMusicList::SORT_TYPE::MAX)) return out;
+    const int d = std::clamp(difficulty, 0, ReadMusicList::DIF - 1);
+    const bool ascending = order == 1;
+    const bool secondary = type != static_cast<int>(ReadMusicList::SORT_TYPE::NAME);
+    std::stable_sort(out.begin(), out.end(), [&](const maidata& a, const maidata& b) {
+        int c = Primary(a, b, type, d);
+        if (!ascending) c = -c;
+        if (c != 0) return c < 0;
+        return secondary && CompareText(a.Ruby, b.Ruby) < 0;
+    });
+    return out;
+}
+
+int MusicSort::IndexOf(const std::vector<maidata>& list, std::string_view name) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].FolderName == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool MusicSort::ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return true;
+    if (needle.size() > haystack.size()) return false;
+    for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+        size_t k = 0;
+        while (k < needle.size() && Lower(static_cast<unsigned char>(haystack[i + k])) ==
+                                        Lower(static_cast<unsigned char>(needle[k])))
+            ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+std::vector<MusicSort::maidata> MusicSort::Search(const std::vector<maidata>& list, std::string_view text) {
+    std::vector<maidata> out;
+    for (const maidata& r : list) {
+        if (ContainsIgnoringCase(r.FolderName, text) || ContainsIgnoringCase(r.Artist, text))
+            out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace korvex

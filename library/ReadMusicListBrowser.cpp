@@ -1,0 +1,657 @@
+// The per-frame part of ReadMusicList: folders, songs, the difficulty and the start.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/ChartText.h"
+#include "core/Define.h"
+#include "core/MaidataChecker.h"
+#include "input/InputManager.h"
+#include "library/DemoMusic.h"
+#include "library/MusicSort.h"
+#include "library/ReadMusicList.h"
+#include "library/SelectMusicView.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Input.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/TextKeyboard.h"
+#include "platform/TextLabel.h"
+#include "scoring/FileRecordStorage.h"
+#include "scoring/ScoreManager.h"
+#include "shell/Fade.h"
+
+namespace korvex {
+namespace {
+
+constexpr const char* kNoChart = "選択した難易度の譜面がありません。";
+constexpr const char* kToModeSelect = "モードセレクトへ移行しますか？";
+constexpr const char* kNotFound = "楽曲が見つかりませんでした";
+constexpr const char* kSearchPrompt = "楽曲を検索する";
+constexpr float kHoldFirst = 0.5f;
+constexpr float kHoldRepeat = 0.4f;
+
+enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
+
+float ParseOr(const std::string& text, float fallback) {
+    float v = 0;
+    return ChartText::ParseFloat(ChartText::Trim(text), v) ? v : fallback;
+}
+
+float ParseOr(const ReadMusicList::Text& text, float fallback) {
+    return text ? ParseOr(*text, fallback) : fallback;
+}
+
+}  // namespace
+
+ReadMusicList::ReadMusicList() = default;
+ReadMusicList::~ReadMusicList() = default;
+
+ReadMusicList::ScanSource ReadMusicList::Source() const {
+    ScanSource s;
+    s.FolderPath = Define::FolderPath();
+    s.AssetDir = Resources::AssetDir();
+    s.Storage = storage_.get();
+    s.Prefs = &Host::Current().preferences();
+    return s;
+}
+
+int ReadMusicList::Wrap(int index, int count) const {
+    if (count <= 0) return 0;
+    if (index < 0) return count - 1;
+    if (index >= count) return 0;
+    return index;
+}
+
+const ReadMusicList::maidata* ReadMusicList::Current() const {
+    if (mData.empty()) return nullptr;
+    return &mData[static_cast<size_t>(std::clamp(ListCnt, 0, static_cast<int>(mData.size()) - 1))];
+}
+
+void ReadMusicList::PlaySE(int se) {
+    if (asSE && se >= 0 && se < static_cast<int>(SEClips.size()) && SEClips[se])
+        asSE->player().PlayOneShot(SEClips[se]);
+}
+
+void ReadMusicList::Awake() {
+    Host& host = Host::Current();
+    Preferences& prefs = host.preferences();
+    auto intKey = [&](const char* key, int def) {
+        if (!prefs.HasKey(key)) prefs.SetInt(key, def);
+        return prefs.GetInt(key, def);
+    };
+    auto textKey = [&](const char* key, const char* def) {
+        if (!prefs.HasKey(key)) prefs.SetString(key, def);
+        return prefs.GetString(key, def);
+    };
+    const int phase = intKey("SelectMusic_Phase", 0);
+    nMode = phase == static_cast<int>(PHASE::MUSIC) ? phase : static_cast<int>(PHASE::FOLDER);
+    FolderName = textKey("SelectMusic_ParentFolder", ALL_MUSIC);
+    (void)textKey("SelectMusic_FileName", "");
+    DifCnt = std::clamp(intKey("SelectMusic_DifCnt", 0), 0, DIF - 1);
+    nowSortType = intKey("SelectMusic_SortType", 0);
+    SortOrder = intKey("SelectMusic_SortOrder", 1) == 1 ? 1 : 0;
+    Fadenow = false;
+    isPush.fill(false);
+    PushTime.fill(0);
+    for (int k = 0; k < 8; ++k) sensors_[k] = GameObject::FindWithTag("Sensor_A" + std::to_string(k + 1));
+    sensorC_ = GameObject::FindWithTag("Sensor_C");
+    host.time().timeScale = 1.0f;
+    VoiceTime = 1.5f;
+    SecretMode = false;
+    secretonce = false;
+    storage_ = std::make_unique<FileRecordStorage>();
+    if (view) {
+        view->SetDifficultyTint(DifCnt);
+        view->SetSearchText(kSearchPrompt);
+        view->SetSort(nowSortType, SortOrder);
+    }
+}
+
+void ReadMusicList::Start() {
+    LoadMusic(Source());
+    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+    mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
+    if (asVoice && VoiceClips[0]) asVoice->player().PlayOneShot(VoiceClips[0]);
+    FolderCnt = 0;
+    for (size_t i = 0; i < pFolderList.size(); ++i) {
+        if (pFolderList[i].find(FolderName) != std::string::npos) {
+            FolderCnt = static_cast<int>(i);
+            break;
+        }
+    }
+    ChangeFolderList();
+    if (view) view->ShowPhase(nMode);
+    if (nMode == static_cast<int>(PHASE::MUSIC)) {
+        OpenFolderList(pFolderList[FolderCnt]);
+    }
+}
+
+void ReadMusicList::OnDestroy() {
+    mData.clear();
+    mAllData.clear();
+    mBufData.clear();
+}
+
+void ReadMusicList::ChangeFolderList() {
+    const int n = static_cast<int>(pFolderList.size());
+    FolderCnt = Wrap(FolderCnt, n);
+    if (n == 0) return;
+    const FolderInfo& fi = mFolderInfo[static_cast<size_t>(FolderCnt)];
+    const int d = DifCnt;
+    auto at = [&](int offset) {
+        int i = FolderCnt + offset;
+        if (i < 0) i += n;
+        if (i >= n) i -= n;
+        return pFolderList[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+    };
+    const std::string N = std::to_string(fi.NumMusic);
+    const std::string info = "AP:" + std::to_string(fi.NumAP[d]) + "/" + N +
+                             "\u3000FC:" + std::to_string(fi.NumFC[d]) + "/" + N +
+                             "\u3000Remain:" + std::to_string(fi.TotalRemain[d]);
+    if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
+    Host::Current().preferences().SetString("SelectMusic_ParentFolder",
+                                            pFolderList[static_cast<size_t>(FolderCnt)]);
+}
+
+void ReadMusicList::OpenFolderList(const std::string& folder) {
+    int index = 0;
+    for (size_t i = 0; i < pFolderList.size(); ++i) {
+        if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
+            index = static_cast<int>(i);
+            break;
+        }
+        if (pFolderList[i] == folder && index == 0) index = static_cast<int>(i);
+    }
+    mData = FolderSongs(index);
+    SearchFlg = false;
+    mBufData.clear();
+    strSearchText.clear();
+    if (view) view->SetSearchText(kSearchPrompt);
+    MusicSort(nowSortType, SortOrder);
+    ChangeMusic(false);
+}
+
+void ReadMusicList::ChangeMusic(bool bySort) {
+    const int n = static_cast<int>(mData.size());
+    ListCnt = Wrap(ListCnt, n);
+    if (n == 0) {
+        if (view) view->SetNoSong();
+        if (scrDemo && !bySort) scrDemo->StopAndUnload();
+        return;
+    }
+    auto at = [&](int offset) -> const maidata* {
+        int i = ListCnt + offset;
+        if (i < 0) i += n;
+        if (i >= n) i -= n;
+        return &mData[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+    };
+    const maidata& r = mData[static_cast<size_t>(ListCnt)];
+    if (view) {
+        view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+        view->SetDetails(r, DifCnt);
+    }
+    Host::Current().preferences().SetString("SelectMusic_FileName", r.FolderName);
+    if (!bySort) ShowPreview();
+}
+
+void ReadMusicList::ShowPreview() {
+    const maidata* r = Current();
+    if (!scrDemo || !r) return;
+    scrDemo->StopAndUnload();
+    if (r->No == LUMENFALL) {
+        scrDemo->SetAudioLumenfall(VoiceTime);
+        return;
+    }
+    if (r->No == SECRET_SONG) {
+        scrDemo->SetAudioSecret(VoiceTime);
+        return;
+    }
+    if (OnlineMode) {
+        SelectTime = 0;
+        return;
+    }
+    // The track name comes from the chart: only a plain file name beside it is looked at.
+    if (!Readmaidata::IsFileName(r->Trackname)) {
+        bExsitSong = false;
+        scrDemo->ClearRunning();
+        return;
+    }
+    const std::string path = LibraryRoot(Define::FolderPath()) + "/" + SongPath(*r) + "/" + r->Trackname;
+    if (!Files::Exists(path)) {
+        bExsitSong = false;
+        scrDemo->ClearRunning();
+        return;
+    }
+    bExsitSong = true;
+    scrDemo->SetAudio("file://" + path, VoiceTime, r->Demolength, r->Demoseek, false);
+}
+
+void ReadMusicList::ChangeDifficult() {
+    PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    if (DifCnt > DIF - 1) {
+        DifCnt = DIF - 1;
+        return;
+    }
+    if (DifCnt < 0) {
+        DifCnt = 0;
+        return;
+    }
+    if (nowSortType != static_cast<int>(SORT_TYPE::NAME) && !mData.empty()) MusicSort(nowSortType, SortOrder);
+    if (view) {
+        view->SetDifficultyTint(DifCnt);
+        if (const maidata* r = Current()) {
+            const int n = static_cast<int>(mData.size());
+            auto at = [&](int offset) -> const maidata* {
+                int i = ListCnt + offset;
+                if (i < 0) i += n;
+                if (i >= n) i -= n;
+                return &mData[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+            };
+            view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+            view->SetDetails(*r, DifCnt);
+        }
+    }
+    ChangeFolderList();
+    Host::Current().preferences().SetInt("SelectMusic_DifCnt", DifCnt);
+}
+
+void ReadMusicList::MusicSort(int type, int order) {
+    (void)order;  // the order is always SortOrder
+    if (view) view->SetSort(type, SortOrder);
+    Preferences& prefs = Host::Current().preferences();
+    if (type >= 0 && type < static_cast<int>(SORT_TYPE::MAX)) {
+        mData = MusicSort::Sorted(mData, type, SortOrder, DifCnt);
+        const int found = MusicSort::IndexOf(mData, prefs.GetString("SelectMusic_FileName", ""));
+        if (!mData.empty()) ListCnt = found >= 0 ? found : 0;
+    }
+    prefs.SetInt("SelectMusic_SortType", nowSortType);
+    prefs.SetInt("SelectMusic_SortOrder", SortOrder);
+    ChangeMusic(true);
+}
+
+void ReadMusicList::ApplySearch(const std::string& text) {
+    strSearchText = text;
+    // The way into the hidden song: searching for its name arms the forced start, which the next
+    // reload (R) runs.
+    if (text.size() == std::string_view(SECRET_WORD).size() &&
+        MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
+        SecretMode = true;
+    if (text.empty()) {
+        if (view) view->SetSearchText(kSearchPrompt);
+        if (SearchFlg) {
+            const std::string keep = Current() ? Current()->FolderName : std::string();
+            mData = mBufData;
+            const int found = MusicSort::IndexOf(mData, keep);
+            if (found >= 0) ListCnt = found;
+            SearchFlg = false;
+        }
+        ChangeMusic(false);
+        return;
+    }
+    if (view) view->SetSearchText(text);
+    if (!SearchFlg) {
+        SearchFlg = true;
+        mBufData = mData;
+    }
+    failedRestore_ = mData;
+    std::vector<maidata> found = MusicSort::Search(mBufData, text);
+    if (!found.empty()) {
+        mData = std::move(found);
+        ChangeMusic(false);
+        return;
+    }
+    mData = mBufData;
+    Host::Current().dialogs().ShowOk(kNotFound, "OK", [this] {
+        mData = failedRestore_;
+        ChangeMusic(false);
+    });
+}
+
+void ReadMusicList::MusicSearch() {
+    Host& host = Host::Current();
+    TextKeyboard& kb = host.keyboard();
+    if (!keyboardOpen) {
+        if (objSearchTarget && InputManager::OnTouchUp(objSearchTarget)) {
+            kb.Open(strSearchText);
+            keyboardOpen = true;
+        }
+        return;
+    }
+    if (kb.status() == TextKeyboard::Status::Visible) return;
+    keyboardOpen = false;
+    ApplySearch(kb.text());
+}
+
+bool ReadMusicList::Touched(int sensor) const {
+    return InputManager::OnTouch(sensors_[static_cast<size_t>(sensor)]);
+}
+
+bool ReadMusicList::Released(int sensor) const {
+    return InputManager::OnTouchUp(sensors_[static_cast<size_t>(sensor)]);
+}
+
+void ReadMusicList::StepHold(int sensor, bool touched, const std::function<void()>& step) {
+    const float dt = Host::Current().time().deltaTime;
+    if (!touched) {
+        isPush[sensor] = false;
+        PushTime[sensor] = 0;
+        return;
+    }
+    if (!isPush[sensor]) {
+        isPush[sensor] = true;
+        step();
+    }
+    PushTime[sensor] += dt;
+    // Frame times summed in floats fall a hair short of 0.5 s on the frame that reaches it.
+    if (PushTime[sensor] >= kHoldFirst - 1e-4f) {
+        step();
+        PushTime[sensor] = kHoldRepeat;
+    }
+}
+
+void ReadMusicList::FadeTo(const std::string& scene, float wait) {
+    Fadenow = true;
+    if (scrFade) {
+        scrFade->FadeStart(scene, wait);
+    } else if (Status s = Host::Current().scenes().LoadScene(scene); !s) {
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
+void ReadMusicList::Reload() {
+    LoadMusic(Source());
+    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+}
+
+void ReadMusicList::EnterFinal() {
+    PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+    nMode = static_cast<int>(PHASE::FINAL);
+    const maidata* r = Current();
+    if (view && r) {
+        std::string url;
+        if (r->No == LUMENFALL) {
+            url = "Lumenfall/bg";
+        } else if (r->No == SECRET_SONG) {
+            url = "secret/bg";
+        } else {
+            url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
+        }
+        view->SetFinal(r, url);
+        view->ShowPhase(nMode);
+    }
+}
+
+void ReadMusicList::LeaveFinal() {
+    PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
+    nMode = static_cast<int>(PHASE::MUSIC);
+    if (view) {
+        view->SetFinal(nullptr, "");
+        view->ShowPhase(nMode);
+        ChangeMusic(true);
+        if (const maidata* r = Current(); r && view->txtTitle[0])
+            view->txtTitle[0]->text = r->FolderName + "     ";
+    }
+}
+
+bool ReadMusicList::StartGame() {
+    Host& host = Host::Current();
+    const maidata* r = Current();
+    if (!r) return false;
+    const int d = DifCnt;
+    if (!r->ExistMusic[static_cast<size_t>(d)]) {
+        host.dialogs().ShowOk(kNoChart, "OK", [] {});
+        return false;
+    }
+    // A press while the preview still loads is ignored: the game takes over that player.
+    if (scrDemo && scrDemo->IsRunning()) return false;
+    const std::string path = SongPath(*r);
+    Preferences& prefs = host.preferences();
+    prefs.SetInt("SelectMusic_DifCnt", d);
+    // The chart that is about to be played is the one checked, the built-in songs' included.
+    Readmaidata reader;
+    std::string problem;
+    if (r->No == LUMENFALL) {
+        reader.ReadLumenfall(Resources::AssetDir());
+        problem = MaidataChecker::Check(reader.strInfo, d);
+    } else if (r->No == SECRET_SONG) {
+        reader.ReadSecret(Resources::AssetDir());
+        problem = MaidataChecker::Check(reader.strInfo, d);
+    } else {
+        ChartLocation where;
+        where.FolderPath = Define::FolderPath();
+        where.OnlineMode = OnlineMode;
+        where.SftpServerName = SftpServerName;
+        problem = MaidataChecker::Run(reader, path, where, d);
+    }
+    if (!problem.empty()) {
+        host.dialogs().ShowOk(problem, "OK", [] {});
+        return false;
+    }
+    if (scrDemo) scrDemo->SetDontDestroy(true);
+    if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
+    PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));
+
+    FileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
+    Level = r->Lv[static_cast<size_t>(d)];
+    MusicNo = r->No;
+    ScoreManager::BestScore = static_cast<float>(std::clamp<long long>(
+        [&] {
+            int v = 0;
+            return ChartText::ParseInt(r->Score[static_cast<size_t>(d)], v) ? v : 0;
+        }(),
+        0, INT32_MAX));
+    ScoreManager::BestRank = r->Rank[static_cast<size_t>(d)];
+    {
+        float lost = 0;
+        const auto& ads = r->ADScoreRemain[static_cast<size_t>(d)];
+        ScoreManager::BestAdsLost = ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
+    }
+    prefs.SetFloat("maidata_first", ParseOr(r->First[static_cast<size_t>(d)], 0.0f));
+    prefs.SetFloat("maidata_wait", ParseOr(r->Wait, 0.0f));
+    prefs.SetFloat("maidata_seek", ParseOr(r->Seek, 0.0f));
+    if (PracticeMode) {
+        prefs.SetInt("Practice_StartTime", 0);
+        const AudioSource* music = scrDemo ? scrDemo->asMusic : nullptr;
+        if (music && music->player().clip() && music->player().clip()->isLoaded()) {
+            const double length = music->player().clip()->length();
+            prefs.SetInt("Practice_LengthTime", static_cast<int>(std::min(length, 3599.0)));
+        }
+    }
+    if (scrDemo && scrDemo->asMusic) scrDemo->asMusic->player().Stop();
+    FadeTo(gameScene, 3.0f);
+    return true;
+}
+
+void ReadMusicList::SecretMusic() {
+    if (secretonce) return;
+    Host& host = Host::Current();
+    Preferences& prefs = host.preferences();
+    Level = "?";
+    ScoreManager::BestScore = prefs.GetFloat("SecretMusic_Vesperin_HiScore", 0);
+    secretonce = true;
+    PracticeMode = false;
+    Fadenow = true;
+    prefs.SetInt("SelectMusic_DifCnt", 4);
+    prefs.SetInt("conf_Auto", 0);
+    prefs.SetInt("conf_Life", 50);
+    prefs.SetInt("conf_DamageGreat", 1);
+    prefs.SetInt("conf_DamageGood", 1);
+    prefs.SetInt("conf_DamageMiss", 1);
+    prefs.SetFloat("maidata_first", 1.32f);
+    prefs.SetFloat("maidata_wait", 0);
+    prefs.SetFloat("maidata_seek", 0);
+    MusicNo = SECRET_SONG;
+    FileName.clear();
+    if (scrDemo) {
+        scrDemo->StopAndUnload();
+        // The game plays the hidden song's own music on the kept player: loaded now, not played.
+        scrDemo->SetAudio("secret/track", 0, "", "", true);
+        scrDemo->SetDontDestroy(true);
+    }
+    FadeTo(gameScene, 3.0f);
+}
+
+void ReadMusicList::Update() {
+    Host& host = Host::Current();
+    const Input& in = host.input();
+    const float dt = host.time().deltaTime;
+    if (Fadenow) return;
+    if (WaitInputTime < 0.1f) {
+        WaitInputTime += dt;
+        return;
+    }
+    if (SelectTime < 1.0f) SelectTime += dt;
+    // The search keyboard takes the keys while it is open.
+    if (keyboardOpen) {
+        MusicSearch();
+        return;
+    }
+
+    if (in.GetKeyDown(KeyCode::W) || Released(A2)) {
+        ++DifCnt;
+        ChangeDifficult();
+    }
+    if (in.GetKeyDown(KeyCode::S) || Released(A3)) {
+        --DifCnt;
+        ChangeDifficult();
+    }
+    if (in.GetKeyDown(KeyCode::Q) || Released(A8)) {
+        // The option screen opens here once it exists; until then only the sound answers.
+        PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    }
+    if (in.GetKeyDown(KeyCode::P) || Released(A7)) {
+        PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+        PracticeMode = !PracticeMode;
+        if (view) view->SetPractice(PracticeMode);
+    }
+
+    const bool anyUp = InputManager::OnTouchUpAny();
+    auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
+    const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
+                         Released(A5) || InputManager::OnTouchUp(sensorC_);
+    Preferences& prefs = host.preferences();
+
+    switch (static_cast<PHASE>(nMode)) {
+        case PHASE::FOLDER: {
+            auto move = [&](int by) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                FolderCnt += by;
+                ChangeFolderList();
+            };
+            StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
+            StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const bool canLeave = host.scenes().IsRegistered(modeSelectScene);
+            if (Released(A6) && canLeave) {
+                host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
+                    if (!yes) return;
+                    PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
+                    Host::Current().preferences().SetInt("SelectMusic_Phase", nMode);
+                    FadeTo(modeSelectScene, 0);
+                });
+            } else if (confirm && !pFolderList.empty()) {
+                PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+                nMode = static_cast<int>(PHASE::MUSIC);
+                prefs.SetInt("SelectMusic_Phase", 1);
+                if (view) view->ShowPhase(nMode);
+                OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
+            } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
+                prefs.SetInt("SelectMusic_Phase", nMode);
+                FadeTo(modeSelectScene, 0);
+            } else if (in.GetKeyDown(KeyCode::R)) {
+                if (SecretMode) {
+                    SecretMusic();
+                    return;
+                }
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                Reload();
+                ChangeFolderList();
+            }
+            break;
+        }
+        case PHASE::MUSIC: {
+            auto move = [&](int by) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                ListCnt += by;
+                ChangeMusic(false);
+            };
+            StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
+            StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            bool sortChange = false;
+            if (objSortTarget) {
+                if (!SortPush && InputManager::OnTouchDown(objSortTarget)) {
+                    SortPush = true;
+                } else if (SortPush && InputManager::OnTouchUp(objSortTarget)) {
+                    SortPush = false;
+                    nowSortType = nowSortType + 1 >= static_cast<int>(SORT_TYPE::MAX) ? 0 : nowSortType + 1;
+                    sortChange = true;
+                } else if (SortPush && !InputManager::OnTouch(objSortTarget)) {
+                    SortPush = false;
+                    SortOrder = SortOrder == 1 ? 0 : 1;
+                    sortChange = true;
+                }
+            }
+            if (in.GetKeyDown(KeyCode::M)) {
+                nowSortType = nowSortType + 1 >= static_cast<int>(SORT_TYPE::MAX) ? 0 : nowSortType + 1;
+                sortChange = true;
+            }
+            if (in.GetKeyDown(KeyCode::N)) {
+                SortOrder = SortOrder == 1 ? 0 : 1;
+                sortChange = true;
+            }
+            if (sortChange) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                MusicSort(nowSortType, SortOrder);
+            }
+            if (confirm && !mData.empty()) {
+                if (OnlineMode) break;  // waits for the song's download (online mode)
+                EnterFinal();
+            } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+                PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
+                nMode = static_cast<int>(PHASE::FOLDER);
+                prefs.SetInt("SelectMusic_Phase", 0);
+                ChangeFolderList();
+                if (scrDemo) scrDemo->StopAndUnload();
+                if (view) view->ShowPhase(nMode);
+            } else if (in.GetKeyDown(KeyCode::R)) {
+                if (SecretMode) {
+                    SecretMusic();
+                    return;
+                }
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                Reload();
+                OpenFolderList(pFolderList[static_cast<size_t>(
+                    std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))]);
+            } else if (in.GetKeyDown(KeyCode::K) && !mData.empty()) {
+                ListCnt = host.random().Range(0, static_cast<int>(mData.size()));
+                ChangeMusic(false);
+                EnterFinal();
+            } else {
+                MusicSearch();
+            }
+            break;
+        }
+        case PHASE::FINAL: {
+            if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+                LeaveFinal();
+            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
+                       Released(A5)) {
+                StartGame();
+            }
+            break;
+        }
+        default:
+            nMode = static_cast<int>(PHASE::FOLDER);
+            break;
+    }
+}
+
+}  // namespace korvex

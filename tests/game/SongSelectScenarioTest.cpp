@@ -1,0 +1,377 @@
+// The song-select screen in the headless host, driven by scripted keys and touches: folders, songs,
+// sort and search, the difficulty choice, the checker's dialog, a play and the way back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Define.h"
+#include "core/ScoreFile.h"
+#include "gameplay/CreateNotes.h"
+#include "input/InputManager.h"
+#include "library/DemoMusic.h"
+#include "library/ReadMusicList.h"
+#include "library/SelectMusicScreen.h"
+#include "library/SelectMusicView.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/ImageCanvas.h"
+#include "platform/Pictures.h"
+#include "platform/Preferences.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/headless/HeadlessHost.h"
+#include "scoring/ScoreManager.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace korvex {
+namespace {
+
+class SongSelectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = Define::FolderPath();
+        Define::SetFolderPath(data_.path());
+        ReadMusicList::Reset();
+        CreateNotes::Reset();
+        ScoreManager::Reset();
+        InputManager::Reset();
+        const std::string taps = "&wholebpm=120\n&first=0\n&inote_1=(120){4}1,3,5,7,E\n";
+        Song("Pop/Alpha",
+             "&title=Alpha\n&title_ruby=a\n&artist=Ann\n&wholebpm=120\n&lv_1=3\n&des_1=Me\n" + taps, true);
+        Song("Pop/Beta", "&title=Beta\n&title_ruby=b\n&artist=Sky Band\n&lv_1=12+\n&inote_1=1,E\n", false);
+        // Beta's records: an ALL PERFECT at the top rank.
+        std::string records(ScoreFile::BOM);
+        for (int d = 0; d < 7; ++d) {
+            for (int f = 0; f < ScoreFile::MAX; ++f) {
+                std::string v(ScoreFile::BlankValue(f));
+                if (d == 0 && f == ScoreFile::SCORE) v = "1005000";
+                if (d == 0 && f == ScoreFile::ACHIEVEMENT) v = "100.50";
+                if (d == 0 && f == ScoreFile::RANK) v = "SSS+";
+                if (d == 0 && f == ScoreFile::SCORE_REMAIN) v = "0";
+                if (d == 0 && f == ScoreFile::PLAYED) v = "1234";
+                if (d == 0 && (f == ScoreFile::AP || f == ScoreFile::FC)) v = "true";
+                records += std::string(ScoreFile::Key(f)) + std::to_string(d + 1) + "=" + v + "\r\n";
+            }
+        }
+        ASSERT_TRUE(Files::CreateFolders(data_ / "save/Pop/Beta"));
+        ASSERT_TRUE(Files::WriteText(data_ / "save/Pop/Beta/achisav.txt", records));
+        Song("Pop/Gamma ─ a very long song title that has to scroll",
+             "&title=ガンマ　とても長い曲名が流れていく\n&title_ruby=c\n&artist=歌い手\n&lv_1=7\n&inote_1=1,"
+             "E\n",
+             false);
+        Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(0)1,E\n", false);
+        Song("Rock/Epsilon", "&title=Epsilon\n&title_ruby=e\n&lv_4=14\n&inote_4=1,E\n", false);
+        host_.emplace(600, 960, 1.0 / 120.0);
+        SelectMusicScreen::Register(host_->scenes());
+        shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
+    }
+    void TearDown() override {
+        host_.reset();
+        Define::SetFolderPath(saved_);
+        ReadMusicList::Reset();
+        InputManager::Reset();
+    }
+
+    void Song(const std::string& path, const std::string& chart, bool media) {
+        const std::string folder = data_ / ("score/" + path);
+        ASSERT_TRUE(Files::CreateFolders(folder));
+        ASSERT_TRUE(Files::WriteText(folder + "/maidata.txt", chart));
+        if (!media) return;
+        std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3",
+                                   folder + "/track.mp3");
+        ImageCanvas canvas(64, 64, {0.1f, 0.3f, 0.8f, 1});
+        canvas.FillCircle(32, 32, 24, {1, 0.8f, 0.2f, 1});
+        ASSERT_TRUE(SavePng(canvas.Take(), folder + "/bg.jpg"));
+    }
+
+    HeadlessHost& host() { return *host_; }
+    void Press(KeyCode key) {
+        const double t = host().hostTime();
+        host().Key(t + 0.001, key, true);
+        host().Key(t + 0.02, key, false);
+        host().RunFor(0.1);
+    }
+    void Hold(KeyCode key, double seconds) {
+        const double t = host().hostTime();
+        host().Key(t + 0.001, key, true);
+        host().Key(t + 0.001 + seconds, key, false);
+        host().RunFor(seconds + 0.05);
+    }
+    void Shot(const std::string& name) {
+        // The pictures arrive from their worker in real time, the host's clock runs faster.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        host().RunFor(0.05);
+        const std::string path = shots_ + "/" + name;
+        ASSERT_TRUE(host().RenderToPng(path).ok()) << path;
+    }
+    ReadMusicList& list() {
+        GameObject* o = GameObject::FindWithTag("MusicList");
+        EXPECT_NE(o, nullptr);
+        return *o->GetComponent<ReadMusicList>();
+    }
+    SelectMusicView& view() { return *list().view; }
+    std::vector<std::string> Browsed() {
+        std::vector<std::string> names;
+        for (const auto& r : list().mData) names.push_back(r.FolderName);
+        return names;
+    }
+    std::string CurrentName() { return list().Current() ? list().Current()->FolderName : "(none)"; }
+    void Open() {
+        ASSERT_TRUE(host().LoadScene(std::string(SelectMusicScreen::NAME)).ok());
+        host().RunFor(0.3);
+    }
+
+    ScratchFolder data_;
+    std::string saved_;
+    std::string shots_;
+    std::optional<HeadlessHost> host_;
+};
+
+TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
+    Open();
+    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
+    EXPECT_EQ(list().pFolderList, (std::vector<std::string>{"ALL MUSIC", "Pop", "Rock"}));
+    EXPECT_EQ(view().txtFolder[0]->text, "ALL MUSIC");
+    EXPECT_EQ(view().txtFolderInfo->text, "AP:1/6\u3000FC:1/6\u3000Remain:0");
+    Shot("select-folders.png");
+
+    // Down to "Pop", open it: its three songs by reading.
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(list().FolderCnt, 1);
+    EXPECT_EQ(host().preferences().GetString("SelectMusic_ParentFolder"), "Pop");
+    Press(KeyCode::Return);
+    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 1);
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
+                                                   "Gamma ─ a very long song title that has to scroll"}));
+    EXPECT_EQ(CurrentName(), "Alpha");
+    // Holding "next" for 1 s steps 1 + 1 + 5 times: 7 songs on in a list of three is one on.
+    Hold(KeyCode::DownArrow, 1.03);
+    EXPECT_EQ(list().ListCnt, 7 % 3);
+    Press(KeyCode::UpArrow);
+    Press(KeyCode::UpArrow);
+    EXPECT_EQ(CurrentName(), "Gamma ─ a very long song title that has to scroll");
+    Shot("select-songs.png");
+
+    // Sort by level, then descending: the current song stays selected.
+    Press(KeyCode::M);
+    EXPECT_EQ(list().nowSortType, 1);
+    EXPECT_EQ(view().txtSort[0]->text, "レベル");
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{
+                             "Alpha", "Gamma ─ a very long song title that has to scroll", "Beta"}));
+    EXPECT_EQ(CurrentName(), "Gamma ─ a very long song title that has to scroll");
+    Press(KeyCode::N);
+    EXPECT_EQ(view().txtSort[1]->text, "降順");
+    EXPECT_EQ(Browsed().front(), "Beta");
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortOrder"), 0);
+    Press(KeyCode::N);
+    Press(KeyCode::M);
+    Press(KeyCode::M);
+    Press(KeyCode::M);
+    EXPECT_EQ(list().nowSortType, 0);
+
+    // Search by artist with a tap on the search field; a failed search brings the result back.
+    const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
+    host().Tap(host().hostTime() + 0.01, 0, field);
+    host().RunFor(0.2);
+    ASSERT_TRUE(host().headlessKeyboard().isVisible());
+    host().headlessKeyboard().Type("sky");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.1);
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{"Beta"}));
+    EXPECT_EQ(view().txtSearch_Music->text, "sky");
+    // Its records as the details show them: grouped digits, the tier colour, the AP mark alone.
+    EXPECT_EQ(view().txtHiScore->text, "1,005,000");
+    EXPECT_EQ(view().txtHiAchieve->text, "100.50%");
+    EXPECT_EQ(view().txtPlayCnt->text, "1,234");
+    EXPECT_EQ(view().txtRank->color, SelectMusicView::GOLD);
+    EXPECT_EQ(view().txtScoreRemain->color, SelectMusicView::GOLD);
+    EXPECT_TRUE(view().objAP[0]->activeSelf());
+    EXPECT_FALSE(view().objFC[0]->activeSelf());
+    Shot("select-search.png");
+    host().Tap(host().hostTime() + 0.01, 0, field);
+    host().RunFor(0.2);
+    host().headlessKeyboard().SetText("nothing like it");
+    host().headlessKeyboard().Cancel();  // a cancelled keyboard still searches
+    host().RunFor(0.1);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host().dialogs().currentMessage(), "楽曲が見つかりませんでした");
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{"Beta"}));
+    // Clearing the text restores the folder with the song found kept selected.
+    host().Tap(host().hostTime() + 0.01, 0, field);
+    host().RunFor(0.2);
+    host().headlessKeyboard().SetText("");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.1);
+    EXPECT_EQ(Browsed().size(), 3u);
+    EXPECT_EQ(CurrentName(), "Beta");
+    EXPECT_EQ(view().txtSearch_Music->text, "楽曲を検索する");
+
+    // Alpha: confirm, a difficulty without a chart is refused, its own starts the game.
+    Press(KeyCode::UpArrow);
+    ASSERT_EQ(CurrentName(), "Alpha");
+    host().RunFor(2.0);  // the preview loads after the greeting
+    Press(KeyCode::Return);
+    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(view().txtTitle[0]->text, "Alpha     ");
+    EXPECT_FALSE(view().objMusicMask[1]->activeSelf());
+    Shot("select-difficulty.png");
+    Press(KeyCode::W);
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 1);
+    Press(KeyCode::Return);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host().dialogs().currentMessage(), "選択した難易度の譜面がありません。");
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    Press(KeyCode::S);
+    host().preferences().SetInt("conf_Auto", 1);
+    Press(KeyCode::Return);
+    EXPECT_TRUE(list().Fadenow);
+    EXPECT_EQ(ReadMusicList::FileName, "Pop/Alpha");
+    EXPECT_EQ(ReadMusicList::Level, "3");
+    EXPECT_EQ(ReadMusicList::MusicNo, list().Current()->No);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
+    EXPECT_FLOAT_EQ(ScoreManager::BestScore, 0);
+    EXPECT_EQ(ScoreManager::BestRank, "-");
+    EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 60))
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    // The play ran to its end or its ALL PERFECT production (not a music error), all four taps played.
+    EXPECT_TRUE(CreateNotes::EndReason == 1 || CreateNotes::EndReason == 2) << CreateNotes::EndReason;
+    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    host().RunFor(0.5);
+
+    // Back at the same place: the song list of "Pop" on Alpha.
+    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(list().FolderCnt, 1);
+    EXPECT_EQ(CurrentName(), "Alpha");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("PlayMusic").size(), 1u);
+}
+
+TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
+    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    Open();
+    // The stored place: the song list of "Rock" on Delta.
+    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(CurrentName(), "Delta");
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host().dialogs().currentMessage(), "BPMを0にすることはできません。");
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    EXPECT_FALSE(list().Fadenow);
+    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+
+    // Back twice to the folders, over to "ALL MUSIC", where the built-in song comes first.
+    Press(KeyCode::Escape);
+    Press(KeyCode::Escape);
+    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 0);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    EXPECT_EQ(list().pFolderList[list().FolderCnt], "ALL MUSIC");
+    EXPECT_EQ(list().mData.size(), 6u);
+    // Difficulty 3: only Epsilon has a chart; the level sort puts the songs without one first.
+    for (int i = 0; i < 3; ++i) Press(KeyCode::W);
+    Press(KeyCode::M);
+    EXPECT_EQ(Browsed().back(), "Epsilon");
+    Press(KeyCode::M);
+    Press(KeyCode::M);
+    Press(KeyCode::M);
+    for (int i = 0; i < 3; ++i) Press(KeyCode::S);
+    // Ascending reading: "Lumenfall" sorts among the others; find it.
+    while (CurrentName() != "Lumenfall") Press(KeyCode::DownArrow);
+    host().RunFor(2.0);
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    EXPECT_EQ(host().dialogs().currentMessage(), nullptr);
+    EXPECT_TRUE(list().Fadenow);
+    EXPECT_EQ(ReadMusicList::MusicNo, -1);
+    EXPECT_EQ(ReadMusicList::FileName, "");
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+}
+
+TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
+    // Alpha's track and picture exist one folder over: a chart naming them is not served them.
+    Song("Pop/Zeta",
+         "&title=Zeta\n&title_ruby=z\n&track=../Alpha/track.mp3\n&bg=../Alpha/bg.jpg\n&inote_1=1,E\n", false);
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString("SelectMusic_FileName", "Zeta");
+    Open();
+    ASSERT_EQ(CurrentName(), "Zeta");
+    host().RunFor(2.0);
+    EXPECT_FALSE(list().bExsitSong);
+    EXPECT_EQ(list().scrDemo->asMusic->player().clip(), nullptr);
+    Press(KeyCode::Return);
+    Shot("select-zeta.png");
+    EXPECT_FALSE(view().srBgImage->enabled);
+    EXPECT_FALSE(view().srJacket->enabled);
+}
+
+TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    Open();
+    const Vector2 caption = host().WorldToScreen({3.0f, 10.2f});
+    host().Tap(host().hostTime() + 0.01, 0, caption);
+    host().RunFor(0.2);
+    EXPECT_EQ(list().nowSortType, 1);
+    EXPECT_EQ(list().SortOrder, 1);
+    const double t = host().hostTime();
+    host().TouchDown(t + 0.01, 0, caption);
+    host().TouchMove(t + 0.05, 0, host().WorldToScreen({0, 7.0f}));
+    host().TouchUp(t + 0.1, 0, host().WorldToScreen({0, 7.0f}));
+    host().RunFor(0.2);
+    EXPECT_EQ(list().nowSortType, 1);
+    EXPECT_EQ(list().SortOrder, 0);
+    EXPECT_EQ(Browsed().front(), "Beta");
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortType"), 1);
+    // Three more taps come round to the reading again.
+    for (int i = 0; i < 3; ++i) {
+        host().Tap(host().hostTime() + 0.01, 0, caption);
+        host().RunFor(0.2);
+    }
+    EXPECT_EQ(list().nowSortType, 0);
+}
+
+TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
+    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    Open();
+    EXPECT_FALSE(ReadMusicList::SecretMode);  // cleared with every new screen
+    const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
+    host().Tap(host().hostTime() + 0.01, 0, field);
+    host().RunFor(0.2);
+    host().headlessKeyboard().Type("vesperine");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.1);
+    EXPECT_TRUE(ReadMusicList::SecretMode);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);  // not listed: nothing found
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    Press(KeyCode::R);
+    EXPECT_EQ(ReadMusicList::MusicNo, -2);
+    EXPECT_EQ(ReadMusicList::Level, "?");
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
+    EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+}
+
+}  // namespace
+}  // namespace korvex
