@@ -245,7 +245,12 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(ScoreManager::BestRank, "-");
     EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
-    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 60))
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    // The result screen, then its NEXT back to the browser.
+    host().RunFor(1.0);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 10))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
     // The play ran to its end or its ALL PERFECT production (not a music error), all four taps played.
     EXPECT_TRUE(CreateNotes::EndReason == 1 || CreateNotes::EndReason == 2) << CreateNotes::EndReason;
