@@ -1,6 +1,7 @@
 #include "app/PlayCommand.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,7 @@ class SyncWatch : public Component {
         // This runs before the driver in each frame: the clock it reads is last frame's, so it is
         // compared with the position read last frame, just before that clock was set.
         const double position = source->player().time() - seek_;
+        const auto readAt = std::chrono::steady_clock::now();
         if (lastPosition_ >= 0) {
             const double gap = CreateNotes::nowTime - lastPosition_;
             ++frames;
@@ -219,6 +221,11 @@ class SyncWatch : public Component {
             if (CreateNotes::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
                 settledGaps.push_back(std::fabs(gap));
+                // How far the position's move since the last frame strays from the monotonic clock's:
+                // the position's own smoothness, apart from how the game clock follows it.
+                const double elapsed = std::chrono::duration<double>(readAt - lastReadAt_).count();
+                settledSteps.push_back(
+                    std::fabs(position - lastPosition_ - elapsed * source->player().pitch()));
             }
             if (lastPosition_ != positionBefore_) {
                 ++updates;
@@ -228,15 +235,15 @@ class SyncWatch : public Component {
         }
         positionBefore_ = lastPosition_;
         lastPosition_ = position;
+        lastReadAt_ = readAt;
         lastTime = CreateNotes::nowTime;
     }
     static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
     static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
     static inline long frames = 0, updates = 0, backwards = 0, still = 0;
-    static inline std::vector<double> settledGaps;
-    static double Percentile(double p) {
-        if (settledGaps.empty()) return 0;
-        std::vector<double> g = settledGaps;
+    static inline std::vector<double> settledGaps, settledSteps;
+    static double Percentile(double p, std::vector<double> g = settledGaps) {
+        if (g.empty()) return 0;
         const auto k = static_cast<std::ptrdiff_t>(p * static_cast<double>(g.size() - 1));
         std::nth_element(g.begin(), g.begin() + k, g.end());
         return g[static_cast<std::size_t>(k)];
@@ -245,6 +252,7 @@ class SyncWatch : public Component {
   private:
     float seek_;
     double lastPosition_ = -1, positionBefore_ = -1;
+    std::chrono::steady_clock::time_point lastReadAt_{};
 };
 
 // Saves the screen when the game clock passes the asked times.
@@ -548,9 +556,11 @@ int RunPlayCommand(int argc, char** argv) {
             gaps.empty() ? 100.0 : 100.0 * static_cast<double>(within) / static_cast<double>(gaps.size()));
         std::fprintf(stderr,
                      "sync: after the first %.0f s: 99.9th percentile %.2f ms; the music's position stood "
-                     "still in %ld frames and went back in %ld\n",
+                     "still in %ld frames and went back in %ld; from frame to frame it moved with the "
+                     "monotonic clock to within %.2f ms (median), %.2f ms (99th percentile)\n",
                      SyncWatch::SETTLED, SyncWatch::Percentile(0.999) * 1000, SyncWatch::still,
-                     SyncWatch::backwards);
+                     SyncWatch::backwards, SyncWatch::Percentile(0.5, SyncWatch::settledSteps) * 1000,
+                     SyncWatch::Percentile(0.99, SyncWatch::settledSteps) * 1000);
     }
     return 0;
 }
