@@ -1,6 +1,7 @@
 #include "app/PlaySession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -145,6 +146,7 @@ class SyncWatch : public Component {
         // This runs before the driver in each frame: the clock it reads is last frame's, so it is
         // compared with the position read last frame, just before that clock was set.
         const double position = source->player().time() - seek_;
+        const auto readAt = std::chrono::steady_clock::now();
         if (lastPosition_ >= 0) {
             const double gap = CreateNotes::nowTime - lastPosition_;
             ++frames;
@@ -155,6 +157,11 @@ class SyncWatch : public Component {
             if (CreateNotes::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
                 settledGaps.push_back(std::fabs(gap));
+                // How far the position's move since the last frame strays from the monotonic clock's:
+                // the position's own smoothness, apart from how the game clock follows it.
+                const double elapsed = std::chrono::duration<double>(readAt - lastReadAt_).count();
+                settledSteps.push_back(
+                    std::fabs(position - lastPosition_ - elapsed * source->player().pitch()));
             }
             if (lastPosition_ != positionBefore_) {
                 ++updates;
@@ -164,20 +171,21 @@ class SyncWatch : public Component {
         }
         positionBefore_ = lastPosition_;
         lastPosition_ = position;
+        lastReadAt_ = readAt;
         lastTime = CreateNotes::nowTime;
     }
     static void Clear() {
         largest = largestAny = largestSettled = last = lastTime = 0;
         frames = updates = backwards = still = 0;
         settledGaps.clear();
+        settledSteps.clear();
     }
     static constexpr double SETTLED = 2.0;  // seconds of play before the clock has caught the music
     static inline double largest = 0, largestAny = 0, largestSettled = 0, last = 0, lastTime = 0;
     static inline long frames = 0, updates = 0, backwards = 0, still = 0;
-    static inline std::vector<double> settledGaps;
-    static double Percentile(double p) {
-        if (settledGaps.empty()) return 0;
-        std::vector<double> g = settledGaps;
+    static inline std::vector<double> settledGaps, settledSteps;
+    static double Percentile(double p, std::vector<double> g = settledGaps) {
+        if (g.empty()) return 0;
         const auto k = static_cast<std::ptrdiff_t>(p * static_cast<double>(g.size() - 1));
         std::nth_element(g.begin(), g.begin() + k, g.end());
         return g[static_cast<std::size_t>(k)];
@@ -186,6 +194,7 @@ class SyncWatch : public Component {
   private:
     float seek_;
     double lastPosition_ = -1, positionBefore_ = -1;
+    std::chrono::steady_clock::time_point lastReadAt_{};
 };
 
 // Saves the screen when the game clock passes the asked times.
