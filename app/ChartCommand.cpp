@@ -228,6 +228,9 @@ int RunCheck(const Arguments& a) {
         if (!run.result.ok) message = run.result.message;
     }
     if (message.empty()) {
+        // What the game passes over plays without it: a warning before the "OK".
+        if (const std::string warning = MaidataChecker::Warning(reader.strInfo, d); !warning.empty())
+            std::printf("%s\n", warning.c_str());
         std::printf("OK\n");
         return 0;
     }
@@ -274,6 +277,10 @@ std::string TimelineJson(const BuildRun& run, float first) {
     j.Int(b.SlideNum);
     j.Key("break");
     j.Int(b.BreakNum);
+    j.Key("touch");
+    j.Int(b.TouchNum);
+    j.Key("touch_hold");
+    j.Int(b.TouchHoldNum);
     j.End('}');
     j.Key("answer_times");
     j.Begin('[');
@@ -334,13 +341,31 @@ std::string TimelineJson(const BuildRun& run, float first) {
                                            ChartText::Contains(b.NotePos[n.cell], '/'));
         j.Begin('{');
         j.Key("kind");
-        j.String(n.registered ? Define::JudgeNoteTypeName(n.judgeType) : "SLIDE_NO_HEAD");
+        if (n.Template == NotePlan::TOUCH)
+            j.String("TOUCH");
+        else if (n.Template == NotePlan::TOUCH_HOLD)
+            j.String("TOUCH_HOLD");
+        else
+            j.String(n.registered ? Define::JudgeNoteTypeName(n.judgeType) : "SLIDE_NO_HEAD");
         j.Key("button");
-        j.Int(n.button);
+        if (n.sensor >= 0)
+            j.Null();
+        else
+            j.Int(n.button);
+        if (n.sensor >= 0) {
+            j.Key("sensor");
+            j.String(Define::SensorName(n.sensor));
+        }
+        j.Key("firework");
+        j.Bool(n.firework);
+        j.Key("break");
+        j.Bool(n.isBreak);
+        j.Key("ex");
+        j.Bool(n.isEx);
         j.Key("time");
         j.Number(n.time);
         j.Key("end");
-        j.Number(IsHold(n) ? n.time + n.holdLength : n.time);
+        j.Number(IsHold(n) || n.Template == NotePlan::TOUCH_HOLD ? n.time + n.holdLength : n.time);
         j.Key("hispeed");
         j.Number(n.HiSpeed);
         j.Key("each");
@@ -393,6 +418,11 @@ std::string TimelineJson(const BuildRun& run, float first) {
             j.End('}');
         }
     }
+    j.End(']');
+
+    j.Key("warnings");
+    j.Begin('[');
+    for (const std::string& w : b.Warnings) j.String(w);
     j.End(']');
 
     j.Key("error");

@@ -103,6 +103,9 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
                 obj = MakeTap(note);
             }
             break;
+        case NotePlan::MOVE_TOUCH:
+        case NotePlan::MOVE_TOUCH_HOLD:
+            break;
     }
     if (!obj) return;
     notes_.push_back(obj);
