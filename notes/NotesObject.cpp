@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "notes/FireworkBurst.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -96,6 +97,13 @@ ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
     miss.no = NoteNo;
     miss.timing = ScoreKeeper::TIMING::EXACT;
     return miss;
+}
+
+void NotesObject::Burst() const {
+    if (!firework) return;
+    if (GameObject* o = GameObject::FindWithTag(FireworkBurst::TAG)) {
+        if (auto* burst = o->GetComponent<FireworkBurst>()) burst->Fire();
+    }
 }
 
 void NotesObject::ShowLine(bool shown) const {

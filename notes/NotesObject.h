@@ -53,6 +53,8 @@ class NotesObject : public Component {
     float SEVolume = 0;
     // Practice mode: play starts at the clock of SetInit (ReadMusicList::PracticeMode).
     bool PracticeMode = false;
+    // "f": judging the note sets off the firework over the field (the object tagged "Firework").
+    bool firework = false;
 
     // A judgement by the judge engine (or the note itself in auto play): a Define::JUDGE code and
     // how late the touch was (negative: early).
@@ -99,6 +101,8 @@ class NotesObject : public Component {
     // The MISS a tap-shaped note reports itself when its GOOD window has passed unjudged.
     ScoreKeeper::Judgement MissOf(bool isBreak) const;
     void ShowLine(bool shown) const;
+    // The firework of a note written with "f"; nothing for the others.
+    void Burst() const;
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;
