@@ -161,11 +161,14 @@ void SensorLayout::Apply(const Sets& sets, const Preferences& prefs) {
         if (!s) continue;
         auto* col = s->GetComponent<CircleCollider2D>();
         const std::string& tag = s->tag();
-        // D lies on the rim like A, E between the rings like B.
-        if (tag.find("Sensor_A") != std::string::npos || tag.find("Sensor_D") != std::string::npos)
-            col->SetRadius(radA);
+        // D lies on the rim between two A circles, E between the rings: half the A and B
+        // radii, so that they stand out from the circles they lie between.
+        if (tag.find("Sensor_D") != std::string::npos)
+            col->SetRadius(radA * 0.5f);
         else if (tag.find("Sensor_E") != std::string::npos)
-            col->SetRadius(radB);
+            col->SetRadius(radB * 0.5f);
+        else if (tag.find("Sensor_A") != std::string::npos)
+            col->SetRadius(radA);
         else if (tag.find("Sensor_B") != std::string::npos)
             col->SetRadius(radB);
         else if (tag.find("Sensor_C") != std::string::npos)
