@@ -209,18 +209,20 @@ NoteToken NoteToken::Read(std::string_view t) {
         if (hold) return Unreadable();
         // Marks the creators have always looked for anywhere in a slide token.
         const bool pathMarks = n.path.find_first_of("bx$") != std::string::npos;
+        const bool newMarks = n.path.find_first_of("f?!") != std::string::npos;
         for (char c : n.path) {
             if (c == 'b') n.isBreak = true;
             if (c == 'x') n.isEx = true;
             if (c == '$') n.isStar = true;
+            if (c == 'f') n.firework = true;
+            if (c == '?' || c == '!') question = true;
+            if (c == '!') n.starOnStart = true;
         }
-        std::erase(n.path, 'b');
-        std::erase(n.path, 'x');
-        std::erase(n.path, '$');
-        if (n.path.find_first_of("?!f`h") != std::string::npos) return Unreadable();
+        for (char c : {'b', 'x', '$', 'f', '?', '!'}) std::erase(n.path, c);
+        if (n.path.find_first_of("`h") != std::string::npos) return Unreadable();
         n.noHead = n.isStar || question;
         n.legacy_ = !leading && !n.firework && !question && !(n.isBreak && (n.isEx || n.isStar)) &&
-                    !secondsLength && !pathMarks;
+                    !secondsLength && !pathMarks && !newMarks;
         return n;
     }
     if (question) return Unreadable();

@@ -73,6 +73,7 @@ TEST(NotationTest, EveryWrittenNoteBuildsAsWhatItSays) {
         {"1?-5[8:1]", "objSlide:1(nohead)", 0, 0, 1, 0, 0, 0},
         {"1!-5[8:1]", "objSlide:1(nohead)+!", 0, 0, 1, 0, 0, 0},
         {"1$bx", "objSlideTapOnlyBreak:1+b+x", 0, 0, 0, 1, 0, 0},
+        {"1-5f[8:1]", "objSlide:1+f", 1, 0, 1, 0, 0, 0},
         {"1-5[0.5##1]", "objSlide:1", 1, 0, 1, 0, 0, 0},
         {"1`2`3", "objEach:1 objEach:2 objEach:3", 3, 0, 0, 0, 0, 0},
         {"71`Cf", "objEach:7 objEach:1 objTouch:C+f", 3, 0, 0, 0, 1, 0},
