@@ -33,7 +33,8 @@ const char* const kCheckHelp =
     "\n"
     "Runs the chart checker the song browser runs, then the timeline build, on the chart\n"
     "file FILE (a maidata.txt). Prints OK and exits 0, or prints the first fault exactly as\n"
-    "the game's dialog shows it and exits 1.\n"
+    "the game's dialog shows it and exits 1. A note the game cannot read is passed over, not a\n"
+    "fault: the first one is named on a line before the OK.\n"
     "\n"
     "  --builtin NAME  one of the built-in songs' charts instead of a file\n"
     "  --difficulty D  difficulty 0 (EASY) .. 6 (UTAGE); default: the first with a note stream\n"
@@ -49,7 +50,9 @@ const char* const kTimelineHelp =
     "prints it as one JSON object (the only output form; --json is accepted for clarity):\n"
     "tempo, first offset, end marker, last timing, note counts, answer-sound times, stops,\n"
     "fades, judge-line switches, life changes, every note made and every slide path with its\n"
-    "star's times and parts. Times are seconds on the game clock.\n"
+    "star's times and parts, and the checker's warning for every token passed over. Touch\n"
+    "notes are kinds TOUCH and TOUCH_HOLD with their \"sensor\" (A1..E8, C) and no button;\n"
+    "every note tells \"firework\", \"break\" and \"ex\". Times are seconds on the game clock.\n"
     "\n"
     "  --difficulty D  difficulty 0 (EASY) .. 6 (UTAGE); default: the first with a note stream\n"
     "  --mirror        mirror option on\n"
@@ -228,6 +231,9 @@ int RunCheck(const Arguments& a) {
         if (!run.result.ok) message = run.result.message;
     }
     if (message.empty()) {
+        // What the game passes over plays without it: a warning before the "OK".
+        if (const std::string warning = MaidataChecker::Warning(reader.strInfo, d); !warning.empty())
+            std::printf("%s\n", warning.c_str());
         std::printf("OK\n");
         return 0;
     }
@@ -274,6 +280,10 @@ std::string TimelineJson(const BuildRun& run, float first) {
     j.Int(b.SlideNum);
     j.Key("break");
     j.Int(b.BreakNum);
+    j.Key("touch");
+    j.Int(b.TouchNum);
+    j.Key("touch_hold");
+    j.Int(b.TouchHoldNum);
     j.End('}');
     j.Key("answer_times");
     j.Begin('[');
@@ -334,13 +344,31 @@ std::string TimelineJson(const BuildRun& run, float first) {
                                            ChartText::Contains(b.NotePos[n.cell], '/'));
         j.Begin('{');
         j.Key("kind");
-        j.String(n.registered ? Define::JudgeNoteTypeName(n.judgeType) : "SLIDE_NO_HEAD");
+        if (n.Template == NotePlan::TOUCH)
+            j.String("TOUCH");
+        else if (n.Template == NotePlan::TOUCH_HOLD)
+            j.String("TOUCH_HOLD");
+        else
+            j.String(n.registered ? Define::JudgeNoteTypeName(n.judgeType) : "SLIDE_NO_HEAD");
         j.Key("button");
-        j.Int(n.button);
+        if (n.sensor >= 0)
+            j.Null();
+        else
+            j.Int(n.button);
+        if (n.sensor >= 0) {
+            j.Key("sensor");
+            j.String(Define::SensorName(n.sensor));
+        }
+        j.Key("firework");
+        j.Bool(n.firework);
+        j.Key("break");
+        j.Bool(n.isBreak);
+        j.Key("ex");
+        j.Bool(n.isEx);
         j.Key("time");
         j.Number(n.time);
         j.Key("end");
-        j.Number(IsHold(n) ? n.time + n.holdLength : n.time);
+        j.Number(IsHold(n) || n.Template == NotePlan::TOUCH_HOLD ? n.time + n.holdLength : n.time);
         j.Key("hispeed");
         j.Number(n.HiSpeed);
         j.Key("each");
@@ -393,6 +421,11 @@ std::string TimelineJson(const BuildRun& run, float first) {
             j.End('}');
         }
     }
+    j.End(']');
+
+    j.Key("warnings");
+    j.Begin('[');
+    for (const std::string& w : b.Warnings) j.String(w);
     j.End(']');
 
     j.Key("error");

@@ -38,6 +38,7 @@ struct Tally {
     int tapNum = 0, holdNum = 0, slideNum = 0, breakNum = 0, noteCount = 0;
     int stops = 0, fades = 0, lifeChanges = 0, judgeLines = 0, ignoredTempo = 0, ignoredDivisor = 0;
     int cells = 0, commentCells = 0, cellsAfterEnd = 0, noEnd = 0, mismatchedCells = 0;
+    int written = 0, warnings = 0;  // notes the tokens name; the build's warnings
 };
 
 void Example(Tally& t, const std::string& kind, const std::string& token) {
@@ -120,18 +121,21 @@ std::string PassedKind(const std::string& token, const Single& alone) {
 // Read tokens with marks the grammar does not know: they make their note, the mark is lost.
 void Marks(Tally& t, const std::string& token) {
     const size_t open = token.find('[');
-    const std::string_view head = std::string_view(token).substr(0, open);
-    if (ChartText::Contains(head, 'f')) t.marks["firework mark f (ignored)"]++;
     if (open != std::string::npos) {
         const std::string_view len = std::string_view(token).substr(open);
-        if (ChartText::Contains(len, "##")) {
-            t.marks["slide length in seconds [a##b] (star gets no travel)"]++;
-        } else if (!ChartText::Contains(len, ':')) {
+        if (!ChartText::Contains(len, ':') && !ChartText::Contains(len, '#'))
             t.marks["length without ':' (no travel / no hold)"]++;
-        }
     } else if (ChartText::Contains(token, 'h')) {
         t.marks["hold without length (length 0)"]++;
     }
+}
+
+// How many notes a token writes: a run of digits is one tap per digit.
+int Written(std::string_view token) {
+    if (token.size() > 1 &&
+        std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return static_cast<int>(token.size());
+    return 1;
 }
 
 void Shapes(Tally& t, const SlidePathPlan& p) {
@@ -175,6 +179,12 @@ void ReportStream(Tally& t, const std::string& stream, float first) {
     t.judgeLines += static_cast<int>(rec.judgeLines.size());
     t.ignoredTempo += tb.IgnoredTempo;
     t.ignoredDivisor += tb.IgnoredDivisor;
+    t.warnings += static_cast<int>(tb.Warnings.size());
+    for (const std::string& w : tb.Warnings) {
+        std::string shown = w;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        std::printf("    warning: %s\n", shown.c_str());
+    }
     if (!tb.DataEndFlg) ++t.noEnd;
     std::vector<int> perCell(tb.NotePos.size(), 0);
     for (const NotePlan& n : rec.notes) {
@@ -189,9 +199,11 @@ void ReportStream(Tally& t, const std::string& stream, float first) {
                 t.faults[SlidePath::FaultName(p.path.fault)]++;
         }
     }
-    std::printf("    notes %zu (tap %d, hold %d, slide paths %d, break %d), last %.3f s%s\n",
-                rec.notes.size(), tb.TapNum, tb.HoldNum, tb.SlideNum, tb.BreakNum, tb.LastTiming,
-                tb.DataEndFlg ? "" : ", no end marker");
+    std::printf(
+        "    notes %zu (tap %d, hold %d, slide paths %d, break %d; touch %d, touch hold %d), last %.3f s%s\n",
+        rec.notes.size(), tb.TapNum, tb.HoldNum, tb.SlideNum, tb.BreakNum, tb.TouchNum, tb.TouchHoldNum,
+        tb.LastTiming, tb.DataEndFlg ? "" : ", no end marker");
+    const int writtenBefore = t.written;
 
     // Token by token, up to the end marker or the cell the build stopped at.
     const size_t lastCell = result.ok ? tb.NotePos.size() : static_cast<size_t>(result.cell);
@@ -211,11 +223,16 @@ void ReportStream(Tally& t, const std::string& stream, float first) {
         }
         const std::string notes = NoteText(std::string(raw));
         if (notes.empty()) continue;
-        const bool group = ChartText::Contains(notes, '/');
+        const bool group = notes.find_first_of("/`") != std::string::npos;
         int aloneTotal = 0;
-        for (std::string token : group ? Split(notes, '/') : std::vector<std::string>{notes}) {
+        std::vector<std::string> tokens;
+        for (const std::string& chain : Split(notes, '`')) {
+            for (const std::string& part : Split(chain, '/')) tokens.push_back(part);
+        }
+        for (std::string token : tokens) {
             token = std::string(ChartText::Trim(token));
             if (token.empty()) continue;
+            t.written += Written(token);
             const Single alone = BuildAlone(token, group);
             aloneTotal += alone.notes;
             if (alone.notes > 0 && !alone.unbuiltPath) {
@@ -232,6 +249,7 @@ void ReportStream(Tally& t, const std::string& stream, float first) {
                         perCell[i], aloneTotal);
         }
     }
+    std::printf("    notes written %d, built %zu\n", t.written - writtenBefore, rec.notes.size());
 }
 
 void PrintCounts(const char* title, const Counts& c) {
@@ -306,8 +324,10 @@ int main(int argc, char** argv) {
     const Tally& t = total;
     std::printf("\nTOTAL: %zu charts, %d streams; checker problems %d; builds finished %d, stopped %d\n",
                 charts.size(), t.streams, t.checkerProblems, t.built, t.failed);
-    std::printf("  notes %d: TapNum %d, HoldNum %d, SlideNum %d, BreakNum %d; slide paths %d (stars %d)\n",
-                t.noteCount, t.tapNum, t.holdNum, t.slideNum, t.breakNum, t.paths, t.stars);
+    std::printf(
+        "  notes written %d, built %d: TapNum %d, HoldNum %d, SlideNum %d, BreakNum %d; slide paths %d "
+        "(stars %d)\n",
+        t.written, t.noteCount, t.tapNum, t.holdNum, t.slideNum, t.breakNum, t.paths, t.stars);
     PrintCounts("notes by template", t.notes);
     PrintCounts("slide segments by shape", t.shapes);
     PrintCounts("slide paths that did not build", t.faults);
@@ -319,7 +339,7 @@ int main(int argc, char** argv) {
                 t.cells, t.commentCells, t.cellsAfterEnd, t.noEnd);
     int passedTotal = 0;
     for (const auto& [k, v] : t.passed) passedTotal += v;
-    std::printf("  tokens passed over: %d\n", passedTotal);
+    std::printf("  tokens passed over: %d (build warnings %d)\n", passedTotal, t.warnings);
     for (const auto& [k, v] : t.passed) {
         std::printf("    %-48s %5d  e.g.", k.c_str(), v);
         for (const std::string& e : t.examples.at(k)) std::printf(" %s", e.c_str());

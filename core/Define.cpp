@@ -100,6 +100,31 @@ const char* Define::PointName(int point) {
     return point >= 0 && point < 17 ? names[point] : "";
 }
 
+const char* Define::SensorName(int sensor) {
+    static const char* const names[TOUCH_SENSOR_MAX - SENSOR_D1] = {
+        "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8"};
+    if (sensor >= SENSOR_D1 && sensor < TOUCH_SENSOR_MAX) return names[sensor - SENSOR_D1];
+    return PointName(sensor);
+}
+
+int Define::SensorIndex(std::string_view name) {
+    if (name == "C" || name == "C1" || name == "C2") return C;
+    if (name.size() != 2 || name[1] < '1' || name[1] > '8') return -1;
+    const int k = name[1] - '1';
+    switch (name[0]) {
+        case 'A':
+            return A1 + k;
+        case 'B':
+            return B1 + k;
+        case 'D':
+            return SENSOR_D1 + k;
+        case 'E':
+            return SENSOR_E1 + k;
+        default:
+            return -1;
+    }
+}
+
 const char* Define::DifficultName(int difficulty) {
     static const char* const names[7] = {"EASY",   "NORMAL",   "ADVANCED", "EXPERT",
                                          "MASTER", "REMASTER", "UTAGE"};

@@ -3,6 +3,7 @@
 // the enumerations that name buttons, difficulties, note kinds and judgement codes.
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace korvex {
 
@@ -84,7 +85,16 @@ class Define {
     static const std::array<Color, 7> LEVEL_COLORS;
     static const std::array<Color, 7> JUDGELINE_COLORS;
 
-    static const char* PointName(int point);           // "A1".."A8", "B1".."B8", "C"
+    static const char* PointName(int point);  // "A1".."A8", "B1".."B8", "C"
+    // Touch sensors: the 17 points, then D1..D8 on the rim between the buttons (D1 at the top,
+    // between A8 and A1) and E1..E8 between the B and A rings (E1 at the top). D and E exist
+    // for touch notes only.
+    static constexpr int SENSOR_D1 = 17;
+    static constexpr int SENSOR_E1 = 25;
+    static constexpr int TOUCH_SENSOR_MAX = 33;
+    static const char* SensorName(int sensor);  // PointName, then "D1".."D8", "E1".."E8"
+    // The sensor a chart names ("A1".."E8", "C"; "C1" and "C2" are C); -1 for anything else.
+    static int SensorIndex(std::string_view name);
     static const char* DifficultName(int difficulty);  // "EASY".."UTAGE"
     static const char* JudgeNoteTypeName(JUDGENOTE_TYPE type);
 };

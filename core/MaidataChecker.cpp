@@ -3,7 +3,10 @@
 #include <string_view>
 
 #include "core/Define.h"
+#include "core/NoteToken.h"
 #include "core/SlideText.h"
+#include "core/TimelineBuilder.h"
+#include "core/TimelineRecorder.h"
 
 namespace korvex {
 namespace {
@@ -15,6 +18,19 @@ bool IsNumber(std::string_view s) {
 
 std::string CellMessage(int n, const char* what) {
     return "エラー検知: " + std::to_string(n) + "ノーツ目\n" + what;
+}
+
+// Every "[" ... "]" of the cell is a length in seconds ("[#S]", "[W##D]"), which needs no ":".
+bool AllLengthsInSeconds(std::string_view cell) {
+    size_t open = cell.find('[');
+    if (open == std::string_view::npos) return false;
+    while (open != std::string_view::npos) {
+        const size_t close = cell.find(']', open);
+        if (close == std::string_view::npos || !NoteToken::SecondsLength(cell.substr(open, close - open + 1)))
+            return false;
+        open = cell.find('[', close);
+    }
+    return true;
 }
 
 // The first problem of one non-empty cell, numbered n, or "".
@@ -37,7 +53,7 @@ std::string CheckCell(std::string cell, int n) {
     if (cell.find('[') != std::string::npos) {
         if (cell.find(']') == std::string::npos)
             return CellMessage(n, "ホールドまたはスライドの長さが[]で囲われていません。");
-        if (cell.find(':') == std::string::npos)
+        if (cell.find(':') == std::string::npos && !AllLengthsInSeconds(cell))
             return CellMessage(n, "ホールドまたはスライドの長さが「：」で分けられていません。");
     }
     return "";
@@ -70,6 +86,15 @@ std::string MaidataChecker::Check(const std::array<std::string, Readmaidata::MAX
         if (std::string m = CheckCell(std::string(cell), ++n); !m.empty()) return m;
     }
     return "";
+}
+
+std::string MaidataChecker::Warning(const std::array<std::string, Readmaidata::MAX>& strInfo,
+                                    int difficulty) {
+    if (difficulty < 0 || difficulty >= Define::DIFFICULT_MAX) return "";
+    TimelineRecorder recorder;
+    TimelineBuilder builder(recorder, recorder);
+    builder.Run(strInfo[Readmaidata::INOTE_1 + difficulty], 0, {});
+    return builder.Warnings.empty() ? "" : builder.Warnings.front();
 }
 
 std::string MaidataChecker::Run(Readmaidata& reader, const std::string& name, const ChartLocation& where,

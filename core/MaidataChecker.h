@@ -16,6 +16,10 @@ class MaidataChecker {
     // its own: only the wait and seek are checked.
     static std::string Check(const std::array<std::string, Readmaidata::MAX>& strInfo, int difficulty);
 
+    // The first note token of difficulty d that the game passes over (it plays without it), in
+    // the same words, or "" when there is none: a warning, never a refusal.
+    static std::string Warning(const std::array<std::string, Readmaidata::MAX>& strInfo, int difficulty);
+
     // Readmaidata.MaidataChecker without the dialog: reads the chart (a missing file leaves the
     // reader's slots as they were and is not reported) and checks it.
     static std::string Run(Readmaidata& reader, const std::string& name, const ChartLocation& where,

@@ -20,6 +20,10 @@ NotePlan::COMPONENT NotePlan::Component() const {
         case BREAK_SLIDE:
         case BREAK_SLIDE2:
             return MOVE_SLIDE;
+        case TOUCH:
+            return MOVE_TOUCH;
+        case TOUCH_HOLD:
+            return MOVE_TOUCH_HOLD;
         default:
             return MOVE_TAP;
     }
@@ -51,6 +55,8 @@ const char* NotePlan::TemplateName(TEMPLATE t) {
         "objSlideTapOnlyEach",
         "objExSlideTapOnlyEach",
         "objSlideTapOnlyBreak",
+        "objTouch",
+        "objTouchHold",
     };
     return t >= 0 && t < MAX ? names[t] : "";
 }

@@ -67,9 +67,11 @@ struct NotePlan {
         SLIDE_TAP_ONLY_EACH,
         EX_SLIDE_TAP_ONLY_EACH,
         SLIDE_TAP_ONLY_BREAK,
+        TOUCH,       // touch note on a sensor: judged and scored as a tap
+        TOUCH_HOLD,  // touch hold on a sensor: judged and scored as a hold
         MAX
     };
-    enum COMPONENT { MOVE_TAP = 0, MOVE_HOLD, MOVE_SLIDE };
+    enum COMPONENT { MOVE_TAP = 0, MOVE_HOLD, MOVE_SLIDE, MOVE_TOUCH, MOVE_TOUCH_HOLD };
 
     TEMPLATE Template = TAP;
     // Registered with the judge engine as judgeType; false only for slides written with "$"
@@ -88,7 +90,12 @@ struct NotePlan {
     bool isEach = false;   // made as part of a group of simultaneous notes; slides: the each flag of SetInit
     bool isEx = false;
     bool isBreak = false;
-    bool isStar = false;               // star-shaped: slide heads and star taps
+    bool isStar = false;  // star-shaped: slide heads and star taps
+    // Touch notes: the Define sensor index (0..32, after mirror, random and turn); -1 for the
+    // notes of the buttons. A touch note has no button (0).
+    int sensor = -1;
+    bool firework = false;             // "f": a burst over the whole field when the note is judged
+    bool starOnStart = false;          // slides written with "!": the star shows when it starts to travel
     NoteLine line;                     // its guide line or each-line
     int cell = 0;                      // index of the cell in NotePos
     std::vector<SlidePathPlan> paths;  // slides: one per path, in build order

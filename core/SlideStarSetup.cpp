@@ -32,10 +32,32 @@ float AngleDeg(Vector2 from, Vector2 to) {
         3.14159265358979323846);
 }
 
+// "[W##D]" and "[W##a:b]": the wait in seconds, the travel in seconds or a:b at the chart tempo.
+// A wait or travel that does not read, or is negative, counts as none.
+SlideStarTimes SecondsTimes(const SlideLengthText& len, float bpm, float timing) {
+    SlideStarTimes t;
+    float wait = 0;
+    if (!SlideText::ParseFloat(len.x, wait) || !(wait > 0.0f) || !std::isfinite(timing + wait)) wait = 0;
+    t.StartTime = t.FinishTime = timing + wait;
+    float travel = 0;
+    if (len.travelSeconds) {
+        if (!SlideText::ParseFloat(len.a, travel)) return t;
+    } else {
+        float a = 0, b = 0;
+        if (!SlideText::ParseFloat(len.a, a) || !SlideText::ParseFloat(len.b, b)) return t;
+        if (!(a > 0.0f) || !(b > 0.0f)) return t;
+        travel = Beat(bpm) * 4.0f / (a / b);
+    }
+    if (travel > 0.0f && std::isfinite(travel) && std::isfinite(t.StartTime + travel))
+        t.FinishTime = t.StartTime + travel;
+    return t;
+}
+
 }  // namespace
 
 SlideStarTimes SlideStarSetup::Times(std::string_view slideType, float bpm, float timing) {
     const SlideLengthText len = SlideText::ReadLength(slideType);
+    if (len.seconds) return SecondsTimes(len, bpm, timing);
     float x = 0;
     const bool tempoForm = len.tempo;
     const float beatX = tempoForm && SlideText::ParseFloat(len.x, x) ? Beat(x) : 0.0f;

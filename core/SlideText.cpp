@@ -24,6 +24,12 @@ SlideLengthText SlideText::ReadLength(std::string_view slide) {
         }
         t.x = x;
         body = body.substr(hash + 1);
+        if (!t.sForm && !body.empty() && body.front() == '#') {
+            t.tempo = false;
+            t.seconds = true;
+            body.remove_prefix(1);
+            t.travelSeconds = body.find(':') == std::string_view::npos;
+        }
     }
     const size_t colon = body.find(':');
     if (colon == std::string_view::npos) {

@@ -16,6 +16,16 @@ const char* const TimelineBuilder::MSG_FADEOUT =
     "フェードアウト記述が正しくありません。選曲画面に移行します。";
 const char* const TimelineBuilder::MSG_LIFE = "強制ライフ変更記述が正しくありません。選曲画面に移行します。";
 
+std::string TimelineBuilder::SkipWarning(int n, std::string_view token) {
+    return "エラー検知: " + std::to_string(n) + "ノーツ目\n読み取れない記述「" + std::string(token) +
+           "」は演奏されません。";
+}
+
+std::string TimelineBuilder::PathWarning(int n, std::string_view path) {
+    return "エラー検知: " + std::to_string(n) + "ノーツ目\nスライド「" + std::string(path) +
+           "」の経路が作れないため演奏されません。";
+}
+
 namespace {
 
 // A tempo or divisor is usable when one cell at it lasts a finite, positive time.
@@ -71,11 +81,14 @@ TimelineBuilder::TimelineBuilder(NoteFactory& factory, TimelineSink& sink) : fac
 void TimelineBuilder::SetStream(std::string stream) {
     stream_ = std::move(stream);
     NotePos.clear();
+    checkerNumber_.clear();
     const std::string_view s = stream_;
     size_t pos = 0;
     while (true) {
         const size_t comma = s.find(',', pos);
         NotePos.push_back(s.substr(pos, comma == std::string_view::npos ? s.npos : comma - pos));
+        const int before = checkerNumber_.empty() ? 0 : checkerNumber_.back();
+        checkerNumber_.push_back(before + (NotePos.back().empty() ? 0 : 1));
         if (comma == std::string_view::npos) break;
         pos = comma + 1;
     }
@@ -145,13 +158,17 @@ TimelineResult TimelineBuilder::Build(float First) {
             if (const char* error = ParseTags()) return Fail(error, index);
             cell_ = std::string(ChartText::Trim(cell_));
             bCreatedLine = false;
-            if (cell_.size() == 1) CreateTap(index);
-            if (ChartText::Contains(cell_, 'x')) CreateExTap(index);
-            if (cell_.size() > 1 || ChartText::Contains(cell_, '/')) CreateEach(index);
-            if (ChartText::Contains(cell_, 'b')) CreateBreak(index);
-            if (ChartText::Contains(cell_, 'h')) CreateHold(index);
-            if (cell_.find_first_of(SlidePattern) != std::string::npos) CreateSlideTap(index);
-            if (ChartText::Contains(cell_, '$')) CreateSlideTapOnly(index);
+            if (!ScanCell(index)) {
+                CreateNotation(index);
+            } else {
+                if (cell_.size() == 1) CreateTap(index);
+                if (ChartText::Contains(cell_, 'x')) CreateExTap(index);
+                if (cell_.size() > 1 || ChartText::Contains(cell_, '/')) CreateEach(index);
+                if (ChartText::Contains(cell_, 'b')) CreateBreak(index);
+                if (ChartText::Contains(cell_, 'h')) CreateHold(index);
+                if (cell_.find_first_of(SlidePattern) != std::string::npos) CreateSlideTap(index);
+                if (ChartText::Contains(cell_, '$')) CreateSlideTapOnly(index);
+            }
         }
         Advance();
     }
@@ -172,8 +189,13 @@ TimelineResult TimelineBuilder::Build(float First) {
     return {};
 }
 
+int TimelineBuilder::CheckerNumber(int cell) const {
+    return cell >= 0 && static_cast<size_t>(cell) < checkerNumber_.size() ? checkerNumber_[cell] : cell + 1;
+}
+
 void TimelineBuilder::Advance() {
-    const float next = nextTiming + (60.0f / BPM) * 4.0f / nowMinute;
+    const float next =
+        CellSeconds > 0 ? nextTiming + CellSeconds : nextTiming + (60.0f / BPM) * 4.0f / nowMinute;
     // Tempo and divisor are always usable, but their product can still overflow a float.
     if (std::isfinite(next)) nextTiming = next;
 }
@@ -189,10 +211,27 @@ const char* TimelineBuilder::ParseGroups() {
             ++IgnoredTempo;
         }
     }
+    // "{#S}": each cell lasts S seconds.
+    if (const size_t o = cell_.find('{');
+        o != std::string::npos && o + 1 < cell_.size() && cell_[o + 1] == '#') {
+        const size_t c = cell_.find('}', o);
+        float seconds = 0;
+        if (c == std::string::npos ||
+            !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds))
+            return MSG_DIVISOR;
+        cell_.erase(o, c - o + 1);
+        if (std::isfinite(seconds) && seconds > 0) {
+            CellSeconds = seconds;
+        } else {
+            ++IgnoredDivisor;
+        }
+        return nullptr;
+    }
     if (!TakeGroup(cell_, '{', '}', value, found)) return MSG_DIVISOR;
     if (found) {
         if (UsableRate(value)) {
             nowMinute = value;
+            CellSeconds = 0;
         } else {
             ++IgnoredDivisor;
         }

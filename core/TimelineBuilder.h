@@ -67,12 +67,23 @@ class TimelineBuilder {
     int HoldNum = 0;
     int SlideNum = 0;
     int BreakNum = 0;
+    // Touch notes and touch holds, also counted in TapNum and HoldNum (what the score engine sees).
+    int TouchNum = 0;
+    int TouchHoldNum = 0;
     int AnswerCnt = 0;  // practice mode: first answer time after the start
     ButtonPlacement placement;
     // A "(0)" or "{0}" (or a negative value) inside the stream leaves the tempo or divisor in
     // force; these count how often that happened, for the inspector.
     int IgnoredTempo = 0;
     int IgnoredDivisor = 0;
+    // A "{#S}" divisor: each cell lasts S seconds until the next divisor; 0 when none is in force.
+    float CellSeconds = 0;
+    // What the build passed over, in the chart checker's words (first one first): note tokens
+    // it cannot read and slide paths that do not build. The chart still plays without them.
+    std::vector<std::string> Warnings;
+
+    // Notes joined by "`" follow each other by this step, in writing order.
+    static constexpr float BACKTICK_STEP = 1.0f / 60.0f;
 
     // The chart-error messages of the build.
     static const char* const MSG_BPM;
@@ -82,6 +93,9 @@ class TimelineBuilder {
     static const char* const MSG_FADEIN;
     static const char* const MSG_FADEOUT;
     static const char* const MSG_LIFE;
+    // The warning for something passed over in cell n (numbered as the checker numbers cells).
+    static std::string SkipWarning(int n, std::string_view token);
+    static std::string PathWarning(int n, std::string_view path);
 
     // The length a:b at the current tempo, (60 / BPM) * 4 / (a / b); 0 when a or b is 0 and
     // whenever the result would not be a finite, non-negative time.
@@ -101,6 +115,13 @@ class TimelineBuilder {
     void CreateHold(int cell);
     void CreateSlideTap(int cell);
     void CreateSlideTapOnly(int cell);
+    // The cell holds only tokens the seven creators read (or ones nobody reads, which are
+    // warned about here): true. Otherwise the cell goes to CreateNotation.
+    bool ScanCell(int cell);
+    // Every note of the cell by the whole grammar (TimelineNotation.cpp).
+    void CreateNotation(int cell);
+    int PlaceSensor(int sensor) const;
+    int CheckerNumber(int cell) const;
 
     NoteLine CreateEachLine(const std::vector<int>& written);
     NoteLine GuideLine(NoteLine::TEMPLATE t, int button) const;
@@ -117,7 +138,8 @@ class TimelineBuilder {
     bool practice_ = false;
     float practiceStart_ = 0;
     std::string stream_;
-    std::string cell_;  // the cell being parsed; creators rewrite it in place
+    std::string cell_;                // the cell being parsed; creators rewrite it in place
+    std::vector<int> checkerNumber_;  // per cell: its number among the non-empty cells
     // Scratch of the creators.
     int NoteNo = 0;
     bool isSlideEach = false;

@@ -2,9 +2,11 @@
 
 #include "gameplay/CreateNotes.h"
 #include "gameplay/NoteWaker.h"
+#include "input/SensorLayout.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveHold.h"
 #include "notes/MoveTap.h"
+#include "notes/MoveTouchHold.h"
 #include "notes/NoteArt.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -21,6 +23,8 @@ constexpr const char* NOTES_LAYER = "Notes";
 enum ORDER { LINE_ORDER = 0, BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };
 
 NoteArt::Colour ColourOf(const NotePlan& note) {
+    if (note.isBreak) return NoteArt::Colour::BREAK;  // break holds too
+    if (note.sensor >= 0) return note.isEach ? NoteArt::Colour::EACH : NoteArt::Colour::TAP;
     switch (note.Template) {
         case T::EACH:
         case T::EX_EACH:
@@ -103,10 +107,19 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
                 obj = MakeTap(note);
             }
             break;
+        case NotePlan::MOVE_TOUCH:
+        case NotePlan::MOVE_TOUCH_HOLD:
+            obj = MakeTouch(note);
+            if (!obj) return;
+            notes_.push_back(obj);
+            manager_.SetTouchNote(obj, note.time);
+            if (waker) waker->Add(obj, obj->GetComponent<NotesObject>());
+            return;
     }
     if (!obj) return;
     notes_.push_back(obj);
     if (auto* base = obj->GetComponent<NotesObject>()) {
+        base->firework = note.firework;
         if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
     }
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
@@ -145,9 +158,44 @@ GameObject* GameNoteFactory::MakeHold(const NotePlan& note) {
     hold->srCenterHold = srBody;
     hold->srEndHold = srTail;
     hold->NoteType = note.judgeType == K::EX_HOLD ? K::EX_HOLD : K::HOLD;
+    hold->isBreak = note.isBreak;
     hold->SEClip = clips.hold;
     hold->PracticeMode = PracticeMode;
     hold->SetInit(note.button, note.time, note.holdLength, *StopTiming, *StopLength);
+    return obj;
+}
+
+GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
+    if (note.sensor < 0 || note.sensor >= Define::TOUCH_SENSOR_MAX) return nullptr;
+    GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
+    const NoteArt::Colour colour = ColourOf(note);
+    const bool isHold = note.Component() == NotePlan::MOVE_TOUCH_HOLD;
+    MoveTouch* touch = nullptr;
+    MoveTouchHold* hold = nullptr;
+    if (isHold) {
+        hold = obj->AddComponent<MoveTouchHold>(PlaySettings::OrDefaults(settings));
+        touch = hold;
+        GameObject* ring = scene_.CreateGameObject("TouchHoldRing", obj);
+        hold->srRing = AddSprite(ring, NoteArt::TouchHoldRing(), BODY_ORDER);
+        hold->HoldClip = {clips.hold[0], clips.hold[1], clips.hold[2]};
+    } else {
+        touch = obj->AddComponent<MoveTouch>(PlaySettings::OrDefaults(settings));
+        touch->SEClip = clips.tap[0];
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject* piece = scene_.CreateGameObject("TouchPiece", obj);
+        touch->srPieces[i] = AddSprite(piece, NoteArt::TouchPiece(colour), TAP_ORDER);
+    }
+    GameObject* dot = scene_.CreateGameObject("TouchCentre", obj);
+    touch->srCentre = AddSprite(dot, NoteArt::TouchCentre(colour), TAP_ORDER);
+    touch->firework = note.firework;
+    touch->PracticeMode = PracticeMode;
+    const bool circle = PlaySettings::OrDefaults(settings)[ConfKeys::conf_SensorType] != 0;
+    const Vector2 centre = SensorLayout::Centre(note.sensor, circle);
+    if (hold)
+        hold->SetInit(note.sensor, note.time, note.holdLength, *StopTiming, *StopLength, centre);
+    else
+        touch->SetInit(note.sensor, note.time, *StopTiming, *StopLength, centre);
     return obj;
 }
 

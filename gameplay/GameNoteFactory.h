@@ -56,6 +56,7 @@ class GameNoteFactory : public NoteFactory {
     GameObject* MakeTap(const NotePlan& note);
     GameObject* MakeHold(const NotePlan& note);
     GameObject* MakeLine(const NotePlan& note);
+    GameObject* MakeTouch(const NotePlan& note);
 
     Scene& scene_;
     NoteManager& manager_;

@@ -11,6 +11,7 @@
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
+#include "notes/FireworkBurst.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -98,6 +99,8 @@ void GameScreen::Build(Scene& scene) {
         EffectManager::Build(scene, field.root, &field.judgeRing->gameObject(), ReadMusicList::PracticeMode);
 
     GameObject* notes = scene.CreateGameObject("Notes");
+    // The burst of the notes written with "f", over the whole field.
+    FireworkBurst::Create(scene);
     // The container of every slide part; the slide maker finds it by its tag.
     GameObject* partsHanger = scene.CreateGameObject("SlidePartsHanger");
     partsHanger->SetTag("SlidePartsHanger");

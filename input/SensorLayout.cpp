@@ -39,15 +39,71 @@ std::vector<Vector2> RingSegment(int k, float inner, float outer) {
     return pts;
 }
 
+// Angle of the boundary k (0..7) between two neighbouring areas: boundary 0 straight up, then clockwise.
+float BoundaryAngle(int k) {
+    return (90.0f - 45.0f * k) * kPi / 180.0f;
+}
+
+std::vector<Vector2> Disc(Vector2 centre, float radius) {
+    std::vector<Vector2> disc;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 2.0f * kPi * i / 24;
+        disc.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    return disc;
+}
+
+float Length(Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
 }  // namespace
 
 std::string SensorLayout::SensorTag(int point) {
-    return std::string("Sensor_") + Define::PointName(point);
+    return std::string("Sensor_") + Define::SensorName(point);
+}
+
+Vector2 SensorLayout::CircleCentre(int sensor) {
+    if (sensor >= 0 && sensor < 16) return Define::posSENSORS[sensor];
+    if (sensor >= Define::SENSOR_D1 && sensor < Define::TOUCH_SENSOR_MAX) {
+        const bool d = sensor < Define::SENSOR_E1;
+        const int k = sensor - (d ? Define::SENSOR_D1 : Define::SENSOR_E1);
+        const float a = Length(Define::posSENSORS[0]);
+        const float b = Length(Define::posSENSORS[8]);
+        const float r = d ? a : (a + b) / 2.0f;
+        return {r * std::cos(BoundaryAngle(k)), r * std::sin(BoundaryAngle(k))};
+    }
+    return {0, 0};
+}
+
+namespace {
+Vector2 OriginalTouchCentre(int sensor) {
+    const bool d = sensor < Define::SENSOR_E1;
+    const int k = sensor - (d ? Define::SENSOR_D1 : Define::SENSOR_E1);
+    const float r = d ? SensorLayout::D_DISTANCE : SensorLayout::E_DISTANCE;
+    return {r * std::cos(BoundaryAngle(k)), r * std::sin(BoundaryAngle(k))};
+}
+}  // namespace
+
+Vector2 SensorLayout::Centre(int sensor, bool circle) {
+    if (circle) return CircleCentre(sensor);
+    if (sensor >= Define::SENSOR_D1 && sensor < Define::TOUCH_SENSOR_MAX) return OriginalTouchCentre(sensor);
+    if (sensor >= Define::A1 && sensor <= Define::B8) {
+        const bool a = sensor <= Define::A8;
+        const float r = a ? (A_INNER + A_OUTER) / 2.0f : (B_INNER + B_OUTER) / 2.0f;
+        const float angle = ButtonAngle(a ? sensor : sensor - Define::B1);
+        return {r * std::cos(angle), r * std::sin(angle)};
+    }
+    return {0, 0};
 }
 
 std::vector<Vector2> SensorLayout::OriginalOutline(int point) {
     if (point >= Define::A1 && point <= Define::A8) return RingSegment(point, A_INNER, A_OUTER);
     if (point >= Define::B1 && point <= Define::B8) return RingSegment(point - Define::B1, B_INNER, B_OUTER);
+    if (point >= Define::SENSOR_D1 && point < Define::SENSOR_E1)
+        return Disc(OriginalTouchCentre(point), D_RADIUS);
+    if (point >= Define::SENSOR_E1 && point < Define::TOUCH_SENSOR_MAX)
+        return Disc(OriginalTouchCentre(point), E_RADIUS);
     std::vector<Vector2> disc;
     for (int i = 0; i < 24; ++i) {
         const float a = 2.0f * kPi * i / 24;
@@ -74,6 +130,20 @@ SensorLayout::Sets SensorLayout::Build(Scene& scene, GameObject* parent) {
         c->AddComponent<CircleCollider2D>(0.5f);
         sets.circleSensors[p] = c;
     }
+    for (int p = Define::SENSOR_D1; p < Define::TOUCH_SENSOR_MAX; ++p) {
+        const std::string tag = SensorTag(p);
+        GameObject* o = scene.CreateGameObject(tag, sets.original);
+        o->SetTag(tag);
+        o->AddComponent<PolygonCollider2D>(OriginalOutline(p));
+        sets.originalTouch[p - Define::SENSOR_D1] = o;
+
+        GameObject* c = scene.CreateGameObject(tag, sets.circle);
+        c->SetTag(tag);
+        const Vector2 at = CircleCentre(p);
+        c->transform().SetLocalPosition({at.x, at.y, 0});
+        c->AddComponent<CircleCollider2D>(0.5f);
+        sets.circleTouch[p - Define::SENSOR_D1] = c;
+    }
     return sets;
 }
 
@@ -85,11 +155,19 @@ void SensorLayout::Apply(const Sets& sets, const Preferences& prefs) {
     const float radA = GameConfig::Get(prefs, ConfKeys::conf_SensorARad);
     const float radB = GameConfig::Get(prefs, ConfKeys::conf_SensorBRad);
     const float radC = GameConfig::Get(prefs, ConfKeys::conf_SensorCRad);
-    for (GameObject* s : sets.circleSensors) {
+    std::vector<GameObject*> all(sets.circleSensors.begin(), sets.circleSensors.end());
+    all.insert(all.end(), sets.circleTouch.begin(), sets.circleTouch.end());
+    for (GameObject* s : all) {
         if (!s) continue;
         auto* col = s->GetComponent<CircleCollider2D>();
         const std::string& tag = s->tag();
-        if (tag.find("Sensor_A") != std::string::npos)
+        // D lies on the rim between two A circles, E between the rings: half the A and B
+        // radii, so that they stand out from the circles they lie between.
+        if (tag.find("Sensor_D") != std::string::npos)
+            col->SetRadius(radA * 0.5f);
+        else if (tag.find("Sensor_E") != std::string::npos)
+            col->SetRadius(radB * 0.5f);
+        else if (tag.find("Sensor_A") != std::string::npos)
             col->SetRadius(radA);
         else if (tag.find("Sensor_B") != std::string::npos)
             col->SetRadius(radB);

@@ -155,6 +155,10 @@ void NoteManager::Update() {
         }
         if ((InputManager::OnTouchMovedUp(s) || InputManager::OnTouchUp(s)) && isPush[b - 1]) PushUp(b - 1);
     }
+    if (PlayState::JudgeStart && touch.size() > 0) {
+        touch.Update(PlayState::nowTime, JudgeTiming,
+                     [this](SE se, bool hold) { Play(SoundNotes, se, hold ? HoldVolume : TapVolume); });
+    }
 }
 
 void NoteManager::CheckJudge(int no) {

@@ -15,6 +15,7 @@
 
 #include "core/Define.h"
 #include "judging/JudgeWindows.h"
+#include "judging/TouchJudge.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "state/PlaySettings.h"
@@ -75,6 +76,10 @@ class NoteManager : public Component {
     // Registers a note: `obj` must carry the component of its kind (a NotesObject; MoveHold for the
     // hold kinds) with its button set by SetInit. False, and nothing registered, otherwise.
     bool SetNotes(GameObject* obj, Define::JUDGENOTE_TYPE type, float timing);
+    // Registers a touch note or touch hold: judged on its sensor by `touch`, after the buttons.
+    bool SetTouchNote(GameObject* obj, float timing) { return touch.Add(obj, timing); }
+    TouchJudge touch;
+
     // A press of button `no` (1..8).
     void CheckJudge(int no);
     // Release of button `no` (0..7).

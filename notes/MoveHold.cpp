@@ -154,7 +154,9 @@ void MoveHold::HoldFixed(bool flg, bool flg2) {
 
 void MoveHold::JudgeResult(int type) {
     if (NoteCheck) return;
-    if (const auto call = NoteScoreTable::Hold(type)) AddScore(call->At(Property_JudgeTime, NoteNo));
+    const auto call = isBreak ? NoteScoreTable::BreakHold(type) : NoteScoreTable::Hold(type);
+    if (call) AddScore(call->At(Property_JudgeTime, NoteNo));
+    if (call && call->judge != ScoreKeeper::GRADE::MISS) Burst();
     ShowPieces(false);
     NoteCheck = true;
     NoteFinish = true;

@@ -40,6 +40,8 @@ class MoveHold : public NotesObject {
     static constexpr float HOLD_MISS_FRAME = -0.2f;
     // conf_HoldJudge: 1 KEEP, 0 RELEASE.
     int HoldJudge = 0;
+    // A break hold ("bh"): graded as a hold, scored as the break of that grade.
+    bool isBreak = false;
 
     float Property_EndTiming = 0;
     bool Property_IsPush = false;

@@ -244,7 +244,10 @@ void MoveSlide::NoteFixed(bool flg) {
 
 void MoveSlide::JudgeResult(int type, float judgetime) {
     if (NoteCheck || SlideOnly) return;
-    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
+    if (const auto call = NoteScoreTable::Tap(type)) {
+        AddScore(call->At(judgetime, NoteNo));
+        Burst();
+    }
     if (srNote) srNote->enabled = false;
     ShowLine(false);
     if (!Once) {

@@ -74,7 +74,7 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
     fan = SlideType.find('w') != std::string::npos;
 
     StarAppearance = options[ConfKeys::conf_StarAppearance] == 0;
-    StarAlpha = StarAppearance ? 0.0f : 1.0f;
+    StarAlpha = StarAppearance || ShowOnStart ? 0.0f : 1.0f;
     SetAlpha(srNote, StarAlpha);
     transform().SetPosition({startpos.x, startpos.y, 0});
 
@@ -178,7 +178,12 @@ void MoveSlideStar::Update() {
         return;
     }
 
-    if (StarAppearance && StarAlpha < 1 && clock >= StarTapTiming) {
+    if (ShowOnStart) {
+        if (StarAlpha < 1 && clock >= StartTime) {
+            StarAlpha = 1;
+            SetAlpha(srNote, StarAlpha);
+        }
+    } else if (StarAppearance && StarAlpha < 1 && clock >= StarTapTiming) {
         const float wait = StartTime - StarTapTiming;
         StarAlpha = wait > 0 ? std::clamp((clock - StarTapTiming) / wait, 0.0f, 1.0f) : 1.0f;
         SetAlpha(srNote, StarAlpha);

@@ -71,6 +71,8 @@ class MoveSlideStar : public Component {
     bool AutoMode = false;
     bool AutoHideSlide = false;
     bool StarAppearance = false;
+    // A slide written with "!": its star shows only once it starts to travel.
+    bool ShowOnStart = false;
     bool isRight = false, isUp = false;
     bool isCheck = false;
     bool isSlideSkip = false;

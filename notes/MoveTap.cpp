@@ -110,7 +110,10 @@ void MoveTap::NoteFixed(bool flg) {
 }
 
 void MoveTap::JudgeResult(int type, float judgetime) {
-    if (const auto call = NoteScoreTable::Tap(type)) AddScore(call->At(judgetime, NoteNo));
+    if (const auto call = NoteScoreTable::Tap(type)) {
+        AddScore(call->At(judgetime, NoteNo));
+        Burst();
+    }
     if (srNote) srNote->enabled = false;
     NoteCheck = true;
     NoteFinish = true;

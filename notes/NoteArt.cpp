@@ -169,4 +169,66 @@ std::shared_ptr<Texture> NoteArt::Line(NoteLine::TEMPLATE t, int eachIndex) {
     });
 }
 
+std::shared_ptr<Texture> NoteArt::TouchPiece(Colour colour) {
+    static std::array<std::weak_ptr<Texture>, 3> slots;
+    return Cached(slots[static_cast<int>(colour) % 3], [=] {
+        const int size = 100;
+        const Color base = colour == Colour::EACH ? Base(colour) : Color{0.25f, 0.62f, 1.0f, 1};
+        ImageCanvas canvas(size, size);
+        // Image y grows downwards: the tip at the bottom points to -y in the field.
+        const std::vector<Vector2> outer = {{6, 14}, {94, 14}, {50, 92}};
+        const std::vector<Vector2> inner = {{20, 22}, {80, 22}, {50, 76}};
+        canvas.FillPolygon(outer, {0.1f, 0.1f, 0.15f, 1});
+        canvas.FillPolygon({{12, 18}, {88, 18}, {50, 86}}, base);
+        canvas.FillPolygon(inner, Lighter(base, 0.55f));
+        return canvas.Take();
+    });
+}
+
+std::shared_ptr<Texture> NoteArt::TouchCentre(Colour colour) {
+    static std::array<std::weak_ptr<Texture>, 3> slots;
+    return Cached(slots[static_cast<int>(colour) % 3], [=] {
+        const int size = 50;
+        const Color base = colour == Colour::EACH ? Base(colour) : Color{0.25f, 0.62f, 1.0f, 1};
+        ImageCanvas canvas(size, size);
+        canvas.FillCircle(25, 25, 22, {0.1f, 0.1f, 0.15f, 1});
+        canvas.FillCircle(25, 25, 17, base);
+        canvas.FillCircle(25, 25, 8, Lighter(base, 0.6f));
+        return canvas.Take();
+    });
+}
+
+std::shared_ptr<Texture> NoteArt::TouchHoldRing() {
+    static std::weak_ptr<Texture> slot;
+    return Cached(slot, [] {
+        const int size = 200;
+        ImageCanvas canvas(size, size);
+        canvas.Ring(100, 100, 98, 84, {0.1f, 0.1f, 0.15f, 1});
+        canvas.Ring(100, 100, 95, 87, {1.0f, 0.84f, 0.1f, 1});
+        canvas.FillCircle(100, 100, 84, {1.0f, 0.84f, 0.1f, 0.18f});
+        return canvas.Take();
+    });
+}
+
+std::shared_ptr<Texture> NoteArt::Spark() {
+    static std::weak_ptr<Texture> slot;
+    return Cached(slot, [] {
+        ImageCanvas canvas(40, 40);
+        canvas.FillCircle(20, 20, 19, {1.0f, 0.9f, 0.5f, 0.35f});
+        canvas.FillCircle(20, 20, 12, {1.0f, 0.95f, 0.7f, 1});
+        canvas.FillCircle(20, 20, 6, {1, 1, 1, 1});
+        return canvas.Take();
+    });
+}
+
+std::shared_ptr<Texture> NoteArt::BurstRing() {
+    static std::weak_ptr<Texture> slot;
+    return Cached(slot, [] {
+        ImageCanvas canvas(200, 200);
+        canvas.Ring(100, 100, 99, 90, {1.0f, 0.95f, 0.75f, 0.9f});
+        canvas.Ring(100, 100, 90, 80, {1.0f, 0.7f, 0.3f, 0.45f});
+        return canvas.Take();
+    });
+}
+
 }  // namespace korvex

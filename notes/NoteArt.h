@@ -27,6 +27,15 @@ class NoteArt {
     // A guide line of a lone note (an arc about +x), or one of the four each-lines: index 0..2
     // join buttons 1, 2 or 3 apart (an arc centred on +x), 3 is the whole circle.
     static std::shared_ptr<Texture> Line(NoteLine::TEMPLATE t, int eachIndex = 0);
+    // One of the four pieces of a touch note: a wedge pointing down (-y), towards its sensor's
+    // centre when turned; 1.0 unit wide. The centre dot of a touch note, 0.5 units across.
+    static std::shared_ptr<Texture> TouchPiece(Colour colour);
+    static std::shared_ptr<Texture> TouchCentre(Colour colour);
+    // The ring of a touch hold, 2 units across: it narrows while the hold is held.
+    static std::shared_ptr<Texture> TouchHoldRing();
+    // A spark of the firework, 0.4 units across, and its shock ring, 2 units across.
+    static std::shared_ptr<Texture> Spark();
+    static std::shared_ptr<Texture> BurstRing();
 };
 
 }  // namespace korvex

@@ -16,6 +16,30 @@ constexpr T EXACT = T::EXACT, FAST = T::FAST, LATE = T::LATE;
 
 }  // namespace
 
+std::optional<NoteScoreTable::Call> NoteScoreTable::BreakHold(int type) {
+    using J = Define::JUDGE;
+    switch (static_cast<J>(type)) {
+        case J::PERFECT:
+            return Tap(static_cast<int>(J::BREAK2600));
+        case J::FASTPERFECT:
+            return Tap(static_cast<int>(J::BREAKFAST2550));
+        case J::LATEPERFECT:
+            return Tap(static_cast<int>(J::BREAKLATE2550));
+        case J::FASTGREAT:
+            return Tap(static_cast<int>(J::BREAKFAST2000));
+        case J::LATEGREAT:
+            return Tap(static_cast<int>(J::BREAKLATE2000));
+        case J::FASTGOOD:
+            return Tap(static_cast<int>(J::BREAKFAST1000));
+        case J::LATEGOOD:
+            return Tap(static_cast<int>(J::BREAKLATE1000));
+        case J::MISS:
+            return Call{0, MS, F::BREAK, EXACT};
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<NoteScoreTable::Call> NoteScoreTable::Tap(int type) {
     static constexpr std::array<Call, 20> table = {{
         {500, PF, F::TAP, EXACT},   {500, PF, F::TAP, FAST},     {500, PF, F::TAP, LATE},

@@ -30,6 +30,9 @@ class NoteScoreTable {
     static std::optional<Call> Tap(int type);
     // Holds: codes 1..7 and 21 MISS.
     static std::optional<Call> Hold(int type);
+    // A break hold: its hold code (1..7, 21 MISS) as the break it scores as. PERFECT is the
+    // 2600, 2550 outside the critical window; GREAT 2000; GOOD 1000; a MISS the break's MISS.
+    static std::optional<Call> BreakHold(int type);
     // Slides: codes 1 (PERFECT, always exact), 4..7 (GREAT and GOOD, fast or late) and 21 MISS.
     static std::optional<Call> Slide(int type);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "notes/FireworkBurst.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -106,6 +107,13 @@ void NotesObject::SetAwake(bool awake) {
 void NotesObject::Retire() {
     StopUpdates();
     if (Sleep) SetAwake(false);
+}
+
+void NotesObject::Burst() const {
+    if (!firework) return;
+    if (GameObject* o = GameObject::FindWithTag(FireworkBurst::TAG)) {
+        if (auto* burst = o->GetComponent<FireworkBurst>()) burst->Fire();
+    }
 }
 
 void NotesObject::ShowLine(bool shown) const {

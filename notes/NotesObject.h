@@ -53,6 +53,8 @@ class NotesObject : public Component {
     float SEVolume = 0;
     // Practice mode: play starts at the clock of SetInit (ReadMusicList::PracticeMode).
     bool PracticeMode = false;
+    // "f": judging the note sets off the firework over the field (the object tagged "Firework").
+    bool firework = false;
 
     // A judgement by the judge engine (or the note itself in auto play): a Define::JUDGE code and
     // how late the touch was (negative: early).
@@ -107,6 +109,8 @@ class NotesObject : public Component {
     // Done for good (hidden, judged, nothing left to step): no more frame steps, and the object and
     // its line leave the field so they cost nothing to step or draw.
     void Retire();
+    // The firework of a note written with "f"; nothing for the others.
+    void Burst() const;
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;

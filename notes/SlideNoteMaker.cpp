@@ -117,6 +117,7 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
                 star->sprJudgeW_UP = judgeUp;
                 star->sprJudgeW_DOWN = judgeDown;
             }
+            star->ShowOnStart = note.starOnStart;
             star->SetInit(spec.init);
             starObj->SetActive(false);
             head->AddStar(starObj);

@@ -24,7 +24,7 @@ if [ "$seconds" = coverage ]; then
   llvm-cov report "$cov/fuzz_chart_cov" -instr-profile="$cov/run.profdata" \
     core/Readmaidata.cpp core/ChartText.cpp core/MaidataChecker.cpp core/TimelineBuilder.cpp \
     core/TimelineCreators.cpp core/SlidePath.cpp core/SlideStarSetup.cpp core/SlideText.cpp \
-    core/ButtonPlacement.cpp
+    core/ButtonPlacement.cpp core/NoteToken.cpp core/TimelineNotation.cpp
   exit 0
 fi
 

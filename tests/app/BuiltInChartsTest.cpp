@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ProgramRun.h"
@@ -48,6 +50,37 @@ TEST(BuiltInChartsTest, EveryDifficultyChecksAndAutoPlaysToAllPerfect) {
         ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir);
+}
+
+// The community charts use the whole grammar: touch notes, touch holds, fireworks, break-EX
+// notes, break holds, lengths in seconds and the backtick. Auto play of every difficulty plays
+// every note CRITICAL PERFECT.
+TEST(BuiltInChartsTest, EveryCommunityDifficultyAutoPlaysToAllPerfect) {
+    const std::filesystem::path corpus = std::filesystem::path(KORVEX_SHARED_DIR) / "corpus";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "needs the shared chart corpus, not found at " << corpus;
+    const auto dir = std::filesystem::temp_directory_path() / ("korvex-corpus-" + std::to_string(getpid()));
+    int plays = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const std::filesystem::path file = corpus / ("chart-0" + std::to_string(i)) / "maidata.txt";
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int d = 0; d < 7; ++d) {
+            if (text.find("&inote_" + std::to_string(d + 1) + "=") == std::string::npos) continue;
+            const std::string which = file.string() + " --difficulty " + std::to_string(d);
+            ProgramRun play = Korvex("play --chart " + which +
+                                     " --headless --auto --no-audio --json --data-dir " + dir.string());
+            ASSERT_EQ(play.code, 0) << which << ": " << play.out;
+            EXPECT_NE(play.out.find("\"ap\": true"), std::string::npos) << which << ": " << play.out;
+            EXPECT_NE(play.out.find("\"miss\": [0, 0, 0, 0]"), std::string::npos)
+                << which << ": " << play.out;
+            EXPECT_NE(play.out.find("\"perfect\": [0, 0, 0, 0], \"great\": [0, 0, 0, 0]"), std::string::npos)
+                << which << ": " << play.out;
+            ++plays;
+        }
+    }
+    EXPECT_EQ(plays, 11);
     std::filesystem::remove_all(dir);
 }
 

@@ -177,6 +177,43 @@ TEST_F(ChartCommandTest, TimelineListsEverythingTheBuildMade) {
     EXPECT_TRUE(slides[5]["parts"].items.empty());
 }
 
+TEST_F(ChartCommandTest, TimelineNamesTouchNotesFireworksAndMarks) {
+    const std::string file = Chart("&inote_1=(120){4}E5f,Ch[#1.5],1bx/B2,2bh[4:1],Z9,E\n");
+    const JsonValue v = Timeline({file});
+    const JsonValue& notes = v["notes"];
+    ASSERT_EQ(notes.items.size(), 5u);
+    EXPECT_EQ(notes[0]["kind"].s, "TOUCH");
+    EXPECT_EQ(notes[0]["sensor"].s, "E5");
+    EXPECT_EQ(notes[0]["button"].kind, JsonValue::NUL);
+    EXPECT_TRUE(notes[0]["firework"].b);
+    EXPECT_EQ(notes[1]["kind"].s, "TOUCH_HOLD");
+    EXPECT_EQ(notes[1]["sensor"].s, "C");
+    EXPECT_DOUBLE_EQ(notes[1]["end"].n, 2.0);
+    EXPECT_FALSE(notes[1]["firework"].b);
+    EXPECT_EQ(notes[2]["kind"].s, "BREAK");
+    EXPECT_TRUE(notes[2]["break"].b);
+    EXPECT_TRUE(notes[2]["ex"].b);
+    EXPECT_EQ(notes[2]["button"].n, 1);
+    EXPECT_FALSE(notes[2].has("sensor"));
+    EXPECT_EQ(notes[3]["sensor"].s, "B2");
+    EXPECT_EQ(notes[4]["kind"].s, "HOLD");
+    EXPECT_TRUE(notes[4]["break"].b);
+    EXPECT_FALSE(notes[4]["ex"].b);
+    // The score engine's four counts take touch notes as taps and touch holds as holds.
+    EXPECT_EQ(v["counts"]["tap"].n, 2);
+    EXPECT_EQ(v["counts"]["hold"].n, 1);
+    EXPECT_EQ(v["counts"]["break"].n, 2);
+    EXPECT_EQ(v["counts"]["touch"].n, 2);
+    EXPECT_EQ(v["counts"]["touch_hold"].n, 1);
+    ASSERT_EQ(v["warnings"].items.size(), 1u);
+    EXPECT_EQ(v["warnings"][0].s, "エラー検知: 5ノーツ目\n読み取れない記述「Z9」は演奏されません。");
+
+    // The checker names the same token but lets the chart play.
+    const Outcome check = Run({"check", file});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "エラー検知: 5ノーツ目\n読み取れない記述「Z9」は演奏されません。\nOK\n");
+}
+
 TEST_F(ChartCommandTest, TimelineKeepsWhatWasBuiltBeforeAChartError) {
     const JsonValue v = Timeline({Chart("&inote_1=(120){4}1,2-6[4:1],{x}3,4,E\n")}, 1);
     EXPECT_EQ(v["error"].s, "音符({}内の数値)が正しくありません。選曲画面に移行します。");
@@ -255,6 +292,9 @@ TEST_F(ChartCommandTest, CommunityChartsRunThrough) {
                 EXPECT_EQ(tl.status, 0);
                 EXPECT_FALSE(v["notes"].items.empty());
             }
+            // Every note these charts write is read: nothing is passed over.
+            EXPECT_EQ(check.out, "OK\n");
+            EXPECT_TRUE(v["warnings"].items.empty());
         }
     }
 }

@@ -22,12 +22,15 @@
 namespace korvex {
 namespace {
 
-// A chart with stops and speed tags among taps, holds, breaks, EX notes, each pairs and slides.
+// A chart with stops and speed tags among taps, holds, breaks, EX notes, each pairs, slides,
+// touch notes and touch holds.
 std::string MixedChart() {
     const char* cells[] = {"1",         "2x",         "3b",       "4h[4:1]",  "5/1",
                            "6-2[4:1]",  "7^1[4:1]",   "8v3[8:3]", "1<6[4:1]", "2pp6[4:1]",
                            "3w7[4:1]",  "4b-8[4:1]",  "5$",       "6xh[8:1]", "7s3[4:1]*z3[4:1]",
-                           "8V24[4:1]", "1-4q7[2:1]", "2bh[4:1]"};
+                           "8V24[4:1]", "1-4q7[2:1]", "2bh[4:1]", "A2",       "B3",
+                           "Ch[4:1]",   "E5f",        "D2/1",     "1bx",      "3`4",
+                           "E1h[#0.3]"};
     std::string s = "&title=sleep\n&first=1\n&lv_1=1\n&inote_1=(150){8}";
     std::mt19937 rng(11);
     for (int i = 0; i < 400; ++i) {

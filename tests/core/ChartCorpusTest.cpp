@@ -46,11 +46,16 @@ TEST(ChartCorpusTest, EveryDifficultyReadsAndBuilds) {
             EXPECT_TRUE(result.ok) << name << " difficulty " << d << ": " << result.message << " at cell "
                                    << result.cell;
             EXPECT_TRUE(rec.initialised) << name << " " << d;
+            // The grammar reads every note these charts write.
+            EXPECT_TRUE(tb.Warnings.empty()) << name << " " << d << ": " << tb.Warnings.front();
             EXPECT_GT(rec.notes.size(), 0u) << name << " " << d;
             EXPECT_TRUE(std::isfinite(tb.LastTiming)) << name << " " << d;
             EXPECT_TRUE(std::is_sorted(tb.StorageTiming.begin(), tb.StorageTiming.end())) << name;
             for (const NotePlan& n : rec.notes) {
-                ASSERT_TRUE(n.button >= 1 && n.button <= 8) << name;
+                if (n.sensor >= 0)
+                    ASSERT_TRUE(n.sensor < Define::TOUCH_SENSOR_MAX && n.button == 0) << name;
+                else
+                    ASSERT_TRUE(n.button >= 1 && n.button <= 8) << name;
                 ASSERT_TRUE(std::isfinite(n.time) && std::isfinite(n.holdLength) && n.holdLength >= 0)
                     << name;
                 for (const SlidePathPlan& p : n.paths) {

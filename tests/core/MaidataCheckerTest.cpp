@@ -37,7 +37,12 @@ TEST(MaidataCheckerTest, CellsReportTheFirstProblemWithItsNumber) {
         {"(120){4}1h[4:1,E", "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが[]で囲われていません。"},
         {"(120){4}1,,5h[4],E",
          "エラー検知: 2ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
-        {"(120){4}1-5[0.4##0.13],E",
+        // Lengths in seconds need no ":"; anything else without one is still reported.
+        {"(120){4}1-5[0.4##0.13],E", ""},
+        {"(120){4}1h[#1.5]/2-6[0##1],E", ""},
+        {"(120){4}1-5[0.4##0.13]/2h[4],E",
+         "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
+        {"(120){4}1h[#x],E",
          "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
         // Any ":" in the cell satisfies the check, even a stop tag's.
         {"(120){4}<STOP=4:1>5h[4],E", ""},
@@ -109,18 +114,13 @@ TEST_F(MaidataCheckerFileTest, ReadsTheChartThenChecks) {
               "&first=(または&first_2=)の値が正しくありません。");
 }
 
-// Every community chart, every difficulty with a stream: only the seconds-form slide lengths
-// of chart 08 are reported, at the cell where they first occur.
+// Every community chart, every difficulty with a stream: the seconds-form slide lengths of
+// chart 08 are lengths like any other now, so nothing is reported and nothing is passed over.
 TEST(MaidataCheckerCorpusTest, CommunityChartsGiveTheKnownAnswers) {
     const std::filesystem::path corpus = std::filesystem::path(KORVEX_SHARED_DIR) / "corpus";
     if (!std::filesystem::is_directory(corpus))
         GTEST_SKIP() << "needs the shared chart corpus, not found at " << corpus;
-    const std::map<std::pair<std::string, int>, std::string> reported = {
-        {{"chart-08", 3},
-         "エラー検知: 710ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
-        {{"chart-08", 4},
-         "エラー検知: 405ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
-    };
+    const std::map<std::pair<std::string, int>, std::string> reported = {};
     int streams = 0;
     for (int i = 1; i <= 8; ++i) {
         const std::string name = "chart-0" + std::to_string(i);
@@ -136,6 +136,7 @@ TEST(MaidataCheckerCorpusTest, CommunityChartsGiveTheKnownAnswers) {
             const auto it = reported.find({name, d});
             EXPECT_EQ(MaidataChecker::Check(reader.strInfo, d), it == reported.end() ? "" : it->second)
                 << name << " difficulty " << d;
+            EXPECT_EQ(MaidataChecker::Warning(reader.strInfo, d), "") << name << " difficulty " << d;
         }
     }
     EXPECT_EQ(streams, 11);

@@ -114,10 +114,7 @@ TEST(NoteCreatorsTest, KindsLinesAndCounts) {
         {"0", "", "", 0, 0, 0, 0},
         {"9", "", "", 0, 0, 0, 0},
         {"19", "objEach:1", "-", 1, 0, 0, 0},
-        {"B3", "", "", 0, 0, 0, 0},
-        {"Ch[4:1]", "", "", 0, 0, 0, 0},
         {"1//2", "objEach:1 objEach:2", "- each0", 2, 0, 0, 0},
-        {"A1f", "", "", 0, 0, 0, 0},
         {"1v5[4:1]", "objSlide:1", "star", 1, 0, 0, 0},  // "v" between opposite buttons: no path, no star
     };
     for (const auto& c : cases) {

@@ -56,8 +56,11 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
     int taps = 0, holds = 0, slides = 0, breaks = 0;
     using J = Define::JUDGENOTE_TYPE;
     for (const NotePlan& n : rec.notes) {
-        if (n.button < 1 || n.button > 8 || n.setInitButton < 1 || n.setInitButton > 8)
+        if (n.sensor >= 0) {
+            if (n.sensor >= Define::TOUCH_SENSOR_MAX || n.button != 0) return "touch note off its sensors";
+        } else if (n.button < 1 || n.button > 8 || n.setInitButton < 1 || n.setInitButton > 8) {
             return "note button out of 1..8";
+        }
         if (!Finite(n.time) || !Finite(n.holdLength) || n.holdLength < 0 || !Finite(n.HiSpeed) ||
             !Finite(n.bpm))
             return "non-finite note time";
@@ -67,7 +70,8 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
             if (n.judgeType == J::TAP || n.judgeType == J::EX_TAP || n.judgeType == J::STAR ||
                 n.judgeType == J::EX_STAR)
                 ++taps;
-            if (n.judgeType == J::HOLD || n.judgeType == J::EX_HOLD) ++holds;
+            // A break hold is a hold that counts and scores as a break.
+            if (n.judgeType == J::HOLD || n.judgeType == J::EX_HOLD) ++(n.isBreak ? breaks : holds);
             if (n.judgeType == J::BREAK || n.judgeType == J::STARBREAK) ++breaks;
         }
         for (const SlidePathPlan& p : n.paths) {

@@ -16,8 +16,10 @@
 #include "gameplay/GameNoteFactory.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
+#include "notes/FireworkBurst.h"
 #include "notes/MoveHold.h"
 #include "notes/MoveTap.h"
+#include "notes/MoveTouchHold.h"
 #include "options/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
@@ -153,6 +155,7 @@ class NoteScene {
             score->objJudgeCircles[b - 1] = circle;
         }
 
+        firework = FireworkBurst::Create(s);
         GameObject* notesParent = s.CreateGameObject("Notes");
         factory = std::make_unique<GameNoteFactory>(s, *manager, notesParent);
         factory->clips = clips;
@@ -180,6 +183,14 @@ class NoteScene {
         host.Tap(t, finger, Button(button), hold);
     }
     void RunUntil(double t) { host.RunUntilTime(t); }
+
+    // Touches on a sensor's centre (any of the 33) in the layout being played.
+    Vector2 SensorPoint(int sensor) const {
+        const bool circle = settings[ConfKeys::conf_SensorType] != 0;
+        return host.WorldToScreen(SensorLayout::Centre(sensor, circle));
+    }
+    void SensorDown(double t, int sensor, int finger = 0) { host.TouchDown(t, finger, SensorPoint(sensor)); }
+    void SensorUp(double t, int sensor, int finger = 0) { host.TouchUp(t, finger, SensorPoint(sensor)); }
 
     // The note objects' components, in creation order.
     NotesObject* Note(int i) const { return factory->notes().at(i)->GetComponent<NotesObject>(); }
@@ -227,6 +238,7 @@ class NoteScene {
     NoteManager* manager = nullptr;
     ScoreManager* score = nullptr;
     std::array<RecordingDisplay*, 8> displays{};
+    FireworkBurst* firework = nullptr;
 };
 
 }  // namespace korvex::test

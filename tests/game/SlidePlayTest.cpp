@@ -161,6 +161,25 @@ TEST(SlidePlayTest, ASlideWithoutHeadHasNoHeadJudgementButItsPathPlays) {
     EXPECT_EQ(scene.SlideCount(4), 1);  // the slide itself, never traced
 }
 
+// "?" and "!" are slides without a head as "$" is; with "!" the star also shows only when it
+// starts to travel (one beat, 0.5 s, after the head's time), not while it waits.
+TEST(SlidePlayTest, QuestionAndBangSlidesHaveNoHeadAndBangHidesTheWaitingStar) {
+    for (const char* text : {"1?-5[4:1]", "1!-5[4:1]"}) {
+        SCOPED_TRACE(text);
+        const bool bang = text[1] == '!';
+        SlideScene scene;
+        scene.Build(Slide(text), HEAD_TIME);
+        ASSERT_EQ(scene.factory->notes().size(), 1u);
+        EXPECT_TRUE(scene.Head(0)->SlideOnly);
+        EXPECT_TRUE(scene.manager->StorageNotes.empty());
+        scene.RunUntil(10.3);
+        MoveSlideStar* star = scene.Star(0);
+        EXPECT_EQ(star->srNote->color.a > 0.01f, !bang);  // the wait fades a star in
+        scene.RunUntil(10.52);
+        EXPECT_FLOAT_EQ(star->srNote->color.a, 1.0f);
+    }
+}
+
 TEST(SlidePlayTest, AHeadHitEarlyReleasesItsStarsAtOnce) {
     SlideScene scene;
     scene.Build(Slide("1-5[4:1]"), HEAD_TIME);
