@@ -195,6 +195,8 @@ class ReadMusicList : public Component {
     void SecretMusic();
     // The phase FINAL → game start; false when refused (a dialog is shown, or a preview loads).
     bool StartGame();
+    // The song and difficulty whose chart warning the player has just been shown.
+    std::string warnedStart_;
 
     const maidata* Current() const;
 

@@ -436,6 +436,18 @@ bool ReadMusicList::StartGame() {
         host.dialogs().ShowOk(problem, "OK", [] {});
         return false;
     }
+    // Notation the game cannot read is passed over, not refused: the player hears of the first such
+    // token once, and the start goes on when the dialog is closed.
+    const std::string warned = path + "#" + std::to_string(d);
+    if (warnedStart_ != warned) {
+        const std::string warning = MaidataChecker::Warning(reader.strInfo, d);
+        if (!warning.empty()) {
+            warnedStart_ = warned;
+            host.dialogs().ShowOk(warning, "OK", [this] { StartGame(); });
+            return false;
+        }
+    }
+    warnedStart_.clear();
     if (scrDemo) scrDemo->SetDontDestroy(true);
     if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
     PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));

@@ -264,6 +264,25 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("PlayMusic").size(), 1u);
 }
 
+TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
+    Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(120)1,1@,2,E\n", false);
+    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
+    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    Open();
+    ASSERT_EQ(CurrentName(), "Delta");
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host().dialogs().currentMessage(),
+              "エラー検知: 2ノーツ目\n読み取れない記述「1@」は演奏されません。");
+    EXPECT_FALSE(list().Fadenow);
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    EXPECT_TRUE(list().Fadenow);  // the start goes on without asking again
+    EXPECT_EQ(host().dialogs().currentMessage(), nullptr);
+}
+
 TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
     host().preferences().SetInt("SelectMusic_Phase", 1);
