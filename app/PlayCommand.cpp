@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "                      preferences are the window's own\n"
     "  --touches FILE      scripted touches, one per line:\n"
     "                        <time> <finger 0-9> <down|move|up> <x> <y>   (field units)\n"
-    "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C)\n"
+    "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C, D1..D8, E1..E8)\n"
     "                      <time> is seconds on the game clock (0 when the music starts)\n"
     "  --no-audio          play silence as long as the chart instead of its music\n"
     "  --option KEY=VALUE  set a stored option (conf_...) for this run only; may repeat\n"

@@ -3,13 +3,18 @@
 #include <cmath>
 #include <sstream>
 
+#include "input/SensorLayout.h"
+
 namespace korvex {
 namespace {
 
 bool SensorCentre(const std::string& name, Vector2& at) {
-    for (int p = 0; p < Define::POINT_MAX; ++p) {
-        if (name != Define::PointName(p)) continue;
-        at = p < 16 ? Define::posSENSORS[p] : Vector2{0, 0};
+    for (int p = 0; p < Define::TOUCH_SENSOR_MAX; ++p) {
+        if (name != Define::SensorName(p)) continue;
+        // The touch notes' D and E sensors sit where the default layout puts them.
+        at = p < 16                  ? Define::posSENSORS[p]
+             : p < Define::SENSOR_D1 ? Vector2{0, 0}
+                                     : SensorLayout::Centre(p, false);
         return true;
     }
     return false;

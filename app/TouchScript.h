@@ -1,7 +1,7 @@
 #pragma once
 // Scripted touches for "korvex play --touches": one per line,
 //   <time> <finger 0-9> <down|move|up> <x> <y>      field units
-//   <time> <finger 0-9> <down|move|up> <sensor>     A1..A8, B1..B8 or C: that sensor's centre
+//   <time> <finger 0-9> <down|move|up> <sensor>     A1..E8 or C: that sensor's centre
 // <time> is on the game clock. Blank lines and lines starting with "#" are skipped.
 #include <string>
 #include <vector>
