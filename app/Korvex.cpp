@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/ChartCommand.h"
-#include "app/DataCommand.h"
 #include "app/CourseCommand.h"
+#include "app/DataCommand.h"
 #include "app/HostFactory.h"
+#include "app/ImportCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
     "       korvex course list           the courses of the data folder (korvex course --help)\n"
     "       korvex online connect|media  the SFTP server test and song media (korvex online --help)\n"
+    "       korvex import PATH           add a song folder or zip to the library (korvex import --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
     "field options:\n"
@@ -95,6 +97,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc - 2, argv + 2);
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     if (!field) {
         // Until the song browser exists the game starts straight on its built-in song.
