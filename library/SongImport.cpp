@@ -241,7 +241,8 @@ Result<std::string> StageZip(const std::string& source, Staging& staging, const 
             name = first;
         }
     }
-    if (name.empty()) return Error{"there is no maidata.txt in it"};
+    if (name.empty())
+        return Error{"there is no maidata.txt in it (at the top, or in the one folder it holds)"};
     if (!UsableSongName(name)) return Error{"its name " + Shown(name) + " cannot be a song folder's name"};
 
     const std::vector<std::string> root = {name};
