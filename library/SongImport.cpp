@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kChart = "maidata.txt";
+constexpr const char* kTaken = "a song of that name is already in the library";
 // Archivers on one desktop add this folder of file-system metadata; it is no part of the song.
 constexpr std::string_view kArchiverMetadata = "__MACOSX";
 
@@ -96,10 +97,18 @@ bool UsableSongName(const std::string& name) {
 // The song folder being put together in a temporary folder, within the limits.
 class Staging {
   public:
-    Staging(fs::path folder, const SongImport::Limits& limits)
-        : folder_(std::move(folder)), limits_(limits) {}
+    Staging(fs::path folder, fs::path library, const SongImport::Limits& limits)
+        : folder_(std::move(folder)), library_(std::move(library)), limits_(limits) {}
 
-    const fs::path& folder() const { return folder_; }
+    // The song's name once it is known: a name already taken is refused before anything is
+    // unpacked (the move into place checks again).
+    Status Name(const std::string& name) const {
+        if (!UsableSongName(name))
+            return Error{"its name " + Shown(name) + " cannot be a song folder's name"};
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(library_ / name, ec))) return Error{kTaken};
+        return {};
+    }
 
     Status AddFolder(const std::vector<std::string>& parts) {
         if (Status s = CheckDepth(parts); !s) return s;
@@ -157,6 +166,7 @@ class Staging {
     }
 
     fs::path folder_;
+    fs::path library_;
     SongImport::Limits limits_;
     std::uint64_t files_ = 0;
     std::uint64_t bytes_ = 0;
@@ -243,7 +253,7 @@ Result<std::string> StageZip(const std::string& source, Staging& staging, const 
     }
     if (name.empty())
         return Error{"there is no maidata.txt in it (at the top, or in the one folder it holds)"};
-    if (!UsableSongName(name)) return Error{"its name " + Shown(name) + " cannot be a song folder's name"};
+    if (Status s = staging.Name(name); !s) return Error{s.error()};
 
     const std::vector<std::string> root = {name};
     if (Status s = staging.AddFolder(root); !s) return Error{s.error()};
@@ -276,7 +286,7 @@ Result<std::string> StageZip(const std::string& source, Staging& staging, const 
 // A folder copied as it is; links and special files are refused rather than followed.
 Result<std::string> StageFolder(const fs::path& source, Staging& staging) {
     std::string name = source.filename().string();
-    if (!UsableSongName(name)) return Error{"its name " + Shown(name) + " cannot be a song folder's name"};
+    if (Status s = staging.Name(name); !s) return Error{s.error()};
     std::error_code ec;
     if (fs::symlink_status(source / kChart, ec).type() != fs::file_type::regular)
         return Error{"there is no maidata.txt in it"};
@@ -287,8 +297,7 @@ Result<std::string> StageFolder(const fs::path& source, Staging& staging) {
     if (ec) return Error{"cannot read it: " + ec.message()};
     for (; it != end; it.increment(ec)) {
         if (ec) return Error{"cannot read it: " + ec.message()};
-        const fs::path rel = fs::relative(it->path(), source, ec);
-        if (ec) return Error{"cannot read it: " + ec.message()};
+        const fs::path rel = it->path().lexically_relative(source);
         std::vector<std::string> parts = root;
         for (const fs::path& p : rel) parts.push_back(p.string());
         const fs::file_type type = it->symlink_status(ec).type();
@@ -334,7 +343,7 @@ Status MoveIntoPlace(const fs::path& staged, const fs::path& target) {
         else
             err = errno;
     }
-    if (err == EEXIST || err == ENOTEMPTY) return Error{"a song of that name is already in the library"};
+    if (err == EEXIST || err == ENOTEMPTY) return Error{kTaken};
     return Error{"cannot move it into the library: " + SystemError(err)};
 }
 
@@ -367,7 +376,7 @@ Result<SongImport::Imported> SongImport::Import(const std::string& source, const
     if (::mkdtemp(temp.data()) == nullptr)
         return Error{"cannot create a temporary folder: " + SystemError(errno)};
 
-    Staging staging{fs::path(temp), limits};
+    Staging staging{fs::path(temp), library, limits};
     Result<std::string> name = folder ? StageFolder(from, staging) : StageZip(from.string(), staging, limits);
     Result<Imported> out = Error{""};
     if (!name) {
