@@ -366,7 +366,7 @@ Result<SongImport::Imported> SongImport::Import(const std::string& source, const
         // A folder that holds the library would copy itself while it is being copied.
         const fs::path a = fs::weakly_canonical(from, ec), b = fs::weakly_canonical(data, ec);
         auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-        if (mismatch.first == a.end()) return Error{"the data folder is inside it"};
+        if (!a.empty() && mismatch.first == a.end()) return Error{"the data folder is inside it"};
     }
 
     const fs::path library = data / "score" / FOLDER;
