@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -323,6 +324,20 @@ Result<std::string> StageFolder(const fs::path& source, Staging& staging) {
     return name;
 }
 
+// Temporary folders of imports that were cut off (the program killed or the machine stopped
+// midway) are cleared on the next import. Only old ones: a fresh one may be another import's.
+void ClearAbandonedImports(const fs::path& data) {
+    std::error_code ec;
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(".import-") || it->symlink_status(ec).type() != fs::file_type::directory)
+            continue;
+        const auto changed = fs::last_write_time(it->path(), ec);
+        if (!ec && changed < cutoff) (void)Files::DeleteTree(it->path().string());
+    }
+}
+
 void SyncFolder(const fs::path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
@@ -372,6 +387,7 @@ Result<SongImport::Imported> SongImport::Import(const std::string& source, const
     const fs::path library = data / "score" / FOLDER;
     if (Status s = Files::CreateFolders(library.string()); !s)
         return Error{"cannot create the library folder: " + s.error()};
+    ClearAbandonedImports(data);
     std::string temp = (data / ".import-XXXXXX").string();
     if (::mkdtemp(temp.data()) == nullptr)
         return Error{"cannot create a temporary folder: " + SystemError(errno)};

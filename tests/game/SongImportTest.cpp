@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,17 @@ TEST_F(SongImportTest, AFolderOrAZipLandsWholeInTheImportedFolder) {
               (std::vector<std::string>{"maidata.txt", "sub", "sub/track.ogg"}));
     // Nothing but the library in the data folder: the temporary folders are gone.
     EXPECT_EQ(Tree(data_).size(), Tree(data_ / "score").size() + 1);
+}
+
+TEST_F(SongImportTest, AnImportCutOffEarlierIsClearedAndARecentOneLeftAlone) {
+    Write(data_ / ".import-old111" / "Half" / "track.ogg", "part");
+    Write(data_ / ".import-new222" / "Other" / "maidata.txt", kChart);
+    fs::last_write_time(data_ / ".import-old111", fs::file_time_type::clock::now() - std::chrono::hours(3));
+    const fs::path song = root_ / "Song";
+    Write(song / "maidata.txt", kChart);
+    ASSERT_TRUE(SongImport::Import(song.string(), data_.string()));
+    EXPECT_FALSE(fs::exists(data_ / ".import-old111"));
+    EXPECT_TRUE(fs::exists(data_ / ".import-new222" / "Other" / "maidata.txt"));
 }
 
 TEST_F(SongImportTest, HostileOrDamagedArchivesAreRefusedWithNothingLeftBehind) {
