@@ -40,8 +40,8 @@ class SongImport {
         std::string folder;       // the song folder on disk
     };
 
-    // Imports the folder or zip at `source` into the library of `dataFolder`. The error is a
-    // sentence for the player.
+    // Imports the folder or zip at `source` into the library of `dataFolder`. The error says why
+    // in the player's words; Message makes the dialog's sentence of it.
     static Result<Imported> Import(const std::string& source, const std::string& dataFolder,
                                    const Limits& limits);
     static Result<Imported> Import(const std::string& source, const std::string& dataFolder) {
