@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "library/SongImport.h"
 #include "platform/desktop/SecretCredentials.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/HeadlessAudioSystem.h"
@@ -66,6 +67,7 @@ Result<std::unique_ptr<Host>> CreateHost(const HostChoice& choice) {
     options.hidden = choice.hiddenWindow;
     auto host = SdlHost::Create(options, std::move(services));
     if (!host) return Error{host.error()};
+    SongImport::AcceptDrops(**host);  // songs dropped onto the window join the library
     return std::unique_ptr<Host>(std::move(*host));
 }
 

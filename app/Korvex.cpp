@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/ChartCommand.h"
-#include "app/DataCommand.h"
 #include "app/CourseCommand.h"
+#include "app/DataCommand.h"
 #include "app/HostFactory.h"
+#include "app/ImportCommand.h"
 #include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "       korvex course list           the courses of the data folder (korvex course --help)\n"
     "       korvex online connect|media  the SFTP server test and song media (korvex online --help)\n"
     "       korvex library list          the songs the song-select screen finds (korvex library --help)\n"
+    "       korvex import PATH           add a song folder or zip to the library (korvex import --help)\n"
     "       korvex field [options]       the field check screen: sensors, touches, sound, text\n"
     "\n"
     "options of the game and the field screen:\n"
@@ -104,6 +106,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc - 2, argv + 2);
     // With no command the game opens on the song-select screen; "field" opens the field check.
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     Options opt;

@@ -61,4 +61,10 @@ bool Host::HasUserAuthorizedPermission(std::string_view) const {
 
 void Host::RequestUserPermission(std::string_view) {}
 
+bool Host::DropFile(const std::string& path) {
+    if (!fileDrop_) return false;
+    fileDrop_(path);
+    return true;
+}
+
 }  // namespace korvex

@@ -84,6 +84,13 @@ class Host {
     enum class TouchAction { Down, Move, Up };
     virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
 
+    // Files dropped onto the window: the host hands each path to the handler on the frame thread,
+    // between frames. DropFile is that hand-over (a host's event pump, or a test); false when no
+    // handler is set.
+    using FileDropHandler = std::function<void(const std::string& path)>;
+    void SetFileDropHandler(FileDropHandler handler) { fileDrop_ = std::move(handler); }
+    bool DropFile(const std::string& path);
+
   protected:
     Host();
     explicit Host(MediaServices media);
@@ -93,6 +100,7 @@ class Host {
     MediaServices media_;
     Engine engine_;
     bool quitRequested_ = false;
+    FileDropHandler fileDrop_;
 };
 
 }  // namespace korvex

@@ -2,13 +2,29 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace korvex {
 namespace {
 
+// An installed program finds its resources beside it, relative to its own file, so a prefix
+// that is moved or unpacked somewhere else still works; a program run from the build tree
+// has no such folder and uses the repository's.
+std::string InstalledAssetDir() {
+#ifdef KORVEX_INSTALLED_ASSET_DIR
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const std::filesystem::path dir = (exe.parent_path() / KORVEX_INSTALLED_ASSET_DIR).lexically_normal();
+    if (std::filesystem::is_directory(dir, ec)) return dir.string();
+#endif
+    return {};
+}
+
 std::string& AssetRoot() {
     static std::string root = [] {
         if (const char* env = std::getenv("KORVEX_ASSET_DIR"); env && *env) return std::string(env);
+        if (std::string installed = InstalledAssetDir(); !installed.empty()) return installed;
         return std::string(KORVEX_ASSET_DIR);
     }();
     return root;

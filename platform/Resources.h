@@ -13,8 +13,9 @@ namespace korvex {
 
 class Resources {
   public:
-    // The folder that holds the packaged resources (the repository's assets/ by default;
-    // KORVEX_ASSET_DIR in the environment overrides it).
+    // The folder that holds the packaged resources: KORVEX_ASSET_DIR in the environment if set;
+    // else, for an installed program, share/korvex/assets of its prefix (found from the
+    // program's own path); else the repository's assets/.
     static const std::string& AssetDir();
     static void SetAssetDir(const std::string& dir);
 

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth
   dbus gnome-keyring
   libvorbis-dev zlib1g-dev espeak-ng
+  # Songs imported from a zip.
+  libzip-dev
   # The reference peer of the transfer file (the runtime's own BinaryFormatter): about 7 MB,
   # under 20 s to install.
   mono-mcs mono-runtime libmono-corlib4.5-cil

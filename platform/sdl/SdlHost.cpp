@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/AudioSystem.h"
@@ -157,6 +158,15 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
         closeRequested_ = true;
         Quit();
+        return;
+    }
+    if (e.type == SDL_DROPFILE) {
+        // SDL hands over the path's memory with the event.
+        if (e.drop.file) {
+            const std::string path = e.drop.file;
+            SDL_free(e.drop.file);
+            DropFile(path);
+        }
         return;
     }
     const bool focusLost = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||

@@ -2,12 +2,18 @@
 // text keyboard and frame pacing. Events are injected the way SDL delivers them.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "core/Define.h"
+#include "library/SongImport.h"
+#include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/sdl/SdlHost.h"
 #include "tests/sdl/SdlSceneFixture.h"
@@ -259,6 +265,30 @@ TEST_F(SdlHostTest, KeysReachTheGameAsKeyCodes) {
     FocusLost();  // a key held while the window loses the focus is let go
     Step();
     EXPECT_FALSE(host->input().GetKey(KeyCode::Keypad8));
+}
+
+TEST_F(SdlHostTest, AFolderDroppedOnTheWindowIsImportedAndTheOutcomeShown) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("korvex-drop-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Dropped Song");
+    std::ofstream(root / "Dropped Song" / "maidata.txt") << "&title=Dropped\n&inote_1=(120){4}1,\nE\n";
+    const std::string saved = Define::FolderPath();
+    Define::SetFolderPath((root / "data").string());
+    SongImport::AcceptDrops(*host);
+
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup((root / "Dropped Song").c_str());  // the event owns the path
+    e.drop.windowID = SDL_GetWindowID(host->window());
+    Push(e);
+    Step();
+    EXPECT_TRUE(fs::is_regular_file(root / "data/score/Imported/Dropped Song/maidata.txt"));
+    ASSERT_NE(host->dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host->dialogs().currentMessage(),
+              "\"Dropped Song\" was added to the library, in the folder \"Imported\".");
+    Define::SetFolderPath(saved);
+    fs::remove_all(root);
 }
 
 TEST_F(SdlHostTest, DialogTakesTheInputAndIsAnsweredByClickOrKeys) {

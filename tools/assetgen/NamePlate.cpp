@@ -1,6 +1,7 @@
 // The default name plate of a fresh profile, and the writer of every picture.
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "Art.h"
 #include "Pictures.h"
@@ -61,6 +62,9 @@ bool WritePictures(const std::string& assetDir, std::string& error) {
     static const char* const kNames[kCharacterPictures] = {"normal", "normal2", "smile", "smile2", "sad"};
     for (int i = 0; i < kCharacterPictures; ++i) {
         if (!write(CharacterPicture(i), std::string("result/chara_") + kNames[i] + ".png")) return false;
+    }
+    for (int size : kAppIconSizes) {
+        if (!write(AppIcon(size), "icon/korvex-" + std::to_string(size) + ".png")) return false;
     }
     return write(DefaultNamePlate(), "profile/plate_default.png");
 }

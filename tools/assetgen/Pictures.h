@@ -16,6 +16,11 @@ korvex::Image CharacterPicture(int index);
 
 korvex::Image DefaultNamePlate();
 
+// The program's icon, `size` pixels square.
+korvex::Image AppIcon(int size);
+// The icon sizes written to icon/korvex-<size>.png, as the installed desktop entry offers them.
+constexpr int kAppIconSizes[] = {64, 256};
+
 // Writes every picture under `assetDir`.
 bool WritePictures(const std::string& assetDir, std::string& error);
 
