@@ -2,18 +2,44 @@
 // The course screen's driver and course play's process-wide state. The state outlives the screen:
 // the game screen, the score engine and the result screen read and write it while a course's
 // tracks are played, and the screen takes the run up again when a track's result comes back.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Define.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
+#include "platform/Component.h"
 #include "platform/Result.h"
+#include "shell/SceneObject.h"
 
 namespace korvex {
 
-class CourseManager {
+class CourseCompleteProcess;
+class Fade;
+class GameObject;
+class SpriteRenderer;
+class TextLabel;
+
+class CourseManager : public Component {
   public:
+    // The items of the track panel; DES is the chart designer's label.
+    enum MusicInfo { TITLE = 0, ARTIST, BPM, LEVEL, AP, FC, DES, ACHIEVE, SCORE, PLAYCNT, MAX };
+    // The chosen track's chart as the details show it and the game is handed it.
+    struct maidata {
+        std::string Title, Artist, Bpm, First, Wait, Seek, Demoseek, Demolength, Trackname, Bgname, Mvname,
+            Lv, Des;
+        bool ExistMusic = false;
+    };
+    static constexpr float LIST_STEP = 1.75f;  // between two labels of a list
+    static constexpr float LIST_REACH = 4.0f;  // labels further from the centre are hidden
+    static constexpr int MUSIC_NO = 9999;      // ReadMusicList::MusicNo of a course track
+    static constexpr const char* SECRET = "?????";
+    static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
+    static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
+    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+
     static inline bool CourseMode = false;
     // 0 course list, 1 track list, 2 track details, 3 course finished.
     static inline int nMode = 0;
@@ -70,6 +96,66 @@ class CourseManager {
     static Status SaveRecords();
     // "8 + 3" between tracks, the bare life before the first and after the last.
     static std::string LifeText();
+
+    // The screen.
+    void Start() override;
+    void Update() override;
+
+    ReadCourseList scrCourseList;
+    int ResultMusicNum = 0;
+    maidata mData;
+    bool Fadenow = false;
+
+    // Set by the screen's design.
+    GameObject* objCourseList = nullptr;  // parent of the course labels, moved to scroll
+    GameObject* objTrackList = nullptr;   // parent of the track labels
+    std::vector<TextLabel*> objLists;     // made when the screen starts, one per course
+    std::vector<TextLabel*> txtMusicLists;
+    std::array<GameObject*, 8> objSensor{};  // found by their tags "Sensor_A1" .. "Sensor_A8"
+    TextLabel *txtCourseName = nullptr, *txtDesigner = nullptr, *txtLife = nullptr, *txtBonus = nullptr;
+    std::array<TextLabel*, 3> txtDamage{};
+    // The chosen course's best records.
+    GameObject* objRecords = nullptr;
+    TextLabel *txtBestAchieve = nullptr, *txtBestScore = nullptr, *txtBestRemain = nullptr,
+              *txtBestAdr = nullptr, *txtBestAds = nullptr, *txtBestPlayCnt = nullptr, *txtBestRank = nullptr;
+    TextLabel* txtWhy = nullptr;  // why the chosen course cannot be started
+    // The track panel and the result of one track, and the totals.
+    GameObject* objTrackPanel = nullptr;
+    std::array<TextLabel*, MAX> txtMusicInfo{};
+    SpriteRenderer* srJudgeRing = nullptr;
+    GameObject* objResult = nullptr;
+    TextLabel *txtTrackNo = nullptr, *txtTrackAchieve = nullptr, *txtTrackScore = nullptr,
+              *txtTrackRemain = nullptr, *txtTrackAdr = nullptr, *txtTrackAds = nullptr;
+    TextLabel *txtTotalAchieve = nullptr, *txtTotalScore = nullptr, *txtTotalRemain = nullptr,
+              *txtAvgAdr = nullptr, *txtTotalAds = nullptr, *txtCourseRank = nullptr;
+    TextLabel* txtHint = nullptr;
+    CourseCompleteProcess* objComplete = nullptr;
+    Fade* objFade = nullptr;
+    float ListCentre = 0;  // height of a list's selected label, in its parent's frame
+    // 0 the game screen, 1 the mode-select screen.
+    std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMode")};
+
+  private:
+    void MakeCourseLabels();
+    void DestroyTrackLabels();
+    void MakeTrackLabels(bool names);
+    void Scroll(GameObject* parent, const std::vector<TextLabel*>& labels, int selected);
+    void ShowBestRecords();
+    void ShowRules();
+    void ShowTrackResult(int track);
+    void ShowTotals();
+    void LoadTrackInfo();
+    void Move(int step);
+    void Choose();
+    void Back();
+    void ChooseCourse();
+    void ChooseTrack();
+    void StartTrackPlay();
+    void FinishedChoose();
+    void GoTo(const SceneObject& scene, float wait);
+    bool Pressed(int button, int key) const;
+
+    std::vector<Color> courseColors_, trackColors_;  // the labels' own colours, unselected
 };
 
 }  // namespace korvex
