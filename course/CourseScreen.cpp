@@ -95,7 +95,7 @@ void RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
     }
     const Vector3& p = Define::posPOINTS[static_cast<size_t>(point)];
     GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(point));
-    b->transform().SetLocalPosition({p.x * 1.3f, p.y * 1.3f - 3.4f, 0});
+    b->transform().SetLocalPosition({p.x, p.y, 0});
     b->transform().SetLocalScale({0.55f, 0.55f, 1});
     auto* sr = b->AddComponent<SpriteRenderer>(texture);
     sr->color = face;
@@ -143,20 +143,18 @@ void CourseScreen::Build(Scene& scene) {
     GameObject* objManager = scene.CreateGameObject("CourseManager");
     auto* cm = objManager->AddComponent<CourseManager>();
 
-    Label(scene, "Header", {-4.8f, 10.15f, 0}, 40, TextAlignment::MiddleLeft, nullptr, {1, 0.85f, 0.3f, 1})
-        ->text = "コースモード";
-    Box(scene, "HeaderLine", {0, 9.75f, 0}, {9.8f, 0.05f}, {1, 1, 1, 0.8f}, WhiteBox(), 1)->border = {};
-
     // The lists: the selected label stands at the list centre, on a bar.
-    cm->ListCentre = 6.2f;
-    Box(scene, "SelectBar", {0, 6.2f, 0}, {9.9f, 1.25f}, {1, 0.85f, 0.3f, 0.18f}, RoundBox(), -40);
+    constexpr float centre = 8.15f;
+    cm->ListCentre = centre;
+    Box(scene, "SelectBar", {0, centre, 0}, {9.9f, 1.25f}, {1, 0.85f, 0.3f, 0.18f}, RoundBox(), -40);
     cm->objCourseList = scene.CreateGameObject("CourseList");
-    cm->objCourseList->transform().SetLocalPosition({-4.6f, 6.2f, 0});
+    cm->objCourseList->transform().SetLocalPosition({-4.6f, centre, 0});
     cm->objTrackList = scene.CreateGameObject("TrackList");
-    cm->objTrackList->transform().SetLocalPosition({-4.6f, 6.2f, 0});
+    cm->objTrackList->transform().SetLocalPosition({-4.6f, centre, 0});
 
     // The course's rules.
     GameObject* rules = scene.CreateGameObject("Rules");
+    rules->transform().SetLocalPosition({0, 2.1f, 0});
     Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
     cm->txtCourseName = Label(scene, "txtCourseName", {-4.7f, 2.0f, 0}, 36, TextAlignment::MiddleLeft, rules);
     cm->txtCourseName->width = 9.4f;
@@ -174,6 +172,7 @@ void CourseScreen::Build(Scene& scene) {
 
     // The chosen course's best records (course list).
     cm->objRecords = scene.CreateGameObject("Records");
+    cm->objRecords->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* rec = cm->objRecords;
     Box(scene, "RecordsPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, rec);
     Caption(scene, "ベストレコード", {-4.7f, 0.0f, 0}, rec, 28)->color = {1, 0.85f, 0.3f, 1};
@@ -189,6 +188,7 @@ void CourseScreen::Build(Scene& scene) {
 
     // One track's result and the course totals (track list and course finished).
     cm->objResult = scene.CreateGameObject("Result");
+    cm->objResult->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* res = cm->objResult;
     Box(scene, "ResultPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, res);
     cm->txtTrackNo =
@@ -208,6 +208,7 @@ void CourseScreen::Build(Scene& scene) {
 
     // The chosen track's details.
     cm->objTrackPanel = scene.CreateGameObject("TrackPanel");
+    cm->objTrackPanel->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* tp = cm->objTrackPanel;
     Box(scene, "TrackPanelBox", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, tp);
     cm->srJudgeRing = Box(scene, "JudgeRing", {0, 0.15f, 0}, {9.6f, 0.06f}, {1, 1, 1, 1}, WhiteBox(), 1, tp);
@@ -225,13 +226,14 @@ void CourseScreen::Build(Scene& scene) {
         Label(scene, "txtDifficulty", {4.1f, -1.55f, 0}, 26, TextAlignment::MiddleCenter, tp, kCaption);
     info[CourseManager::DES] = Label(scene, "txtDes", {-4.7f, -2.5f, 0}, 26, TextAlignment::MiddleLeft, tp);
 
-    cm->txtHint = Label(scene, "txtHint", {0, -3.35f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
+    Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, {1, 0.85f, 0.3f, 1})
+        ->text = "コースモード";
+    cm->txtHint = Label(scene, "txtHint", {0, -0.95f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
     cm->txtHint->text = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る   R 再読込";
 
-    // The touch field: buttons 1, 4, 5 and 6 answer, through their sensors.
+    // The touch field, placed as on the game screen: buttons 1, 4, 5 and 6 answer, through their
+    // sensors.
     GameObject* field = scene.CreateGameObject("Field");
-    field->transform().SetLocalPosition({0, -3.4f, 0});
-    field->transform().SetLocalScale({1.3f, 1.3f, 1});
     SensorLayout::Sets sensors = SensorLayout::Build(scene, field);
     SensorLayout::Apply(sensors, host.preferences());
     GameObject* touch = scene.CreateGameObject("TouchInput", field);
@@ -242,8 +244,8 @@ void CourseScreen::Build(Scene& scene) {
     }
     touch->AddComponent<InputManager>(InputManager::SCENE::COURSE_MODE);
     touch->AddComponent<KeyboardButtons>();
-    RimButtonAt(scene, 0, "↑", {0.45f, 0.8f, 1, 1});
-    RimButtonAt(scene, 3, "↓", {0.45f, 0.8f, 1, 1});
+    // Button 1 (previous) lies under the panels; its sensor answers without a drawn button.
+    RimButtonAt(scene, 3, "次へ", {0.45f, 0.8f, 1, 1});
     RimButtonAt(scene, 4, "決定", {1, 0.85f, 0.3f, 1});
     RimButtonAt(scene, 5, "戻る", {0.85f, 0.85f, 0.9f, 1});
 
@@ -259,7 +261,7 @@ void CourseScreen::Build(Scene& scene) {
                                 {1, 0.85f, 0.3f, 1});
     complete->txtCourse->SetSortingLayerName("TopText");
     complete->txtCourse->sortingOrder = 60;
-    complete->txtComplete = Label(scene, "BannerComplete", {9, -0.6f, 0}, 80, TextAlignment::MiddleCenter,
+    complete->txtComplete = Label(scene, "BannerComplete", {9, -0.6f, 0}, 64, TextAlignment::MiddleCenter,
                                   banner, {1, 0.92f, 0.02f, 1});
     complete->txtComplete->text = "\nCOURSE COMPLETE!!";
     complete->txtComplete->SetSortingLayerName("TopText");

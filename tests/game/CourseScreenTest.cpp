@@ -191,7 +191,7 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
     EXPECT_EQ(cm->txtCourseRank->text, "SS");  // 3 × 99 ≤ 297.5 < 3 × 99.5
     EXPECT_EQ(cm->txtLife->text, "4");
     ASSERT_TRUE(cm->objComplete->Showing());
-    host_->RunFor(0.8);
+    host_->RunFor(1.8);  // both labels in the centre, not yet fading
     Shoot("course-complete-banner");
     const std::string saved = *Files::ReadText(data_ / "course/Sunrise/course.txt");
     EXPECT_NE(saved.find("&save_score=2970000"), std::string::npos) << saved;
@@ -202,7 +202,7 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
     // Input waits for the banner; then a choice returns to the course list with fresh records.
     Press(KeyCode::Return);
     EXPECT_EQ(CM::nMode, 3);
-    host_->RunFor(4.0);
+    host_->RunFor(2.0);
     EXPECT_FALSE(cm->objComplete->Showing());
     Shoot("course-finished");
     Press(KeyCode::Return);
@@ -222,7 +222,7 @@ TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
     EXPECT_EQ(cm->objComplete->txtComplete->text, CourseCompleteProcess::FAILED);
     // n = 3 for a failed course: 120 ≥ 3 × 40.
     EXPECT_EQ(cm->txtCourseRank->text, "C");
-    host_->RunFor(1.2);
+    host_->RunFor(1.8);
     Shoot("course-failed-banner");
     const std::string saved = *Files::ReadText(data_ / "course/Sunrise/course.txt");
     EXPECT_NE(saved.find("&save_played=5"), std::string::npos) << saved;
