@@ -211,8 +211,6 @@ void CourseManager::Start() {
     if (nMode == 1 && Run) {
         // Back from a track: its result joins the totals.
         const int played = nMusicNo;
-        MakeTrackLabels(true);
-        ShowRules();
         const bool ended = TrackPlayed();
         if (ended) {
             ResultMusicNum = std::min(played, Run->trackCount() - 1);
@@ -357,6 +355,7 @@ void CourseManager::ShowBestRecords() {
 }
 
 void CourseManager::ShowRules() {
+    if (!Run) return;
     Set(txtCourseName, "コース名: " + Course.CourseName);
     Set(txtDesigner, "コース制作者:" + Course.Designer);
     Set(txtLife, nMusicNo == 0 && !Run->Finished() ? std::to_string(CourseLifeMax) : LifeText());

@@ -132,8 +132,9 @@ class CourseManager : public Component {
     CourseCompleteProcess* objComplete = nullptr;
     Fade* objFade = nullptr;
     float ListCentre = 0;  // height of a list's selected label, in its parent's frame
-    // 0 the game screen, 1 the mode-select screen.
-    std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMode")};
+    // 0 the game screen, 1 the screen the course mode is left for: the song selection, which
+    // reaches this screen until the mode-select screen exists.
+    std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMusic")};
 
   private:
     void MakeCourseLabels();

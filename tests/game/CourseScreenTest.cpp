@@ -229,5 +229,22 @@ TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
     EXPECT_NE(saved.find("&save_score=1234567"), std::string::npos) << saved;
 }
 
+TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
+    host_->scenes().Register("SelectMusic", [](Scene& s) { s.CreateGameObject("SelectMarker"); });
+    const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
+    CourseManager* cm = &Open();
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
+    ASSERT_TRUE(host_->headlessDialogs().Answer(true));
+    host_->RunFor(3.0);
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
+    EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
+}
+
 }  // namespace
 }  // namespace korvex
