@@ -23,6 +23,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
 #include "shell/Fade.h"
@@ -496,6 +497,24 @@ void CourseManager::LoadTrackInfo() {
         mData.ExistMusic = !slot(Readmaidata::INOTE_1 + d).empty();
     }
     const bool secret = Course.TrackSecret[k];
+    // The track's picture, half transparent; none for a secret track or a missing file.
+    if (srJacket) {
+        srJacket->texture.reset();
+        srJacket->enabled = false;
+        const std::string picture = ReadCourseList::CourseFolder(Course.CourseName) + "/" + Course.Tracks[k] +
+                                    "/" + (mData.Bgname.empty() ? std::string("bg.png") : mData.Bgname);
+        if (!secret && Readmaidata::IsFileName(mData.Bgname.empty() ? "bg.png" : mData.Bgname) &&
+            Files::Exists(picture)) {
+            if (auto image = Host::Current().LoadPicture("file://" + picture)) {
+                srJacket->texture = Texture::Create(std::move(*image));
+                const float w = static_cast<float>(std::max(srJacket->texture->width(), 1));
+                const float h = static_cast<float>(std::max(srJacket->texture->height(), 1));
+                srJacket->gameObject().transform().SetLocalScale({300 / w * 3, 300 / h * 3, 1});
+                srJacket->color = {1, 1, 1, 0.5f};
+                srJacket->enabled = true;
+            }
+        }
+    }
     Set(txtMusicInfo[TITLE], secret ? SECRET : mData.Title);
     Set(txtMusicInfo[ARTIST], secret ? SECRET : mData.Artist);
     Set(txtMusicInfo[BPM], secret ? "BPM\n???" : "BPM\n" + mData.Bpm);

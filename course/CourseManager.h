@@ -123,6 +123,7 @@ class CourseManager : public Component {
     GameObject* objTrackPanel = nullptr;
     std::array<TextLabel*, MAX> txtMusicInfo{};
     SpriteRenderer* srJudgeRing = nullptr;
+    SpriteRenderer* srJacket = nullptr;  // the track's picture, behind its details
     GameObject* objResult = nullptr;
     TextLabel *txtTrackNo = nullptr, *txtTrackAchieve = nullptr, *txtTrackScore = nullptr,
               *txtTrackRemain = nullptr, *txtTrackAdr = nullptr, *txtTrackAds = nullptr;

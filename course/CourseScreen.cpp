@@ -211,6 +211,12 @@ void CourseScreen::Build(Scene& scene) {
     cm->objTrackPanel->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* tp = cm->objTrackPanel;
     Box(scene, "TrackPanelBox", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, tp);
+    GameObject* jacket = scene.CreateGameObject("Jacket", tp);
+    jacket->transform().SetLocalPosition({2.6f, -1.3f, 0});
+    cm->srJacket = jacket->AddComponent<SpriteRenderer>();
+    cm->srJacket->sortingOrder = -45;
+    cm->srJacket->enabled = false;
+    cm->srJacket->pixelsPerUnit = 300.0f;  // the 900-unit picture three units wide
     cm->srJudgeRing = Box(scene, "JudgeRing", {0, 0.15f, 0}, {9.6f, 0.06f}, {1, 1, 1, 1}, WhiteBox(), 1, tp);
     cm->srJudgeRing->border = {};
     auto& info = cm->txtMusicInfo;

@@ -19,6 +19,7 @@
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
@@ -32,7 +33,7 @@ using CM = CourseManager;
 
 std::string Chart(const std::string& title) {
     return "&title=" + title +
-           "\n&artist=Korvex\n&wholebpm=150\n&first=0.5\n&lv_4=9+\n&des_4=Mika\n"
+           "\n&artist=Korvex\n&bg=bg.png\n&wholebpm=150\n&first=0.5\n&lv_4=9+\n&des_4=Mika\n"
            "&inote_4=(150){4}1,3,5,7,E\n";
 }
 
@@ -55,6 +56,7 @@ class CourseScreenTest : public ::testing::Test {
                              "secret\r\n&life=10\r\n&bonus=3\r\n&damage=1/2/3\r\n&save_achieve=250.50\r\n"
                              "&save_score=1234567\r\n&save_remain=0\r\n&save_adr=60.00\r\n&save_ads=12\r\n"
                              "&save_played=4\r\n&save_rank=SS"));
+        fs::copy_file(std::string(KORVEX_ASSET_DIR) + "/Lumenfall/bg.png", course + "/Dawn/bg.png");
         ASSERT_TRUE(Files::CreateFolders(data_ / "course/Broken"));
         ASSERT_TRUE(Files::WriteText(data_ / "course/Broken/course.txt", "&track=Gone/EXP\r\n"));
         host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
@@ -133,6 +135,7 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(cm.txtMusicInfo[CM::BPM]->text, "BPM\n150");
     EXPECT_EQ(cm.txtMusicInfo[CM::LEVEL]->text, "9+");
     EXPECT_EQ(cm.txtMusicInfo[CM::DES]->text, "譜面制作者: Mika");
+    EXPECT_TRUE(cm.srJacket->enabled);
     Shoot("course-track-details");
 
     // Back twice: the track list, then the course list; the course whose track folder is gone
