@@ -216,6 +216,7 @@ void CourseManager::Start() {
         if (ended) {
             ResultMusicNum = std::min(played, Run->trackCount() - 1);
             Show(txtHint ? &txtHint->gameObject() : nullptr, false);
+            Show(objBack, false);
             if (objComplete) {
                 if (objComplete->txtCourse) objComplete->txtCourse->text = Course.CourseName;
                 objComplete->Begin(CourseFailed);
@@ -581,6 +582,7 @@ void CourseManager::FinishedChoose() {
     Show(objTrackPanel, false);
     Show(objCourseList, true);
     Show(txtHint ? &txtHint->gameObject() : nullptr, true);
+    Show(objBack, true);
     Scroll(objCourseList, objLists, nCourseNo);
     ShowBestRecords();
 }

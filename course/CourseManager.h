@@ -130,6 +130,7 @@ class CourseManager : public Component {
     TextLabel *txtTotalAchieve = nullptr, *txtTotalScore = nullptr, *txtTotalRemain = nullptr,
               *txtAvgAdr = nullptr, *txtTotalAds = nullptr, *txtCourseRank = nullptr;
     TextLabel* txtHint = nullptr;
+    GameObject* objBack = nullptr;  // the back button, hidden once the course has ended
     CourseCompleteProcess* objComplete = nullptr;
     Fade* objFade = nullptr;
     float ListCentre = 0;  // height of a list's selected label, in its parent's frame

@@ -83,7 +83,7 @@ SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 s
     return sr;
 }
 
-void RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
+GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
     static std::weak_ptr<Texture> slot;
     auto texture = slot.lock();
     if (!texture) {
@@ -104,6 +104,7 @@ void RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
                             TextAlignment::MiddleCenter, b, {0.08f, 0.08f, 0.15f, 1});
     text->text = caption;
     text->sortingOrder = 1;
+    return b;
 }
 
 // A caption and its value on one row of a panel.
@@ -253,7 +254,7 @@ void CourseScreen::Build(Scene& scene) {
     // Button 1 (previous) lies under the panels; its sensor answers without a drawn button.
     RimButtonAt(scene, 3, "次へ", {0.45f, 0.8f, 1, 1});
     RimButtonAt(scene, 4, "決定", {1, 0.85f, 0.3f, 1});
-    RimButtonAt(scene, 5, "戻る", {0.85f, 0.85f, 0.9f, 1});
+    cm->objBack = RimButtonAt(scene, 5, "戻る", {0.85f, 0.85f, 0.9f, 1});
 
     // The banner at the end of a course.
     GameObject* banner = scene.CreateGameObject("CourseComplete");
