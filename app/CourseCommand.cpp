@@ -1,13 +1,17 @@
 #include "app/CourseCommand.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Json.h"
+#include "app/PlaySession.h"
 #include "core/Define.h"
+#include "course/CourseManager.h"
 #include "course/ReadCourseList.h"
+#include "scoring/ScoreText.h"
 
 namespace korvex {
 namespace {
@@ -16,11 +20,27 @@ constexpr int kUsage = 2;
 
 const char* const kHelp =
     "usage: korvex course list [--data-dir DIR] [--json]\n"
+    "       korvex course play --course NAME [--headless] [--no-audio] [--touches FILE]...\n"
+    "                          [--data-dir DIR] [--json]\n"
     "\n"
-    "Lists the courses under DIR/course in the order the course screen shows them: each\n"
+    "list: the courses under DIR/course in the order the course screen shows them: each\n"
     "course's tracks with their difficulties, its life rules, its best records and whether it\n"
     "can be started (and why not). With --json, one JSON array of the course records.\n"
     "\n"
+    "play: plays the course's tracks in order as the course screen does: the life carried from\n"
+    "track to track, the bonus given back before each later track, the course over when the life\n"
+    "is gone. The course's best records are written into its course.txt when it ends, finished\n"
+    "or failed; the tracks' own record files are never touched. One --touches file per track, in\n"
+    "order (see korvex play --help); a track without one gets no touches. With --json:\n"
+    "  {\"tracks\": [<korvex play --json of each track played>], \"life\": n, \"cleared\": bool,\n"
+    "   \"failed\": bool, \"total\": {\"score\", \"achievement\", \"ad_rate\", \"rank\"},\n"
+    "   \"record\": {\"file\", \"saved\"}}\n"
+    "\n"
+    "  --course NAME   the course folder's name\n"
+    "  --auto          refused: course tracks are never auto-played\n"
+    "  --headless      no window and no sound device, on a simulated clock\n"
+    "  --no-audio      play silence as long as each chart instead of its music\n"
+    "  --touches FILE  scripted touches of the next track; may repeat\n"
     "  --data-dir DIR  the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
     "  --json          print JSON\n"
     "  --help          this text\n";
@@ -102,6 +122,157 @@ void PrintText(const std::vector<ReadCourseList::COURSE>& courses) {
     }
 }
 
+std::string Decimals(float v) {
+    return ScoreText::TwoDecimals(std::isfinite(v) ? v : 0.0f);
+}
+
+int Play(int argc, char** argv) {
+    std::string name;
+    std::vector<std::string> touches;
+    bool json = false, headless = false, noAudio = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc || !*argv[i + 1]) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--no-audio") {
+            noAudio = true;
+        } else if (arg == "--auto") {
+            // The game screen turns auto play off for every course track: an auto run would be an
+            // ordinary run with no touches, reported as if it had been auto-played.
+            return Usage("--auto: course tracks are never auto-played; give --touches instead");
+        } else if (arg == "--course") {
+            if (!value(name)) return Usage("--course needs a name");
+        } else if (arg == "--touches") {
+            if (!value(v)) return Usage("--touches needs a file");
+            touches.push_back(v);
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return Usage("--data-dir needs a folder");
+            Define::SetFolderPath(v);
+        } else {
+            return Usage("unknown argument '" + std::string(arg) + "'");
+        }
+    }
+    if (name.empty()) return Usage("play needs --course NAME");
+    ReadCourseList list;
+    if (Status s = list.ReadFile(); !s) {
+        std::fprintf(stderr, "korvex course: %s\n", s.error().c_str());
+        return kUsage;
+    }
+    const ReadCourseList::COURSE* course = nullptr;
+    for (const ReadCourseList::COURSE& c : list.mCourseInfo) {
+        if (c.CourseName == name) course = &c;
+    }
+    if (!course) {
+        std::fprintf(stderr, "korvex course: no course \"%s\" in %s/course\n", name.c_str(),
+                     Define::FolderPath().c_str());
+        return kUsage;
+    }
+    if (const std::string why = WhyNot(*course); !why.empty()) {
+        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), why.c_str());
+        return 1;
+    }
+    if (touches.size() > course->Tracks.size())
+        return Usage("more --touches files than the course has tracks");
+
+    // The course screen's choice of the course, then each track as its details screen starts it.
+    CourseManager::Reset();
+    CourseManager::CourseMode = true;
+    if (Status s = CourseManager::BeginCourse(*course); !s) {
+        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), s.error().c_str());
+        return 1;
+    }
+    const std::string folder = Define::FolderPath();
+    std::vector<std::string> played;
+    bool ended = false;
+    for (size_t i = 0; i < course->Tracks.size() && !ended; ++i) {
+        CourseManager::nMusicNo = static_cast<int>(i);
+        CourseManager::StartTrack();
+        PlayRequest r;
+        r.courseTrack = course->CourseName + "/" + course->Tracks[i];
+        r.difficulty = course->Difficult[i] - 1;
+        r.headless = headless;
+        // What the course keeps (the course file) lasts; so do the stored options, as in the window.
+        r.host.storedPreferences = true;
+        r.noAudio = noAudio;
+        if (i < touches.size()) r.touchesFile = touches[i];
+        PlaySession session(std::move(r));
+        if (!session.Open() || !session.Run()) {
+            const PlaySession::Failure& f = session.failure();
+            std::fprintf(stderr, "korvex course: track %zu (%s): %s; the course is abandoned, nothing kept\n",
+                         i + 1, course->Tracks[i].c_str(),
+                         f.message.empty() ? "not finished" : f.message.c_str());
+            return f.code == kUsage ? kUsage : 1;
+        }
+        played.push_back(PlaySession::ResultJson());
+        ended = CourseManager::TrackPlayed();
+    }
+    const Status saved = CourseManager::SaveRecords();
+    if (!saved)
+        std::fprintf(stderr, "korvex course: the course records were not saved: %s\n", saved.error().c_str());
+
+    const std::string file = ReadCourseList::CourseFolder(course->CourseName) + "/course.txt";
+    const bool failed = CourseManager::CourseFailed;
+    if (json) {
+        Json j;
+        j.Begin('{');
+        j.Key("tracks");
+        j.Begin('[');
+        for (const std::string& t : played) j.Raw(t);
+        j.End(']');
+        j.Key("life");
+        j.Int(CourseManager::CourseLife);
+        j.Key("cleared");
+        j.Bool(!failed);
+        j.Key("failed");
+        j.Bool(failed);
+        j.Key("total");
+        j.Begin('{');
+        j.Key("score");
+        j.Int(CourseManager::TotalScore);
+        j.Key("achievement");
+        j.Raw(Decimals(CourseManager::TotalAchieve));
+        j.Key("ad_rate");
+        j.Raw(Decimals(CourseManager::AvgAdr));
+        j.Key("rank");
+        j.String(CourseManager::CourseRank());
+        j.End('}');
+        j.Key("record");
+        j.Begin('{');
+        j.Key("file");
+        j.String(file);
+        j.Key("saved");
+        j.Bool(static_cast<bool>(saved));
+        j.End('}');
+        j.End('}');
+        std::printf("%s\n", j.out.c_str());
+    } else {
+        std::printf("course %s: %s after %zu of %zu tracks, life %d\n", course->CourseName.c_str(),
+                    failed ? "failed" : "cleared", played.size(), course->Tracks.size(),
+                    CourseManager::CourseLife);
+        for (size_t i = 0; i < played.size(); ++i) {
+            std::printf("  %zu. %s  %s%%  score %d\n", i + 1, course->Tracks[i].c_str(),
+                        Decimals(CourseManager::CourseAchive[i]).c_str(), CourseManager::CourseScore[i]);
+        }
+        std::printf("total %s%%  score %d (-%d)  rate %s%%  rank %s\n",
+                    Decimals(CourseManager::TotalAchieve).c_str(), CourseManager::TotalScore,
+                    CourseManager::TotalRemain, Decimals(CourseManager::AvgAdr).c_str(),
+                    CourseManager::CourseRank().c_str());
+        std::printf("record: %s %s\n", file.c_str(), saved ? "saved" : "not saved");
+    }
+    return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int RunCourseCommand(int argc, char** argv) {
@@ -111,6 +282,7 @@ int RunCourseCommand(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    if (command == "play") return Play(argc - 1, argv + 1);
     if (command != "list") return Usage("unknown subcommand '" + std::string(command) + "'");
     bool json = false;
     for (int i = 1; i < argc; ++i) {

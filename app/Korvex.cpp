@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
-    "       korvex course list           the courses of the data folder (korvex course --help)\n"
+    "       korvex course list|play      the courses of the data folder (korvex course --help)\n"
     "       korvex online connect|media  the SFTP server test and song media (korvex online --help)\n"
     "       korvex library list          the songs the song-select screen finds (korvex library --help)\n"
     "       korvex import PATH           add a song folder or zip to the library (korvex import --help)\n"

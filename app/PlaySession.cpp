@@ -17,6 +17,7 @@
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
 #include "course/CourseManager.h"
+#include "course/CourseScreen.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameScreen.h"
 #include "library/ReadMusicList.h"
@@ -69,11 +70,19 @@ std::string Decimal(double v) {
 // game screen without a result (1).
 class PlayEnd : public Component {
   public:
+    explicit PlayEnd(bool course = false) : course_(course) {}
+    PlayEnd(const PlayEnd&) = default;
     void Start() override {
         exitCode = ResultManager::LastRecord || ScoreManager::isRetry ? 0 : 1;
+        if (course_) handedOver = ResultManager::LastRecord.has_value();
         Host::Current().Quit();
     }
     static inline int exitCode = -1;
+    // A course track's result screen was left for the course screen (the result handed over).
+    static inline bool handedOver = false;
+
+  private:
+    bool course_;
 };
 
 // The folder name of a song's records: its path below <data folder>/score/ when it lies there,
@@ -258,7 +267,10 @@ bool PlaySession::Open() {
         host.scenes().DontDestroyOnLoad(shooter);
     }
 
-    SetBestInputs(host.preferences(), difficulty_);
+    if (request_.courseTrack.empty())
+        SetBestInputs(host.preferences(), difficulty_);
+    else
+        ScoreManager::BestScore = 0;  // a course track has no best of its own
     ResultManager::Reset();
     GameScreen::Register(host.scenes());
     // A play that is not retried ends on the result screen, which keeps it. The command ends an
@@ -272,24 +284,36 @@ bool PlaySession::Open() {
     // The screen after the result; the song selection takes this name once it exists.
     host.scenes().Register(std::string(ResultScreen::NEXT_SCREEN.m_SceneName),
                            [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(); });
+    // Where a course track's result leads: the course screen, whose place the command takes.
+    host.scenes().Register(std::string(CourseScreen::NAME),
+                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(true); });
     PlayEnd::exitCode = -1;
+    PlayEnd::handedOver = false;
     if (Status s = host.scenes().LoadScene(GameScreen::NAME); !s) return Fail(1, s.error());
     host.engine().LoadPendingScene();
     return true;
 }
 
 bool PlaySession::Plan() {
-    const PlayRequest& a = request_;
+    PlayRequest& a = request_;
+    if (!a.dataDir.empty()) Define::SetFolderPath(a.dataDir);
+    const bool course = !a.courseTrack.empty();
+    if (course) {
+        if (!a.song.empty() || !a.chart.empty() || !a.builtin.empty())
+            return Fail(2, "a course track is played alone", true);
+        a.song = Define::FolderPath() + "/course/" + a.courseTrack;
+    }
     if ((!a.song.empty()) + (!a.chart.empty()) + (!a.builtin.empty()) != 1)
         return Fail(2, "give one of --song, --chart or --builtin", true);
     if (!a.builtin.empty() && a.builtin != "lumenfall" && a.builtin != "vesperine")
         return Fail(2, "unknown built-in song \"" + a.builtin + "\"", true);
     if (a.difficulty >= Define::DIFFICULT_MAX) return Fail(2, "--difficulty wants 0 to 6", true);
-    if (!a.dataDir.empty()) Define::SetFolderPath(a.dataDir);
 
     // The chart, read once here to choose the difficulty and its offsets.
     ReadMusicList::Reset();
-    CourseManager::Reset();
+    // A course track is played with the course's state as the course screen left it.
+    if (!course) CourseManager::Reset();
+    CourseManager::CourseMode = course;
     CreateNotes::Reset();
     ScoreManager::Reset();
     Readmaidata chart;
@@ -313,7 +337,8 @@ bool PlaySession::Plan() {
         media_ = std::move(media);
         CreateNotes::ExternalChart = file;
         CreateNotes::ExternalMedia = media_;
-        ReadMusicList::FileName = RecordFolderName(a.chart.empty() ? a.song : media_);
+        ReadMusicList::FileName =
+            course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
     }
     int d = a.difficulty;
     if (d < 0) {
@@ -360,6 +385,8 @@ bool PlaySession::Plan() {
                  {"maidata_wait", true, wait_},
                  {"maidata_seek", true, seek_}};
     if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
+    // The course screen plays its tracks in critical mode.
+    if (course) settings_.push_back({"conf_CriticalMode", false, 1});
     for (const auto& [key, text] : a.options) {
         const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
         if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);
@@ -448,12 +475,23 @@ bool PlaySession::Run() {
             // The result screen has kept the play; a moment for its voice and effects, and the
             // run ends there (a dialog about a record file that could not be saved included).
             host.RunUntil([&] { return host.quitRequested(); }, RESULT_TIME);
-            return true;
+            if (request_.courseTrack.empty()) return true;
+            // A course track goes on: button 5 leaves the result, which hands it to the course.
+            const double at = host.time().realtimeSinceStartup;
+            const Vector2 button{Define::posPOINTS[4].x, Define::posPOINTS[4].y};
+            host.ScriptTouch(at, Host::TouchAction::Down, 9, button);
+            host.ScriptTouch(at + 0.1, Host::TouchAction::Up, 9, button);
+            host.RunUntil([&] { return PlayEnd::handedOver || Stuck(); }, 10.0);
+            if (PlayEnd::handedOver) return true;
+            return Fail(1, "the result screen did not hand the track over to the course");
         }
         if (const std::string* dialog = host.dialogs().currentMessage()) return Fail(1, *dialog);
     } else {
         host.RunFor(-1);
-        // The window closed on the result screen: the play was kept.
+        // The window closed on the result screen: the play was kept, but a course track is
+        // handed over only by leaving it.
+        if (!request_.courseTrack.empty())
+            return PlayEnd::handedOver ? true : Fail(1, "the course was left before the track's result");
         if (ResultManager::LastRecord) return true;
     }
     // Closed during the play (no exit code yet), or left for song select.

@@ -17,9 +17,13 @@ namespace korvex {
 class Json;
 
 struct PlayRequest {
-    // Exactly one of the three.
+    // Exactly one of the four.
     std::string song, chart, builtin;  // builtin: "lumenfall" or "vesperine"
-    int difficulty = -1;               // -1: the first difficulty with notes
+    // A course's track, "<course>/<track>" below <data folder>/course, played as the course screen
+    // hands it over: with the life and damages CourseManager holds for it (CourseManager::
+    // StartTrack), and left through the result screen, which hands the result back to it.
+    std::string courseTrack;
+    int difficulty = -1;  // -1: the first difficulty with notes
     bool autoPlay = false, headless = false, noAudio = false, syncReport = false;
     std::string dataDir;
     std::string touchesFile;  // scripted touches (TouchScript.h); or give them directly:

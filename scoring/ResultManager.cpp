@@ -80,7 +80,6 @@ std::string Difference(float value, bool plus, bool percent) {
 
 void ResultManager::Reset() {
     LastRecord.reset();
-    LastCourseTrack.reset();
 }
 
 ResultManager::Shown ResultManager::TimingAverage(const std::vector<float>& judgeTime) {
@@ -123,7 +122,6 @@ void ResultManager::Start() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
     LastRecord.reset();
-    LastCourseTrack.reset();
 
     // 1. Picture, mode and volumes.
     SetCharacter(CHARA_IMAGE::NORMAL);
@@ -376,20 +374,17 @@ void ResultManager::Leave() {
     isPush = true;
     if (ReadMusicList::SecretMode) GameConfig::Set(host.preferences(), ConfKeys::conf_Life, 0);
     if (courseMode_) {
-        CourseTrack t;
-        t.Achive = fAchievement;
         auto whole = [](float v) {
             return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
         };
+        CourseTrackResult t;
+        t.Achive = fAchievement;
         t.Score = whole(ScoreManager::TotalScore);
         t.Remain = whole(ScoreManager::TheoreticalScore - ScoreManager::TotalScore);
         t.Ads = whole(ScoreManager::LostADS);
         t.Adr = ScoreManager::ADRate;
         t.APFC = isAP ? 2 : isFC ? 1 : 0;
-        t.Life = ScoreManager::Life;
-        t.Failed = ScoreManager::Life == 0;
-        LastCourseTrack = t;
-        CourseManager::CourseLife = ScoreManager::Life;
+        CourseManager::StoreTrackResult(t, ScoreManager::Life);
     }
     const SceneObject& next = objScene[courseMode_ ? SCENE_COURSE : SCENE_SELECT];
     if (objFade)

@@ -58,18 +58,6 @@ class ResultManager : public Component {
 
     // What the last result screen kept, for the command line (nothing before the first one).
     static inline std::optional<RecordOutcome> LastRecord;
-    // Course mode: the track's result as the course screen takes it when the player leaves.
-    struct CourseTrack {
-        float Achive = 0;
-        int Score = 0;
-        int Remain = 0;
-        int Ads = 0;
-        float Adr = 0;
-        int APFC = 0;  // 2 all perfect, 1 full combo, 0 neither
-        int Life = 0;
-        bool Failed = false;
-    };
-    static inline std::optional<CourseTrack> LastCourseTrack;
     static void Reset();
 
     // The timing average as shown: "+0.012" in red above 0, "-0.004" or "0.000" in blue otherwise;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
@@ -392,11 +393,19 @@ TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) 
     CourseManager::CourseMode = true;
     CourseManager::CourseLife = 300;
     CourseManager::CourseDamage_MS = 5;
+    CourseManager::nMusicNo = 1;  // the second of three tracks
+    CourseManager::CourseScore.assign(3, 0);
+    CourseManager::CourseRemain.assign(3, 0);
+    CourseManager::CourseAchive.assign(3, 0);
+    CourseManager::CourseAdr.assign(3, 0);
+    CourseManager::CourseAds.assign(3, 0);
+    CourseManager::CourseAPFC.assign(3, 0);
     ChartTotals();
     ScoreManager::TotalScore = 80000.7f;
     ScoreManager::fAchivement = 91.43f;
     ScoreManager::Life = 120;
     ScoreManager::nowAP = false;
+    ScoreManager::nowFC = true;
     host_->scenes().Register("SelectCourse", [](Scene& s) { s.CreateGameObject("CourseMarker"); });
     ResultManager& rm = Show();
     EXPECT_FALSE(rm.isHiscore);
@@ -409,11 +418,11 @@ TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) 
     host_->Key(host_->hostTime() + 0.05, KeyCode::Return, false);
     host_->RunFor(2.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
-    ASSERT_TRUE(RM::LastCourseTrack);
-    EXPECT_EQ(RM::LastCourseTrack->Score, 80000);
-    EXPECT_EQ(RM::LastCourseTrack->Remain, 7999);
-    EXPECT_EQ(RM::LastCourseTrack->Life, 120);
-    EXPECT_FALSE(RM::LastCourseTrack->Failed);
+    EXPECT_EQ(CourseManager::CourseScore, (std::vector<int>{0, 80000, 0}));
+    EXPECT_EQ(CourseManager::CourseRemain[1], 7999);
+    EXPECT_FLOAT_EQ(CourseManager::CourseAchive[1], rm.fAchievement);
+    EXPECT_EQ(CourseManager::CourseAPFC[1], 1);  // full combo
+    EXPECT_FALSE(CourseManager::CourseFailed);
     EXPECT_EQ(CourseManager::CourseLife, 120);
 }
 

@@ -1,0 +1,289 @@
+#include "course/CourseScreen.h"
+
+#include <memory>
+#include <string>
+
+#include "core/Define.h"
+#include "course/CourseCompleteProcess.h"
+#include "course/CourseManager.h"
+#include "input/InputManager.h"
+#include "input/KeyboardButtons.h"
+#include "input/SensorLayout.h"
+#include "platform/Camera.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/ImageCanvas.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Texture.h"
+#include "shell/Fade.h"
+
+namespace korvex {
+namespace {
+
+constexpr Color kCaption{0.7f, 0.78f, 0.95f, 1};
+constexpr Color kPanel{0, 0, 0, 0.45f};
+
+TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
+                 GameObject* parent = nullptr, Color color = {1, 1, 1, 1}) {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform().SetLocalPosition(at);
+    auto* label = o->AddComponent<TextLabel>();
+    label->fontSize = size;
+    label->alignment = align;
+    label->color = color;
+    label->SetSortingLayerName("UI");
+    return label;
+}
+
+TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, GameObject* parent = nullptr,
+                   int size = 26, TextAlignment align = TextAlignment::MiddleLeft) {
+    TextLabel* label = Label(scene, "Caption_" + text, at, size, align, parent, kCaption);
+    label->text = text;
+    return label;
+}
+
+std::shared_ptr<Texture> WhiteBox() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    auto t = Texture::Create(ImageCanvas(8, 8, {1, 1, 1, 1}).Take());
+    slot = t;
+    return t;
+}
+
+std::shared_ptr<Texture> RoundBox() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    ImageCanvas c(32, 32);
+    const Color white{1, 1, 1, 1};
+    for (float x : {8.0f, 24.0f})
+        for (float y : {8.0f, 24.0f}) c.FillCircle(x, y, 8, white);
+    c.FillRect(8, 0, 16, 32, white);
+    c.FillRect(0, 8, 32, 16, white);
+    auto t = Texture::Create(c.Take());
+    slot = t;
+    return t;
+}
+
+SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
+                    std::shared_ptr<Texture> texture, int order, GameObject* parent = nullptr) {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(std::move(texture));
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->border = {8, 8, 8, 8};
+    sr->pixelsPerUnit = 100.0f;
+    sr->size = size;
+    sr->color = color;
+    sr->sortingOrder = order;
+    sr->SetSortingLayerName("Default");
+    return sr;
+}
+
+GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
+    static std::weak_ptr<Texture> slot;
+    auto texture = slot.lock();
+    if (!texture) {
+        ImageCanvas c(160, 160);
+        c.FillCircle(80, 80, 78, {1, 1, 1, 1});
+        c.FillCircle(80, 80, 66, {0.82f, 0.86f, 0.95f, 1});
+        texture = Texture::Create(c.Take());
+        slot = texture;
+    }
+    const Vector3& p = Define::posPOINTS[static_cast<size_t>(point)];
+    GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(point));
+    b->transform().SetLocalPosition({p.x, p.y, 0});
+    b->transform().SetLocalScale({0.55f, 0.55f, 1});
+    auto* sr = b->AddComponent<SpriteRenderer>(texture);
+    sr->color = face;
+    sr->SetSortingLayerName("UI");
+    TextLabel* text = Label(scene, std::string("ButtonText_") + caption, {0, 0, 0}, 44,
+                            TextAlignment::MiddleCenter, b, {0.08f, 0.08f, 0.15f, 1});
+    text->text = caption;
+    text->sortingOrder = 1;
+    return b;
+}
+
+// A caption and its value on one row of a panel.
+TextLabel* Row(Scene& scene, GameObject* panel, const std::string& caption, float x, float y, float valueX,
+               int size = 32) {
+    Caption(scene, caption, {x, y, 0}, panel);
+    return Label(scene, "Value_" + caption, {valueX, y, 0}, size, TextAlignment::MiddleRight, panel);
+}
+
+}  // namespace
+
+void CourseScreen::Register(SceneManager& scenes) {
+    scenes.Register(std::string(NAME), &CourseScreen::Build);
+}
+
+void CourseScreen::Build(Scene& scene) {
+    Host& host = Host::Current();
+
+    GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 8.0f;
+    camera->backgroundColor = {0, 0, 0, 1};
+
+    GameObject* backdrop = scene.CreateGameObject("Backdrop");
+    backdrop->transform().SetLocalPosition({0, 2.5f, 0});
+    {
+        ImageCanvas c(16, 256);
+        c.VerticalGradient({0.16f, 0.07f, 0.2f, 1}, {0.02f, 0.02f, 0.06f, 1});
+        auto* sr = backdrop->AddComponent<SpriteRenderer>(Texture::Create(c.Take()));
+        sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+        sr->size = {12, 18};
+        sr->sortingOrder = -100;
+    }
+
+    GameObject* objManager = scene.CreateGameObject("CourseManager");
+    auto* cm = objManager->AddComponent<CourseManager>();
+
+    // The lists: the selected label stands at the list centre, on a bar.
+    constexpr float centre = 8.15f;
+    cm->ListCentre = centre;
+    Box(scene, "SelectBar", {0, centre, 0}, {9.9f, 1.25f}, {1, 0.85f, 0.3f, 0.18f}, RoundBox(), -40);
+    cm->objCourseList = scene.CreateGameObject("CourseList");
+    cm->objCourseList->transform().SetLocalPosition({-4.6f, centre, 0});
+    cm->objTrackList = scene.CreateGameObject("TrackList");
+    cm->objTrackList->transform().SetLocalPosition({-4.6f, centre, 0});
+
+    // The course's rules.
+    GameObject* rules = scene.CreateGameObject("Rules");
+    rules->transform().SetLocalPosition({0, 2.1f, 0});
+    Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
+    cm->txtCourseName = Label(scene, "txtCourseName", {-4.7f, 2.0f, 0}, 36, TextAlignment::MiddleLeft, rules);
+    cm->txtCourseName->width = 9.4f;
+    cm->txtDesigner = Label(scene, "txtDesigner", {-4.7f, 1.5f, 0}, 28, TextAlignment::MiddleLeft, rules,
+                            {0.85f, 0.85f, 0.85f, 1});
+    cm->txtLife = Row(scene, rules, "ライフ", -4.7f, 0.85f, -1.6f, 40);
+    cm->txtLife->color = {1, 0.3f, 0.3f, 1};
+    cm->txtBonus = Row(scene, rules, "ボーナス", -1.2f, 0.85f, 0.9f, 36);
+    Caption(scene, "ダメージ", {1.25f, 0.85f, 0}, rules);
+    const Color damage[3] = {{1, 0.45f, 0.75f, 1}, {0.35f, 0.9f, 0.45f, 1}, {0.65f, 0.65f, 0.7f, 1}};
+    for (int i = 0; i < 3; ++i)
+        cm->txtDamage[static_cast<size_t>(i)] =
+            Label(scene, "txtDamage" + std::to_string(i), {3.3f + 0.65f * static_cast<float>(i), 0.85f, 0},
+                  34, TextAlignment::MiddleRight, rules, damage[i]);
+
+    // The chosen course's best records (course list).
+    cm->objRecords = scene.CreateGameObject("Records");
+    cm->objRecords->transform().SetLocalPosition({0, 2.2f, 0});
+    GameObject* rec = cm->objRecords;
+    Box(scene, "RecordsPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, rec);
+    Caption(scene, "ベストレコード", {-4.7f, 0.0f, 0}, rec, 28)->color = {1, 0.85f, 0.3f, 1};
+    cm->txtBestAchieve = Row(scene, rec, "達成率", -4.7f, -0.55f, -0.3f, 40);
+    cm->txtBestRank = Row(scene, rec, "ランク", 0.3f, -0.55f, 4.7f, 44);
+    cm->txtBestScore = Row(scene, rec, "スコア", -4.7f, -1.15f, -0.3f);
+    cm->txtBestRemain = Row(scene, rec, "失点", 0.3f, -1.15f, 4.7f);
+    cm->txtBestAdr = Row(scene, rec, "追加達成率", -4.7f, -1.7f, -0.3f);
+    cm->txtBestAds = Row(scene, rec, "追加失点", 0.3f, -1.7f, 4.7f);
+    cm->txtBestPlayCnt = Row(scene, rec, "プレイ回数", -4.7f, -2.25f, -0.3f);
+    cm->txtWhy = Label(scene, "txtWhy", {0.3f, -2.25f, 0}, 26, TextAlignment::MiddleLeft, rec);
+    cm->txtWhy->width = 4.5f;
+
+    // One track's result and the course totals (track list and course finished).
+    cm->objResult = scene.CreateGameObject("Result");
+    cm->objResult->transform().SetLocalPosition({0, 2.2f, 0});
+    GameObject* res = cm->objResult;
+    Box(scene, "ResultPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, res);
+    cm->txtTrackNo =
+        Label(scene, "txtTrackNo", {-4.7f, 0.0f, 0}, 28, TextAlignment::MiddleLeft, res, {1, 0.85f, 0.3f, 1});
+    cm->txtTrackAchieve = Row(scene, res, "達成率", -4.7f, -0.55f, -0.3f, 34);
+    cm->txtTrackScore = Row(scene, res, "スコア", -4.7f, -1.05f, -0.3f, 30);
+    cm->txtTrackRemain = Row(scene, res, "失点", -4.7f, -1.5f, -0.3f, 30);
+    cm->txtTrackAdr = Row(scene, res, "追加達成率", -4.7f, -1.95f, -0.3f, 30);
+    cm->txtTrackAds = Row(scene, res, "追加失点", -4.7f, -2.4f, -0.3f, 30);
+    Caption(scene, "コース合計", {0.3f, 0.0f, 0}, res, 28)->color = {1, 0.85f, 0.3f, 1};
+    cm->txtTotalAchieve = Row(scene, res, "合計達成率", 0.3f, -0.55f, 4.7f, 34);
+    cm->txtTotalScore = Row(scene, res, "合計スコア", 0.3f, -1.05f, 4.7f, 30);
+    cm->txtTotalRemain = Row(scene, res, "合計失点", 0.3f, -1.5f, 4.7f, 30);
+    cm->txtAvgAdr = Row(scene, res, "平均追加達成率", 0.3f, -1.95f, 4.7f, 30);
+    cm->txtTotalAds = Row(scene, res, "追加失点計", 0.3f, -2.4f, 4.7f, 30);
+    cm->txtCourseRank = Label(scene, "txtCourseRank", {4.7f, 0.0f, 0}, 44, TextAlignment::MiddleRight, res);
+
+    // The chosen track's details.
+    cm->objTrackPanel = scene.CreateGameObject("TrackPanel");
+    cm->objTrackPanel->transform().SetLocalPosition({0, 2.2f, 0});
+    GameObject* tp = cm->objTrackPanel;
+    Box(scene, "TrackPanelBox", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, tp);
+    GameObject* jacket = scene.CreateGameObject("Jacket", tp);
+    jacket->transform().SetLocalPosition({2.6f, -1.3f, 0});
+    cm->srJacket = jacket->AddComponent<SpriteRenderer>();
+    cm->srJacket->sortingOrder = -45;
+    cm->srJacket->enabled = false;
+    cm->srJacket->pixelsPerUnit = 300.0f;  // the 900-unit picture three units wide
+    cm->srJudgeRing = Box(scene, "JudgeRing", {0, 0.15f, 0}, {9.6f, 0.06f}, {1, 1, 1, 1}, WhiteBox(), 1, tp);
+    cm->srJudgeRing->border = {};
+    auto& info = cm->txtMusicInfo;
+    info[CourseManager::TITLE] =
+        Label(scene, "txtTitle", {-4.7f, -0.4f, 0}, 44, TextAlignment::MiddleLeft, tp);
+    info[CourseManager::TITLE]->width = 7.6f;
+    info[CourseManager::ARTIST] = Label(scene, "txtArtist", {-4.7f, -1.0f, 0}, 30, TextAlignment::MiddleLeft,
+                                        tp, {0.85f, 0.85f, 0.85f, 1});
+    info[CourseManager::BPM] = Label(scene, "txtBpm", {-4.7f, -1.8f, 0}, 28, TextAlignment::MiddleLeft, tp);
+    info[CourseManager::LEVEL] =
+        Label(scene, "txtLevel", {4.1f, -0.7f, 0}, 80, TextAlignment::MiddleCenter, tp);
+    info[CourseManager::ACHIEVE] =
+        Label(scene, "txtDifficulty", {4.1f, -1.55f, 0}, 26, TextAlignment::MiddleCenter, tp, kCaption);
+    info[CourseManager::DES] = Label(scene, "txtDes", {-4.7f, -2.5f, 0}, 26, TextAlignment::MiddleLeft, tp);
+
+    Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, {1, 0.85f, 0.3f, 1})
+        ->text = "コースモード";
+    cm->txtHint = Label(scene, "txtHint", {0, -0.95f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
+    cm->txtHint->text = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る   R 再読込";
+
+    // The touch field, placed as on the game screen: buttons 1, 4, 5 and 6 answer, through their
+    // sensors.
+    GameObject* field = scene.CreateGameObject("Field");
+    SensorLayout::Sets sensors = SensorLayout::Build(scene, field);
+    SensorLayout::Apply(sensors, host.preferences());
+    GameObject* touch = scene.CreateGameObject("TouchInput", field);
+    for (int i = 0; i < InputManager::FINGER_MAX; ++i) {
+        GameObject* finger = scene.CreateGameObject("Finger" + std::to_string(i), touch);
+        finger->SetTag("Finger");
+        finger->AddComponent<CircleCollider2D>(InputManager::DEFAULT_RADIUS);
+    }
+    touch->AddComponent<InputManager>(InputManager::SCENE::COURSE_MODE);
+    touch->AddComponent<KeyboardButtons>();
+    // Button 1 (previous) lies under the panels; its sensor answers without a drawn button.
+    RimButtonAt(scene, 3, "次へ", {0.45f, 0.8f, 1, 1});
+    RimButtonAt(scene, 4, "決定", {1, 0.85f, 0.3f, 1});
+    cm->objBack = RimButtonAt(scene, 5, "戻る", {0.85f, 0.85f, 0.9f, 1});
+
+    // The banner at the end of a course.
+    GameObject* banner = scene.CreateGameObject("CourseComplete");
+    banner->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* complete = banner->AddComponent<CourseCompleteProcess>();
+    complete->srMask =
+        Box(scene, "BannerMask", {0, 0, 0}, {14, 20}, {0, 0, 0, 0.75f}, WhiteBox(), 50, banner);
+    complete->srMask->border = {};
+    complete->srMask->SetSortingLayerName("TopText");
+    complete->txtCourse = Label(scene, "BannerCourse", {-9, 0.6f, 0}, 70, TextAlignment::MiddleCenter, banner,
+                                {1, 0.85f, 0.3f, 1});
+    complete->txtCourse->SetSortingLayerName("TopText");
+    complete->txtCourse->sortingOrder = 60;
+    complete->txtComplete = Label(scene, "BannerComplete", {9, -0.6f, 0}, 64, TextAlignment::MiddleCenter,
+                                  banner, {1, 0.92f, 0.02f, 1});
+    complete->txtComplete->text = "\nCOURSE COMPLETE!!";
+    complete->txtComplete->SetSortingLayerName("TopText");
+    complete->txtComplete->sortingOrder = 60;
+    cm->objComplete = complete;
+
+    GameObject* fade = scene.CreateGameObject("Fade");
+    fade->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* srFade = fade->AddComponent<SpriteRenderer>(WhiteBox());
+    srFade->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srFade->size = {40, 60};
+    srFade->color = {0, 0, 0, 0};
+    srFade->SetSortingLayerName("TopText");
+    srFade->sortingOrder = 100;
+    cm->objFade = fade->AddComponent<Fade>();
+}
+
+}  // namespace korvex

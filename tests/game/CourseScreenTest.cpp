@@ -1,0 +1,253 @@
+// The course screen on the headless host: the course list with its best records, the track list
+// with the secret tracks hidden, a track handed to the game, the results coming back with the life
+// carried over, and the banner and the records at the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Define.h"
+#include "course/CourseCompleteProcess.h"
+#include "course/CourseManager.h"
+#include "course/CourseScreen.h"
+#include "library/ReadMusicList.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/headless/HeadlessHost.h"
+#include "scoring/ScoreManager.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace korvex {
+namespace {
+
+namespace fs = std::filesystem;
+using CM = CourseManager;
+
+std::string Chart(const std::string& title) {
+    return "&title=" + title +
+           "\n&artist=Korvex\n&bg=bg.png\n&wholebpm=150\n&first=0.5\n&lv_4=9+\n&des_4=Mika\n"
+           "&inote_4=(150){4}1,3,5,7,E\n";
+}
+
+class CourseScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldFolder_ = Define::FolderPath();
+        Define::SetFolderPath(data_.path());
+        CM::Reset();
+        ReadMusicList::Reset();
+        ScoreManager::Reset();
+        const std::string course = data_ / "course/Sunrise";
+        for (const char* t : {"Dawn", "Noon", "Dusk"}) {
+            ASSERT_TRUE(Files::CreateFolders(course + "/" + t));
+            ASSERT_TRUE(Files::WriteText(course + "/" + t + "/maidata.txt", Chart(t)));
+        }
+        ASSERT_TRUE(
+            Files::WriteText(course + "/course.txt",
+                             "&des=Kaede\r\n&track=Dawn/EXP\r\n&track=Noon/EXPERT\r\n&track=Dusk/4/"
+                             "secret\r\n&life=10\r\n&bonus=3\r\n&damage=1/2/3\r\n&save_achieve=250.50\r\n"
+                             "&save_score=1234567\r\n&save_remain=0\r\n&save_adr=60.00\r\n&save_ads=12\r\n"
+                             "&save_played=4\r\n&save_rank=SS"));
+        fs::copy_file(std::string(KORVEX_ASSET_DIR) + "/Lumenfall/bg.png", course + "/Dawn/bg.png");
+        ASSERT_TRUE(Files::CreateFolders(data_ / "course/Broken"));
+        ASSERT_TRUE(Files::WriteText(data_ / "course/Broken/course.txt", "&track=Gone/EXP\r\n"));
+        host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
+        CourseScreen::Register(host_->scenes());
+        host_->scenes().Register("Game", [](Scene& s) { s.CreateGameObject("GameMarker"); });
+    }
+    void TearDown() override {
+        host_.reset();
+        CM::Reset();
+        Define::SetFolderPath(oldFolder_);
+    }
+    CourseManager& Open() {
+        EXPECT_TRUE(host_->LoadScene(std::string(CourseScreen::NAME)).ok());
+        host_->RunFrames(2);
+        for (GameObject* o : host_->scenes().activeScene().GetRootGameObjects())
+            if (auto* cm = o->GetComponent<CourseManager>()) return *cm;
+        ADD_FAILURE() << "no course manager";
+        std::abort();
+    }
+    void Press(KeyCode key) {
+        host_->Key(host_->hostTime() + 0.01, key, true);
+        host_->Key(host_->hostTime() + 0.05, key, false);
+        host_->RunFor(0.1);
+    }
+    // A picture of the screen, kept when KORVEX_COURSE_SHOTS names a folder.
+    void Shoot(const std::string& name) {
+        const std::string file = scratch_ / (name + ".png");
+        ASSERT_TRUE(host_->RenderToPng(file).ok());
+        EXPECT_GT(fs::file_size(file), 1000u);
+        if (const char* out = std::getenv("KORVEX_COURSE_SHOTS"))
+            fs::copy_file(file, fs::path(out) / (name + ".png"), fs::copy_options::overwrite_existing);
+    }
+    // The game's part of a track: the result screen's hand-over, then back to this screen.
+    CourseManager& PlayTrack(CourseManager& cm, const CourseTrackResult& r, int lifeLeft) {
+        Press(KeyCode::Return);  // track list → details
+        EXPECT_EQ(CM::nMode, 2);
+        Press(KeyCode::Return);  // start
+        host_->RunFor(5.0);
+        EXPECT_EQ(host_->scenes().activeScene().name(), "Game");
+        (void)cm;
+        CM::StoreTrackResult(r, lifeLeft);
+        return Open();
+    }
+
+    ScratchFolder data_, scratch_;
+    std::string oldFolder_;
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
+    CourseManager& cm = Open();
+    EXPECT_TRUE(CM::CourseMode);
+    ASSERT_EQ(cm.objLists.size(), 2u);
+    // The screen starts on the first course listed; find Sunrise.
+    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    EXPECT_EQ(cm.txtBestAchieve->text, "250.50%");
+    EXPECT_EQ(cm.txtBestScore->text, "1,234,567");
+    EXPECT_EQ(cm.txtBestRank->text, "SS");
+    EXPECT_EQ(cm.txtCourseName->text, "コース名: Sunrise");
+    EXPECT_EQ(cm.txtLife->text, "10");
+    Shoot("course-list");
+
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(cm.txtMusicLists.size(), 3u);
+    EXPECT_NE(cm.txtMusicLists[0]->text.find("Dawn"), std::string::npos);
+    EXPECT_NE(cm.txtMusicLists[2]->text.find("?????"), std::string::npos);
+    EXPECT_EQ(cm.txtMusicLists[2]->text.find("Dusk"), std::string::npos);
+    EXPECT_EQ(cm.txtDesigner->text, "コース制作者:Kaede");
+    Shoot("course-tracks");
+
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 2);
+    EXPECT_EQ(cm.txtMusicInfo[CM::TITLE]->text, "Dawn");
+    EXPECT_EQ(cm.txtMusicInfo[CM::BPM]->text, "BPM\n150");
+    EXPECT_EQ(cm.txtMusicInfo[CM::LEVEL]->text, "9+");
+    EXPECT_EQ(cm.txtMusicInfo[CM::DES]->text, "譜面制作者: Mika");
+    EXPECT_TRUE(cm.srJacket->enabled);
+    Shoot("course-track-details");
+
+    // Back twice: the track list, then the course list; the course whose track folder is gone
+    // shows its tracks but cannot be started.
+    Press(KeyCode::Escape);
+    EXPECT_EQ(CM::nMode, 1);
+    Press(KeyCode::Escape);
+    EXPECT_EQ(CM::nMode, 0);
+    Press(KeyCode::DownArrow);
+    EXPECT_NE(cm.txtWhy->text.find("1曲目の楽曲が見つかりませんでした。"), std::string::npos)
+        << cm.txtWhy->text;
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 1);
+    Press(KeyCode::Return);
+    EXPECT_EQ(CM::nMode, 1);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
+}
+
+TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) {
+    CourseManager* cm = &Open();
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 1);
+
+    // Track 1, handed to the game as the song browser would hand a song.
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    EXPECT_EQ(ReadMusicList::FileName, "Sunrise/Dawn");
+    EXPECT_EQ(ReadMusicList::MusicNo, 9999);
+    EXPECT_EQ(host_->preferences().GetInt("SelectMusic_DifCnt", -1), 3);
+    EXPECT_EQ(host_->preferences().GetInt("conf_CriticalMode", -1), 1);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("maidata_first", -1), 0.5f);
+    EXPECT_EQ(CM::CourseLife, 10);
+    host_->RunFor(5.0);
+    ASSERT_EQ(host_->scenes().activeScene().name(), "Game");
+    CM::StoreTrackResult({99.5f, 990000, 10000, 80.0f, 20, 1}, 5);
+    cm = &Open();
+    EXPECT_EQ(CM::nMusicNo, 1);
+    EXPECT_EQ(cm->txtLife->text, "5 + 3");
+    EXPECT_NE(cm->txtMusicLists[0]->text.find("FC"), std::string::npos);
+    EXPECT_EQ(cm->txtTotalScore->text, "990,000");
+    Shoot("course-between-tracks");
+
+    // Track 2 starts with 5 + 3; the secret third track shows its name once it is next.
+    cm = &PlayTrack(*cm, {100.0f, 1000000, 0, 100.0f, 0, 2}, 8);
+    EXPECT_EQ(CM::CourseLife, 8);
+    EXPECT_EQ(cm->txtLife->text, "8 + 3");
+    cm = &PlayTrack(*cm, {98.0f, 980000, 20000, 90.0f, 10, 0}, 4);
+
+    EXPECT_EQ(CM::nMode, 3);
+    EXPECT_FLOAT_EQ(CM::TotalAchieve, 297.5f);
+    EXPECT_EQ(CM::TotalScore, 2970000);
+    EXPECT_NEAR(CM::AvgAdr, 90.0f, 1e-4);
+    EXPECT_EQ(cm->txtCourseRank->text, "SS");  // 3 × 99 ≤ 297.5 < 3 × 99.5
+    EXPECT_EQ(cm->txtLife->text, "4");
+    ASSERT_TRUE(cm->objComplete->Showing());
+    host_->RunFor(1.8);  // both labels in the centre, not yet fading
+    Shoot("course-complete-banner");
+    const std::string saved = *Files::ReadText(data_ / "course/Sunrise/course.txt");
+    EXPECT_NE(saved.find("&save_score=2970000"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&save_adr=90.00"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&save_played=5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&save_rank=SS"), std::string::npos) << saved;  // the better rank stays
+
+    // Input waits for the banner; then a choice returns to the course list with fresh records.
+    Press(KeyCode::Return);
+    EXPECT_EQ(CM::nMode, 3);
+    host_->RunFor(2.0);
+    EXPECT_FALSE(cm->objComplete->Showing());
+    Shoot("course-finished");
+    Press(KeyCode::Return);
+    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(cm->txtBestScore->text, "2,970,000");
+}
+
+TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
+    CourseManager* cm = &Open();
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 2);
+    cm = &PlayTrack(*cm, {30.0f, 300000, 700000, 0.0f, 100, 0}, 0);
+    EXPECT_EQ(CM::nMode, 3);
+    EXPECT_TRUE(CM::CourseFailed);
+    EXPECT_EQ(cm->objComplete->txtComplete->text, CourseCompleteProcess::FAILED);
+    // n = 3 for a failed course: 120 ≥ 3 × 40.
+    EXPECT_EQ(cm->txtCourseRank->text, "C");
+    host_->RunFor(1.8);
+    Shoot("course-failed-banner");
+    const std::string saved = *Files::ReadText(data_ / "course/Sunrise/course.txt");
+    EXPECT_NE(saved.find("&save_played=5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&save_score=1234567"), std::string::npos) << saved;
+}
+
+TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
+    host_->scenes().Register("SelectMusic", [](Scene& s) { s.CreateGameObject("SelectMarker"); });
+    const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
+    CourseManager* cm = &Open();
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
+    ASSERT_TRUE(host_->headlessDialogs().Answer(true));
+    host_->RunFor(3.0);
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
+    EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
+}
+
+}  // namespace
+}  // namespace korvex
