@@ -147,9 +147,20 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
 TEST_F(SdlHostTest, ResizedWindowDrawsAndTouchesAtItsNewSize) {
     scene->Sprite(Texture::Create(SolidImage(100, 100, {255, 0, 0, 255})), {1, 0, 0});
     SDL_SetWindowSize(host->window(), 1280, 720);
-    for (int i = 0; i < 3 && host->screenWidth() != 1280; ++i) Step();
+    // The X server answers the resize on its own time: the window's size can change a few turns
+    // before the renderer hears of it.
+    auto resized = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(host->renderer().sdl(), &w, &h);
+        return host->screenWidth() == 1280 && host->screenHeight() == 720 && w == 1280 && h == 720;
+    };
+    for (int i = 0; i < 200 && !resized(); ++i) {
+        Step();
+        SDL_Delay(5);
+    }
     ASSERT_EQ(host->screenWidth(), 1280);
     ASSERT_EQ(host->screenHeight(), 720);
+    ASSERT_TRUE(resized());
     Step();
     // 720 pixels for 10 units: the sprite one unit right of the centre, at (712, 360).
     auto shot = host->CaptureFrame();
