@@ -10,6 +10,7 @@
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "input/InputManager.h"
+#include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -516,6 +517,17 @@ void CourseManager::LoadTrackInfo() {
             }
         }
     }
+    // The track's preview; a secret track stays silent until played.
+    if (scrDemo) {
+        scrDemo->StopAndUnload();
+        const std::string track = mData.Trackname.empty() ? std::string("track.mp3") : mData.Trackname;
+        const std::string path =
+            ReadCourseList::CourseFolder(Course.CourseName) + "/" + Course.Tracks[k] + "/" + track;
+        if (!secret && Readmaidata::IsFileName(track) && Files::Exists(path))
+            scrDemo->SetAudio("file://" + path, 0.0f, mData.Demolength, mData.Demoseek, false);
+        else
+            scrDemo->ClearRunning();
+    }
     Set(txtMusicInfo[TITLE], secret ? SECRET : mData.Title);
     Set(txtMusicInfo[ARTIST], secret ? SECRET : mData.Artist);
     Set(txtMusicInfo[BPM], secret ? "BPM\n???" : "BPM\n" + mData.Bpm);
@@ -532,6 +544,7 @@ void CourseManager::StartTrackPlay() {
         host.dialogs().ShowOk(NO_CHART, "OK", [] {});
         return;
     }
+    if (scrDemo) scrDemo->StopAndUnload();
     Preferences& prefs = host.preferences();
     prefs.SetInt("conf_CriticalMode", 1);
     StartTrack();
@@ -609,6 +622,7 @@ void CourseManager::Back() {
         ShowBestRecords();
     } else if (nMode == 2) {
         nMode = 1;
+        if (scrDemo) scrDemo->StopAndUnload();
         MakeTrackLabels(true);
         Show(objTrackPanel, false);
         Show(objResult, true);

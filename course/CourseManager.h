@@ -22,6 +22,8 @@ class GameObject;
 class SpriteRenderer;
 class TextLabel;
 
+class DemoMusic;
+
 class CourseManager : public Component {
   public:
     // The items of the track panel; DES is the chart designer's label.
@@ -124,6 +126,7 @@ class CourseManager : public Component {
     std::array<TextLabel*, MAX> txtMusicInfo{};
     SpriteRenderer* srJudgeRing = nullptr;
     SpriteRenderer* srJacket = nullptr;  // the track's picture, behind its details
+    DemoMusic* scrDemo = nullptr;        // the track's preview while its details show
     GameObject* objResult = nullptr;
     TextLabel *txtTrackNo = nullptr, *txtTrackAchieve = nullptr, *txtTrackScore = nullptr,
               *txtTrackRemain = nullptr, *txtTrackAdr = nullptr, *txtTrackAds = nullptr;

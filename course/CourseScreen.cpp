@@ -9,6 +9,9 @@
 #include "input/InputManager.h"
 #include "input/KeyboardButtons.h"
 #include "input/SensorLayout.h"
+#include "library/DemoMusic.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
@@ -206,6 +209,18 @@ void CourseScreen::Build(Scene& scene) {
     cm->txtAvgAdr = Row(scene, res, "平均追加達成率", 0.3f, -1.95f, 4.7f, 30);
     cm->txtTotalAds = Row(scene, res, "追加失点計", 0.3f, -2.4f, 4.7f, 30);
     cm->txtCourseRank = Label(scene, "txtCourseRank", {4.7f, 0.0f, 0}, 44, TextAlignment::MiddleRight, res);
+
+    // The preview player, which the game screen takes over for the track (song select's way).
+    for (GameObject* old : GameObject::FindGameObjectsWithTag("PlayMusic")) {
+        if (auto* a = old->GetComponent<AudioSource>()) a->player().Stop();
+        GameObject::Destroy(old);
+    }
+    GameObject* music = scene.CreateGameObject("PlayMusic");
+    music->SetTag("PlayMusic");
+    auto* asMusic = music->AddComponent<AudioSource>();
+    asMusic->player().SetLoop(true);
+    cm->scrDemo = music->AddComponent<DemoMusic>();
+    cm->scrDemo->asMusic = asMusic;
 
     // The chosen track's details.
     cm->objTrackPanel = scene.CreateGameObject("TrackPanel");

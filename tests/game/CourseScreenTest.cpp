@@ -13,6 +13,8 @@
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
 #include "library/ReadMusicList.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -57,6 +59,7 @@ class CourseScreenTest : public ::testing::Test {
                              "&save_score=1234567\r\n&save_remain=0\r\n&save_adr=60.00\r\n&save_ads=12\r\n"
                              "&save_played=4\r\n&save_rank=SS"));
         fs::copy_file(std::string(KORVEX_ASSET_DIR) + "/Lumenfall/bg.png", course + "/Dawn/bg.png");
+        fs::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", course + "/Dawn/track.mp3");
         ASSERT_TRUE(Files::CreateFolders(data_ / "course/Broken"));
         ASSERT_TRUE(Files::WriteText(data_ / "course/Broken/course.txt", "&track=Gone/EXP\r\n"));
         host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
@@ -136,12 +139,19 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(cm.txtMusicInfo[CM::LEVEL]->text, "9+");
     EXPECT_EQ(cm.txtMusicInfo[CM::DES]->text, "譜面制作者: Mika");
     EXPECT_TRUE(cm.srJacket->enabled);
+    // The track's preview plays on the player the game screen will take over.
+    ASSERT_NE(cm.scrDemo, nullptr);
+    GameObject* music = GameObject::FindWithTag("PlayMusic");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(host_->RunUntil([&] { return music->GetComponent<AudioSource>()->player().isPlaying(); }, 5));
     Shoot("course-track-details");
 
     // Back twice: the track list, then the course list; the course whose track folder is gone
     // shows its tracks but cannot be started.
     Press(KeyCode::Escape);
     EXPECT_EQ(CM::nMode, 1);
+    EXPECT_FALSE(
+        music->GetComponent<AudioSource>()->player().isPlaying());  // the preview ends with the details
     Press(KeyCode::Escape);
     EXPECT_EQ(CM::nMode, 0);
     Press(KeyCode::DownArrow);
