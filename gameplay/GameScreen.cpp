@@ -138,7 +138,7 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
     for (int row = 0; row < 3; ++row) {
         const float y = 2.0f - 2.0f * row;
         captions[row] =
-            Label(scene, kCaptions[row], {-3.9f, y, 0}, 44, TextAlignment::MiddleLeft, panel, "TopText");
+            Label(scene, kCaptions[row], {-4.0f, y, 0}, 38, TextAlignment::MiddleLeft, panel, "TopText");
         captions[row]->text = kCaptions[row];
         captions[row]->sortingOrder = 12;
         values[row] = Label(scene, std::string(kCaptions[row]) + "Value", {0.6f, y, 0}, 56,
