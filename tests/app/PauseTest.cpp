@@ -53,8 +53,12 @@ class Player {
         clock = CreateNotes::nowTime;
     }
     double At(double game) const { return base + (game - clock); }
-    void Down(double game, int finger, Vector2 field) { host.TouchDown(At(game), finger, host.WorldToScreen(field)); }
-    void Up(double game, int finger, Vector2 field) { host.TouchUp(At(game), finger, host.WorldToScreen(field)); }
+    void Down(double game, int finger, Vector2 field) {
+        host.TouchDown(At(game), finger, host.WorldToScreen(field));
+    }
+    void Up(double game, int finger, Vector2 field) {
+        host.TouchUp(At(game), finger, host.WorldToScreen(field));
+    }
     void RunTo(double game) { host.RunUntilTime(At(game)); }
 
     // Holds the pause button from `game` until paused, waits `seconds` of host time with
@@ -249,6 +253,35 @@ TEST(PauseTest, Screenshots) {
     const char* dir = std::getenv("KORVEX_PAUSE_SHOTS");
     if (!dir) GTEST_SKIP() << "KORVEX_PAUSE_SHOTS names a folder for the pictures";
     PlayChart(true, 0.0, std::string(dir) + "/pause.png");
+}
+
+}  // namespace
+}  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(PracticeSpeedTest, TheStretchLastsItsLengthOverTheSpeedWithMusicAndClockAtThatSpeed) {
+    for (float speed : {0.5f, 2.0f}) {
+        SCOPED_TRACE(speed);
+        const fs::path dir = Scratch("speed" + std::to_string(speed));
+        PlayRequest r = Request(dir);
+        r.practice = PracticeRequest{3, 6, speed};
+        PlaySession session(std::move(r));
+        ASSERT_TRUE(session.Open()) << session.failure().message;
+        auto& host = static_cast<HeadlessHost&>(session.host());
+        ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+        const double began = host.hostTime();
+        const double music = Music().time();
+        const float clock = CreateNotes::nowTime;
+        host.RunFor(1.0);
+        // The music and the game clock both move `speed` song seconds a second.
+        EXPECT_NEAR(Music().time() - music, speed, 0.02);
+        EXPECT_NEAR(CreateNotes::nowTime - clock, speed, 0.02);
+        ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 20.0));
+        EXPECT_EQ(CreateNotes::EndReason, 5);
+        EXPECT_NEAR(host.hostTime() - began, 6.0 / speed, 0.05);
+    }
 }
 
 }  // namespace
