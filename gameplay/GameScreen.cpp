@@ -95,12 +95,12 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
     auto* pause = pauseObj->AddComponent<PauseProcess>();
     pause->scrCreateNotes = driver;
 
-    GameObject* button = TouchBox(scene, "PauseButton", {-3.55f, 7.85f, 0},
+    GameObject* button = TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
                                   {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT},
                                   {0.25f, 0.55f, 0.95f, 0.85f}, nullptr, 20);
     pause->objButton = button;
     pause->srButton = button->GetComponent<SpriteRenderer>();
-    pause->txtPause = Label(scene, "txtPause", {-3.55f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
+    pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
                             TextAlignment::MiddleCenter, nullptr, "TopText");
     pause->txtPause->sortingOrder = 21;
 

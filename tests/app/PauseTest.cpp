@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Vector2 PAUSE_BUTTON{-3.55f, 7.85f};
+const Vector2 PAUSE_BUTTON{-3.7f, 7.85f};
 
 fs::path Scratch(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("korvex-pause-" + std::to_string(::getpid())) / name;
@@ -113,19 +113,17 @@ std::string PlayChart(bool pause, double early, const std::string& shot = "") {
     p.Down(4.0 + early, 0, Button(1));
     p.Up(4.1 + early, 0, Button(1));
     p.Down(6.0 + early, 1, Button(3));
-    if (pause) {
-        p.PauseAround(6.4, 1.5);
-        if (!shot.empty()) {
-            // Once more for the picture: paused with the hold on the field.
-            p.RunTo(6.5);
-            host.TouchDown(host.hostTime() + 0.01, 9, host.WorldToScreen(PAUSE_BUTTON));
-            EXPECT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
-            host.TouchUp(host.hostTime() + 0.1, 9, host.WorldToScreen(PAUSE_BUTTON));
-            host.RunFor(0.3);
-            EXPECT_TRUE(host.RenderToPng(shot));
-            return "";
-        }
+    if (pause && !shot.empty()) {
+        // For the picture: paused with the hold on the field, the other fingers lifted.
+        p.RunTo(6.1);
+        host.TouchDown(host.hostTime() + 0.01, 9, host.WorldToScreen(PAUSE_BUTTON));
+        EXPECT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+        host.TouchUp(host.hostTime() + 0.1, 9, host.WorldToScreen(PAUSE_BUTTON));
+        host.RunFor(0.3);
+        EXPECT_TRUE(host.RenderToPng(shot));
+        return "";
     }
+    if (pause) p.PauseAround(6.4, 1.5);
     p.Up(8.0 + early, 1, Button(3));
     EXPECT_TRUE(session.Run()) << session.failure().message;
     EXPECT_EQ(p.pauses, pause ? 2 : 0);
