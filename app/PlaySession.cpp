@@ -70,8 +70,9 @@ std::string Decimal(double v) {
 class PlayEnd : public Component {
   public:
     void Start() override {
-        // A practice run ends where its stretch would start again.
-        const bool practiceDone = ReadMusicList::PracticeMode && CreateNotes::EndReason == 5;
+        // A practice run ends where its stretch would start again, or when the player quits it.
+        const bool practiceDone =
+            ReadMusicList::PracticeMode && (CreateNotes::EndReason == 5 || CreateNotes::EndReason == 6);
         exitCode = ResultManager::LastRecord || ScoreManager::isRetry || practiceDone ? 0 : 1;
         Host::Current().Quit();
     }
@@ -328,7 +329,9 @@ bool PlaySession::Plan() {
     ReadMusicList::Level = chart.strInfo[Readmaidata::LV_1 + d];
     CreateNotes::RetryEndsPlay = true;
     ReadMusicList::PracticeMode = a.practice.has_value();
-    CreateNotes::PracticeEndsPlay = a.practice.has_value();
+    // Headless runs end after one pass of the stretch; the window repeats it as the game does
+    // until the player quits from the pause button.
+    CreateNotes::PracticeEndsPlay = a.practice.has_value() && a.headless;
     PracticeManager::MusicLength = PracticeManager::UNKNOWN_LENGTH;
     track_ = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
 
