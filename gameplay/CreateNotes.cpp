@@ -459,7 +459,10 @@ void CreateNotes::Update() {
     if (ReadMusicList::PracticeMode) {
         PracticeTime += host.time().deltaTime;
         const int musicLength = static_cast<int>(PracticeManager::MusicLength);
-        bool again = PracticeTime >= PracticeLength && musicLength > PracticeStartTime + PracticeLength;
+        // A stretch of no length (nothing stored yet) plays to the end of the song rather than
+        // starting again every frame.
+        bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
+                     musicLength > PracticeStartTime + PracticeLength;
         const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
         if (music && music->clip() && MusicStart && !music->isPlaying() && nowTime > timeline->LastTiming + 3)
             again = true;

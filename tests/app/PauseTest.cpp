@@ -284,3 +284,40 @@ TEST(PracticeSpeedTest, TheStretchLastsItsLengthOverTheSpeedWithMusicAndClockAtT
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(PracticeSpeedTest, AStretchOfNoLengthPlaysToTheEndOfTheSong) {
+    const fs::path dir = Scratch("nolength");
+    PlayRequest r = Request(dir);
+    r.practice = PracticeRequest{0, 5, 1.0f};
+    PlaySession session(std::move(r));
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    auto& host = static_cast<HeadlessHost&>(session.host());
+    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    // Nothing stored yet, as before the song selection sets a length; a slide off the pause
+    // button restarts the screen, which reads it.
+    host.preferences().SetInt(PracticeManager::KEY_LENGTH, 0);
+    host.RunFor(0.6);
+    const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
+    host.TouchDown(host.hostTime() + 0.01, 9, at);
+    ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+    host.TouchUp(host.hostTime() + 0.1, 9, at);
+    host.RunFor(0.2);
+    host.TouchDown(host.hostTime() + 0.05, 8, at);
+    host.TouchMove(host.hostTime() + 0.2, 8, host.WorldToScreen({0, 0}));
+    host.TouchUp(host.hostTime() + 0.3, 8, host.WorldToScreen({0, 0}));
+    ASSERT_TRUE(host.RunUntil([] { return !CreateNotes::JudgeStart; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    const double began = host.hostTime();
+    host.RunFor(3.0);
+    EXPECT_TRUE(CreateNotes::JudgeStart);
+    EXPECT_NEAR(CreateNotes::nowTime, 3.0f, 0.05f) << "the stretch started again";
+    // The song (silence as long as the chart) ends it.
+    ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 30.0));
+    EXPECT_GT(host.hostTime() - began, 8.0);
+}
+
+}  // namespace
+}  // namespace korvex
