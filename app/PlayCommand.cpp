@@ -9,6 +9,7 @@
 
 #include "app/PlaySession.h"
 #include "core/Define.h"
+#include "gameplay/PracticeManager.h"
 
 namespace korvex {
 namespace {
@@ -37,6 +38,12 @@ constexpr const char* kUsage =
     "  --json              print the result as one JSON object\n"
     "  --data-dir DIR      the data folder\n"
     "  --sync-report       print how far the game clock and the music's position drifted apart\n"
+    "  --practice START,LENGTH,SPEED\n"
+    "                      practice mode: play the stretch from START for LENGTH seconds (whole\n"
+    "                      seconds, LENGTH at least 5) at SPEED 0.5 to 2.0 in steps of 0.25, with the\n"
+    "                      pitch kept; stored as the practice panel stores them. Headless runs\n"
+    "                      end after the stretch; the window repeats it until you quit (hold the\n"
+    "                      pause button, then hold it again)\n"
     "  --screenshot T:FILE save a PNG of the screen when the game clock reaches T seconds, or with\n"
     "                      result:FILE of the result screen; may repeat\n"
     "\n"
@@ -54,6 +61,29 @@ bool ParseInt(const std::string& s, int& out) {
     if (s.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// START,LENGTH,SPEED as the practice panel takes them; an empty string when they are fine, else
+// what is wrong.
+std::string ParsePractice(const std::string& text, PracticeRequest& out) {
+    const std::string want = "--practice wants START,LENGTH,SPEED (for example 30,20,0.75)";
+    const auto comma1 = text.find(',');
+    const auto comma2 = comma1 == std::string::npos ? comma1 : text.find(',', comma1 + 1);
+    if (comma2 == std::string::npos || text.find(',', comma2 + 1) != std::string::npos) return want;
+    const std::string start = text.substr(0, comma1), length = text.substr(comma1 + 1, comma2 - comma1 - 1),
+                      speed = text.substr(comma2 + 1);
+    if (!ParseInt(start, out.start) || out.start < 0)
+        return "--practice: the start \"" + start + "\" is not a whole number of seconds from 0 up";
+    if (!ParseInt(length, out.length) || out.length < PracticeManager::MIN_LENGTH)
+        return "--practice: the length \"" + length + "\" is not a whole number of seconds from " +
+               std::to_string(PracticeManager::MIN_LENGTH) + " up";
+    char* end = nullptr;
+    const double x = std::strtod(speed.c_str(), &end);
+    if (speed.empty() || *end || !PracticeManager::ValidTimeScale(static_cast<float>(x)) ||
+        static_cast<double>(static_cast<float>(x)) != x)
+        return "--practice: the speed \"" + speed + "\" is not one of 0.5, 0.75, ... 2.0 (steps of 0.25)";
+    out.speed = static_cast<float>(x);
+    return "";
 }
 
 }  // namespace
@@ -112,6 +142,11 @@ int RunPlayCommand(int argc, char** argv) {
             if (end != v.c_str() + v.find(':') || !std::isfinite(t))
                 return Usage("--screenshot wants T:FILE");
             a.shots.emplace_back(t, v.substr(v.find(':') + 1));
+        } else if (arg == "--practice") {
+            if (!value(v)) return Usage("--practice wants START,LENGTH,SPEED");
+            PracticeRequest p;
+            if (std::string why = ParsePractice(v, p); !why.empty()) return Usage(why);
+            a.practice = p;
         } else if (arg == "--option") {
             if (!value(v) || v.find('=') == std::string::npos) return Usage("--option wants KEY=VALUE");
             a.options.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));

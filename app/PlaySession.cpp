@@ -20,6 +20,7 @@
 #include "course/CourseScreen.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameScreen.h"
+#include "gameplay/PracticeManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
@@ -73,7 +74,10 @@ class PlayEnd : public Component {
     explicit PlayEnd(bool course = false) : course_(course) {}
     PlayEnd(const PlayEnd&) = default;
     void Start() override {
-        exitCode = ResultManager::LastRecord || ScoreManager::isRetry ? 0 : 1;
+        // A practice run ends where its stretch would start again, or when the player quits it.
+        const bool practiceDone =
+            ReadMusicList::PracticeMode && (CreateNotes::EndReason == 5 || CreateNotes::EndReason == 6);
+        exitCode = ResultManager::LastRecord || ScoreManager::isRetry || practiceDone ? 0 : 1;
         if (course_) handedOver = ResultManager::LastRecord.has_value();
         Host::Current().Quit();
     }
@@ -276,7 +280,7 @@ bool PlaySession::Open() {
     // A play that is not retried ends on the result screen, which keeps it. The command ends an
     // automatic retry (RetryEndsPlay) where the result screen would be, without keeping it.
     host.scenes().Register(std::string(ResultScreen::NAME), [](Scene& s) {
-        if (ScoreManager::isRetry)
+        if (ScoreManager::isRetry || ReadMusicList::PracticeMode)
             s.CreateGameObject("End")->AddComponent<PlayEnd>();
         else
             ResultScreen::Build(s);
@@ -358,6 +362,11 @@ bool PlaySession::Plan() {
     seek_ = headerFloat(Readmaidata::SEEK);
     ReadMusicList::Level = chart.strInfo[Readmaidata::LV_1 + d];
     CreateNotes::RetryEndsPlay = true;
+    ReadMusicList::PracticeMode = a.practice.has_value();
+    // Headless runs end after one pass of the stretch; the window repeats it as the game does
+    // until the player quits from the pause button.
+    CreateNotes::PracticeEndsPlay = a.practice.has_value() && a.headless;
+    PracticeManager::MusicLength = PracticeManager::UNKNOWN_LENGTH;
     track_ = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
 
     // How long the chart lasts, for the silent track.
@@ -426,6 +435,13 @@ bool PlaySession::MakeHost() {
                 host_->preferences().SetInt(s.key, static_cast<int>(s.value));
         }
     }
+    if (request_.practice) {
+        // Stored as the practice panel stores them, so the panel shows them and they last.
+        Preferences& prefs = host_->preferences();
+        prefs.SetInt(PracticeManager::KEY_START, request_.practice->start);
+        prefs.SetInt(PracticeManager::KEY_LENGTH, request_.practice->length);
+        prefs.SetFloat(PracticeManager::KEY_SCALE, request_.practice->speed);
+    }
     return true;
 }
 
@@ -461,12 +477,15 @@ bool PlaySession::Run() {
     if (request_.headless) {
         host.RunUntil([&] { return CreateNotes::JudgeStart || Stuck(); }, 120.0);
         const double t0 = host.time().realtimeSinceStartup;
+        // The game clock starts at the stretch in practice and runs at its speed.
+        const double clockStart = request_.practice ? request_.practice->start : 0.0;
+        const double speed = request_.practice ? request_.practice->speed : 1.0;
         for (const ScriptedTouch& t : request_.touches) {
             const Host::TouchAction action = t.action == ScriptedTouch::Action::Down ? Host::TouchAction::Down
                                              : t.action == ScriptedTouch::Action::Move
                                                  ? Host::TouchAction::Move
                                                  : Host::TouchAction::Up;
-            host.ScriptTouch(t0 + t.time, action, t.finger, t.field);
+            host.ScriptTouch(t0 + std::max(0.0, t.time - clockStart) / speed, action, t.finger, t.field);
         }
         const auto onResult = [] { return ResultManager::LastRecord.has_value(); };
         if (!host.RunUntil([&] { return Stuck() || onResult(); }, chartLength_ + 120.0))
@@ -521,7 +540,9 @@ RecordSummary Summarize(const Preferences& prefs) {
     const std::optional<RecordOutcome>& kept = ResultManager::LastRecord;
     if (!hidden) s.file = ScoreFile::PathOf(play.folderName, play.where);
     if (!kept)
-        s.why = ScoreManager::isRetry ? "the play was retried" : "the play did not reach the result screen";
+        s.why = ScoreManager::isRetry         ? "the play was retried"
+                : ReadMusicList::PracticeMode ? "a practice play is not kept"
+                                              : "the play did not reach the result screen";
     else if (kept->kept == RecordOutcome::KEPT::NOTHING)
         s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
     else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
@@ -554,6 +575,17 @@ RecordSummary Summarize(const Preferences& prefs) {
     s.level = profile.Level;
     s.exp = profile.Exp;
     return s;
+}
+
+// The practice settings as stored (the panel may have changed them during the run).
+struct Practice {
+    int start, length;
+    float speed;
+};
+Practice StoredPractice() {
+    Preferences& prefs = Host::Current().preferences();
+    return {prefs.GetInt(PracticeManager::KEY_START, 0), prefs.GetInt(PracticeManager::KEY_LENGTH, 0),
+            PracticeManager::ReadTimeScale(prefs)};
 }
 
 }  // namespace
@@ -639,6 +671,18 @@ std::string PlaySession::ResultJson() {
     j.Bool(ScoreManager::isFailed);
     j.Key("retry");
     j.Bool(ScoreManager::isRetry);
+    if (ReadMusicList::PracticeMode && Host::HasCurrent()) {
+        const Practice p = StoredPractice();
+        j.Key("practice");
+        j.Begin('{');
+        j.Key("start");
+        j.Int(p.start);
+        j.Key("length");
+        j.Int(p.length);
+        j.Key("speed");
+        j.Raw(Decimal(p.speed));
+        j.End('}');
+    }
     RecordJson(j);
     j.End('}');
     return j.out;
@@ -671,6 +715,11 @@ std::string PlaySession::ResultText() {
                   ScoreManager::nowFC && !ScoreManager::nowAP ? "  FULL COMBO" : "",
                   ScoreManager::isFailed ? "  FAILED" : "", ScoreManager::isRetry ? "  RETRY" : "");
     out += buf;
+    if (ReadMusicList::PracticeMode && Host::HasCurrent()) {
+        const Practice p = StoredPractice();
+        out += "practice: start " + std::to_string(p.start) + " s, length " + std::to_string(p.length) +
+               " s, speed x" + Decimal(p.speed) + "\n";
+    }
     if (Host::HasCurrent()) {
         const RecordSummary r = Summarize(Host::Current().preferences());
         const std::string where = r.file.empty() ? "stored preferences" : r.file;

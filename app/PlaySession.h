@@ -4,6 +4,7 @@
 // lasts) → the game screen run on a host (the window or the headless host, through Host alone) →
 // the results (ScoreManager's fields, printed as text or JSON).
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@
 namespace korvex {
 
 class Json;
+
+// A practice play: the stretch in whole seconds and the speed, as the practice panel stores them.
+struct PracticeRequest {
+    int start = 0;
+    int length = 0;
+    float speed = 1.0f;
+};
 
 struct PlayRequest {
     // Exactly one of the four.
@@ -30,6 +38,8 @@ struct PlayRequest {
     std::vector<ScriptedTouch> touches;
     // Stored options for this run only (conf_ keys), checked against the option catalogue.
     std::vector<std::pair<std::string, std::string>> options;
+    // Practice mode with these settings; the run ends where the stretch would start again.
+    std::optional<PracticeRequest> practice;
     // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
     static constexpr double RESULT_SHOT = -1e300;
     std::vector<std::pair<double, std::string>> shots;

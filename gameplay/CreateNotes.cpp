@@ -12,6 +12,7 @@
 #include "gameplay/EffectManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
+#include "gameplay/PracticeManager.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
 #include "notes/NotesObject.h"
@@ -183,6 +184,19 @@ void CreateNotes::Start() {
         txtLevel->text = ReadMusicList::SecretMode ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
     GetOptions();
 
+    // Practice: the clock starts at the stretch, and the notes approach as fast to the eye as at
+    // normal speed however fast the song runs.
+    const bool practice = ReadMusicList::PracticeMode;
+    if (practice) {
+        if (txtLoading) txtLoading->enabled = false;
+        PracticeStartTime = static_cast<float>(std::max(0, prefs.GetInt(PracticeManager::KEY_START, 0)));
+        PracticeLength = static_cast<float>(prefs.GetInt(PracticeManager::KEY_LENGTH, 0));
+        PracticeTimeScale = PracticeManager::ReadTimeScale(prefs);
+        PracticeTime = 0;
+        nowTime = PracticeStartTime;
+        HiSpeed /= PracticeTimeScale;
+    }
+
     MetronomeRingTime = 60.0f / timeline->BPM;
     SensorLayout::Apply(sensors, prefs);
 
@@ -229,11 +243,21 @@ void CreateNotes::Start() {
     options.DefaultSpeed = HiSpeed;
     options.SlideSize = settings[ConfKeys::conf_SlideSize];
     options.AnswerOffset = AnswerOffset;
+    options.PracticeMode = practice;
+    options.PracticeStartTime = PracticeStartTime;
     timeline->SetOptions(options);
     CreateNotes::HiSpeed = timeline->HiSpeed;
     const TimelineResult built = timeline->Build(First);
     if (waker_) waker_->Seal();
     if (!built.ok) return;
+
+    // Loading and settling run at normal speed; the music is stretched by the pitch with the
+    // music group shifting it back by the inverse, so it keeps its pitch.
+    host.time().timeScale = 1.0f;
+    if (practice && asMusic) {
+        asMusic->player().SetPitch(PracticeTimeScale);
+        (void)host.audio().SetMixerParameter(AudioSystem::MUSIC_PITCH_PARAM, 1.0f / PracticeTimeScale);
+    }
 
     if (Host::Current().physics().drawColliders != (settings[ConfKeys::conf_DrawSensor] == 1)) {
         Host::Current().physics().drawColliders = settings[ConfKeys::conf_DrawSensor] == 1;
@@ -360,8 +384,16 @@ void CreateNotes::Update() {
         const bool builtIn = ExternalChart.empty() && ReadMusicList::BuiltInSong();
         if ((clip && clip->isLoaded()) || builtIn) {
             if (txtLoading) txtLoading->enabled = false;
-            if (txtPractice) txtPractice->enabled = false;
-            nowTime = 0;
+            if (ReadMusicList::PracticeMode) {
+                if (txtPractice) txtPractice->enabled = true;
+                PracticeWaitFlg = PracticeStartTime + Seek - Wait > 0;
+                host.time().timeScale = PracticeTimeScale;
+                if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
+            } else {
+                if (txtPractice) txtPractice->enabled = false;
+                nowTime = 0;
+                PracticeWaitFlg = false;
+            }
             if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
                 srBgImage->transform().SetLocalScale(
                     {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
@@ -381,6 +413,9 @@ void CreateNotes::Update() {
     // 4. Paused.
     if (isPause) return;
 
+    // 5. Practice straight at the stretch.
+    if (PracticeWaitFlg) StartPracticeMusic();
+
     // 6. Count-in.
     if (!MusicStart) {
         MetronomeTime += host.time().deltaTime;
@@ -390,7 +425,11 @@ void CreateNotes::Update() {
             if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
         }
         if (MetronomeCnt < COUNT_IN) return;
-        if (asMusic) asMusic->player().Play();
+        if (asMusic) {
+            if (ReadMusicList::PracticeMode && PracticeTimeScale != 1.0f)
+                asMusic->player().SetMusicGroup(true);
+            asMusic->player().Play();
+        }
         clockBase_ = host.time().time;
         nowTime = 0;
         MusicStart = true;
@@ -416,12 +455,35 @@ void CreateNotes::Update() {
     }
     UpdateMovieTexture();
 
+    // 9. Practice: the stretch starts again once it has been played, or once the song is over.
+    if (ReadMusicList::PracticeMode) {
+        PracticeTime += host.time().deltaTime;
+        const int musicLength = static_cast<int>(PracticeManager::MusicLength);
+        // A stretch of no length (nothing stored yet) plays to the end of the song rather than
+        // starting again every frame.
+        bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
+                     musicLength > PracticeStartTime + PracticeLength;
+        const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
+        if (music && music->clip() && MusicStart && !music->isPlaying() && nowTime > timeline->LastTiming + 3)
+            again = true;
+        if (again) {
+            if (PracticeEndsPlay)
+                GoTo(objScene[0], 5);
+            else
+                Restart(5);
+            return;
+        }
+    }
+
     // 10. Answer sound: one per frame however many times passed.
     const auto& times = timeline->StorageTiming;
     if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && nowTime >= times[AnswerCnt]) {
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
         while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= nowTime) ++AnswerCnt;
     }
+
+    // 11. A practice play has no end of its own.
+    if (ReadMusicList::PracticeMode) return;
 
     // 12. End of chart.
     const bool production = scrScore && (scrScore->AllPerfect() || scrScore->FullCombo());
@@ -464,12 +526,52 @@ void CreateNotes::FollowMusic(float previous) {
     nowTime = std::max(previous, static_cast<float>(now - clockBase_));
 }
 
+void CreateNotes::StartPracticeMusic() {
+    Host& host = Host::Current();
+    // The song time t sounds at Seek + t, as in a normal play.
+    nowTime = PracticeStartTime;
+    clockBase_ = host.time().time - PracticeStartTime;
+    if (asMusic) {
+        AudioPlayer& music = asMusic->player();
+        music.Stop();
+        music.SetTime(PracticeStartTime + Seek);
+        if (PracticeTimeScale != 1.0f) music.SetMusicGroup(true);
+        music.Play();
+    }
+    if (vpBgImage && PracticeStartTime >= MvWait) {
+        (void)vpBgImage->SetTime(PracticeStartTime + MvSeek - MvWait);
+        if (srBgImage) srBgImage->enabled = true;
+        vpBgImage->Play();
+        MvStart = true;
+    }
+    MusicStart = JudgeStart = true;
+    PracticeWaitFlg = false;
+}
+
+void CreateNotes::Restart(int reason) {
+    GoTo(SceneObject(gameObject().scene().name()), reason);
+}
+
+void CreateNotes::Quit() {
+    // The music player came over from the song selection; it goes with this screen.
+    if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
+        Host::Current().scenes().MoveGameObjectToScene(music, gameObject().scene());
+    asMusic = nullptr;
+    GoTo(CourseManager::CourseMode ? SceneObject("SelectCourse") : objScene[1], 6);
+}
+
 void CreateNotes::SetPause(bool pause, float) {
     if (pause) {
         isPause = true;
         if (asMusic) asMusic->player().Pause();
         if (vpBgImage) vpBgImage->Pause();
         PauseTime = nowTime;
+        return;
+    }
+    if (ReadMusicList::PracticeMode) {
+        // The stretch starts again with the panel's settings.
+        isPause = false;
+        Restart(5);
         return;
     }
     isPause = false;
@@ -480,6 +582,12 @@ void CreateNotes::SetPause(bool pause, float) {
 }
 
 void CreateNotes::OnDestroy() {
+    // The next screen runs at normal speed with the music as it was.
+    Host::Current().time().timeScale = 1.0f;
+    if (asMusic) {
+        asMusic->player().SetPitch(1.0f);
+        asMusic->player().SetMusicGroup(false);
+    }
     if (timeline) timeline->StorageTiming.clear();
     forward_.target = nullptr;
     JudgeStart = false;

@@ -50,7 +50,11 @@ class CreateNotes : public Component {
     static inline std::string ExternalMedia;
     // The command line ends the run on an automatic retry instead of reloading the screen.
     static inline bool RetryEndsPlay = false;
-    // Set when the play ended: 1 end of chart, 2 production finished, 3 chart error, 4 music error.
+    // The command line ends a practice run where the stretch would start again.
+    static inline bool PracticeEndsPlay = false;
+    // Set when the play ended: 1 end of chart, 2 production finished, 3 chart error, 4 music error,
+    // 5 the practice stretch is over (the screen reloads, or the command line ends the run), 6 quit
+    // from the pause screen, 7 restarted from the pause screen.
     static inline int EndReason = 0;
 
     static constexpr float SETTLE_TIME = 0.25f;
@@ -74,6 +78,9 @@ class CreateNotes : public Component {
 
     // The pause screen's call: pause (true) or resume (false); `time` is not used.
     void SetPause(bool pause, float time);
+    // The pause screen's restart and quit: reload this screen, or go to the song selection.
+    void Restart(int reason);
+    void Quit();
 
     // The options of this play, read once while the screen is built; the notes, the judge engine,
     // the judgement displays and the score engine are handed `settings` by reference. In course
@@ -96,6 +103,10 @@ class CreateNotes : public Component {
     bool ShowBg = false, ShowMv = false, bImageLoaded = false;
     bool MusicOnce = false, MusicStart = false, MvStart = false;
     float PauseTime = 0;
+    // Practice mode: the stretch (song seconds), the song time played in it, the speed, and
+    // whether play starts straight at the stretch rather than after the count-in.
+    float PracticeStartTime = 0, PracticeLength = 0, PracticeTime = 0, PracticeTimeScale = 1;
+    bool PracticeWaitFlg = false;
     int Difficulty = 0;
     bool loadFailed = false;
 
@@ -141,6 +152,7 @@ class CreateNotes : public Component {
     void ShowPicture(const std::string& path, bool builtIn);
     void UpdateMovieTexture();
     void FollowMusic(float previous);
+    void StartPracticeMusic();
     static Host& host();
     void GoTo(const SceneObject& scene, int reason);
     std::string MediaFolder() const;

@@ -8,6 +8,8 @@
 #include "gameplay/EffectManager.h"
 #include "gameplay/FieldArt.h"
 #include "gameplay/GameField.h"
+#include "gameplay/PauseProcess.h"
+#include "gameplay/PracticeManager.h"
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
@@ -19,6 +21,7 @@
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/ImageCanvas.h"
+#include "platform/PolygonCollider2D.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -67,6 +70,99 @@ std::shared_ptr<Texture> LevelPlate() {
     auto t = Texture::Create(canvas.Take());
     slot = t;
     return t;
+}
+
+// A box that answers touches: a sliced white sprite of `size` with a touch area of the same size,
+// found by the object's tag.
+GameObject* TouchBox(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
+                     GameObject* parent, int order) {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->SetTag(name);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(WhiteBox());
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->size = size;
+    sr->color = color;
+    sr->SetSortingLayerName("TopText");
+    sr->sortingOrder = order;
+    const float w = size.x / 2, h = size.y / 2;
+    o->AddComponent<PolygonCollider2D>(std::vector<Vector2>{{-w, -h}, {w, -h}, {w, h}, {-w, h}});
+    return o;
+}
+
+// The pause button, the pause overlay and, in practice mode, the practice panel.
+void BuildPause(Scene& scene, CreateNotes* driver) {
+    GameObject* pauseObj = scene.CreateGameObject("Pause");
+    auto* pause = pauseObj->AddComponent<PauseProcess>();
+    pause->scrCreateNotes = driver;
+
+    GameObject* button = TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
+                                  {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT},
+                                  {0.25f, 0.55f, 0.95f, 0.85f}, nullptr, 20);
+    pause->objButton = button;
+    pause->srButton = button->GetComponent<SpriteRenderer>();
+    pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
+                            TextAlignment::MiddleCenter, nullptr, "TopText");
+    pause->txtPause->sortingOrder = 21;
+
+    // The overlay darkens the whole screen under the button.
+    GameObject* mask = scene.CreateGameObject("PauseMask");
+    mask->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* srMask = mask->AddComponent<SpriteRenderer>(WhiteBox());
+    srMask->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srMask->size = {40, 60};
+    srMask->color = {0, 0, 0, 0.6f};
+    srMask->SetSortingLayerName("TopText");
+    srMask->sortingOrder = 10;
+    pause->objPauseMask = mask;
+    pause->txtPauseMask =
+        Label(scene, "txtPauseMask", {0, 0.0f, 0}, 110, TextAlignment::MiddleCenter, mask, "TopText");
+    pause->txtPauseMask->text = "PAUSE";
+    pause->txtPauseMask->sortingOrder = 11;
+
+    if (!ReadMusicList::PracticeMode) return;
+    GameObject* panel = scene.CreateGameObject("PracticeTimer");
+    panel->transform().SetLocalPosition({0, 0.5f, 0});
+    auto* back = panel->AddComponent<SpriteRenderer>(WhiteBox());
+    back->drawMode = SpriteRenderer::DrawMode::Sliced;
+    back->size = {8.6f, 6.4f};
+    back->color = {0.05f, 0.05f, 0.12f, 0.85f};
+    back->SetSortingLayerName("TopText");
+    back->sortingOrder = 10;
+    auto* pm = panel->AddComponent<PracticeManager>();
+    pause->objPracticeTimer = panel;
+    static const char* const kCaptions[3] = {"START", "LENGTH", "SPEED"};
+    static const char* const kNames[PracticeManager::BUTTON_MAX] = {"objStartTime_Up",  "objStartTime_Down",
+                                                                    "objLengthTime_Up", "objLengthTime_Down",
+                                                                    "objTimeScale_Up",  "objTimeScale_Down"};
+    std::array<TextLabel*, 3> captions{}, values{};
+    for (int row = 0; row < 3; ++row) {
+        const float y = 2.0f - 2.0f * row;
+        captions[row] =
+            Label(scene, kCaptions[row], {-4.0f, y, 0}, 38, TextAlignment::MiddleLeft, panel, "TopText");
+        captions[row]->text = kCaptions[row];
+        captions[row]->sortingOrder = 12;
+        values[row] = Label(scene, std::string(kCaptions[row]) + "Value", {0.6f, y, 0}, 56,
+                            TextAlignment::MiddleCenter, panel, "TopText");
+        values[row]->sortingOrder = 12;
+        for (int k = 0; k < 2; ++k) {
+            const int b = row * 2 + k;
+            const float x = k == 0 ? 3.2f : -1.6f;
+            GameObject* box =
+                TouchBox(scene, kNames[b], {x, y, 0}, {1.3f, 1.3f}, {0.3f, 0.6f, 1.0f, 0.9f}, panel, 11);
+            pm->objButtons[b] = box;
+            TextLabel* sign = Label(scene, std::string(kNames[b]) + "Sign", {0, 0, 0}, 60,
+                                    TextAlignment::MiddleCenter, box, "TopText");
+            sign->text = k == 0 ? "+" : "-";
+            sign->sortingOrder = 13;
+        }
+    }
+    pm->txtStart = captions[0];
+    pm->txtLength = captions[1];
+    pm->txtTimeScale = captions[2];
+    pm->txtStartTime = values[0];
+    pm->txtLengthTime = values[1];
+    pm->txtScale = values[2];
 }
 
 }  // namespace
@@ -201,6 +297,8 @@ void GameScreen::Build(Scene& scene) {
     driver->srBgImage = srBg;
     driver->AnswerSound = answer;
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
+
+    BuildPause(scene, driver);
 }
 
 }  // namespace korvex

@@ -94,8 +94,9 @@ void SdlAudioDevice::Mix(std::int16_t* out, int frames) {
         for (MusicPlayer* v : voices_) v->MixLocked(acc_.data(), n, musicShift_);
         std::int16_t* dst = out + static_cast<std::ptrdiff_t>(done) * 2;
         for (int i = 0; i < n * 2; ++i) {
-            float s = static_cast<float>(dst[i]) + acc_[i] * 32767.0f;
-            dst[i] = static_cast<std::int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+            // The voices read samples at 1 / 32768, so a clip played straight comes out unchanged.
+            float s = static_cast<float>(dst[i]) + acc_[i] * 32768.0f;
+            dst[i] = static_cast<std::int16_t>(std::nearbyint(std::clamp(s, -32768.0f, 32767.0f)));
         }
         mixed_ += n;
     }

@@ -227,3 +227,29 @@ TEST_F(PlayCommandTest, RecordFolderNamesAndFilesThatCannotBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayCommandTest, PracticePlaysTheStretchAtItsSpeedAndRefusesOtherValues) {
+    const std::string chart = std::string(KORVEX_TEST_DATA) + "/play/pause.txt";
+    for (const char* bad : {"1,3,1", "x,5,1", "-1,5,1", "1.5,5,1", "1,5,0.6", "1,5,2.25", "1,5,0.25", "1,5",
+                            "1,5,1,2", "1,5,nan", ""}) {
+        SCOPED_TRACE(bad);
+        const ProgramRun r = korvex::test::RunKorvex("play --headless --no-audio --chart " + chart + " " +
+                                                     Common() + "--practice '" + bad + "'");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(Has(r, "--practice")) << r.out;
+    }
+    // The tap at 4 s and the hold from 6 s to 8 s lie in the stretch; auto play at double speed
+    // hits both as it does at normal speed, and nothing is kept.
+    const ProgramRun r = Play("--no-audio --auto --chart " + chart + " " + Common() + "--practice 3,6,2.0");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "\"practice\": {\"start\": 3, \"length\": 6, \"speed\": 2.0}")) << r.out;
+    EXPECT_TRUE(Has(r, "\"critical_perfect\": [1, 1, 0, 0]")) << r.out;
+    EXPECT_TRUE(Has(r, "\"why\": \"a practice play is not kept\"")) << r.out;
+    // Stored as the panel stores them.
+    EXPECT_EQ(korvex::test::RunKorvex("prefs get Practice_StartTime", false).out, "3\n");
+    EXPECT_EQ(korvex::test::RunKorvex("prefs get Practice_LengthTime", false).out, "6\n");
+}
+
+}  // namespace

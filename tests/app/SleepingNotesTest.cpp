@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ std::string ReadBytes(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay) {
+Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay,
+                 std::optional<PracticeRequest> practice = std::nullopt) {
     const std::filesystem::path dir = std::filesystem::path(file).parent_path();
     NotesObject::Sleep = sleeping;
     PlayRequest r;
@@ -83,9 +85,13 @@ Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay) {
     r.dataDir = (dir / "data").string();
     r.options = {{"conf_StarRote", "1"}};
     if (!autoPlay) r.touches = Presses();
+    r.practice = practice;
     constexpr int kShots = 12;
+    // In practice the shots fall inside the stretch.
+    const double from = practice ? practice->start + 1.0 : 3.0;
+    const double every = practice ? (practice->length - 2.0) / kShots : 6.37;
     for (int i = 0; i < kShots; ++i)
-        r.shots.emplace_back(3.0 + i * 6.37, (dir / ("shot" + std::to_string(i) + ".png")).string());
+        r.shots.emplace_back(from + i * every, (dir / ("shot" + std::to_string(i) + ".png")).string());
     PlaySession session(std::move(r));
     Outcome o;
     const bool played = session.Open() && session.Run();
@@ -113,6 +119,31 @@ TEST(SleepingNotesTest, PlaysExactlyAsWithEveryNoteAwake) {
         EXPECT_GT(awake.sounds.size(), 300u);
         EXPECT_EQ(awake.sounds, sleeping.sounds);
         EXPECT_EQ(awake.result, sleeping.result);
+        for (size_t i = 0; i < awake.frames.size(); ++i) {
+            EXPECT_FALSE(awake.frames[i].empty());
+            EXPECT_TRUE(awake.frames[i] == sleeping.frames[i]) << "screenshot " << i << " differs";
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A practice stretch starts with the clock well inside the chart and runs at another speed: the
+// notes before it are done at once, the ones after it wake as they come.
+TEST(SleepingNotesTest, APracticeStretchPlaysExactlyAsWithEveryNoteAwake) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("korvex_sleep_practice_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "maidata.txt").string();
+    std::ofstream(file, std::ios::binary) << MixedChart();
+    for (const bool autoPlay : {true, false}) {
+        SCOPED_TRACE(autoPlay ? "auto play" : "scripted touches");
+        const PracticeRequest practice{30, 20, 1.5f};
+        const Outcome awake = PlayOnce(file, false, autoPlay, practice);
+        const Outcome sleeping = PlayOnce(file, true, autoPlay, practice);
+        EXPECT_GT(awake.sounds.size(), 50u);
+        EXPECT_EQ(awake.sounds, sleeping.sounds);
+        EXPECT_EQ(awake.result, sleeping.result);
+        EXPECT_NE(awake.result.find("\"practice\""), std::string::npos);
         for (size_t i = 0; i < awake.frames.size(); ++i) {
             EXPECT_FALSE(awake.frames[i].empty());
             EXPECT_TRUE(awake.frames[i] == sleeping.frames[i]) << "screenshot " << i << " differs";

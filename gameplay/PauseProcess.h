@@ -1,0 +1,67 @@
+#pragma once
+// The pause button of the game screen. Held for a second it pauses the song; while paused a tap
+// resumes, a slide off the button restarts the song (not in a course) and another one-second hold
+// quits to the selection screen. In practice mode the pause shows the practice panel instead of
+// the overlay, and resuming restarts the stretch with the panel's settings. Holds are measured on
+// real time, whatever the practice speed.
+#include <string>
+
+#include "platform/Component.h"
+#include "shell/SceneObject.h"
+#include "state/PlayState.h"
+
+namespace korvex {
+
+class CreateNotes;
+class GameObject;
+class SpriteRenderer;
+class TextLabel;
+
+class PauseProcess : public Component {
+  public:
+    static constexpr float PAUSE_TIME = 1.0f;
+    // Real seconds after the screen starts before the button answers.
+    static constexpr float WAIT_TIME = 0.5f;
+    static constexpr float BUTTON_WIDTH = 2.56f;
+    static constexpr float BUTTON_HEIGHT = 1.28f;
+    static constexpr const char* CAPTION_PLAYING = "PAUSE\n長押し";
+    static constexpr const char* CAPTION_PAUSED = "タップ / 再開\nスライド / 最初から\n長押し / 終了";
+    static constexpr const char* CAPTION_PAUSED_COURSE = "タップ / 再開\n長押し / 終了";
+    static constexpr int CAPTION_SIZE_PLAYING = 40;
+    static constexpr int CAPTION_SIZE_PAUSED = 23;
+
+    // The song is paused (the same flag as the driver's).
+    static inline bool& isPause = PlayState::isPause;
+
+    PauseProcess() = default;
+    PauseProcess(const PauseProcess&) = default;
+
+    void Awake() override;
+    void Update() override;
+
+    // Pauses at the current song time and shows the overlay or the practice panel.
+    void SetPause();
+
+    float PushTime = 0;
+    int Mode = 0;  // 0 playing, 1 paused
+    bool isPush = false;
+    float GameWaitTime = 0;
+
+    // Set by the screen's design.
+    CreateNotes* scrCreateNotes = nullptr;
+    GameObject* objButton = nullptr;  // carries the touch area, tagged
+    SpriteRenderer* srButton = nullptr;
+    GameObject* objPauseMask = nullptr;
+    TextLabel* txtPauseMask = nullptr;
+    GameObject* objPracticeTimer = nullptr;
+    TextLabel* txtPause = nullptr;
+
+  private:
+    void Measure(float dt);
+    void ResetButton();
+    void Caption(bool paused);
+    void Resume();
+    void ShowPaused(bool shown);
+};
+
+}  // namespace korvex
