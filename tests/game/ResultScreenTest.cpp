@@ -414,13 +414,14 @@ TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) 
     EXPECT_EQ(rm.txtLifeCnt->text, "120/300");
     EXPECT_EQ(rm.txtDamage[2]->text, "5");
     EXPECT_EQ(RM::LastRecord->kept, RecordOutcome::KEPT::NOTHING);
+    const float achievement = rm.fAchievement;  // the screen is gone once the course screen loads
     host_->Key(host_->hostTime() + 0.01, KeyCode::Return, true);
     host_->Key(host_->hostTime() + 0.05, KeyCode::Return, false);
     host_->RunFor(2.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
     EXPECT_EQ(CourseManager::CourseScore, (std::vector<int>{0, 80000, 0}));
     EXPECT_EQ(CourseManager::CourseRemain[1], 7999);
-    EXPECT_FLOAT_EQ(CourseManager::CourseAchive[1], rm.fAchievement);
+    EXPECT_FLOAT_EQ(CourseManager::CourseAchive[1], achievement);
     EXPECT_EQ(CourseManager::CourseAPFC[1], 1);  // full combo
     EXPECT_FALSE(CourseManager::CourseFailed);
     EXPECT_EQ(CourseManager::CourseLife, 120);
