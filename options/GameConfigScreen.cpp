@@ -127,7 +127,8 @@ void GameConfigScreen::Build(Scene& scene) {
     editor->sensors = field.sensors;
 
     // ---- The list: a panel, then the rows under a scaled parent that scrolls ----
-    Box(scene, "ListPanel", {0, kBarY, 0}, {10.2f, 6.2f}, {0.04f, 0.05f, 0.11f, 0.92f}, nullptr, -20);
+    // Light, so that both the red and the blue value colours read on it.
+    Box(scene, "ListPanel", {0, 7.45f, 0}, {10.2f, 5.0f}, {0.8f, 0.82f, 0.88f, 1}, nullptr, -20);
     TextLabel* title = Label(scene, "Title", {-4.75f, 10.2f, 0}, 30, TextAlignment::MiddleLeft);
     title->text = "OPTION";
     title->color = {0.75f, 0.85f, 1, 1};
@@ -143,16 +144,17 @@ void GameConfigScreen::Build(Scene& scene) {
     GameObject* ui = scene.CreateGameObject("ConfigUI", list);
     editor->objUI = ui;
     Box(scene, "Frame", {0, 0, 0}, {16.6f, 1.55f}, {1, 0.92f, 0.02f, 1}, ui, -3);
-    Box(scene, "Selecting", {0, 0, 0}, {16.3f, 1.3f}, {0.2f, 0.25f, 0.45f, 1}, ui, -2);
+    Box(scene, "Selecting", {0, 0, 0}, {16.3f, 1.3f}, {0.98f, 0.98f, 1, 1}, ui, -2);
     for (int j = 0; j < OptionCatalogue::CONFIG_MAX; ++j) {
         const float y = -GameConfigEditor::ROW * j;
         TextLabel* name =
             Label(scene, "ConfName" + std::to_string(j), {-7.8f, y, 0}, 40, TextAlignment::MiddleLeft, list);
         name->text = kNames[j];
-        name->color = {0.85f, 0.87f, 0.95f, 1};
+        name->color = {0.1f, 0.12f, 0.22f, 1};
         editor->txtName[j] = name;
         TextLabel* value =
             Label(scene, "Conf" + std::to_string(j), {2.1875f, y, 0}, 45, TextAlignment::MiddleLeft, list);
+        value->color = {0.1f, 0.12f, 0.22f, 1};
         editor->txtConfig[j] = value;
     }
 
