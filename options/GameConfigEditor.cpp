@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Define.h"
 #include "core/OptionLabels.h"
@@ -197,8 +198,11 @@ void GameConfigEditor::Leave() {
     config.SaveConfig(host.preferences());
     if (GameConfig::nConfCnt == kSensorRadius) ApplySensorDisplays(false);
     // The song list picks up where it was: its phase and song are in stored preferences.
-    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::BACK)); !s)
+    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::BACK)); !s) {
+        // Saved all the same; the screen stays usable.
+        left = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
 }
 
 void GameConfigEditor::Update() {
