@@ -231,11 +231,23 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     Press(KeyCode::Return);
     EXPECT_EQ(editor().SelectSensor, 0);
 
-    // Away from the editor the chosen layout comes back, outlines off as DRAW_SENSOR is off.
-    Press(KeyCode::DownArrow);
+    // Away from the editor the chosen layout comes back, outlines off as DRAW_SENSOR is off;
+    // switching DRAW_SENSOR on outlines it.
+    Press(KeyCode::UpArrow);
     EXPECT_FALSE(host().physics().drawColliders);
     EXPECT_FALSE(editor().objNextUI->activeSelf());
     EXPECT_TRUE(editor().sensors.original->activeSelf());
+    EXPECT_FALSE(editor().sensors.circle->activeSelf());
+    Press(KeyCode::RightArrow);
+    EXPECT_EQ(editor().config.Draw_Sensor, 1);
+    EXPECT_TRUE(host().physics().drawColliders);
+    Press(KeyCode::RightArrow);
+    EXPECT_FALSE(host().physics().drawColliders);
+
+    // Held, a move repeats after half a second, every 0.1 s: moves at 0, 0.5, 0.6 .. 1.0 s.
+    Hold(KeyCode::DownArrow, 1.02);
+    EXPECT_EQ(GameConfig::nConfCnt,
+              (static_cast<int>(CONFIG::DRAW_SENSOR) + 7) % OptionCatalogue::CONFIG_MAX);
     TapButton(7);  // A8 leaves
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
