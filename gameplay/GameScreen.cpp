@@ -12,6 +12,7 @@
 #include "gameplay/PracticeManager.h"
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
+#include "library/FWSManager.h"
 #include "library/ReadMusicList.h"
 #include "notes/FireworkBurst.h"
 #include "platform/AudioClip.h"
@@ -119,6 +120,8 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
         Label(scene, "txtPauseMask", {0, 0.0f, 0}, 110, TextAlignment::MiddleCenter, mask, "TopText");
     pause->txtPauseMask->text = "PAUSE";
     pause->txtPauseMask->sortingOrder = 11;
+    // The start-offset editor shows and hides with the overlay.
+    FWSManager::Build(scene, mask, 0, -2.0f);
 
     if (!ReadMusicList::PracticeMode) return;
     GameObject* panel = scene.CreateGameObject("PracticeTimer");

@@ -210,6 +210,7 @@ class ReadMusicList : public Component {
     void StepHold(int sensor, bool touched, const std::function<void()>& step);
     void ShowPreview();
     void FadeTo(const std::string& scene, float wait);
+    void OpenOptions();
     bool Released(int sensor) const;
     bool Touched(int sensor) const;
     void PlaySE(int se);

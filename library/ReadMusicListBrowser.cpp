@@ -11,6 +11,7 @@
 #include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicView.h"
+#include "options/GameConfigScreen.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -367,6 +368,15 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
     }
 }
 
+void ReadMusicList::OpenOptions() {
+    // The browser's phase, folder and song are in stored preferences: it comes back where it was.
+    Fadenow = true;
+    if (Status s = Host::Current().scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
+        Fadenow = false;
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
 void ReadMusicList::Reload() {
     LoadMusic(Source());
     for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
@@ -537,8 +547,9 @@ void ReadMusicList::Update() {
         ChangeDifficult();
     }
     if (in.GetKeyDown(KeyCode::Q) || Released(A8)) {
-        // The option screen opens here once it exists; until then only the sound answers.
-        PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+        PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+        OpenOptions();
+        return;
     }
     if (in.GetKeyDown(KeyCode::P) || Released(A7)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));

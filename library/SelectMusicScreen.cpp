@@ -13,6 +13,7 @@
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
 #include "options/GameConfig.h"
+#include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -114,6 +115,7 @@ void SelectMusicScreen::Register(SceneManager& scenes) {
     scenes.Register(std::string(NAME), &SelectMusicScreen::Build);
     if (!scenes.IsRegistered(GameScreen::NAME)) GameScreen::Register(scenes);
     if (!scenes.IsRegistered(ResultScreen::NAME)) ResultScreen::Register(scenes);
+    if (!scenes.IsRegistered(GameConfigScreen::NAME)) GameConfigScreen::Register(scenes);
 }
 
 void SelectMusicScreen::Build(Scene& scene) {

@@ -1,0 +1,246 @@
+#include "options/GameConfigEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Define.h"
+#include "core/OptionLabels.h"
+#include "input/InputManager.h"
+#include "options/GameConfigScreen.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioSource.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/Input.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/Physics2D.h"
+#include "platform/Preferences.h"
+#include "platform/SceneManager.h"
+#include "platform/TextKeyboard.h"
+#include "platform/TextLabel.h"
+#include "platform/Time.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr int kSensorRadius = static_cast<int>(OptionCatalogue::CONFIG::SENSOR_RADIUS);
+
+}  // namespace
+
+void GameConfigEditor::Start() {
+    SetInit();
+}
+
+void GameConfigEditor::SetInit() {
+    for (int k = 0; k < 8; ++k) sensors_[k] = GameObject::FindWithTag("Sensor_A" + std::to_string(k + 1));
+    sensorC_ = GameObject::FindWithTag("Sensor_C");
+    isPush.fill(false);
+    PushTime.fill(0);
+    SelectSensor = 0;
+    GameConfig::nConfCnt = std::clamp(GameConfig::nConfCnt, 0, CONFIG_MAX - 1);
+    config.LoadConfig(Host::Current().preferences());
+    for (int j = 0; j < CONFIG_MAX; ++j) Relabel(static_cast<CONFIG>(j));
+    ApplySensorDisplays(GameConfig::nConfCnt == kSensorRadius);
+    ShowExplanation();
+    Scroll();
+}
+
+void GameConfigEditor::PlaySE(int se) {
+    if (SoundEffect && SEClip[se]) SoundEffect->player().PlayOneShot(SEClip[se]);
+}
+
+void GameConfigEditor::Scroll() {
+    const float height = GameConfig::nConfCnt * ROW;
+    if (objList) {
+        Vector3 p = objList->transform().localPosition();
+        objList->transform().SetLocalPosition({p.x, height, p.z});
+    }
+    // The frame and bar take the opposite offset, so they stay where they are on screen.
+    if (objUI) objUI->transform().SetLocalPosition({0, -height, 0});
+    for (int j = 0; j < CONFIG_MAX; ++j) {
+        const float onScreen = height - j * ROW;
+        const bool shown = onScreen > -VISIBLE && onScreen < VISIBLE;
+        if (txtConfig[j]) txtConfig[j]->gameObject().SetActive(shown);
+        if (txtName[j]) txtName[j]->gameObject().SetActive(shown);
+    }
+}
+
+void GameConfigEditor::ConfigMove(bool Up) {
+    PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    int& n = GameConfig::nConfCnt;
+    n = Up ? (n == 0 ? CONFIG_MAX - 1 : n - 1) : (n == CONFIG_MAX - 1 ? 0 : n + 1);
+    Scroll();
+    ShowExplanation();
+}
+
+void GameConfigEditor::Relabel(CONFIG option) {
+    TextLabel* label = txtConfig[static_cast<int>(option)];
+    if (!label) return;
+    // A value the option has no label for (stored outside its range) keeps what is shown.
+    const auto value = OptionLabels::Label(config, option, SelectSensor);
+    if (!value) return;
+    label->text = value->text;
+    if (value->colour) label->color = *value->colour;
+    if (value->fontSize) label->fontSize = *value->fontSize;
+}
+
+void GameConfigEditor::ShowExplanation() {
+    if (txtExplanatory) txtExplanatory->text = OptionLabels::Explanation(config, Selected());
+    if (objKeyboardUI) objKeyboardUI->SetActive(OptionCatalogue::TakesKeyboard(Selected()));
+}
+
+void GameConfigEditor::ApplySensorDisplays(bool ringEditor) {
+    Physics2D& physics = Host::Current().physics();
+    if (ringEditor) {
+        // The ring editor always shows the circle layout, outlined, whatever is chosen.
+        physics.drawColliders = false;
+        if (sensors.original) sensors.original->SetActive(false);
+        if (sensors.circle) sensors.circle->SetActive(true);
+        MemoryPreferences working;
+        config.SaveConfig(working);
+        working.SetInt("conf_SensorType", 1);
+        SensorLayout::Apply(sensors, working);
+        physics.drawColliders = true;
+        return;
+    }
+    MemoryPreferences working;
+    config.SaveConfig(working);
+    physics.drawColliders = false;
+    SensorLayout::Apply(sensors, working);
+    physics.drawColliders = config.Draw_Sensor == 1;
+}
+
+void GameConfigEditor::ChangeConfig(bool flg) {
+    PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    const CONFIG option = Selected();
+    OptionCatalogue::Step(config, option, flg, SelectSensor);
+    Relabel(option);
+    ShowExplanation();
+    switch (option) {
+        case CONFIG::VOL_VOICE:
+            if (asVoice && voiceClip) {
+                asVoice->player().Stop();
+                asVoice->player().SetVolume(config.Vol_Voice * 0.1f);
+                asVoice->player().PlayOneShot(voiceClip);
+            }
+            break;
+        case CONFIG::VOL_SE:
+            if (SoundEffect) SoundEffect->player().SetVolume(config.Vol_SE * 0.1f);
+            break;
+        case CONFIG::SENSOR_TYPE:
+        case CONFIG::DRAW_SENSOR:
+            ApplySensorDisplays(false);
+            break;
+        case CONFIG::SENSOR_RADIUS:
+            ApplySensorDisplays(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameConfigEditor::KeyboardOpen() {
+    TextKeyboard& kb = Host::Current().keyboard();
+    const Input& in = Host::Current().input();
+    if (!keyboardOpen) {
+        const bool asked = InputManager::OnTouchUp(sensorC_) || in.GetKeyDown(KeyCode::K);
+        if (asked && OptionCatalogue::TakesKeyboard(Selected())) {
+            kb.Open(OptionCatalogue::KeyboardText(config, Selected()));
+            keyboardOpen = true;
+        }
+        return;
+    }
+    if (kb.status() == TextKeyboard::Status::Visible) return;
+    // Done, cancelled or focus lost alike: the text is taken; one that is not a number of the
+    // option's type changes nothing.
+    keyboardOpen = false;
+    if (OptionCatalogue::Enter(config, Selected(), kb.text())) {
+        PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+        Relabel(Selected());
+    }
+}
+
+bool GameConfigEditor::Touched(int sensor) const {
+    return InputManager::OnTouch(sensors_[static_cast<size_t>(sensor)]);
+}
+
+bool GameConfigEditor::Released(int sensor) const {
+    return InputManager::OnTouchUp(sensors_[static_cast<size_t>(sensor)]);
+}
+
+void GameConfigEditor::Hold(int sensor, bool held, float first, float after,
+                            void (GameConfigEditor::*step)(bool), bool arg) {
+    if (!held) {
+        isPush[sensor] = false;
+        PushTime[sensor] = 0;
+        return;
+    }
+    if (!isPush[sensor]) {
+        isPush[sensor] = true;
+        (this->*step)(arg);
+    }
+    PushTime[sensor] += Host::Current().time().unscaledDeltaTime;
+    // Frame times summed in floats fall a hair short of the mark on the frame that reaches it.
+    if (PushTime[sensor] >= first - 1e-4f) {
+        (this->*step)(arg);
+        PushTime[sensor] = after;
+    }
+}
+
+void GameConfigEditor::Leave() {
+    if (left) return;
+    left = true;
+    Host& host = Host::Current();
+    PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+    config.SaveConfig(host.preferences());
+    if (GameConfig::nConfCnt == kSensorRadius) ApplySensorDisplays(false);
+    // The song list picks up where it was: its phase and song are in stored preferences.
+    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::BACK)); !s) {
+        // Saved all the same; the screen stays usable.
+        left = false;
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
+void GameConfigEditor::Update() {
+    if (left) return;
+    Host& host = Host::Current();
+    const Input& in = host.input();
+
+    if (keyboardOpen) {
+        KeyboardOpen();
+        return;
+    }
+    if (in.GetKeyDown(KeyCode::Q) || in.GetKeyDown(KeyCode::Escape) || Released(A8)) {
+        Leave();
+        return;
+    }
+
+    const bool ringEditor = GameConfig::nConfCnt == kSensorRadius;
+    if (objNextUI) objNextUI->SetActive(ringEditor);
+    if (ringEditor != (shownRing_ == 1)) {
+        ApplySensorDisplays(ringEditor);
+        shownRing_ = ringEditor ? 1 : 0;
+    }
+    if (ringEditor &&
+        (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5))) {
+        PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+        SelectSensor = (SelectSensor + 1) % OptionCatalogue::SENSOR_RING_MAX;
+        Relabel(CONFIG::SENSOR_RADIUS);
+    }
+
+    KeyboardOpen();
+    if (keyboardOpen) return;
+
+    const bool anyUp = InputManager::OnTouchUpAny();
+    auto held = [&](int sensor, KeyCode key) { return in.GetKey(key) || (!anyUp && Touched(sensor)); };
+    Hold(A1, held(A1, KeyCode::UpArrow), MOVE_FIRST, MOVE_REPEAT, &GameConfigEditor::ConfigMove, true);
+    Hold(A4, held(A4, KeyCode::DownArrow), MOVE_FIRST, MOVE_REPEAT, &GameConfigEditor::ConfigMove, false);
+    Hold(A2, held(A2, KeyCode::RightArrow), STEP_FIRST, STEP_FIRST, &GameConfigEditor::ChangeConfig, true);
+    Hold(A3, held(A3, KeyCode::LeftArrow), STEP_FIRST, STEP_FIRST, &GameConfigEditor::ChangeConfig, false);
+}
+
+}  // namespace korvex

@@ -1,0 +1,89 @@
+#pragma once
+// The option screen's driver: the 42 options as a scrolling list under a fixed selection bar,
+// moved and changed with the eight outer sensors (A1 up, A4 down, A2 +, A3 −, A8 leave, A5 the
+// edited sensor ring) or the keys (arrows, Q or Escape, Return), typed numbers through the text
+// keyboard opened on the centre sensor (or K). The working copy is loaded when the screen starts
+// and saved when it is left.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/OptionCatalogue.h"
+#include "input/SensorLayout.h"
+#include "options/GameConfig.h"
+#include "platform/Component.h"
+
+namespace korvex {
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+class SpriteRenderer;
+class TextLabel;
+
+class GameConfigEditor : public Component {
+  public:
+    using CONFIG = OptionCatalogue::CONFIG;
+    static constexpr int CONFIG_MAX = OptionCatalogue::CONFIG_MAX;
+    static constexpr float ROW = 1.5f;          // list spacing, in list units
+    static constexpr float VISIBLE = 4.0f;      // a label shows while strictly within this of the bar
+    static constexpr float MOVE_FIRST = 0.5f;   // hold before moving repeats
+    static constexpr float MOVE_REPEAT = 0.4f;  // hold time after each repeated move (every 0.1 s)
+    static constexpr float STEP_FIRST = 0.5f;   // hold before stepping repeats (then every frame)
+
+    GameConfigEditor() = default;
+    GameConfigEditor(const GameConfigEditor&) = delete;
+
+    void Start() override;
+    void Update() override;
+
+    // Builds the list from the stored options and scrolls to nConfCnt.
+    void SetInit();
+    void ConfigMove(bool Up);
+    void ChangeConfig(bool flg);
+    void KeyboardOpen();
+    // Saves the working copy and goes back to the screen that opened this one.
+    void Leave();
+
+    GameConfig config;     // the working copy
+    int SelectSensor = 0;  // ring edited at SENSOR_RADIUS: 0 A, 1 B, 2 C
+    bool keyboardOpen = false;
+    bool left = false;
+
+    // ---- The screen's design fills these ----
+    GameObject* objList = nullptr;  // parent of the labels; moves while the bar stays
+    GameObject* objUI = nullptr;    // frame and bar, children of the list, kept in place
+    std::array<TextLabel*, CONFIG_MAX> txtConfig{};
+    std::array<TextLabel*, CONFIG_MAX> txtName{};
+    TextLabel* txtExplanatory = nullptr;
+    GameObject* objNextUI = nullptr;
+    GameObject* objKeyboardUI = nullptr;  // the hint on the centre sensor for typed options
+    SensorLayout::Sets sensors;
+    AudioSource* SoundEffect = nullptr;
+    AudioSource* asVoice = nullptr;
+    std::array<std::shared_ptr<AudioClip>, 2> SEClip{};  // 0 select, 1 decision
+    std::shared_ptr<AudioClip> voiceClip;
+
+  private:
+    enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
+    CONFIG Selected() const { return static_cast<CONFIG>(GameConfig::nConfCnt); }
+    void PlaySE(int se);
+    void Scroll();
+    void Relabel(CONFIG option);
+    void ShowExplanation();
+    void ApplySensorDisplays(bool ringEditor);
+    bool Touched(int sensor) const;
+    bool Released(int sensor) const;
+    // Hold rule: `step` once when the hold starts, then after `first` s on every frame whose
+    // hold time reaches it, the hold time going back to `after`.
+    void Hold(int sensor, bool held, float first, float after, void (GameConfigEditor::*step)(bool),
+              bool arg);
+
+    std::array<GameObject*, 8> sensors_{};
+    GameObject* sensorC_ = nullptr;
+    std::array<bool, 8> isPush{};
+    std::array<float, 8> PushTime{};
+    int shownRing_ = -1;
+};
+
+}  // namespace korvex
