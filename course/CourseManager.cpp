@@ -9,9 +9,11 @@
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
+#include "course/CourseScreen.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
+#include "options/GameConfigScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Dialogs.h"
@@ -398,12 +400,25 @@ void CourseManager::Update() {
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);
     if (Pressed(4, static_cast<int>(KeyCode::Return))) Choose();
     if (Pressed(5, static_cast<int>(KeyCode::Escape))) Back();
+    if (nMode == 0 && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
     if (nMode == 0 && host.input().GetKeyDown(KeyCode::R)) {
         if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         MakeCourseLabels();
         nCourseNo = scrCourseList.nCourseNum > 0 ? std::clamp(nCourseNo, 0, scrCourseList.nCourseNum - 1) : 0;
         Scroll(objCourseList, objLists, nCourseNo);
         ShowBestRecords();
+    }
+}
+
+void CourseManager::OpenOptions() {
+    // The course list comes back as it was: its place is in CourseManager's fields.
+    Host& host = Host::Current();
+    if (!host.scenes().IsRegistered(GameConfigScreen::NAME)) return;
+    Fadenow = true;
+    GameConfigScreen::BACK = std::string(CourseScreen::NAME);
+    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
+        Fadenow = false;
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
 

@@ -152,6 +152,7 @@ class CourseManager : public Component {
     void ShowTotals();
     void LoadTrackInfo();
     void Move(int step);
+    void OpenOptions();
     void Choose();
     void Back();
     void ChooseCourse();

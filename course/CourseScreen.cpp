@@ -10,6 +10,7 @@
 #include "input/KeyboardButtons.h"
 #include "input/SensorLayout.h"
 #include "library/DemoMusic.h"
+#include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -121,6 +122,7 @@ TextLabel* Row(Scene& scene, GameObject* panel, const std::string& caption, floa
 
 void CourseScreen::Register(SceneManager& scenes) {
     scenes.Register(std::string(NAME), &CourseScreen::Build);
+    if (!scenes.IsRegistered(GameConfigScreen::NAME)) GameConfigScreen::Register(scenes);
 }
 
 void CourseScreen::Build(Scene& scene) {

@@ -10,6 +10,7 @@
 #include "library/DemoMusic.h"
 #include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
+#include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioClip.h"
@@ -371,6 +372,7 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
 void ReadMusicList::OpenOptions() {
     // The browser's phase, folder and song are in stored preferences: it comes back where it was.
     Fadenow = true;
+    GameConfigScreen::BACK = std::string(SelectMusicScreen::NAME);
     if (Status s = Host::Current().scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
         Fadenow = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());

@@ -198,7 +198,7 @@ void GameConfigEditor::Leave() {
     config.SaveConfig(host.preferences());
     if (GameConfig::nConfCnt == kSensorRadius) ApplySensorDisplays(false);
     // The song list picks up where it was: its phase and song are in stored preferences.
-    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::BACK)); !s) {
+    if (Status s = host.scenes().LoadScene(GameConfigScreen::BACK); !s) {
         // Saved all the same; the screen stays usable.
         left = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());

@@ -165,6 +165,16 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
 }
 
+TEST_F(CourseScreenTest, TheOptionScreenOpensFromTheCourseListAndComesBackToIt) {
+    Open();
+    ASSERT_EQ(CM::nMode, 0);
+    Press(KeyCode::Q);
+    ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "GameConfig"; }, 2));
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "SelectCourse"; }, 2));
+    EXPECT_EQ(CM::nMode, 0);
+}
+
 TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) {
     CourseManager* cm = &Open();
     if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
