@@ -24,6 +24,7 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "shell/Fade.h"
+#include "shell/ScreenParts.h"
 
 namespace korvex {
 namespace {
@@ -31,17 +32,10 @@ namespace {
 constexpr Color kCaption{0.7f, 0.78f, 0.95f, 1};
 constexpr Color kPanel{0, 0, 0, 0.45f};
 
-TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
-                 GameObject* parent = nullptr, Color color = {1, 1, 1, 1}) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform().SetLocalPosition(at);
-    auto* label = o->AddComponent<TextLabel>();
-    label->fontSize = size;
-    label->alignment = align;
-    label->color = color;
-    label->SetSortingLayerName("UI");
-    return label;
-}
+using ScreenParts::Box;
+using ScreenParts::Label;
+using ScreenParts::RoundBox;
+using ScreenParts::WhiteBox;
 
 TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, GameObject* parent = nullptr,
                    int size = 26, TextAlignment align = TextAlignment::MiddleLeft) {
@@ -50,53 +44,8 @@ TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, GameObject
     return label;
 }
 
-std::shared_ptr<Texture> WhiteBox() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    auto t = Texture::Create(ImageCanvas(8, 8, {1, 1, 1, 1}).Take());
-    slot = t;
-    return t;
-}
-
-std::shared_ptr<Texture> RoundBox() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas c(32, 32);
-    const Color white{1, 1, 1, 1};
-    for (float x : {8.0f, 24.0f})
-        for (float y : {8.0f, 24.0f}) c.FillCircle(x, y, 8, white);
-    c.FillRect(8, 0, 16, 32, white);
-    c.FillRect(0, 8, 32, 16, white);
-    auto t = Texture::Create(c.Take());
-    slot = t;
-    return t;
-}
-
-SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
-                    std::shared_ptr<Texture> texture, int order, GameObject* parent = nullptr) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform().SetLocalPosition(at);
-    auto* sr = o->AddComponent<SpriteRenderer>(std::move(texture));
-    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-    sr->border = {8, 8, 8, 8};
-    sr->pixelsPerUnit = 100.0f;
-    sr->size = size;
-    sr->color = color;
-    sr->sortingOrder = order;
-    sr->SetSortingLayerName("Default");
-    return sr;
-}
-
 GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
-    static std::weak_ptr<Texture> slot;
-    auto texture = slot.lock();
-    if (!texture) {
-        ImageCanvas c(160, 160);
-        c.FillCircle(80, 80, 78, {1, 1, 1, 1});
-        c.FillCircle(80, 80, 66, {0.82f, 0.86f, 0.95f, 1});
-        texture = Texture::Create(c.Take());
-        slot = texture;
-    }
+    const std::shared_ptr<Texture> texture = ScreenParts::RimButton();
     const Vector3& p = Define::posPOINTS[static_cast<size_t>(point)];
     GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(point));
     b->transform().SetLocalPosition({p.x, p.y, 0});

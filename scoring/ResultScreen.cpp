@@ -26,6 +26,7 @@
 #include "shell/AudioVolume.h"
 #include "shell/CameraFocus.h"
 #include "shell/Fade.h"
+#include "shell/ScreenParts.h"
 
 namespace korvex {
 namespace {
@@ -38,17 +39,12 @@ constexpr Color kGood{0.35f, 0.9f, 0.45f, 1};
 constexpr Color kMiss{0.65f, 0.65f, 0.7f, 1};
 constexpr Color kCaption{0.7f, 0.78f, 0.95f, 1};
 
-TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
-                 GameObject* parent = nullptr, Color color = {1, 1, 1, 1}) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform().SetLocalPosition(at);
-    auto* label = o->AddComponent<TextLabel>();
-    label->fontSize = size;
-    label->alignment = align;
-    label->color = color;
-    label->SetSortingLayerName("UI");
-    return label;
-}
+using ScreenParts::Box;
+using ScreenParts::Cached;
+using ScreenParts::Label;
+using ScreenParts::RimButton;
+using ScreenParts::RoundBox;
+using ScreenParts::WhiteBox;
 
 TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, int size = 26,
                    TextAlignment align = TextAlignment::MiddleLeft, Color color = kCaption) {
@@ -57,62 +53,10 @@ TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, int size =
     return label;
 }
 
-std::shared_ptr<Texture> Cached(std::weak_ptr<Texture>& slot, Image (*draw)()) {
-    if (auto t = slot.lock()) return t;
-    auto t = Texture::Create(draw());
-    slot = t;
-    return t;
-}
-
-std::shared_ptr<Texture> WhiteBox() {
-    static std::weak_ptr<Texture> slot;
-    return Cached(slot, [] { return ImageCanvas(8, 8, {1, 1, 1, 1}).Take(); });
-}
-
-// A rounded panel for the sliced boxes: 8-pixel corners on a 32-pixel picture.
-std::shared_ptr<Texture> RoundBox() {
-    static std::weak_ptr<Texture> slot;
-    return Cached(slot, [] {
-        ImageCanvas c(32, 32);
-        const Color white{1, 1, 1, 1};
-        for (float x : {8.0f, 24.0f})
-            for (float y : {8.0f, 24.0f}) c.FillCircle(x, y, 8, white);
-        c.FillRect(8, 0, 16, 32, white);
-        c.FillRect(0, 8, 32, 16, white);
-        return c.Take();
-    });
-}
-
-// A rim button: a ring with a lighter face, 160 pixels across.
-std::shared_ptr<Texture> RimButton() {
-    static std::weak_ptr<Texture> slot;
-    return Cached(slot, [] {
-        ImageCanvas c(160, 160);
-        c.FillCircle(80, 80, 78, {1, 1, 1, 1});
-        c.FillCircle(80, 80, 66, {0.82f, 0.86f, 0.95f, 1});
-        return c.Take();
-    });
-}
-
 Image Backdrop() {
     ImageCanvas c(16, 256);
     c.VerticalGradient({0.07f, 0.09f, 0.2f, 1}, {0.02f, 0.02f, 0.06f, 1});
     return c.Take();
-}
-
-SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
-                    std::shared_ptr<Texture> texture, int order, GameObject* parent = nullptr) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform().SetLocalPosition(at);
-    auto* sr = o->AddComponent<SpriteRenderer>(std::move(texture));
-    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-    sr->border = {8, 8, 8, 8};
-    sr->pixelsPerUnit = 100.0f;
-    sr->size = size;
-    sr->color = color;
-    sr->sortingOrder = order;
-    sr->SetSortingLayerName("Default");
-    return sr;
 }
 
 // Rim buttons 4 (retry) and 5 (next) with their captions; the touch areas are the field's sensors.
