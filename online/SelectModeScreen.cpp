@@ -96,7 +96,9 @@ void SelectModeScreen::Build(Scene& scene) {
     GameField::Parts field = GameField::Build(scene, 0, InputManager::SCENE::SELECT_MODE);
     SensorLayout::Apply(field.sensors, host.preferences());
 
-    auto* process = scene.CreateGameObject("SelectModeProcess")->AddComponent<SelectModeProcess>();
+    GameObject* processObj = scene.CreateGameObject("SelectModeProcess");
+    processObj->SetTag("SelectModeProcess");
+    auto* process = processObj->AddComponent<SelectModeProcess>();
     process->drawPitch = kDrawPitch;
     process->modeListBaseY = kListY;
     process->profileListBaseY = kListY;

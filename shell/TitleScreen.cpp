@@ -118,6 +118,7 @@ void TitleScreen::Build(Scene& scene) {
     auto* fade = srFade->gameObject().AddComponent<Fade>();
 
     GameObject* managerObj = scene.CreateGameObject("TitleManager");
+    managerObj->SetTag("TitleManager");
     auto* manager = managerObj->AddComponent<TitleManager>();
     manager->objScene = SceneObject(std::string(SelectModeScreen::NAME));
     manager->srStart = startBack;
