@@ -171,8 +171,8 @@ void SelectModeScreen::Build(Scene& scene) {
     for (int k = 0; k < 8; ++k) {
         if (!*kCaption[k]) continue;
         const Vector3& p = Define::posPOINTS[k];
-        TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 26,
-                                   TextAlignment::MiddleCenter, ui, {0.05f, 0.07f, 0.16f, 1});
+        TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
+                                   TextAlignment::MiddleCenter, ui, {1, 1, 1, 1});
         caption->text = kCaption[k];
         if (k == 0 || k == 3 || k == 5) {
             auto* art = caption->gameObject().AddComponent<SelectModeUI>();
@@ -184,8 +184,7 @@ void SelectModeScreen::Build(Scene& scene) {
     // ---- Credits, over everything ----
     GameObject* credit = scene.CreateGameObject("Credit");
     process->objCredit = credit;
-    Box(scene, "CreditPanel", {0, 2.5f, 0}, {10.4f, 15.6f}, {0.02f, 0.03f, 0.08f, 0.97f}, credit, 50,
-        "TopText");
+    Box(scene, "CreditPanel", {0, 2.5f, 0}, {10.4f, 15.6f}, {0.02f, 0.03f, 0.08f, 1}, credit, 50, "TopText");
     TextLabel* creditText = Label(scene, "CreditText", {0, 2.5f, 0}, 30, TextAlignment::MiddleCenter, credit,
                                   {0.9f, 0.92f, 1, 1}, "TopText");
     creditText->sortingOrder = 60;

@@ -15,7 +15,8 @@ class SelectModeScreen {
     // What the credits list: the game, then each library with its licence, then the fonts.
     static constexpr const char* CREDITS =
         "Korvex\n"
-        "タッチで遊ぶリズムゲーム ─ 音・声・絵はすべてこのゲームのために作られたもの\n"
+        "タッチで遊ぶリズムゲーム\n"
+        "音・声・絵はすべてこのゲームのために作られたもの\n"
         "\n"
         "使用ライブラリ\n"
         "SDL2 ─ zlib License\n"

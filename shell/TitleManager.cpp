@@ -77,7 +77,8 @@ void TitleManager::Update() {
 
     if (!RequestFinish || isTouch || time < TOUCH_DELAY) return;
     const Input& in = host.input();
-    bool began = in.anyKeyDown() || in.GetMouseButtonDown(0);
+    // Escape is never "go on": the title is the first screen, there is nothing to go back to.
+    bool began = (in.anyKeyDown() && !in.GetKeyDown(KeyCode::Escape)) || in.GetMouseButtonDown(0);
     for (const Touch& t : in.touches()) began = began || t.phase == TouchPhase::Began;
     if (!began) return;
     if (asSoundEffect && startClip) asSoundEffect->player().PlayOneShot(startClip);
