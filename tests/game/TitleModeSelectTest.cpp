@@ -3,13 +3,17 @@
 // and the credits, and the chain on to song select and back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "core/Define.h"
 #include "course/CourseManager.h"
+#include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "online/SaveTransfer.h"
@@ -23,6 +27,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/ProfileManager.h"
+#include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
 #include "tests/platform/ScratchFolder.h"
@@ -236,6 +241,48 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
     EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_TO_TITLE);
     host().headlessDialogs().Answer(true);
     EXPECT_TRUE(ReachScene("Title"));
+}
+
+// The whole chain as a player goes through it with the keyboard: title, mode select, free play,
+// a song in auto play, its result, and back through song select to mode select.
+TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect) {
+    CreateNotes::Reset();
+    ScoreManager::Reset();
+    const std::string song = root_ + "/score/Pop/Alpha";
+    ASSERT_TRUE(Files::CreateFolders(song));
+    ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
+                                 "&title=Alpha\n&artist=Ann\n&wholebpm=120\n&first=0\n&lv_1=3\n"
+                                 "&inote_1=(120){4}1,3,5,7,E\n"));
+    std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
+    host().preferences().SetInt("conf_Auto", 1);
+
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic"));
+    host().RunFor(0.3);
+    // The folder, the song, its difficulty: play.
+    // The preview loads on its worker in real time, and a play starts only once it has.
+    for (int i = 0; i < 50 && ReadMusicList::FileName.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Press(KeyCode::Return);
+    }
+    ASSERT_TRUE(ReachScene("Game", 10))
+        << ReadMusicList::Mode() << " " << ReadMusicList::FileName << " "
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    ASSERT_TRUE(ReachScene("Result", 60));
+    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    host().RunFor(1.0);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic", 10));
+    host().RunFor(0.3);
+    Press(KeyCode::Escape);  // the song list back to the folders
+    host().RunFor(0.1);
+    Press(KeyCode::Escape);  // the folders back to mode select
+    EXPECT_TRUE(ReachScene("SelectMode"));
 }
 
 TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsConfirmed) {
