@@ -15,6 +15,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "shell/Fade.h"
+#include "shell/TitleText.h"
 
 #ifndef KORVEX_VERSION
 #define KORVEX_VERSION "0.0.0"
@@ -55,6 +56,10 @@ void TitleManager::Start() {
     FirstDefaults(prefs);
     if (asVoice) asVoice->player().SetVolume(prefs.GetInt("conf_volVoice", 5) * 0.1f);
     if (asSoundEffect) asSoundEffect->player().SetVolume(prefs.GetInt("conf_volSE", 5) * 0.1f);
+    if (tagLine && tagLine->txtTitle) {
+        tagLine->txtTitle->text = tagLineText;
+        tagLine->SetTitle(tagLineText);
+    }
     time = 0;
     isTouch = false;
     if (txtVersion) {

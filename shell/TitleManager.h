@@ -17,6 +17,7 @@ class Fade;
 class Preferences;
 class SpriteRenderer;
 class TextLabel;
+class TitleText;
 
 class TitleManager : public Component {
   public:
@@ -47,6 +48,8 @@ class TitleManager : public Component {
     std::shared_ptr<AudioClip> voiceClip;
     std::shared_ptr<AudioClip> startClip;
     Fade* scrFade = nullptr;
+    TitleText* tagLine = nullptr;  // the scrolling line under the logo, given its text at the start
+    std::string tagLineText;
 
     float time = 0;
     float alpha = 1;

@@ -93,7 +93,6 @@ void TitleScreen::Build(Scene& scene) {
     auto* roll = tag->gameObject().AddComponent<TitleText>();
     roll->visibleChars = 18;
     roll->RollLength = 19;
-    roll->SetTitle(tag->text);
 
     SpriteRenderer* startBack =
         Sprite(scene, "StartPlate", {0, -6.0f, 0}, {7.2f, 1.1f}, {1, 1, 1, 1}, Square(), "UI", 0);
@@ -128,6 +127,8 @@ void TitleScreen::Build(Scene& scene) {
     manager->voiceClip = host.audio().LoadClipOrReport("voice/title");
     manager->startClip = host.audio().LoadClipOrReport("se/start");
     manager->scrFade = fade;
+    manager->tagLine = roll;
+    manager->tagLineText = tag->text;
 }
 
 }  // namespace korvex

@@ -30,6 +30,7 @@
 #include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
+#include "shell/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -123,6 +124,7 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
         std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
         << id;
     auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
+    EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
     EXPECT_EQ(manager->txtVersion->text, std::string("version: ") + TitleManager::Version());
 
     // A second start keeps the id; a new store (preferences deleted) gets a new one.
