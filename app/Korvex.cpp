@@ -18,16 +18,16 @@
 #include "app/PrefsCommand.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
-#include "library/SelectMusicScreen.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
+#include "shell/TitleScreen.h"
 
 namespace korvex {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvex [options]             open the game on the song-select screen\n"
+    "usage: korvex [options]             open the game on the title screen\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
@@ -46,6 +46,8 @@ constexpr const char* kUsage =
     "  --screenshot FILE   save the last frame as PNG when stopping\n"
     "  --help              this text\n"
     "\n"
+    "title: any key or touch goes on. mode select: the up and down arrows (or buttons 1 and 4) move,\n"
+    "Return (or button 5) confirms, Escape (or button 6) goes back.\n"
     "song select: the up and down arrows (or holding buttons 1 and 4) scroll, Return confirms,\n"
     "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
     "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
@@ -77,8 +79,8 @@ int RunGame(const Options& opt) {
     }
     Host& h = **host;
     FieldScreen::Register(h.scenes());
-    SelectMusicScreen::Register(h.scenes());
-    if (Status s = h.scenes().LoadScene(opt.field ? FieldScreen::NAME : SelectMusicScreen::NAME); !s) {
+    TitleScreen::Register(h.scenes());
+    if (Status s = h.scenes().LoadScene(opt.field ? FieldScreen::NAME : TitleScreen::NAME); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         return 1;
     }
@@ -107,7 +109,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc - 2, argv + 2);
-    // With no command the game opens on the song-select screen; "field" opens the field check.
+    // With no command the game opens on the title screen; "field" opens the field check.
     const bool field = argc >= 2 && std::string_view(argv[1]) == "field";
     Options opt;
     opt.field = field;

@@ -45,17 +45,19 @@ TEST(KorvexProgramTest, HeadlessRunSavesAFrame) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(KorvexProgramTest, WithoutACommandTheGameOpensOnSongSelect) {
-    const auto dir = std::filesystem::temp_directory_path() / ("korvex-select-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "score/Folder/Song");
-    std::ofstream(dir / "score/Folder/Song/maidata.txt") << "&title=Song\n&inote_1=1,E\n";
-    const auto png = dir / "select.png";
+TEST(KorvexProgramTest, WithoutACommandTheGameOpensOnTheTitle) {
+    const auto dir = std::filesystem::temp_directory_path() / ("korvex-title-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sftp/server");
+    std::ofstream(dir / "sftp/server/maidata.txt") << "&title=Song\n";
+    const auto png = dir / "title.png";
     ProgramRun r =
         Korvex("--headless --data-dir " + dir.string() + " --seconds 0.5 --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(png));
-    // The scan ran: the song got its blank record file.
-    EXPECT_TRUE(std::filesystem::exists(dir / "save/Folder/Song/achisav.txt"));
+    // The title's start-up ran: the data folders exist and the local mirror is gone.
+    for (const char* sub : {"score", "save", "course", "player"})
+        EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
+    EXPECT_FALSE(std::filesystem::exists(dir / "sftp"));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,209 @@
+#include "online/SelectModeScreen.h"
+
+#include <memory>
+#include <string>
+
+#include "core/Define.h"
+#include "gameplay/GameField.h"
+#include "library/SelectMusicScreen.h"
+#include "online/SelectModeProcess.h"
+#include "online/SelectModeUI.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/ImageCanvas.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Texture.h"
+#include "scoring/ProfileManager.h"
+#include "shell/CameraFocus.h"
+#include "shell/Fade.h"
+#include "shell/TitleScreen.h"
+
+namespace korvex {
+namespace {
+
+constexpr float kListY = 7.55f;     // the cursor row
+constexpr float kDrawPitch = 1.1f;  // drawn distance between rows
+
+std::shared_ptr<Texture> Square() {
+    static std::weak_ptr<Texture> slot;
+    if (auto t = slot.lock()) return t;
+    ImageCanvas canvas(8, 8, {1, 1, 1, 1});
+    auto t = Texture::Create(canvas.Take());
+    slot = t;
+    return t;
+}
+
+SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
+                    GameObject* parent = nullptr, int order = 0, const char* layer = "UI") {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(Square());
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->size = size;
+    sr->border = {};
+    sr->color = color;
+    sr->SetSortingLayerName(layer);
+    sr->sortingOrder = order;
+    return sr;
+}
+
+TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
+                 GameObject* parent = nullptr, Color color = {1, 1, 1, 1}, const char* layer = "UI") {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform().SetLocalPosition(at);
+    auto* label = o->AddComponent<TextLabel>();
+    label->fontSize = size;
+    label->alignment = align;
+    label->color = color;
+    label->SetSortingLayerName(layer);
+    label->sortingOrder = 5;
+    return label;
+}
+
+GameObject* Row(Scene& scene, const std::string& name, int index, GameObject* list) {
+    GameObject* row = scene.CreateGameObject(name, list);
+    row->transform().SetLocalPosition({0, -kDrawPitch * static_cast<float>(index), 0});
+    Box(scene, name + "Plate", {0, 0, 0}, {9.4f, 0.9f}, {0.12f, 0.15f, 0.28f, 0.95f}, row, -1);
+    return row;
+}
+
+}  // namespace
+
+void SelectModeScreen::Register(SceneManager& scenes) {
+    scenes.Register(std::string(NAME), &SelectModeScreen::Build);
+    if (!scenes.IsRegistered(SelectMusicScreen::NAME)) SelectMusicScreen::Register(scenes);
+    if (!scenes.IsRegistered(TitleScreen::NAME)) TitleScreen::Register(scenes);
+}
+
+void SelectModeScreen::Build(Scene& scene) {
+    Host& host = Host::Current();
+    AudioSystem& audio = host.audio();
+
+    GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetLocalPosition({0, 2.5f, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 8.0f;
+    camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
+    cam->AddComponent<CameraFocus>(CameraFocus::SCENE::SELECT_MODE);
+
+    GameField::Parts field = GameField::Build(scene, 0, InputManager::SCENE::SELECT_MODE);
+    SensorLayout::Apply(field.sensors, host.preferences());
+
+    GameObject* processObj = scene.CreateGameObject("SelectModeProcess");
+    processObj->SetTag("SelectModeProcess");
+    auto* process = processObj->AddComponent<SelectModeProcess>();
+    process->drawPitch = kDrawPitch;
+    process->modeListBaseY = kListY;
+    process->profileListBaseY = kListY;
+
+    // ---- The lists above the field ----
+    Box(scene, "ListPanel", {0, kListY, 0}, {10.2f, 5.9f}, {0.04f, 0.05f, 0.11f, 0.92f}, nullptr, -20);
+    GameObject* ui = scene.CreateGameObject("UI");
+    process->objUI = ui;
+    Box(scene, "Cursor", {0, kListY, 0}, {9.7f, 1.04f}, {0.95f, 0.78f, 0.3f, 1}, ui, -2);
+
+    static constexpr const char* kModes[] = {"フリープレイ", "オンラインプレイ", "コースモード",
+                                             "プロフィール設定", "クレジット"};
+    static constexpr const char* kModesEn[] = {"FREE PLAY", "ONLINE PLAY", "COURSE MODE", "PROFILE",
+                                               "CREDIT"};
+    GameObject* modeList = scene.CreateGameObject("ModeList");
+    process->objModeList = modeList;
+    for (int k = 0; k < static_cast<int>(SelectModeProcess::MODE::MAX); ++k) {
+        GameObject* row = Row(scene, "Mode" + std::to_string(k), k, modeList);
+        Label(scene, "ModeName", {-4.3f, 0, 0}, 40, TextAlignment::MiddleLeft, row)->text = kModes[k];
+        Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, {0.7f, 0.8f, 1, 1})
+            ->text = kModesEn[k];
+        process->modeEntries.push_back(row);
+    }
+
+    GameObject* profileList = scene.CreateGameObject("ProfileList");
+    process->objProfileList = profileList;
+    static constexpr const char* kProfile[] = {"名前", "称号", "データ保存", "データ読込"};
+    static constexpr const char* kProfileHint[] = {"", "", "player/profile.sv に書き出す",
+                                                   "player/profile.sv から読み込む"};
+    for (int k = 0; k < 4; ++k) {
+        GameObject* row = Row(scene, "Profile" + std::to_string(k), k, profileList);
+        Label(scene, "Caption", {-4.3f, 0, 0}, 36, TextAlignment::MiddleLeft, row)->text = kProfile[k];
+        TextLabel* value = Label(scene, "Value", {4.3f, 0, 0}, k < 2 ? 38 : 24, TextAlignment::MiddleRight,
+                                 row, {0.8f, 0.9f, 1, 1});
+        value->text = kProfileHint[k];
+        if (k == 0) process->txtPlayerName = value;
+        if (k == 1) process->txtPlayerTitle = value;
+        process->profileEntries.push_back(row);
+    }
+
+    // ---- Inside the field: what the mode does, and who plays ----
+    process->txtExplanatory = Label(scene, "Explanatory", {0, 1.6f, 0}, 34, TextAlignment::MiddleCenter);
+    process->txtExplanatory->width = 6.4f;
+
+    GameObject* profile = scene.CreateGameObject("Profile");
+    profile->SetTag(std::string(ProfileManager::TAG));
+    profile->transform().SetLocalPosition({0, -1.2f, 0});
+    GameObject* plate = scene.CreateGameObject("NamePlate", profile);
+    auto* srPlate = plate->AddComponent<SpriteRenderer>();
+    srPlate->SetSortingLayerName("UI");
+    auto* pm = profile->AddComponent<ProfileManager>();
+    constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
+    pm->srNamePlate = srPlate;
+    pm->txtProfile_Name =
+        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
+                                 profile, {0.9f, 0.9f, 0.75f, 1});
+    Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile,
+          {0.7f, 0.75f, 0.85f, 1})
+        ->text = "Lv.";
+    pm->txtProfile_Level =
+        Label(scene, "txtProfile_Level", {left + 0.25f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile);
+    pm->txtLvUP = Label(scene, "txtLvUP", {0, -1.35f, 0}, 44, TextAlignment::MiddleCenter, profile);
+    if (auto picture = host.LoadPicture("profile/plate_default"))
+        pm->spDebutNamePlate = Texture::Create(std::move(*picture));
+    process->objProfile = pm;
+
+    // ---- Button captions and pressed art ----
+    static constexpr const char* kCaption[8] = {"▲", "", "", "▼", "決定", "戻る", "", ""};
+    for (int k = 0; k < 8; ++k) {
+        if (!*kCaption[k]) continue;
+        const Vector3& p = Define::posPOINTS[k];
+        TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
+                                   TextAlignment::MiddleCenter, ui, {1, 1, 1, 1});
+        caption->text = kCaption[k];
+        if (k == 0 || k == 3 || k == 5) {
+            auto* art = caption->gameObject().AddComponent<SelectModeUI>();
+            art->sensorTag = std::string("Sensor_") + Define::PointName(k);
+            art->srButton = field.buttons[k];
+        }
+    }
+
+    // ---- Credits, over everything ----
+    GameObject* credit = scene.CreateGameObject("Credit");
+    process->objCredit = credit;
+    Box(scene, "CreditPanel", {0, 2.5f, 0}, {10.4f, 15.6f}, {0.02f, 0.03f, 0.08f, 1}, credit, 50, "TopText");
+    TextLabel* creditText = Label(scene, "CreditText", {0, 2.5f, 0}, 30, TextAlignment::MiddleCenter, credit,
+                                  {0.9f, 0.92f, 1, 1}, "TopText");
+    creditText->sortingOrder = 60;
+    creditText->text = CREDITS;
+    creditText->lineSpacing = 1.15f;
+
+    // ---- Sound ----
+    GameObject* se = scene.CreateGameObject("SE");
+    process->asSE = se->AddComponent<AudioSource>();
+    GameObject* voice = scene.CreateGameObject("Voice");
+    process->asVoice = voice->AddComponent<AudioSource>();
+    process->SEClips = {audio.LoadClipOrReport("se/select"), audio.LoadClipOrReport("se/decision"),
+                        audio.LoadClipOrReport("se/music_decision"), audio.LoadClipOrReport("se/cancel")};
+    process->voiceClip = audio.LoadClipOrReport("voice/mode_select");
+
+    // ---- Fade ----
+    SpriteRenderer* srFade =
+        Box(scene, "Fade", {0, 2.5f, 0}, {40, 60}, {0, 0, 0, 0}, nullptr, 100, "TopText");
+    process->scrFade = srFade->gameObject().AddComponent<Fade>();
+}
+
+}  // namespace korvex

@@ -1,0 +1,388 @@
+// The title screen and mode select in the headless host, driven by scripted keys and touches:
+// start-up's folders and player id, the way on to mode select, the five modes, the profile list
+// and the credits, and the chain on to song select and back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "core/Define.h"
+#include "course/CourseManager.h"
+#include "gameplay/CreateNotes.h"
+#include "input/InputManager.h"
+#include "library/ReadMusicList.h"
+#include "online/SaveTransfer.h"
+#include "online/SelectModeProcess.h"
+#include "online/SelectModeScreen.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
+#include "platform/SceneManager.h"
+#include "platform/TextLabel.h"
+#include "platform/headless/HeadlessHost.h"
+#include "scoring/PlayerProfile.h"
+#include "scoring/ProfileManager.h"
+#include "scoring/ScoreManager.h"
+#include "shell/TitleManager.h"
+#include "shell/TitleScreen.h"
+#include "shell/TitleText.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace korvex {
+namespace {
+
+using MODE = SelectModeProcess::MODE;
+
+class TitleModeSelectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = Define::FolderPath();
+        root_ = data_ / "KorvexPLUS";
+        Define::SetFolderPath(root_);
+        ReadMusicList::Reset();
+        InputManager::Reset();
+        SelectModeProcess::nMode = 0;
+        host_.emplace(600, 960, 1.0 / 120.0);
+        TitleScreen::Register(host_->scenes());
+        shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
+    }
+    void TearDown() override {
+        host_.reset();
+        Define::SetFolderPath(saved_);
+        ReadMusicList::Reset();
+        InputManager::Reset();
+        SelectModeProcess::nMode = 0;
+    }
+
+    HeadlessHost& host() { return *host_; }
+    std::string Active() { return host().scenes().activeScene().name(); }
+    bool ReachScene(const std::string& name, double seconds = 5) {
+        return host().RunUntil([&] { return Active() == name; }, seconds);
+    }
+    void Press(KeyCode key) {
+        const double t = host().hostTime();
+        host().Key(t + 0.001, key, true);
+        host().Key(t + 0.02, key, false);
+        host().RunFor(0.1);
+    }
+    void Shot(const std::string& name) {
+        host().RunFor(0.05);
+        ASSERT_TRUE(host().RenderToPng(shots_ + "/" + name).ok());
+    }
+    SelectModeProcess& process() {
+        GameObject* o = GameObject::FindWithTag("SelectModeProcess");
+        EXPECT_NE(o, nullptr);
+        return *o->GetComponent<SelectModeProcess>();
+    }
+    void ToModeSelect() {
+        ASSERT_TRUE(host().LoadScene(std::string(SelectModeScreen::NAME)).ok());
+        host().RunFor(0.1);
+    }
+    void OpenProfile() {
+        ToModeSelect();
+        for (int i = 0; i < 3; ++i) Press(KeyCode::DownArrow);
+        Press(KeyCode::Return);
+        ASSERT_TRUE(process().isEditProfile);
+    }
+    void TypeIntoSelected(const std::string& text) {
+        Press(KeyCode::Return);
+        ASSERT_TRUE(host().headlessKeyboard().isVisible());
+        host().headlessKeyboard().SetText("");
+        host().headlessKeyboard().Type(text);
+        host().headlessKeyboard().Submit();
+        host().RunFor(0.05);
+    }
+
+    ScratchFolder data_;
+    std::string root_;
+    std::string saved_;
+    std::string shots_;
+    std::optional<HeadlessHost> host_;
+};
+
+TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlayerId) {
+    ASSERT_TRUE(Files::CreateFolders(root_ + "/sftp/server/Pop"));
+    ASSERT_TRUE(Files::WriteText(root_ + "/sftp/server/Pop/maidata.txt", "&title=x\n"));
+    host().preferences().SetInt("conf_volSE", 3);
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+
+    for (const char* sub : {"", "/score", "/save", "/course", "/player"})
+        EXPECT_TRUE(Files::IsFolder(root_ + sub)) << sub;
+    EXPECT_FALSE(Files::Exists(root_ + "/sftp"));
+    Preferences& prefs = host().preferences();
+    EXPECT_EQ(prefs.GetInt("conf_volVoice"), 5);
+    EXPECT_EQ(prefs.GetInt("conf_volSE"), 3);  // a stored volume is kept
+    EXPECT_EQ(host().time().targetFrameRate, 120);
+    const std::string id = prefs.GetString("UserId");
+    EXPECT_TRUE(
+        std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+        << id;
+    auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
+    EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
+    EXPECT_EQ(manager->txtVersion->text, std::string("version: ") + TitleManager::Version());
+
+    // A second start keeps the id; a new store (preferences deleted) gets a new one.
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    EXPECT_EQ(prefs.GetString("UserId"), id);
+    prefs.DeleteKey("UserId");
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    EXPECT_NE(prefs.GetString("UserId"), id);
+    EXPECT_EQ(prefs.GetString("UserId").size(), 36u);
+}
+
+TEST_F(TitleModeSelectTest, AFolderInTheWayIsReportedAndThePlayerStillGoesOn) {
+    ASSERT_TRUE(Files::WriteText(root_, "not a folder"));
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
+    EXPECT_FALSE(manager->folderError.empty());
+    Press(KeyCode::Space);
+    EXPECT_TRUE(ReachScene("SelectMode"));
+}
+
+TEST_F(TitleModeSelectTest, OnlyATouchAfterTheFirstTenthOfASecondGoesOnAndOnlyOnce) {
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    const Vector2 middle{300, 480};
+    host().Tap(0.02, 1, middle, 0.01);  // too early
+    host().RunFor(0.3);
+    auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
+    EXPECT_FALSE(manager->isTouch);
+    Shot("title.png");
+
+    host().Tap(host().hostTime() + 0.01, 1, middle, 0.02);
+    host().RunFor(0.1);
+    EXPECT_TRUE(manager->isTouch);
+    EXPECT_EQ(manager->multi, 30);
+    host().Tap(host().hostTime() + 0.01, 1, middle, 0.02);  // during the fade: nothing more
+    host().RunFor(0.2);
+    ASSERT_TRUE(ReachScene("SelectMode", 3));
+    EXPECT_GE(host().hostTime(), 1.0);  // through the whole fade
+}
+
+TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
+    ToModeSelect();
+    SelectModeProcess& p = process();
+    auto* text = p.txtExplanatory;
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    Press(KeyCode::UpArrow);
+    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::CREDIT));
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_CREDIT);
+    EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, SelectModeProcess::nMode), 7.0f);
+    // Rows more than two away from the cursor are hidden: with the cursor on CREDIT, free play
+    // (7.0 away) and online (5.25) are hidden.
+    EXPECT_FALSE(p.modeEntries[0]->activeSelf());
+    EXPECT_FALSE(p.modeEntries[1]->activeSelf());
+    EXPECT_TRUE(p.modeEntries[2]->activeSelf());
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(SelectModeProcess::nMode, 0);
+    Press(KeyCode::DownArrow);  // online has no text of its own
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_COURSE_MODE);
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_SETTING_PROFILE);
+    Shot("mode_select.png");
+
+    // The cursor is kept across visits.
+    ToModeSelect();
+    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::SETTING_PROFILE));
+}
+
+TEST_F(TitleModeSelectTest, ModesWithoutTheirScreenSayItAndOthersFadeThere) {
+    struct Case {
+        MODE mode;
+        const char* scene;
+    };
+    for (const Case& c : {Case{MODE::COURSE_MODE, "SelectCourse"}, Case{MODE::ONLINE_PLAY, "SelectOnline"}}) {
+        SCOPED_TRACE(c.scene);
+        SelectModeProcess::nMode = static_cast<int>(c.mode);
+        ToModeSelect();
+        Press(KeyCode::Return);
+        ASSERT_NE(host().headlessDialogs().current(), nullptr);
+        EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_NOT_YET);
+        host().headlessDialogs().Answer();
+        host().RunFor(2);
+        EXPECT_EQ(Active(), "SelectMode");
+
+        host().scenes().Register(c.scene, [](Scene& s) { s.CreateGameObject("Marker"); });
+        ToModeSelect();
+        CourseManager::CourseMode = true;
+        ReadMusicList::PracticeMode = true;
+        ToModeSelect();  // every visit clears course and practice play
+        EXPECT_FALSE(CourseManager::CourseMode);
+        EXPECT_FALSE(ReadMusicList::PracticeMode);
+        Press(KeyCode::Return);
+        EXPECT_TRUE(ReachScene(c.scene));
+    }
+}
+
+TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    ReadMusicList::OnlineMode = true;
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic"));
+    EXPECT_FALSE(ReadMusicList::OnlineMode);
+    host().RunFor(0.2);
+    Press(KeyCode::Escape);  // song select's folder list goes back to mode select
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    Press(KeyCode::Escape);  // and mode select asks before the title
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_TO_TITLE);
+    host().headlessDialogs().Answer(true);
+    EXPECT_TRUE(ReachScene("Title"));
+}
+
+// The whole chain as a player goes through it with the keyboard: title, mode select, free play,
+// a song in auto play, its result, and back through song select to mode select.
+TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect) {
+    CreateNotes::Reset();
+    ScoreManager::Reset();
+    const std::string song = root_ + "/score/Pop/Alpha";
+    ASSERT_TRUE(Files::CreateFolders(song));
+    ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
+                                 "&title=Alpha\n&artist=Ann\n&wholebpm=120\n&first=0\n&lv_1=3\n"
+                                 "&inote_1=(120){4}1,3,5,7,E\n"));
+    std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
+    host().preferences().SetInt("conf_Auto", 1);
+
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic"));
+    host().RunFor(0.3);
+    // The folder, the song, its difficulty: play.
+    // The preview loads on its worker in real time, and a play starts only once it has.
+    for (int i = 0; i < 50 && ReadMusicList::FileName.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Press(KeyCode::Return);
+    }
+    ASSERT_TRUE(ReachScene("Game", 10))
+        << ReadMusicList::Mode() << " " << ReadMusicList::FileName << " "
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    ASSERT_TRUE(ReachScene("Result", 60));
+    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    host().RunFor(1.0);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic", 10));
+    host().RunFor(0.3);
+    Press(KeyCode::Escape);  // the song list back to the folders
+    host().RunFor(0.1);
+    Press(KeyCode::Escape);  // the folders back to mode select
+    EXPECT_TRUE(ReachScene("SelectMode"));
+}
+
+TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsConfirmed) {
+    OpenProfile();
+    SelectModeProcess& p = process();
+    EXPECT_EQ(p.txtPlayerName->text, PlayerProfile::DEFAULT_NAME);
+    TypeIntoSelected("ミカ");
+    EXPECT_EQ(p.txtPlayerName->text, "ミカ");
+    Press(KeyCode::DownArrow);
+    TypeIntoSelected("Rookie");
+    // A cancelled entry keeps the label.
+    Press(KeyCode::Return);
+    host().headlessKeyboard().Type("zzz");
+    host().headlessKeyboard().Cancel();
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtPlayerTitle->text, "Rookie");
+    Shot("profile_list.png");
+
+    Press(KeyCode::Escape);
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_SAVE_PROFILE);
+    host().headlessDialogs().Answer(true);
+    host().RunFor(0.05);
+    Preferences& prefs = host().preferences();
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "ミカ");
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Title), "Rookie");
+    EXPECT_FALSE(p.isEditProfile);
+    EXPECT_EQ(p.objProfile->txtProfile_Name->text, "ミカ");
+
+    // "NO" puts the stored name back in the label.
+    Press(KeyCode::Return);
+    ASSERT_TRUE(p.isEditProfile);
+    TypeIntoSelected("Other");
+    Press(KeyCode::Escape);
+    host().headlessDialogs().Answer(false);
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtPlayerName->text, "ミカ");
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "ミカ");
+
+    // Nothing changed: back closes without a question.
+    const size_t asked = host().headlessDialogs().records().size();
+    Press(KeyCode::Return);
+    Press(KeyCode::Escape);
+    EXPECT_EQ(host().headlessDialogs().records().size(), asked);
+    EXPECT_FALSE(p.isEditProfile);
+}
+
+TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
+    OpenProfile();
+    SelectModeProcess& p = process();
+    Preferences& prefs = host().preferences();
+    prefs.SetString(PlayerProfile::prof_Name, "Saved");
+    prefs.SetFloat("conf_Hispeed", 7.5f);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);  // save
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_SAVED);
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
+
+    prefs.SetString(PlayerProfile::prof_Name, "Changed");
+    prefs.SetFloat("conf_Hispeed", 2);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);  // load
+    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
+    EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 7.5f);
+    EXPECT_EQ(p.txtPlayerName->text, "Saved");
+
+    // A damaged file is refused with its message and changes nothing.
+    ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
+    prefs.SetString(PlayerProfile::prof_Name, "Kept");
+    Press(KeyCode::Return);
+    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOAD_FAILED);
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Kept");
+}
+
+TEST_F(TitleModeSelectTest, CreditsOpenAndAnyTouchClosesThem) {
+    SelectModeProcess::nMode = static_cast<int>(MODE::CREDIT);
+    ToModeSelect();
+    SelectModeProcess& p = process();
+    Press(KeyCode::Return);
+    EXPECT_TRUE(p.isCredit);
+    EXPECT_TRUE(p.objCredit->activeSelf());
+    EXPECT_FALSE(p.objUI->activeSelf());
+    Shot("credits.png");
+    host().Tap(host().hostTime() + 0.01, 1, {300, 300}, 0.02);
+    host().RunFor(0.1);
+    EXPECT_FALSE(p.isCredit);
+    EXPECT_FALSE(p.objCredit->activeSelf());
+    EXPECT_TRUE(p.objModeList->activeSelf());
+}
+
+}  // namespace
+}  // namespace korvex
