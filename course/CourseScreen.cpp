@@ -97,6 +97,8 @@ void CourseScreen::Build(Scene& scene) {
 
     GameObject* objManager = scene.CreateGameObject("CourseManager");
     auto* cm = objManager->AddComponent<CourseManager>();
+    // Back leads to mode select where the game has it (song select otherwise).
+    if (Host::Current().scenes().IsRegistered("SelectMode")) cm->objScene[1] = SceneObject("SelectMode");
 
     // The lists: the selected label stands at the list centre, on a bar.
     constexpr float centre = 8.15f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "course/CourseScreen.h"
 #include "gameplay/GameField.h"
 #include "library/SelectMusicScreen.h"
 #include "online/SelectModeProcess.h"
@@ -78,6 +79,7 @@ GameObject* Row(Scene& scene, const std::string& name, int index, GameObject* li
 void SelectModeScreen::Register(SceneManager& scenes) {
     scenes.Register(std::string(NAME), &SelectModeScreen::Build);
     if (!scenes.IsRegistered(SelectMusicScreen::NAME)) SelectMusicScreen::Register(scenes);
+    if (!scenes.IsRegistered(CourseScreen::NAME)) CourseScreen::Register(scenes);
     if (!scenes.IsRegistered(TitleScreen::NAME)) TitleScreen::Register(scenes);
 }
 

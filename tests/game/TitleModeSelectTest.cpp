@@ -201,7 +201,13 @@ TEST_F(TitleModeSelectTest, ModesWithoutTheirScreenSayItAndOthersFadeThere) {
         MODE mode;
         const char* scene;
     };
-    for (const Case& c : {Case{MODE::COURSE_MODE, "SelectCourse"}, Case{MODE::ONLINE_PLAY, "SelectOnline"}}) {
+    // The course screen comes with mode select; the online list does not exist yet.
+    SelectModeProcess::nMode = static_cast<int>(MODE::COURSE_MODE);
+    ToModeSelect();
+    Press(KeyCode::Return);
+    EXPECT_EQ(host().headlessDialogs().current(), nullptr);
+    EXPECT_TRUE(ReachScene("SelectCourse"));
+    for (const Case& c : {Case{MODE::ONLINE_PLAY, "SelectOnline"}}) {
         SCOPED_TRACE(c.scene);
         SelectModeProcess::nMode = static_cast<int>(c.mode);
         ToModeSelect();
