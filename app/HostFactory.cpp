@@ -17,15 +17,21 @@ extern "C" {
 namespace korvex {
 namespace {
 
-// The test host on the desktop's stored preferences.
+// The test host on the desktop's stored preferences and credential storage (the online mode's
+// password is where the online list stored it).
 class StoredPreferencesHeadlessHost final : public HeadlessHost {
   public:
     StoredPreferencesHeadlessHost(const HostChoice& choice, std::unique_ptr<Preferences> prefs)
-        : HeadlessHost(choice.width, choice.height, choice.frameTime), prefs_(std::move(prefs)) {}
+        : HeadlessHost(choice.width, choice.height, choice.frameTime),
+          prefs_(std::move(prefs)),
+          credentials_(choice.credentialsFile.empty() ? SecretCredentials::DefaultFile()
+                                                      : choice.credentialsFile) {}
     Preferences& preferences() override { return *prefs_; }
+    Credentials& credentials() override { return credentials_; }
 
   private:
     std::unique_ptr<Preferences> prefs_;
+    SecretCredentials credentials_;
 };
 
 Result<std::unique_ptr<Preferences>> StoredPreferences(const HostChoice& choice) {
