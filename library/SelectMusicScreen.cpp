@@ -306,6 +306,19 @@ void SelectMusicScreen::Build(Scene& scene) {
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(ReadMusicList::PracticeMode);
+    {
+        GameObject* ranking = scene.CreateGameObject("Ranking");
+        ranking->transform().SetLocalPosition({0, -3.7f, 0});
+        view->objRanking = ranking;
+        for (int p = 0; p < 3; ++p) {
+            const float y = -0.42f * p;
+            view->txtRanking_Name[p] = Label(scene, "RankingName" + std::to_string(p), {-2.6f, y, 0}, 24,
+                                             TextAlignment::MiddleLeft, ranking);
+            view->txtRanking_Score[p] = Label(scene, "RankingScore" + std::to_string(p), {2.6f, y, 0}, 24,
+                                              TextAlignment::MiddleRight, ranking);
+        }
+        ranking->SetActive(ReadMusicList::OnlineMode);
+    }
 
     // ---- Button art ----
     for (int k = 0; k < 8; ++k) {
