@@ -178,7 +178,8 @@ void ReadMusicList::PollOnline() {
             scrDemo->SetAudio("file://" + SftpDownloadPath + "/" + r->Trackname, VoiceTime, r->Demolength,
                               r->Demoseek, false);
     }
-    if (f.isExistBg.exchange(false) && view && nMode == static_cast<int>(PHASE::FINAL))
+    if (f.isExistBg.exchange(false) && view && nMode == static_cast<int>(PHASE::FINAL) &&
+        Readmaidata::IsFileName(r->Bgname))
         view->SetFinal(r, SftpDownloadPath + "/" + r->Bgname);
     if (media->done()) {
         if (std::string why = media->failureMessage(); !why.empty()) {
@@ -447,6 +448,10 @@ void ReadMusicList::EnterFinal() {
             url = "Lumenfall/bg";
         } else if (r->No == SECRET_SONG) {
             url = "secret/bg";
+        } else if (OnlineMode) {
+            // The downloaded picture sits in the mirror root; a name that is no plain file is not used.
+            if (Readmaidata::IsFileName(r->Bgname) && Files::Exists(SftpDownloadPath + "/" + r->Bgname))
+                url = SftpDownloadPath + "/" + r->Bgname;
         } else {
             url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
         }

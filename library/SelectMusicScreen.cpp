@@ -308,10 +308,10 @@ void SelectMusicScreen::Build(Scene& scene) {
     view->objPractice->SetActive(ReadMusicList::PracticeMode);
     {
         GameObject* ranking = scene.CreateGameObject("Ranking");
-        ranking->transform().SetLocalPosition({0, -3.7f, 0});
+        ranking->transform().SetLocalPosition({0, -4.2f, 0});
         view->objRanking = ranking;
         for (int p = 0; p < 3; ++p) {
-            const float y = -0.42f * p;
+            const float y = -0.4f * p;
             view->txtRanking_Name[p] = Label(scene, "RankingName" + std::to_string(p), {-2.6f, y, 0}, 24,
                                              TextAlignment::MiddleLeft, ranking);
             view->txtRanking_Score[p] = Label(scene, "RankingScore" + std::to_string(p), {2.6f, y, 0}, 24,

@@ -141,6 +141,10 @@ class OnlineSongSelectTest : public ::testing::Test {
         for (int i = 0; i < 4 && CurrentName() != name; ++i) Press(KeyCode::DownArrow);
         return CurrentName() == name;
     }
+    std::string ShotDir() {
+        const char* dir = std::getenv("KORVEX_SCREENSHOT_DIR");
+        return dir ? std::string(dir) : scratch_.path();
+    }
     std::string CurrentName() { return list().Current() ? list().Current()->FolderName : "(none)"; }
     std::string Mirror(const std::string& file) const { return data_ / ("sftp/srv/" + file); }
 
@@ -179,16 +183,16 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     EXPECT_NE(view().txtRanking_Name[2]->color, kOwn);
 
     ASSERT_TRUE(Until([&] { return list().isMusicLoaded; })) << "the audio never arrived";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host().RunFor(0.05);
+    EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-ranking.png").ok());
     EXPECT_TRUE(Files::Exists(Mirror("alpha.mp3")));
     ASSERT_TRUE(Until([&] { return Files::Exists(Mirror("alpha.png")); }));
     Press(KeyCode::Return);
     EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host().RunFor(0.05);
-    const std::string shot = std::getenv("KORVEX_SCREENSHOT_DIR")
-                                 ? std::string(std::getenv("KORVEX_SCREENSHOT_DIR"))
-                                 : scratch_.path();
-    EXPECT_TRUE(host().RenderToPng(shot + "/online-song-ranking.png").ok());
+    EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-final.png").ok());
 }
 
 TEST_F(OnlineSongSelectTest, MovingOnDuringADownloadLeavesTheNewSongItsOwnMedia) {
