@@ -12,6 +12,7 @@
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
+#include "online/OnlineRankingUpload.h"
 #include "options/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -114,6 +115,8 @@ void SelectMusicScreen::Register(SceneManager& scenes) {
     scenes.Register(std::string(NAME), &SelectMusicScreen::Build);
     if (!scenes.IsRegistered(GameScreen::NAME)) GameScreen::Register(scenes);
     if (!scenes.IsRegistered(ResultScreen::NAME)) ResultScreen::Register(scenes);
+    // A play started from here in online mode sends its ranking after the result is saved.
+    OnlineRankingUpload::Install();
 }
 
 void SelectMusicScreen::Build(Scene& scene) {
