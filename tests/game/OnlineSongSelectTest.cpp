@@ -193,6 +193,24 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host().RunFor(0.05);
     EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-final.png").ok());
+
+    // The play, then its result: the merged ranking goes back to the song's folder on the server.
+    const std::string sent = server_root_ + "/Pack/Alpha/ranking.txt";
+    ASSERT_TRUE(Files::DeleteFile(sent));
+    // The start waits for the preview to have loaded the downloaded audio.
+    ASSERT_TRUE(Until([&] {
+        if (!list().Fadenow) Press(KeyCode::Return);
+        return list().Fadenow || host().dialogs().isOpen();
+    }));
+    ASSERT_FALSE(host().dialogs().isOpen()) << *host().dialogs().currentMessage();
+    EXPECT_EQ(ReadMusicList::FileName, "Pack/Alpha");
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    ASSERT_TRUE(Until([&] { return Files::Exists(sent); })) << "the ranking was not uploaded";
+    EXPECT_EQ(*Files::ReadText(sent), *Files::ReadText(Mirror("Pack/Alpha/ranking.txt")));
+    EXPECT_NE(Files::ReadText(sent)->find("2_userid1=id-0001"), std::string::npos);
+    EXPECT_FALSE(host().dialogs().isOpen());
 }
 
 TEST_F(OnlineSongSelectTest, MovingOnDuringADownloadLeavesTheNewSongItsOwnMedia) {
