@@ -17,15 +17,26 @@ extern "C" {
 namespace korvex {
 namespace {
 
-// The test host on the desktop's stored preferences.
+// The test host on the desktop's stored preferences and credential storage (the online mode's
+// password is where the online list stored it). The storage is opened on first use: its probe of
+// the session bus costs a play that never asks for a secret nothing.
 class StoredPreferencesHeadlessHost final : public HeadlessHost {
   public:
     StoredPreferencesHeadlessHost(const HostChoice& choice, std::unique_ptr<Preferences> prefs)
-        : HeadlessHost(choice.width, choice.height, choice.frameTime), prefs_(std::move(prefs)) {}
+        : HeadlessHost(choice.width, choice.height, choice.frameTime),
+          prefs_(std::move(prefs)),
+          credentialsFile_(choice.credentialsFile.empty() ? SecretCredentials::DefaultFile()
+                                                          : choice.credentialsFile) {}
     Preferences& preferences() override { return *prefs_; }
+    Credentials& credentials() override {
+        if (!credentials_) credentials_ = std::make_unique<SecretCredentials>(credentialsFile_);
+        return *credentials_;
+    }
 
   private:
     std::unique_ptr<Preferences> prefs_;
+    std::string credentialsFile_;
+    std::unique_ptr<SecretCredentials> credentials_;
 };
 
 Result<std::unique_ptr<Preferences>> StoredPreferences(const HostChoice& choice) {

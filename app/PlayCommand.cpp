@@ -26,12 +26,17 @@ constexpr const char* kUsage =
     "  --chart FILE        a chart file; its music and pictures are looked up beside it\n"
     "  --builtin NAME      one of the built-in songs: lumenfall or vesperine\n"
     "  --difficulty D      0 EASY .. 6 UTAGE (default: the first difficulty with notes)\n"
+    "  --online            online mode: --song PATH is a mirrored song of the stored server\n"
+    "                      (\"Folder/Song\" or \"Song\" below <data folder>/sftp/<server name>/, as\n"
+    "                      korvex online sync left it); after a saved play the song's ranking is\n"
+    "                      merged and uploaded, and --json gains \"ranking\"\n"
     "  --auto              auto play\n"
     "  --headless          no window and no sound device, on a simulated clock; the stored\n"
     "                      preferences are the window's own\n"
     "  --touches FILE      scripted touches, one per line:\n"
     "                        <time> <finger 0-9> <down|move|up> <x> <y>   (field units)\n"
-    "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C, D1..D8, E1..E8)\n"
+    "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C, D1..D8, "
+    "E1..E8)\n"
     "                      <time> is seconds on the game clock (0 when the music starts)\n"
     "  --no-audio          play silence as long as the chart instead of its music\n"
     "  --option KEY=VALUE  set a stored option (conf_...) for this run only; may repeat\n"
@@ -115,6 +120,8 @@ int RunPlayCommand(int argc, char** argv) {
                 a.difficulty >= Define::DIFFICULT_MAX) {
                 return Usage("--difficulty wants 0 to 6");
             }
+        } else if (arg == "--online") {
+            a.online = true;
         } else if (arg == "--auto") {
             a.autoPlay = true;
         } else if (arg == "--headless") {

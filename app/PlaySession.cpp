@@ -22,6 +22,9 @@
 #include "gameplay/GameScreen.h"
 #include "gameplay/PracticeManager.h"
 #include "library/ReadMusicList.h"
+#include "online/OnlineRankingUpload.h"
+#include "online/SftpMirror.h"
+#include "online/SftpServerSettings.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -34,6 +37,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
@@ -276,6 +280,11 @@ bool PlaySession::Open() {
     else
         ScoreManager::BestScore = 0;  // a course track has no best of its own
     ResultManager::Reset();
+    OnlineRankingUpload::Reset();
+    if (request_.online)
+        OnlineRankingUpload::Install();
+    else
+        OnlineRankingUpload::Uninstall();
     GameScreen::Register(host.scenes());
     // A play that is not retried ends on the result screen, which keeps it. The command ends an
     // automatic retry (RetryEndsPlay) where the result screen would be, without keeping it.
@@ -312,6 +321,23 @@ bool PlaySession::Plan() {
     if (!a.builtin.empty() && a.builtin != "lumenfall" && a.builtin != "vesperine")
         return Fail(2, "unknown built-in song \"" + a.builtin + "\"", true);
     if (a.difficulty >= Define::DIFFICULT_MAX) return Fail(2, "--difficulty wants 0 to 6", true);
+    std::string onlineRoot, serverName;
+    if (a.online) {
+        if (course || a.song.empty())
+            return Fail(2, "--online plays a mirrored song: give --song PATH", true);
+        if (!Readmaidata::IsSafeName(a.song))
+            return Fail(2, "--song wants a song path inside the mirror (\"Folder/Song\" or \"Song\")", true);
+        // The server settings live in the stored preferences, as the mode-select screen left them.
+        auto prefs = SqlitePreferences::Open(a.host.preferencesFile.empty() ? SqlitePreferences::DefaultPath()
+                                                                            : a.host.preferencesFile);
+        if (!prefs) return Fail(2, "cannot open the stored preferences: " + prefs.error());
+        serverName = SftpServerSettings::Load(**prefs).ServerName;
+        auto root = SftpMirror::RootFor(Define::FolderPath(), serverName);
+        if (!root) return Fail(1, root.error());
+        onlineRoot = *root;
+        onlineSong_ = a.song;
+        a.song = onlineRoot + "/" + onlineSong_;
+    }
 
     // The chart, read once here to choose the difficulty and its offsets.
     ReadMusicList::Reset();
@@ -343,6 +369,13 @@ bool PlaySession::Plan() {
         CreateNotes::ExternalMedia = media_;
         ReadMusicList::FileName =
             course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
+        if (a.online) {
+            // A mirrored song's audio and picture sit in the mirror root, its records under the server.
+            media_ = onlineRoot;
+            ReadMusicList::FileName = onlineSong_;
+            ReadMusicList::OnlineMode = true;
+            ReadMusicList::SftpServerName = serverName;
+        }
     }
     int d = a.difficulty;
     if (d < 0) {
@@ -494,6 +527,12 @@ bool PlaySession::Run() {
             // The result screen has kept the play; a moment for its voice and effects, and the
             // run ends there (a dialog about a record file that could not be saved included).
             host.RunUntil([&] { return host.quitRequested(); }, RESULT_TIME);
+            if (request_.online) {
+                // The upload runs beside the result screen; the command waits for it, then lets
+                // the screen take its outcome (and show a failure in its dialog).
+                OnlineRankingUpload::Wait();
+                host.RunFor(0.1);
+            }
             if (request_.courseTrack.empty()) return true;
             // A course track goes on: button 5 leaves the result, which hands it to the course.
             const double at = host.time().realtimeSinceStartup;
@@ -623,6 +662,23 @@ void PlaySession::RecordJson(Json& j) {
     j.End('}');
 }
 
+void PlaySession::RankingJson(Json& j) {
+    if (!ReadMusicList::OnlineMode) return;
+    const std::optional<OnlineRankingUpload::Outcome> o = OnlineRankingUpload::Wait();
+    j.Key("ranking");
+    j.Begin('{');
+    j.Key("uploaded");
+    j.Bool(o && o->uploaded);
+    j.Key("place");
+    if (o && o->place)
+        j.Int(*o->place);
+    else
+        j.Null();
+    j.Key("why");
+    j.String(!o ? "the play was not saved" : o->why);
+    j.End('}');
+}
+
 std::string PlaySession::ResultJson() {
     const std::string rank =
         ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
@@ -684,6 +740,7 @@ std::string PlaySession::ResultJson() {
         j.End('}');
     }
     RecordJson(j);
+    RankingJson(j);
     j.End('}');
     return j.out;
 }
@@ -730,6 +787,13 @@ std::string PlaySession::ResultText() {
             out += "record: not saved (" + r.why + ")\n";
         out += "profile: level " + std::to_string(r.level) + ", exp " + std::to_string(r.exp) +
                (r.expGain > 0 ? " (+" + std::to_string(r.expGain) + ")" : "") + "\n";
+    }
+    if (ReadMusicList::OnlineMode) {
+        const std::optional<OnlineRankingUpload::Outcome> o = OnlineRankingUpload::Wait();
+        if (o && o->uploaded)
+            out += "ranking: uploaded" + (o->place ? ", place " + std::to_string(*o->place) : "") + "\n";
+        else
+            out += "ranking: not uploaded (" + (o ? o->why : std::string("the play was not saved")) + ")\n";
     }
     return out;
 }

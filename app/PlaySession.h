@@ -34,6 +34,9 @@ struct PlayRequest {
     int difficulty = -1;  // -1: the first difficulty with notes
     bool autoPlay = false, headless = false, noAudio = false, syncReport = false;
     std::string dataDir;
+    // Online mode: `song` is a mirrored song ("Folder/Song" or "Song" below the stored server's
+    // mirror); after a saved play its ranking is merged and uploaded.
+    bool online = false;
     std::string touchesFile;  // scripted touches (TouchScript.h); or give them directly:
     std::vector<ScriptedTouch> touches;
     // Stored options for this run only (conf_ keys), checked against the option catalogue.
@@ -92,6 +95,7 @@ class PlaySession {
 
   private:
     static void RecordJson(Json& j);
+    static void RankingJson(Json& j);
     bool Fail(int code, std::string message, bool usage = false);
     bool Plan();
     bool MakeHost();
@@ -105,6 +109,7 @@ class PlaySession {
     double chartLength_ = 1;
     std::string media_;
     std::string track_;
+    std::string onlineSong_;  // the mirrored song's path below the mirror root
     struct Setting {
         std::string key;
         bool isFloat;

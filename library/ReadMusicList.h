@@ -28,6 +28,7 @@ class RecordStorage;
 class SelectMusicView;
 class DemoMusic;
 class Fade;
+class OnlineSongList;
 
 class ReadMusicList : public Component {
   public:
@@ -158,6 +159,9 @@ class ReadMusicList : public Component {
     float SelectTime = 0;
     float VoiceTime = 1.5f;
     bool bExsitSong = false;
+    // Online mode: the current song's media download was started / its audio has arrived.
+    bool isTaskCalled = false;
+    bool isMusicLoaded = false;
     bool SearchFlg = false;
     std::string strSearchText;
     bool keyboardOpen = false;  // tsKeyboard: the search keyboard is ours
@@ -205,6 +209,11 @@ class ReadMusicList : public Component {
                       bool builtIn);
     ScanSource Source() const;
     void Reload();
+    // Builds the library and shows the first phase (after the song-list sync in online mode).
+    void StartLibrary();
+    // Online mode: the sync's end, the media download's start and its arrivals, each frame.
+    void PollOnline();
+    void ShowRanking();
     void EnterFinal();
     void LeaveFinal();
     void StepHold(int sensor, bool touched, const std::function<void()>& step);
@@ -220,6 +229,8 @@ class ReadMusicList : public Component {
     std::vector<maidata> failedRestore_;
     std::array<GameObject*, 8> sensors_{};
     GameObject* sensorC_ = nullptr;
+    std::unique_ptr<OnlineSongList> online_;
+    bool libraryReady_ = false;
 };
 
 }  // namespace korvex

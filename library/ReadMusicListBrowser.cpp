@@ -12,6 +12,7 @@
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
+#include "online/OnlineSongList.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
@@ -119,6 +120,23 @@ void ReadMusicList::Awake() {
 }
 
 void ReadMusicList::Start() {
+    if (OnlineMode) {
+        // The library is built from the mirror once the sync has ended; the frame goes on meanwhile.
+        Host& host = Host::Current();
+        if (SftpServerName.empty()) SftpServerName = host.preferences().GetString("Sftp_ServerName", "");
+        SftpDownloadPath = LibraryRoot(Define::FolderPath());
+        online_ = std::make_unique<OnlineSongList>();
+        if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
+            host.dialogs().ShowOk(begun.error(), "OK", [] {});
+            StartLibrary();
+        }
+        return;
+    }
+    StartLibrary();
+}
+
+void ReadMusicList::StartLibrary() {
+    libraryReady_ = true;
     LoadMusic(Source());
     for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
     mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
@@ -137,7 +155,49 @@ void ReadMusicList::Start() {
     }
 }
 
+void ReadMusicList::PollOnline() {
+    if (!online_) return;
+    if (online_->syncing()) {
+        if (std::optional<Status> synced = online_->TakeSyncResult()) {
+            if (!*synced) Host::Current().dialogs().ShowOk(synced->error(), "OK", [] {});
+            StartLibrary();
+        }
+        return;
+    }
+    const maidata* r = Current();
+    if (!r || r->No < 0 || nMode == static_cast<int>(PHASE::FOLDER)) return;
+    if (SelectTime >= 1.0f && !isTaskCalled) {
+        isTaskCalled = true;
+        online_->Rest(SongMedia{r->ParentFolder.value_or(""), r->FolderName, r->Trackname, r->Bgname});
+    }
+    SongMediaDownload* media = online_->media();
+    if (!media) return;
+    SongMediaDownload::Flags& f = media->flags();
+    if (f.isMusicChange.exchange(false)) {
+        isMusicLoaded = true;
+        bExsitSong = true;
+        if (scrDemo)
+            scrDemo->SetAudio("file://" + SftpDownloadPath + "/" + r->Trackname, VoiceTime, r->Demolength,
+                              r->Demoseek, false);
+    }
+    if (f.isExistBg.exchange(false) && view && nMode == static_cast<int>(PHASE::FINAL) &&
+        Readmaidata::IsFileName(r->Bgname))
+        view->SetFinal(r, SftpDownloadPath + "/" + r->Bgname);
+    if (media->done()) {
+        if (std::string why = media->failureMessage(); !why.empty()) {
+            std::fprintf(stderr, "korvex: %s\n", why.c_str());
+            online_->Drop();  // told once; the next rest on a song tries again
+        }
+    }
+}
+
+void ReadMusicList::ShowRanking() {
+    if (!view || !OnlineMode) return;
+    view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString("UserId", ""));
+}
+
 void ReadMusicList::OnDestroy() {
+    online_.reset();
     mData.clear();
     mAllData.clear();
     mBufData.clear();
@@ -200,6 +260,7 @@ void ReadMusicList::ChangeMusic(bool bySort) {
     if (view) {
         view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
         view->SetDetails(r, DifCnt);
+        ShowRanking();
     }
     Host::Current().preferences().SetString("SelectMusic_FileName", r.FolderName);
     if (!bySort) ShowPreview();
@@ -219,6 +280,10 @@ void ReadMusicList::ShowPreview() {
     }
     if (OnlineMode) {
         SelectTime = 0;
+        isTaskCalled = false;
+        isMusicLoaded = false;
+        bExsitSong = false;
+        scrDemo->ClearRunning();
         return;
     }
     // The track name comes from the chart: only a plain file name beside it is looked at.
@@ -260,6 +325,7 @@ void ReadMusicList::ChangeDifficult() {
             };
             view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
             view->SetDetails(*r, DifCnt);
+            ShowRanking();
         }
     }
     ChangeFolderList();
@@ -394,6 +460,10 @@ void ReadMusicList::EnterFinal() {
             url = "Lumenfall/bg";
         } else if (r->No == SECRET_SONG) {
             url = "secret/bg";
+        } else if (OnlineMode) {
+            // The downloaded picture sits in the mirror root; a name that is no plain file is not used.
+            if (Readmaidata::IsFileName(r->Bgname) && Files::Exists(SftpDownloadPath + "/" + r->Bgname))
+                url = SftpDownloadPath + "/" + r->Bgname;
         } else {
             url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
         }
@@ -460,6 +530,7 @@ bool ReadMusicList::StartGame() {
         }
     }
     warnedStart_.clear();
+    if (online_) online_->Close();  // the connection lasts until a song is started
     if (scrDemo) scrDemo->SetDontDestroy(true);
     if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
     PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));
@@ -529,6 +600,8 @@ void ReadMusicList::Update() {
     const Input& in = host.input();
     const float dt = host.time().deltaTime;
     if (Fadenow) return;
+    PollOnline();
+    if (!libraryReady_) return;
     if (WaitInputTime < 0.1f) {
         WaitInputTime += dt;
         return;
@@ -637,7 +710,7 @@ void ReadMusicList::Update() {
                 MusicSort(nowSortType, SortOrder);
             }
             if (confirm && !mData.empty()) {
-                if (OnlineMode) break;  // waits for the song's download (online mode)
+                if (OnlineMode && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
             } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));

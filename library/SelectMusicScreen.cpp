@@ -12,6 +12,7 @@
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
+#include "online/OnlineRankingUpload.h"
 #include "options/GameConfig.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
@@ -116,6 +117,8 @@ void SelectMusicScreen::Register(SceneManager& scenes) {
     if (!scenes.IsRegistered(GameScreen::NAME)) GameScreen::Register(scenes);
     if (!scenes.IsRegistered(ResultScreen::NAME)) ResultScreen::Register(scenes);
     if (!scenes.IsRegistered(GameConfigScreen::NAME)) GameConfigScreen::Register(scenes);
+    // A play started from here in online mode sends its ranking after the result is saved.
+    OnlineRankingUpload::Install();
 }
 
 void SelectMusicScreen::Build(Scene& scene) {
@@ -308,6 +311,19 @@ void SelectMusicScreen::Build(Scene& scene) {
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(ReadMusicList::PracticeMode);
+    {
+        GameObject* ranking = scene.CreateGameObject("Ranking");
+        ranking->transform().SetLocalPosition({0, -4.2f, 0});
+        view->objRanking = ranking;
+        for (int p = 0; p < 3; ++p) {
+            const float y = -0.4f * p;
+            view->txtRanking_Name[p] = Label(scene, "RankingName" + std::to_string(p), {-2.6f, y, 0}, 24,
+                                             TextAlignment::MiddleLeft, ranking);
+            view->txtRanking_Score[p] = Label(scene, "RankingScore" + std::to_string(p), {2.6f, y, 0}, 24,
+                                              TextAlignment::MiddleRight, ranking);
+        }
+        ranking->SetActive(ReadMusicList::OnlineMode);
+    }
 
     // ---- Button art ----
     for (int k = 0; k < 8; ++k) {

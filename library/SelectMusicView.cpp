@@ -335,4 +335,28 @@ void SelectMusicView::SetPractice(bool on) {
     SetActive(objPractice, on);
 }
 
+void SelectMusicView::SetRanking(const maidata* r, int d, const std::string& userId) {
+    if (objRanking) objRanking->SetActive(r != nullptr);
+    if (!r) return;
+    d = std::clamp(d, 0, Define::DIFFICULT_MAX - 1);
+    constexpr Color own{1, 0.92156863f, 0.015686275f, 1};
+    for (int p = 0; p < 3; ++p) {
+        TextLabel* name = txtRanking_Name[p];
+        TextLabel* score = txtRanking_Score[p];
+        // The first built-in song has no shared ranking.
+        if (r->No == ReadMusicList::LUMENFALL || !r->Ranking) {
+            SetText(name, "-");
+            SetText(score, "-");
+            if (name) name->color = Color{1, 1, 1, 1};
+            continue;
+        }
+        const auto& t = *r->Ranking;
+        const std::string who = t[d][1][p].value_or("");
+        SetText(name, std::to_string(p + 1) + ". " + (who.empty() ? "-" : who));
+        SetText(score, t[d][2][p].value_or("0"));
+        const std::string id = t[d][0][p].value_or("");
+        if (name) name->color = !userId.empty() && id == userId ? own : Color{1, 1, 1, 1};
+    }
+}
+
 }  // namespace korvex

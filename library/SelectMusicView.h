@@ -81,6 +81,10 @@ class SelectMusicView : public Component {
     SpriteRenderer* srBgImage = nullptr;
     GameObject* objDetails = nullptr;
     GameObject* objPractice = nullptr;
+    // The shared ranking of an online song: three places of the chosen difficulty.
+    GameObject* objRanking = nullptr;
+    std::array<TextLabel*, 3> txtRanking_Name{};
+    std::array<TextLabel*, 3> txtRanking_Score{};
 
     void Update() override;
     void OnDestroy() override;
@@ -98,6 +102,8 @@ class SelectMusicView : public Component {
     // The song confirmed: slot 0 shows the title, the background picture comes up.
     void SetFinal(const maidata* r, const std::string& pictureUrl);
     void SetPractice(bool on);
+    // Online mode: the song's ranking, the player's own entry (`userId`) in gold; null hides it.
+    void SetRanking(const maidata* r, int difficulty, const std::string& userId);
 
     // "N0" and "N2" as the screen writes them: digit grouping with commas, a point for decimals.
     static std::string GroupedInteger(long long v);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/LibsshSftp.h"
 #include "platform/Video.h"
 
 namespace korvex {
@@ -49,6 +50,10 @@ Result<Image> Host::LoadPicture(std::string_view url) {
 
 std::unique_ptr<VideoPlayer> Host::CreateVideoPlayer() {
     return media_.createVideoPlayer ? media_.createVideoPlayer() : nullptr;
+}
+
+std::unique_ptr<SftpClient> Host::CreateSftpClient() {
+    return std::make_unique<LibsshSftp>();
 }
 
 bool Host::ScriptTouch(double, TouchAction, int, Vector2) {

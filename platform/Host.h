@@ -20,6 +20,7 @@ class Random;
 class Dialogs;
 class TextKeyboard;
 class VideoPlayer;
+class SftpClient;
 
 class Host {
   public:
@@ -49,6 +50,9 @@ class Host {
     // without them reports every picture as missing and makes no movie player.
     virtual Result<Image> LoadPicture(std::string_view url);
     virtual std::unique_ptr<VideoPlayer> CreateVideoPlayer();
+    // A new, unconnected SFTP client for the online mode (the libssh one on every host: tests
+    // reach a real server on loopback). Each user (the song list, a ranking upload) makes its own.
+    virtual std::unique_ptr<SftpClient> CreateSftpClient();
 
     // The window (or the headless host's frame) in pixels.
     virtual int screenWidth() const = 0;

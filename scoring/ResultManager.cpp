@@ -176,6 +176,7 @@ void ResultManager::Start() {
         if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, "OK", [] {});
     }
     if (kept.experienceGranted && scrProfile) scrProfile->LevelCheck(kept.level);
+    if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && OnPlaySaved) OnPlaySaved(kept);
     LastRecord = std::move(kept);
 
     // 18.

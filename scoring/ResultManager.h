@@ -6,6 +6,7 @@
 // song's stored records, the experience). Then, frame by frame, it waits for the player: the
 // Return key or button 5 leaves for the next screen, button 4 offers a retry.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class ResultManager : public Component {
     // What the last result screen kept, for the command line (nothing before the first one).
     static inline std::optional<RecordOutcome> LastRecord;
     static void Reset();
+    // Runs once the screen has saved a play into its record file, on the frame thread. The online
+    // mode hangs the ranking upload here (it sits above this layer); empty elsewhere.
+    static inline std::function<void(const RecordOutcome&)> OnPlaySaved;
 
     // The timing average as shown: "+0.012" in red above 0, "-0.004" or "0.000" in blue otherwise;
     // with no timing recorded (only slides and misses) "0.000".
