@@ -4,8 +4,10 @@
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
+#include "platform/Dialogs.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
+#include "platform/Input.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "scoring/ScoreManager.h"
@@ -79,6 +81,22 @@ void PauseProcess::Update() {
     if (ScoreManager::isFailed) {
         // No pause after a failure; one in progress is lifted.
         if (isPause || Mode == 1) Resume();
+        return;
+    }
+    Host& host = Host::Current();
+    if (host.input().GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+        const bool wasPaused = Mode == 1;
+        if (!wasPaused) SetPause();
+        host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {
+            if (yes) {
+                isPause = false;
+                isPush = false;
+                ResetButton();
+                if (scrCreateNotes) scrCreateNotes->Quit();
+            } else if (!wasPaused) {
+                Resume();
+            }
+        });
         return;
     }
     if (!objButton) return;

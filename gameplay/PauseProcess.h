@@ -27,6 +27,8 @@ class PauseProcess : public Component {
     static constexpr const char* CAPTION_PLAYING = "PAUSE\n長押し";
     static constexpr const char* CAPTION_PAUSED = "タップ / 再開\nスライド / 最初から\n長押し / 終了";
     static constexpr const char* CAPTION_PAUSED_COURSE = "タップ / 再開\n長押し / 終了";
+    // Escape on the desktop: the play pauses and asks before it is left.
+    static constexpr const char* MSG_LEAVE = "プレイを中断して選曲画面に戻りますか？";
     static constexpr int CAPTION_SIZE_PLAYING = 40;
     static constexpr int CAPTION_SIZE_PAUSED = 23;
 

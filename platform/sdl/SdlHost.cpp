@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -203,6 +204,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
+            // F11 is the window's own: full screen and back, the layout kept by the camera.
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                if (e.type == SDL_KEYDOWN) ToggleFullScreen();
+                break;
+            }
             const KeyCode key = SdlKeyMap::FromScancode(e.key.keysym.scancode);
             if (key == KeyCode::None) break;
             // A key pressed for an overlay (Enter on a dialog) stays the overlay's: its release is
@@ -252,6 +258,13 @@ double SdlHost::PacingWait(double sinceLastTurn, int targetFrameRate) {
     if (targetFrameRate <= 0 || !(sinceLastTurn >= 0)) return 0;
     const double period = 1.0 / targetFrameRate;
     return sinceLastTurn < period ? period - sinceLastTurn : 0.0;
+}
+
+void SdlHost::ToggleFullScreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "korvex: full screen: %s\n", SDL_GetError());
 }
 
 void SdlHost::Run() {

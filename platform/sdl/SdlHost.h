@@ -56,6 +56,8 @@ class SdlHost final : public Host {
 
     // Runs loop turns until Quit is asked or the window is closed.
     void Run();
+    // Full screen (at the desktop's size) and back; F11 in the window.
+    void ToggleFullScreen();
     void RunFor(double seconds) override;
     bool RunUntil(const std::function<bool()>& done, double seconds) override;
     // One loop turn: events, answered dialogs, engine turn of `dt` seconds, audio, draw, present.

@@ -202,6 +202,38 @@ TEST(PauseTest, ASlideOffTheButtonRestartsAndAHoldQuits) {
     EXPECT_EQ(GameObject::FindWithTag("PlayMusic"), nullptr) << "the music goes with the game screen";
 }
 
+TEST(PauseTest, EscapePausesAndAsksBeforeLeaving) {
+    const fs::path dir = Scratch("escape");
+    PlaySession session(Request(dir));
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    auto& host = static_cast<HeadlessHost&>(session.host());
+    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    Player p(session);
+    p.RunTo(1.0);
+    auto escape = [&] {
+        host.Key(host.hostTime() + 0.01, KeyCode::Escape, true);
+        host.Key(host.hostTime() + 0.05, KeyCode::Escape, false);
+        host.RunFor(0.1);
+    };
+    // No: the play goes on from where it stood.
+    escape();
+    ASSERT_NE(host.dialogs().currentMessage(), nullptr);
+    EXPECT_EQ(*host.dialogs().currentMessage(), PauseProcess::MSG_LEAVE);
+    EXPECT_TRUE(PauseProcess::isPause);
+    const float stood = CreateNotes::nowTime;
+    host.RunFor(0.5);
+    EXPECT_EQ(CreateNotes::nowTime, stood);
+    host.headlessDialogs().Answer(false);
+    host.RunFor(0.2);
+    EXPECT_FALSE(PauseProcess::isPause);
+    EXPECT_GT(CreateNotes::nowTime, stood);
+    // OK: back to the song selection.
+    escape();
+    host.headlessDialogs().Answer(true);
+    ASSERT_TRUE(host.RunUntil([&] { return host.scenes().activeScene().name() == "SelectMusic"; }, 2.0));
+    EXPECT_FALSE(PauseProcess::isPause);
+}
+
 TEST(PauseTest, PracticePanelChangesAreStoredAndTakenByTheRestartedStretch) {
     const fs::path dir = Scratch("practice");
     PlayRequest r = Request(dir);

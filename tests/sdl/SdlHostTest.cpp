@@ -144,6 +144,24 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
     if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
 }
 
+TEST_F(SdlHostTest, F11TogglesFullScreenAndIsNotAGameKey) {
+    auto press = [&] {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.scancode = SDL_SCANCODE_F11;
+            e.key.windowID = SDL_GetWindowID(host->window());
+            Push(e);
+        }
+        Step();
+    };
+    press();
+    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_FALSE(host->input().GetKey(KeyCode::F11));
+    press();
+    EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
 TEST_F(SdlHostTest, ResizedWindowDrawsAndTouchesAtItsNewSize) {
     scene->Sprite(Texture::Create(SolidImage(100, 100, {255, 0, 0, 255})), {1, 0, 0});
     SDL_SetWindowSize(host->window(), 1280, 720);
