@@ -361,7 +361,8 @@ void ResultManager::Update() {
     if (isPush) return;
     Host& host = Host::Current();
     if (host.dialogs().isOpen()) return;
-    if (host.input().GetKeyDown(KeyCode::Return) ||
+    // Escape goes back to the selection as NEXT does.
+    if (host.input().GetKeyDown(KeyCode::Return) || host.input().GetKeyDown(KeyCode::Escape) ||
         (objSensorNext && InputManager::OnTouchDown(objSensorNext))) {
         Leave();
         return;

@@ -387,6 +387,15 @@ TEST_F(ResultScreenTest, ButtonFiveLeavesAndButtonFourAsksForARetry) {
     host_->RunFor(2.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
     EXPECT_EQ(GameObject::FindWithTag("PlayMusic"), nullptr);
+
+    // Escape on a third: back to the selection too.
+    ResultManager& third = Show();
+    host_->Key(host_->hostTime() + 0.01, KeyCode::Escape, true);
+    host_->Key(host_->hostTime() + 0.05, KeyCode::Escape, false);
+    host_->RunFor(0.2);
+    EXPECT_TRUE(third.isPush);
+    host_->RunFor(2.0);
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
 }
 
 TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) {
