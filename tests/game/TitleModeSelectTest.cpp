@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -35,6 +34,17 @@
 
 namespace korvex {
 namespace {
+
+// 8-4-4-4-12 lower-case hexadecimal digits.
+bool IsGuid(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = id[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
 
 using MODE = SelectModeProcess::MODE;
 
@@ -120,9 +130,7 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
     EXPECT_EQ(prefs.GetInt("conf_volSE"), 3);  // a stored volume is kept
     EXPECT_EQ(host().time().targetFrameRate, 120);
     const std::string id = prefs.GetString("UserId");
-    EXPECT_TRUE(
-        std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-        << id;
+    EXPECT_TRUE(IsGuid(id)) << id;
     auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
     EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
     EXPECT_EQ(manager->txtVersion->text, std::string("version: ") + TitleManager::Version());
