@@ -1,6 +1,8 @@
 #include "online/SelectOnlineScreen.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/Define.h"
 #include "gameplay/GameField.h"
@@ -12,6 +14,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "platform/Texture.h"
 #include "shell/CameraFocus.h"
 #include "shell/Fade.h"
 #include "shell/ScreenParts.h"
@@ -19,8 +22,18 @@
 namespace korvex {
 namespace {
 
-constexpr float kTopY = 10.3f;  // the first row
-constexpr float kPitch = 1.0f;
+constexpr float kTopY = 9.75f;  // the first row
+constexpr float kPitch = 0.93f;
+
+// Panels under the labels, on their layer: the field's own art covers the default layer.
+SpriteRenderer* Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
+                      std::shared_ptr<Texture> texture, int order, GameObject* parent = nullptr) {
+    const bool plain = texture == ScreenParts::WhiteBox();  // 8 pixels across: no room for borders
+    SpriteRenderer* sr = ScreenParts::Box(scene, name, at, size, color, std::move(texture), order, parent);
+    if (plain) sr->border = {};
+    sr->SetSortingLayerName("UI");
+    return sr;
+}
 
 }  // namespace
 
@@ -49,10 +62,10 @@ void SelectOnlineScreen::Build(Scene& scene) {
     process->rowTopY = kTopY;
     process->rowPitch = kPitch;
 
-    Box(scene, "ListPanel", {0, kTopY - 2.5f * kPitch, 0}, {10.2f, 6.6f}, {0.04f, 0.05f, 0.11f, 0.92f},
-        RoundBox(), -20);
+    Panel(scene, "ListPanel", {0, kTopY - 2.5f * kPitch, 0}, {10.2f, 6.1f}, {0.04f, 0.05f, 0.11f, 0.92f},
+          RoundBox(), -20);
     GameObject* cursor = scene.CreateGameObject("Cursor");
-    Box(scene, "CursorPlate", {0, 0, 0}, {9.7f, 0.94f}, {0.95f, 0.78f, 0.3f, 1}, WhiteBox(), -12, cursor);
+    Panel(scene, "CursorPlate", {0, 0, 0}, {9.7f, 0.88f}, {0.95f, 0.78f, 0.3f, 1}, WhiteBox(), -12, cursor);
     process->objCursor = cursor;
 
     static constexpr const char* kCaption[] = {"サーバー名", "アドレス",   "ポート",
@@ -60,7 +73,7 @@ void SelectOnlineScreen::Build(Scene& scene) {
     for (int k = 0; k < 6; ++k) {
         GameObject* row = scene.CreateGameObject("Sftp" + std::to_string(k + 1));
         row->transform().SetLocalPosition({0, kTopY - kPitch * static_cast<float>(k), 0});
-        Box(scene, "Plate", {0, 0, 0}, {9.4f, 0.82f}, {0.12f, 0.15f, 0.28f, 0.95f}, WhiteBox(), -10, row);
+        Panel(scene, "Plate", {0, 0, 0}, {9.4f, 0.78f}, {0.12f, 0.15f, 0.28f, 0.95f}, WhiteBox(), -10, row);
         TextLabel* caption = Label(scene, "Caption", {-4.4f, 0, 0}, 34,
                                    k < 5 ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter, row);
         caption->text = kCaption[k];
