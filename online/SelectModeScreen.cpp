@@ -9,6 +9,7 @@
 #include "library/SelectMusicScreen.h"
 #include "online/SelectModeProcess.h"
 #include "online/SelectModeUI.h"
+#include "online/SelectOnlineScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Camera.h"
@@ -80,6 +81,7 @@ void SelectModeScreen::Register(SceneManager& scenes) {
     scenes.Register(std::string(NAME), &SelectModeScreen::Build);
     if (!scenes.IsRegistered(SelectMusicScreen::NAME)) SelectMusicScreen::Register(scenes);
     if (!scenes.IsRegistered(CourseScreen::NAME)) CourseScreen::Register(scenes);
+    if (!scenes.IsRegistered(SelectOnlineScreen::NAME)) SelectOnlineScreen::Register(scenes);
     if (!scenes.IsRegistered(TitleScreen::NAME)) TitleScreen::Register(scenes);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/Define.h"
 #include "course/CourseManager.h"
@@ -204,37 +205,21 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::SETTING_PROFILE));
 }
 
-TEST_F(TitleModeSelectTest, ModesWithoutTheirScreenSayItAndOthersFadeThere) {
-    struct Case {
-        MODE mode;
-        const char* scene;
-    };
-    // The course screen comes with mode select; the online list does not exist yet.
-    SelectModeProcess::nMode = static_cast<int>(MODE::COURSE_MODE);
-    ToModeSelect();
-    Press(KeyCode::Return);
-    EXPECT_EQ(host().headlessDialogs().current(), nullptr);
-    EXPECT_TRUE(ReachScene("SelectCourse"));
-    for (const Case& c : {Case{MODE::ONLINE_PLAY, "SelectOnline"}}) {
-        SCOPED_TRACE(c.scene);
-        SelectModeProcess::nMode = static_cast<int>(c.mode);
-        ToModeSelect();
-        Press(KeyCode::Return);
-        ASSERT_NE(host().headlessDialogs().current(), nullptr);
-        EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_NOT_YET);
-        host().headlessDialogs().Answer();
-        host().RunFor(2);
-        EXPECT_EQ(Active(), "SelectMode");
-
-        host().scenes().Register(c.scene, [](Scene& s) { s.CreateGameObject("Marker"); });
+TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
+    // Both screens come with mode select; every visit clears course and practice play.
+    for (const auto& [mode, scene] :
+         {std::pair{MODE::COURSE_MODE, "SelectCourse"}, std::pair{MODE::ONLINE_PLAY, "SelectOnline"}}) {
+        SCOPED_TRACE(scene);
+        SelectModeProcess::nMode = static_cast<int>(mode);
         ToModeSelect();
         CourseManager::CourseMode = true;
         ReadMusicList::PracticeMode = true;
-        ToModeSelect();  // every visit clears course and practice play
+        ToModeSelect();
         EXPECT_FALSE(CourseManager::CourseMode);
         EXPECT_FALSE(ReadMusicList::PracticeMode);
         Press(KeyCode::Return);
-        EXPECT_TRUE(ReachScene(c.scene));
+        EXPECT_EQ(host().headlessDialogs().current(), nullptr);
+        EXPECT_TRUE(ReachScene(scene));
     }
 }
 

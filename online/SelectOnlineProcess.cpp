@@ -1,0 +1,147 @@
+#include "online/SelectOnlineProcess.h"
+
+#include <cstdio>
+
+#include "input/InputManager.h"
+#include "library/ReadMusicList.h"
+#include "online/SftpServerSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/GameObject.h"
+#include "platform/Host.h"
+#include "platform/LibsshSftp.h"
+#include "platform/Preferences.h"
+#include "platform/TextKeyboard.h"
+#include "platform/TextLabel.h"
+#include "shell/Fade.h"
+
+namespace korvex {
+namespace {
+
+constexpr int A1 = 0, A4 = 3, A5 = 4, A6 = 5;
+constexpr int kFirst = static_cast<int>(SelectOnlineProcess::SFTP_SETTING::SERVER_NAME);
+constexpr int kPass = static_cast<int>(SelectOnlineProcess::SFTP_SETTING::PASS);
+constexpr int kStart = static_cast<int>(SelectOnlineProcess::SFTP_SETTING::START);
+
+}  // namespace
+
+std::string SelectOnlineProcess::Masked(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) out += MASK;  // counts lead bytes, not continuation bytes
+    return out;
+}
+
+void SelectOnlineProcess::Start() {
+    Preferences& prefs = Host::Current().preferences();
+    FadeNow = false;
+    keyboardOpen = false;
+    SftpPassword.clear();
+    SelectingSftp = kFirst;
+    for (int k = 0; k < 8; ++k) sensors_[k] = GameObject::FindWithTag("Sensor_A" + std::to_string(k + 1));
+    SftpServerSettings::WriteDefaults(prefs);
+    const SftpServerSettings s = SftpServerSettings::Load(prefs);
+    const std::string shown[5] = {s.ServerName, s.Address, s.Port, s.UserName, Masked(SftpPassword)};
+    for (size_t i = 0; i < txtValues.size(); ++i)
+        if (txtValues[i]) txtValues[i]->text = shown[i];
+    Layout();
+}
+
+bool SelectOnlineProcess::Released(int sensor) const {
+    GameObject* o = sensors_[static_cast<size_t>(sensor)];
+    return o && InputManager::OnTouchUp(o);
+}
+
+void SelectOnlineProcess::Update() {
+    Host& host = Host::Current();
+    const Input& in = host.input();
+    if (keyboardOpen) {
+        FinishKeyboard();
+        return;
+    }
+    if (FadeNow || host.dialogs().isOpen()) return;
+    const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
+    const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
+    const bool confirm =
+        in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5);
+    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
+    if (up || down) {
+        const int count = kStart - kFirst + 1;
+        int v = (SelectingSftp - kFirst + (up ? -1 : 1)) % count;
+        if (v < 0) v += count;
+        SelectingSftp = kFirst + v;
+        Layout();
+    } else if (confirm) {
+        if (SelectingSftp == kStart)
+            RunConnectionTest();
+        else
+            Edit();
+    } else if (back) {
+        FadeNow = true;
+        if (scrFade) scrFade->FadeStart(sceneMode, 0);
+    }
+}
+
+void SelectOnlineProcess::Edit() {
+    TextKeyboard& kb = Host::Current().keyboard();
+    if (SelectingSftp == kPass) {
+        kb.Open(SftpPassword, true);
+    } else {
+        TextLabel* label = txtValues[static_cast<size_t>(SelectingSftp - kFirst)];
+        kb.Open(label ? label->text : std::string());
+    }
+    keyboardOpen = true;
+}
+
+void SelectOnlineProcess::FinishKeyboard() {
+    TextKeyboard& kb = Host::Current().keyboard();
+    const TextKeyboard::Status st = kb.status();
+    if (st == TextKeyboard::Status::Visible) return;
+    keyboardOpen = false;
+    // A cancelled entry keeps what was there.
+    if (st == TextKeyboard::Status::Canceled) return;
+    TextLabel* label = txtValues[static_cast<size_t>(SelectingSftp - kFirst)];
+    if (SelectingSftp == kPass) {
+        SftpPassword = kb.text();
+        kb.SetText("");  // the keyboard keeps no copy once the entry is taken
+        if (label) label->text = Masked(SftpPassword);
+    } else if (label) {
+        label->text = kb.text();
+    }
+}
+
+void SelectOnlineProcess::RunConnectionTest() {
+    Host& host = Host::Current();
+    auto value = [&](int row) {
+        TextLabel* l = txtValues[static_cast<size_t>(row - kFirst)];
+        return l ? l->text : std::string();
+    };
+    SftpServerSettings s;
+    s.ServerName = value(static_cast<int>(SFTP_SETTING::SERVER_NAME));
+    s.Address = value(static_cast<int>(SFTP_SETTING::ADDRESS));
+    s.Port = value(static_cast<int>(SFTP_SETTING::PORT));
+    s.UserName = value(static_cast<int>(SFTP_SETTING::USERNAME));
+    std::unique_ptr<SftpClient> client = host.CreateSftpClient();
+    Status result = Error{std::string(SftpServerSettings::CONNECT_FAILED)};
+    // The client's own deadlines bound how long this frame waits.
+    if (client)
+        result =
+            SftpServerSettings::ConnectionTest(*client, s, SftpPassword, LibsshSftp::DefaultKnownHostsFile(),
+                                               host.preferences(), host.credentials());
+    if (!result) {
+        host.dialogs().ShowOk(result.error(), "OK", [] {});
+        return;
+    }
+    ReadMusicList::OnlineMode = true;
+    ReadMusicList::SftpServerName = s.ServerName;
+    SftpPassword.clear();
+    FadeNow = true;
+    if (scrFade) scrFade->FadeStart(sceneMusic, 0);
+}
+
+void SelectOnlineProcess::Layout() {
+    if (objCursor)
+        objCursor->transform().SetLocalPosition(
+            {0, rowTopY - rowPitch * static_cast<float>(SelectingSftp - kFirst), 0});
+}
+
+}  // namespace korvex

@@ -1,0 +1,55 @@
+#pragma once
+// The online list: the server's name, address, port, user name and password, each typed on the
+// on-screen keyboard, and the connection test. Only a test that succeeded stores the settings
+// (the password in the credential storage alone) and goes on to song select in online mode; a
+// failed one shows why and stores nothing. The password is shown as one "●" per character.
+#include <array>
+#include <string>
+
+#include "platform/Component.h"
+#include "shell/SceneObject.h"
+
+namespace korvex {
+
+class Fade;
+class GameObject;
+class TextLabel;
+
+class SelectOnlineProcess : public Component {
+  public:
+    enum class SFTP_SETTING { SERVER_NAME = 1, ADDRESS, PORT, USERNAME, PASS, START, MAX };
+
+    static constexpr const char* MASK = "●";
+    static constexpr const char* TXT_EXPLANATORY = "サーバーの設定を入力して接続します。";
+
+    void Start() override;
+    void Update() override;
+
+    // One MASK per UTF-8 character of `text`.
+    static std::string Masked(const std::string& text);
+
+    int SelectingSftp = static_cast<int>(SFTP_SETTING::SERVER_NAME);
+    std::array<TextLabel*, 5> txtValues{};  // SERVER_NAME .. PASS
+    GameObject* objCursor = nullptr;
+    float rowTopY = 0;
+    float rowPitch = 1;
+    Fade* scrFade = nullptr;
+    SceneObject sceneMusic{"SelectMusic"};
+    SceneObject sceneMode{"SelectMode"};
+
+    bool FadeNow = false;
+    const std::string& password() const { return SftpPassword; }
+
+  private:
+    void Edit();
+    void FinishKeyboard();
+    void RunConnectionTest();
+    void Layout();
+    bool Released(int sensor) const;
+
+    std::string SftpPassword;  // what the player typed; never shown, never stored as a preference
+    bool keyboardOpen = false;
+    std::array<GameObject*, 8> sensors_{};
+};
+
+}  // namespace korvex
