@@ -1,5 +1,6 @@
 #include "online/SelectOnlineProcess.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "input/InputManager.h"
@@ -56,6 +57,10 @@ void SelectOnlineProcess::Update() {
     const Input& in = host.input();
     if (keyboardOpen) {
         FinishKeyboard();
+        return;
+    }
+    if (test_.valid()) {
+        if (test_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) FinishConnectionTest();
         return;
     }
     if (FadeNow || host.dialogs().isOpen()) return;
@@ -120,17 +125,30 @@ void SelectOnlineProcess::RunConnectionTest() {
     s.Address = value(static_cast<int>(SFTP_SETTING::ADDRESS));
     s.Port = value(static_cast<int>(SFTP_SETTING::PORT));
     s.UserName = value(static_cast<int>(SFTP_SETTING::USERNAME));
-    std::unique_ptr<SftpClient> client = host.CreateSftpClient();
-    Status result = Error{std::string(SftpServerSettings::CONNECT_FAILED)};
-    // The client's own deadlines bound how long this frame waits.
-    if (client)
+    std::shared_ptr<SftpClient> client = host.CreateSftpClient();
+    if (!client) {
+        host.dialogs().ShowOk(SftpServerSettings::CONNECT_FAILED, "OK", [] {});
+        return;
+    }
+    tested_ = s;
+    // The client's own deadlines bound how long the worker waits.
+    test_ = std::async(std::launch::async,
+                       [client, s, password = SftpPassword, hosts = LibsshSftp::DefaultKnownHostsFile()] {
+                           return SftpServerSettings::TryConnection(*client, s, password, hosts);
+                       });
+}
+
+void SelectOnlineProcess::FinishConnectionTest() {
+    Host& host = Host::Current();
+    Status result = test_.get();
+    if (result)
         result =
-            SftpServerSettings::ConnectionTest(*client, s, SftpPassword, LibsshSftp::DefaultKnownHostsFile(),
-                                               host.preferences(), host.credentials());
+            SftpServerSettings::StoreTested(tested_, SftpPassword, host.preferences(), host.credentials());
     if (!result) {
         host.dialogs().ShowOk(result.error(), "OK", [] {});
         return;
     }
+    const SftpServerSettings& s = tested_;
     ReadMusicList::OnlineMode = true;
     ReadMusicList::SftpServerName = s.ServerName;
     SftpPassword.clear();

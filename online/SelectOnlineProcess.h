@@ -4,9 +4,12 @@
 // (the password in the credential storage alone) and goes on to song select in online mode; a
 // failed one shows why and stores nothing. The password is shown as one "●" per character.
 #include <array>
+#include <future>
 #include <string>
 
+#include "online/SftpServerSettings.h"
 #include "platform/Component.h"
+#include "platform/Result.h"
 #include "shell/SceneObject.h"
 
 namespace korvex {
@@ -39,16 +42,23 @@ class SelectOnlineProcess : public Component {
 
     bool FadeNow = false;
     const std::string& password() const { return SftpPassword; }
+    // A connection test is running.
+    bool testing() const { return test_.valid(); }
 
   private:
     void Edit();
     void FinishKeyboard();
     void RunConnectionTest();
+    void FinishConnectionTest();
     void Layout();
     bool Released(int sensor) const;
 
     std::string SftpPassword;  // what the player typed; never shown, never stored as a preference
     bool keyboardOpen = false;
+    // The connection test runs on a worker with its own client, so the frame never waits on the
+    // network; the frame takes its answer and stores what worked.
+    std::future<Status> test_;
+    SftpServerSettings tested_;
     std::array<GameObject*, 8> sensors_{};
 };
 

@@ -63,6 +63,12 @@ Result<SftpSettings> SftpServerSettings::ClientSettings(Credentials& credentials
 Status SftpServerSettings::ConnectionTest(SftpClient& client, const SftpServerSettings& settings,
                                           const std::string& password, const std::string& knownHostsFile,
                                           Preferences& prefs, Credentials& credentials) {
+    if (Status tried = TryConnection(client, settings, password, knownHostsFile); !tried) return tried;
+    return StoreTested(settings, password, prefs, credentials);
+}
+
+Status SftpServerSettings::TryConnection(SftpClient& client, const SftpServerSettings& settings,
+                                         const std::string& password, const std::string& knownHostsFile) {
     // The name becomes a folder of the data folder.
     if (!Readmaidata::IsFileName(settings.ServerName))
         return Error{Failed("サーバー名は空にできません。「/」「\\」を含む名前や「.」「..」は使えません。")};
@@ -71,6 +77,11 @@ Status SftpServerSettings::ConnectionTest(SftpClient& client, const SftpServerSe
     Status connected = client.Connect(*clientSettings);
     client.Disconnect();
     if (!connected) return Error{Failed(connected.error())};
+    return Status::Ok();
+}
+
+Status SftpServerSettings::StoreTested(const SftpServerSettings& settings, const std::string& password,
+                                       Preferences& prefs, Credentials& credentials) {
     if (Status stored = credentials.Store(PASSWORD_KEY, password); !stored)
         return Error{Failed("パスワードを保存できません。")};
     settings.Store(prefs);

@@ -39,6 +39,12 @@ struct SftpServerSettings {
     static Status ConnectionTest(SftpClient& client, const SftpServerSettings& settings,
                                  const std::string& password, const std::string& knownHostsFile,
                                  Preferences& prefs, Credentials& credentials);
+    // The test in its two halves, so that the connection can run off the frame thread: connect and
+    // leave (touches nothing stored), then store what worked (on the thread that owns the stores).
+    static Status TryConnection(SftpClient& client, const SftpServerSettings& settings,
+                                const std::string& password, const std::string& knownHostsFile);
+    static Status StoreTested(const SftpServerSettings& settings, const std::string& password,
+                              Preferences& prefs, Credentials& credentials);
 };
 
 }  // namespace korvex

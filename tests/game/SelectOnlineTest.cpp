@@ -3,10 +3,13 @@
 // storage, a good test going on to song select in online mode, and a bad one storing nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/Define.h"
 #include "input/InputManager.h"
@@ -65,6 +68,15 @@ class SelectOnlineTest : public ::testing::Test {
 
     HeadlessHost& host() { return *host_; }
     std::string Active() { return host().scenes().activeScene().name(); }
+    // The connection test runs on a worker in real time while the host's clock runs fast: frames
+    // are stepped with short real pauses until `done`, for at most ten real seconds.
+    bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            host().RunFor(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
     void Press(KeyCode key) {
         const double t = host().hostTime();
         host().Key(t + 0.001, key, true);
@@ -113,6 +125,7 @@ TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredentia
     ASSERT_TRUE(host().RenderToPng(shots + "/select_online.png").ok());
 
     Press(KeyCode::Return);
+    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
     EXPECT_EQ(host().headlessDialogs().current(), nullptr);
     EXPECT_TRUE(ReadMusicList::OnlineMode);
     EXPECT_EQ(ReadMusicList::SftpServerName, "srv");
@@ -131,12 +144,27 @@ TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredentia
     EXPECT_TRUE(host().RunUntil([&] { return Active() == "SelectMusic"; }, 5));
 }
 
+TEST_F(SelectOnlineTest, AServerThatDoesNotAnswerNeverHoldsTheFrame) {
+    TypeAll("secret-pass");
+    server_->Freeze();
+    Press(KeyCode::Return);
+    ASSERT_TRUE(process().testing());
+    // Frames go on (the host's clock moves) while the test waits on the silent server.
+    const auto t0 = std::chrono::steady_clock::now();
+    const double h0 = host().hostTime();
+    host().RunFor(1.0);
+    EXPECT_NEAR(host().hostTime() - h0, 1.0, 1e-6);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
+    EXPECT_TRUE(process().testing());
+    server_->Thaw();
+    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
+}
+
 TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     TypeAll("bad-9Zq");
     EXPECT_EQ(process().txtValues[4]->text, "●●●●●●●");
     Press(KeyCode::Return);
-    host().RunFor(0.1);
-    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return host().headlessDialogs().current() != nullptr; }));
     EXPECT_EQ(host().headlessDialogs().current()->message.rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u);
     EXPECT_EQ(host().headlessDialogs().current()->message.find("bad-9Zq"), std::string::npos);
     EXPECT_FALSE(ReadMusicList::OnlineMode);
