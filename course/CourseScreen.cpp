@@ -7,14 +7,12 @@
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "input/InputManager.h"
-#include "input/KeyboardButtons.h"
 #include "input/SensorLayout.h"
 #include "library/DemoMusic.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
-#include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/ImageCanvas.h"
@@ -211,14 +209,7 @@ void CourseScreen::Build(Scene& scene) {
     GameObject* field = scene.CreateGameObject("Field");
     SensorLayout::Sets sensors = SensorLayout::Build(scene, field);
     SensorLayout::Apply(sensors, host.preferences());
-    GameObject* touch = scene.CreateGameObject("TouchInput", field);
-    for (int i = 0; i < InputManager::FINGER_MAX; ++i) {
-        GameObject* finger = scene.CreateGameObject("Finger" + std::to_string(i), touch);
-        finger->SetTag("Finger");
-        finger->AddComponent<CircleCollider2D>(InputManager::DEFAULT_RADIUS);
-    }
-    touch->AddComponent<InputManager>(InputManager::SCENE::COURSE_MODE);
-    touch->AddComponent<KeyboardButtons>();
+    InputManager::CreateTouch(scene, field, InputManager::SCENE::COURSE_MODE);
     // Button 1 (previous) lies under the panels; its sensor answers without a drawn button.
     RimButtonAt(scene, 3, "次へ", {0.45f, 0.8f, 1, 1});
     RimButtonAt(scene, 4, "決定", {1, 0.85f, 0.3f, 1});

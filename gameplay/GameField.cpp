@@ -5,8 +5,6 @@
 
 #include "core/Define.h"
 #include "gameplay/FieldArt.h"
-#include "input/KeyboardButtons.h"
-#include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
@@ -38,17 +36,7 @@ GameField::Parts GameField::Build(Scene& scene, int difficulty, InputManager::SC
 
     parts.sensors = SensorLayout::Build(scene, parts.root);
 
-    parts.touch = scene.CreateGameObject("TouchInput", parts.root);
-    for (int i = 0; i < InputManager::FINGER_MAX; ++i) {
-        GameObject* finger = scene.CreateGameObject("Finger" + std::to_string(i), parts.touch);
-        finger->SetTag("Finger");
-        finger->AddComponent<CircleCollider2D>(InputManager::DEFAULT_RADIUS);
-        auto* sr = finger->AddComponent<SpriteRenderer>(FieldArt::FingerDisc());
-        sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-        sr->size = {2 * InputManager::DEFAULT_RADIUS, 2 * InputManager::DEFAULT_RADIUS};
-    }
-    parts.touch->AddComponent<InputManager>(inputScene);
-    parts.touch->AddComponent<KeyboardButtons>();
+    parts.touch = InputManager::CreateTouch(scene, parts.root, inputScene, FieldArt::FingerDisc());
     return parts;
 }
 

@@ -3,15 +3,34 @@
 #include <algorithm>
 
 #include "core/ConfKey.h"
+#include "input/KeyboardButtons.h"
 #include "options/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
+#include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 
 namespace korvex {
+
+GameObject* InputManager::CreateTouch(Scene& scene, GameObject* parent, SCENE inputScene,
+                                      std::shared_ptr<Texture> disc) {
+    GameObject* touch = scene.CreateGameObject("TouchInput", parent);
+    for (int i = 0; i < FINGER_MAX; ++i) {
+        GameObject* finger = scene.CreateGameObject("Finger" + std::to_string(i), touch);
+        finger->SetTag("Finger");
+        finger->AddComponent<CircleCollider2D>(DEFAULT_RADIUS);
+        if (!disc) continue;
+        auto* sr = finger->AddComponent<SpriteRenderer>(disc);
+        sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+        sr->size = {2 * DEFAULT_RADIUS, 2 * DEFAULT_RADIUS};
+    }
+    touch->AddComponent<InputManager>(inputScene);
+    touch->AddComponent<KeyboardButtons>();
+    return touch;
+}
 
 Camera* InputManager::camera = nullptr;
 std::array<CircleCollider2D*, InputManager::FINGER_MAX> InputManager::colTouch{};

@@ -6,6 +6,7 @@
 //
 // Finger identifiers are slot numbers 0..9; a touch with another identifier is not looked at.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class CircleCollider2D;
 class Collider2D;
 class GameObject;
 struct Touch;
+
+class Scene;
+class Texture;
 
 class InputManager : public Component {
   public:
@@ -34,6 +38,12 @@ class InputManager : public Component {
 
     void Awake() override;
     void OnDestroy() override;
+
+    // A screen's touch input under `parent`: "TouchInput" with the FINGER_MAX finger circles
+    // (tagged "Finger") as children, each drawn as `disc` when one is given, this manager for
+    // `inputScene` and the keyboard's buttons. Returns the touch object.
+    static GameObject* CreateTouch(Scene& scene, GameObject* parent, SCENE inputScene,
+                                   std::shared_ptr<Texture> disc = nullptr);
 
     static bool OnTouch(const GameObject* sensor);
     static bool OnTouchLong(const GameObject* sensor);

@@ -5,12 +5,10 @@
 
 #include "core/Define.h"
 #include "input/InputManager.h"
-#include "input/KeyboardButtons.h"
 #include "input/SensorLayout.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Camera.h"
-#include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/ImageCanvas.h"
@@ -270,14 +268,7 @@ void ResultScreen::Build(Scene& scene) {
     GameObject* field = scene.CreateGameObject("Field");
     SensorLayout::Sets sensors = SensorLayout::Build(scene, field);
     SensorLayout::Apply(sensors, host.preferences());
-    GameObject* touch = scene.CreateGameObject("TouchInput", field);
-    for (int i = 0; i < InputManager::FINGER_MAX; ++i) {
-        GameObject* finger = scene.CreateGameObject("Finger" + std::to_string(i), touch);
-        finger->SetTag("Finger");
-        finger->AddComponent<CircleCollider2D>(InputManager::DEFAULT_RADIUS);
-    }
-    touch->AddComponent<InputManager>(InputManager::SCENE::RESULT);
-    touch->AddComponent<KeyboardButtons>();
+    InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
     Caption(scene, "5 / Enter: NEXT    4: RETRY", {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
