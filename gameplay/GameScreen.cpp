@@ -31,6 +31,7 @@
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
 #include "shell/CameraFocus.h"
+#include "shell/ScreenParts.h"
 
 namespace korvex {
 namespace {
@@ -52,14 +53,7 @@ AudioSource* Player(Scene& scene, const char* tag) {
     return o->AddComponent<AudioSource>();
 }
 
-std::shared_ptr<Texture> WhiteBox() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(8, 8, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
-}
+using ScreenParts::WhiteBox;
 
 std::shared_ptr<Texture> LevelPlate() {
     static std::weak_ptr<Texture> slot;

@@ -33,6 +33,7 @@
 #include "scoring/ResultScreen.h"
 #include "shell/CameraFocus.h"
 #include "shell/Fade.h"
+#include "shell/ScreenParts.h"
 #include "shell/TitleText.h"
 
 namespace korvex {
@@ -54,14 +55,7 @@ TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, Te
     return label;
 }
 
-std::shared_ptr<Texture> WhiteBox() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(8, 8, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
-}
+using ScreenParts::WhiteBox;
 
 // A rounded plate, white so that it takes the level colours.
 std::shared_ptr<Texture> Plate() {

@@ -23,6 +23,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
+#include "shell/ScreenParts.h"
 
 namespace korvex {
 namespace {
@@ -46,14 +47,7 @@ constexpr std::array<const char*, OptionCatalogue::CONFIG_MAX> kNames = {
 constexpr float kBarY = 7.55f;
 constexpr float kListScale = 0.6f;
 
-std::shared_ptr<Texture> WhiteBox() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(8, 8, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
-}
+using ScreenParts::WhiteBox;
 
 std::shared_ptr<Texture> Disc() {
     static std::weak_ptr<Texture> slot;
