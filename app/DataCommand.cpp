@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/Define.h"
-#include "online/SaveTransfer.h"
+#include "profile/SaveTransfer.h"
 #include "platform/desktop/SqlitePreferences.h"
 
 namespace korvex {

@@ -41,9 +41,9 @@
 #include "scoring/FileRecordStorage.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
-#include "scoring/ResultManager.h"
+#include "results/ResultManager.h"
 #include "scoring/ResultRank.h"
-#include "scoring/ResultScreen.h"
+#include "results/ResultScreen.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {

@@ -29,7 +29,7 @@
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
-#include "shell/Fade.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 

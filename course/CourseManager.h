@@ -12,7 +12,7 @@
 #include "course/ReadCourseList.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

@@ -21,8 +21,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "shell/Fade.h"
-#include "shell/ScreenParts.h"
+#include "ui/Fade.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

@@ -17,7 +17,7 @@
 #include "library/ReadMusicList.h"
 #include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"

@@ -14,7 +14,7 @@
 #include "gameplay/GameTimelineSink.h"
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 #include "state/PlaySettings.h"
 #include "state/PlayState.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/FieldScreen.h"
 
 #include "gameplay/FieldTester.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -10,8 +10,8 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
-#include "shell/CameraFocus.h"
-#include "shell/CheckFPS.h"
+#include "ui/CameraFocus.h"
+#include "ui/CheckFPS.h"
 
 namespace korvex {
 namespace {

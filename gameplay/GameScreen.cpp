@@ -6,13 +6,13 @@
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
-#include "gameplay/FieldArt.h"
-#include "gameplay/GameField.h"
+#include "ui/FieldArt.h"
+#include "ui/GameField.h"
 #include "gameplay/PauseProcess.h"
 #include "gameplay/PracticeManager.h"
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
-#include "library/FWSManager.h"
+#include "gameplay/FWSManager.h"
 #include "library/ReadMusicList.h"
 #include "notes/FireworkBurst.h"
 #include "platform/AudioClip.h"
@@ -30,8 +30,8 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
-#include "shell/CameraFocus.h"
-#include "shell/ScreenParts.h"
+#include "ui/CameraFocus.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 #include "state/PlayState.h"
 
 namespace korvex {

@@ -4,7 +4,7 @@
 
 #include "core/ConfKey.h"
 #include "input/KeyboardButtons.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/PolygonCollider2D.h"

@@ -30,7 +30,7 @@
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/ScoreManager.h"
-#include "shell/Fade.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 namespace {

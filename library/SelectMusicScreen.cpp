@@ -5,7 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "gameplay/GameScreen.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
@@ -13,7 +13,7 @@
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
 #include "online/OnlineRankingUpload.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -30,11 +30,11 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/ResultScreen.h"
-#include "shell/CameraFocus.h"
-#include "shell/Fade.h"
-#include "shell/ScreenParts.h"
-#include "shell/TitleText.h"
+#include "results/ResultScreen.h"
+#include "ui/CameraFocus.h"
+#include "ui/Fade.h"
+#include "ui/ScreenParts.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {

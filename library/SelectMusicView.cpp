@@ -12,7 +12,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "shell/TitleText.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/Preferences.h"
 #include "platform/Sftp.h"
 #include "scoring/RankingFile.h"
-#include "scoring/ResultManager.h"
+#include "results/ResultManager.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {

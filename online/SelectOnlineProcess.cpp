@@ -13,7 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
-#include "shell/Fade.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 namespace {

@@ -10,7 +10,7 @@
 #include "online/SftpServerSettings.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

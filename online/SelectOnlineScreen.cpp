@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/Define.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "online/SelectOnlineProcess.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -15,9 +15,9 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "shell/CameraFocus.h"
-#include "shell/Fade.h"
-#include "shell/ScreenParts.h"
+#include "ui/CameraFocus.h"
+#include "ui/Fade.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/OptionCatalogue.h"
 #include "input/SensorLayout.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Component.h"
 
 namespace korvex {

@@ -6,9 +6,9 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -23,7 +23,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "shell/ScreenParts.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/ScoreText.h"

@@ -8,7 +8,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "library/ReadMusicList.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
 

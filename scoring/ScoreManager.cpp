@@ -1,6 +1,6 @@
 #include "scoring/ScoreManager.h"
 
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -8,7 +8,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "scoring/JudgeDisplay.h"
-#include "shell/AudioVolume.h"
+#include "ui/AudioVolume.h"
 
 namespace korvex {
 

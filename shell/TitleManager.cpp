@@ -5,7 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
@@ -14,8 +14,8 @@
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
-#include "shell/Fade.h"
-#include "shell/TitleText.h"
+#include "ui/Fade.h"
+#include "ui/TitleText.h"
 
 #ifndef KORVEX_VERSION
 #define KORVEX_VERSION "0.0.0"

@@ -7,7 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Result.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

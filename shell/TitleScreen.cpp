@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "online/SelectModeScreen.h"
+#include "modeselect/SelectModeScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Camera.h"
@@ -15,10 +15,10 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "shell/CameraFocus.h"
-#include "shell/Fade.h"
+#include "ui/CameraFocus.h"
+#include "ui/Fade.h"
 #include "shell/TitleManager.h"
-#include "shell/TitleText.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {

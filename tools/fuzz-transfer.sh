@@ -17,13 +17,13 @@ if [ "$seconds" = coverage ]; then
   cov=$build/coverage
   mkdir -p "$cov"
   clang++ -std=c++20 -O1 -fprofile-instr-generate -fcoverage-mapping -I. -DKORVEX_ASSET_DIR='"assets"' \
-    core/*.cpp platform/Nrbf*.cpp platform/Files.cpp platform/MemoryPreferences.cpp online/SAVEDATA.cpp \
-    online/SaveTransfer.cpp tests/fuzz/fuzz_transfer.cpp tests/fuzz/FuzzDriver.cpp -o "$cov/fuzz_transfer_cov"
+    core/*.cpp platform/Nrbf*.cpp platform/Files.cpp platform/MemoryPreferences.cpp profile/SAVEDATA.cpp \
+    profile/SaveTransfer.cpp tests/fuzz/fuzz_transfer.cpp tests/fuzz/FuzzDriver.cpp -o "$cov/fuzz_transfer_cov"
   rm -f "$cov"/*.profraw
   LLVM_PROFILE_FILE="$cov/run.profraw" "$cov/fuzz_transfer_cov" tests/fuzz/corpus/transfer "$build/corpus-transfer"
   llvm-profdata merge -sparse "$cov/run.profraw" -o "$cov/run.profdata"
   llvm-cov report "$cov/fuzz_transfer_cov" -instr-profile="$cov/run.profdata" \
-    platform/Nrbf*.cpp online/SAVEDATA.cpp online/SaveTransfer.cpp
+    platform/Nrbf*.cpp profile/SAVEDATA.cpp profile/SaveTransfer.cpp
   exit 0
 fi
 

@@ -12,7 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/ResultManager.h"
+#include "results/ResultManager.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {

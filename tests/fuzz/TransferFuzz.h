@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "online/SAVEDATA.h"
-#include "online/SaveTransfer.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Nrbf.h"
 

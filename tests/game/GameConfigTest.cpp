@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/MemoryPreferences.h"
 
 namespace korvex {

@@ -3,9 +3,9 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "input/InputManager.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"

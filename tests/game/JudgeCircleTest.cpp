@@ -11,7 +11,7 @@
 #include "judging/JudgeArt.h"
 #include "judging/JudgeCircle.h"
 #include "judging/JudgeTimerProcess.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"

@@ -22,7 +22,7 @@
 #include "judging/NoteManager.h"
 #include "library/ReadMusicList.h"
 #include "notes/MoveTap.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "online/SAVEDATA.h"
-#include "online/SaveTransfer.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/desktop/SqlitePreferences.h"

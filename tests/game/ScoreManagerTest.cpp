@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"

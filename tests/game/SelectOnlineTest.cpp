@@ -14,7 +14,7 @@
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
-#include "online/SelectModeScreen.h"
+#include "modeselect/SelectModeScreen.h"
 #include "online/SelectOnlineProcess.h"
 #include "online/SelectOnlineScreen.h"
 #include "online/SftpServerSettings.h"

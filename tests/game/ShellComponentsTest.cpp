@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ConfKey.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/MemoryPreferences.h"
@@ -11,9 +11,9 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "shell/CameraFocus.h"
-#include "shell/CheckFPS.h"
-#include "shell/Fade.h"
+#include "ui/CameraFocus.h"
+#include "ui/CheckFPS.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/CheckFPS.h"
+#include "ui/CheckFPS.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "gameplay/FieldArt.h"
+#include "ui/FieldArt.h"
 
 #include <cmath>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/Define.h"
-#include "gameplay/FieldArt.h"
+#include "ui/FieldArt.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"

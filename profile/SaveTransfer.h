@@ -5,7 +5,7 @@
 // (missing, truncated, too large, not the record) leaves the stored preferences as they were.
 #include <string>
 
-#include "online/SAVEDATA.h"
+#include "profile/SAVEDATA.h"
 #include "platform/Preferences.h"
 
 namespace korvex {

@@ -1,4 +1,4 @@
-#include "online/SaveTransfer.h"
+#include "profile/SaveTransfer.h"
 
 #include <sys/stat.h>
 #if defined(__SSE__)

@@ -1,4 +1,4 @@
-#include "scoring/APFCProcess.h"
+#include "results/APFCProcess.h"
 
 #include <cmath>
 

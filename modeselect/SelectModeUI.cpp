@@ -1,4 +1,4 @@
-#include "online/SelectModeUI.h"
+#include "modeselect/SelectModeUI.h"
 
 #include "input/InputManager.h"
 #include "platform/GameObject.h"

@@ -1,4 +1,4 @@
-#include "scoring/ResultScreen.h"
+#include "results/ResultScreen.h"
 
 #include <memory>
 #include <string>
@@ -17,14 +17,14 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/APFCProcess.h"
-#include "scoring/ProfileManager.h"
-#include "scoring/RankXEffect.h"
-#include "scoring/ResultManager.h"
-#include "shell/AudioVolume.h"
-#include "shell/CameraFocus.h"
-#include "shell/Fade.h"
-#include "shell/ScreenParts.h"
+#include "results/APFCProcess.h"
+#include "profile/ProfileManager.h"
+#include "results/RankXEffect.h"
+#include "results/ResultManager.h"
+#include "ui/AudioVolume.h"
+#include "ui/CameraFocus.h"
+#include "ui/Fade.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

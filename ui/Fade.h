@@ -3,7 +3,7 @@
 // the opacity rises by 0.75 per second of fixed steps, and the next screen is loaded once the
 // sprite is fully black and at least WaitTime seconds have passed.
 #include "platform/Component.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

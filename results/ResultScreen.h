@@ -5,7 +5,7 @@
 // the finger circles, and the fade.
 #include <string_view>
 
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

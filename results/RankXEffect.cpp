@@ -1,4 +1,4 @@
-#include "scoring/RankXEffect.h"
+#include "results/RankXEffect.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/AudioVolume.h"
+#include "ui/AudioVolume.h"
 
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"

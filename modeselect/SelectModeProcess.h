@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

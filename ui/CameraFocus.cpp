@@ -1,9 +1,9 @@
-#include "shell/CameraFocus.h"
+#include "ui/CameraFocus.h"
 
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"

@@ -1,4 +1,4 @@
-#include "online/SAVEDATA.h"
+#include "profile/SAVEDATA.h"
 
 #include <cstring>
 #include <map>

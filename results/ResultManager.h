@@ -16,7 +16,7 @@
 #include "platform/Component.h"
 #include "scoring/RecordKeeper.h"
 #include "scoring/ScoreResults.h"
-#include "shell/SceneObject.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "shell/Fade.h"
+#include "ui/Fade.h"
 
 #include <cstdio>
 

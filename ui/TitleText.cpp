@@ -1,4 +1,4 @@
-#include "shell/TitleText.h"
+#include "ui/TitleText.h"
 
 #include "platform/GameObject.h"
 #include "platform/Host.h"

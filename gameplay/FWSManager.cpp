@@ -1,4 +1,4 @@
-#include "library/FWSManager.h"
+#include "gameplay/FWSManager.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/ScreenParts.h"
+#include "ui/ScreenParts.h"
 
 #include "platform/GameObject.h"
 #include "platform/ImageCanvas.h"

@@ -1,14 +1,14 @@
-#include "online/SelectModeScreen.h"
+#include "modeselect/SelectModeScreen.h"
 
 #include <memory>
 #include <string>
 
 #include "core/Define.h"
 #include "course/CourseScreen.h"
-#include "gameplay/GameField.h"
+#include "ui/GameField.h"
 #include "library/SelectMusicScreen.h"
-#include "online/SelectModeProcess.h"
-#include "online/SelectModeUI.h"
+#include "modeselect/SelectModeProcess.h"
+#include "modeselect/SelectModeUI.h"
 #include "online/SelectOnlineScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -21,9 +21,9 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/ProfileManager.h"
-#include "shell/CameraFocus.h"
-#include "shell/Fade.h"
+#include "profile/ProfileManager.h"
+#include "ui/CameraFocus.h"
+#include "ui/Fade.h"
 #include "shell/TitleScreen.h"
 
 namespace korvex {

@@ -1,4 +1,4 @@
-#include "scoring/ResultManager.h"
+#include "results/ResultManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "course/CourseManager.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
-#include "options/GameConfig.h"
+#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -23,12 +23,12 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "scoring/FileRecordStorage.h"
-#include "scoring/ProfileManager.h"
+#include "profile/ProfileManager.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
-#include "shell/AudioVolume.h"
-#include "shell/Fade.h"
+#include "ui/AudioVolume.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 

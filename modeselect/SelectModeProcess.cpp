@@ -1,4 +1,4 @@
-#include "online/SelectModeProcess.h"
+#include "modeselect/SelectModeProcess.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "course/CourseManager.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
-#include "online/SaveTransfer.h"
+#include "profile/SaveTransfer.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -18,8 +18,8 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "scoring/PlayerProfile.h"
-#include "scoring/ProfileManager.h"
-#include "shell/Fade.h"
+#include "profile/ProfileManager.h"
+#include "ui/Fade.h"
 
 namespace korvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "scoring/ProfileManager.h"
+#include "profile/ProfileManager.h"
 
 #include "core/Define.h"
 #include "platform/Files.h"
