@@ -80,7 +80,9 @@ TEST_F(MirrorServerTest, MirrorsTheTreeChartsAndRankingsButNotMediaOrHiddenEntri
     Put("Pack/.work/maidata.txt", "hidden folder");
     Put("Pack/曲/maidata.txt", "&title=曲");
     Put("SongB/maidata.txt", "&title=B");
-    Put("SongB/old_maidata.txt.bak", "kept: the name holds maidata.txt");
+    Put("SongB/old_maidata.txt.bak", "not kept: only the exact names count");
+    Put("SongB/maidata.txt.orig", "not kept either");
+    Put("SongB/ranking.txt~", "nor this");
     Put(".git/maidata.txt", "hidden");
     Put("readme.txt", "ignored");
     Connect();
@@ -93,11 +95,11 @@ TEST_F(MirrorServerTest, MirrorsTheTreeChartsAndRankingsButNotMediaOrHiddenEntri
     EXPECT_EQ(Tree(*root),
               (std::set<std::string>{"Pack/", "Pack/SongA/", "Pack/SongA/maidata.txt",
                                      "Pack/SongA/ranking.txt", "Pack/曲/", "Pack/曲/maidata.txt", "SongB/",
-                                     "SongB/maidata.txt", "SongB/old_maidata.txt.bak"}));
+                                     "SongB/maidata.txt"}));
     EXPECT_EQ(Read(*root + "/Pack/SongA/ranking.txt"), "ranking A");
     EXPECT_EQ(Read(*root + "/Pack/曲/maidata.txt"), "&title=曲");
     EXPECT_EQ(mirror.folders(), 4);
-    EXPECT_EQ(mirror.files(), 5);
+    EXPECT_EQ(mirror.files(), 4);
     EXPECT_TRUE(mirror.skipped().empty());
 
     // A second sync (the browser's reload) replaces the charts with the server's new ones.
