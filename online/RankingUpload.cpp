@@ -22,7 +22,7 @@ constexpr const char* SERVER_COPY = ".ranking.txt.server";
 // before its new one takes the name.
 Result<RankingFile::Grid> FetchServer(SftpClient& client, const std::string& remote, const std::string& scratch) {
     for (int look = 0;; ++look) {
-        Status got = client.DownloadFile(remote, scratch, SftpMirror::MAX_FILE_BYTES);
+        Status got = client.DownloadFile(remote, scratch, SftpMirror::MAX_RANKING_BYTES);
         if (got) break;
         if (client.lastFailure() != SftpFailure::NotFound) return Error{got.error()};
         if (look == 2) return RankingFile::Blank();

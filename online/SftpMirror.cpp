@@ -76,22 +76,22 @@ Status SftpMirror::SyncFolder(const std::string& remote, const std::string& loca
             ++folders_;
             if (Status s = SyncFolder(remotePath, localPath, depth + 1); !s) return s;
         } else if (IsMirroredFile(e.name)) {
-            Status s = client_.DownloadFile(remotePath, localPath, MAX_FILE_BYTES);
+            Status s = client_.DownloadFile(remotePath, localPath, LimitFor(e.name));
             if (s) {
                 ++files_;
                 continue;
             }
-            if (Status skipped = SkipFile(remotePath, s); !skipped) return skipped;
+            if (Status skipped = SkipFile(remotePath, LimitFor(e.name), s); !skipped) return skipped;
         }
     }
     return Status::Ok();
 }
 
-Status SftpMirror::SkipFile(const std::string& remotePath, const Status& failed) {
+Status SftpMirror::SkipFile(const std::string& remotePath, std::uint64_t limit, const Status& failed) {
     switch (client_.lastFailure()) {
         case SftpFailure::TooLarge:
-            Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " +
-                 std::to_string(MAX_FILE_BYTES) + " bytes");
+            Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " + std::to_string(limit) +
+                 " bytes");
             return Status::Ok();
         case SftpFailure::NotFound:
         case SftpFailure::PermissionDenied:

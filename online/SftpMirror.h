@@ -28,6 +28,11 @@ class SftpMirror {
     static constexpr int MAX_DEPTH = 8;
     static constexpr int MAX_FOLDERS = 20000;
     static constexpr std::uint64_t MAX_FILE_BYTES = 16u * 1024 * 1024;
+    // A ranking is 84 short lines: anything near this is not one.
+    static constexpr std::uint64_t MAX_RANKING_BYTES = 1024u * 1024;
+    static std::uint64_t LimitFor(const std::string& name) {
+        return name == "ranking.txt" ? MAX_RANKING_BYTES : MAX_FILE_BYTES;
+    }
     // Stalled transfers skipped in one sync before it gives up on the server.
     static constexpr int MAX_LOST_FILES = 3;
 
@@ -62,7 +67,7 @@ class SftpMirror {
     Status SyncFolder(const std::string& remote, const std::string& local, int depth);
     void Skip(std::string message);
     // After a failed download: ok when the file is skipped and the sync goes on.
-    Status SkipFile(const std::string& remotePath, const Status& failed);
+    Status SkipFile(const std::string& remotePath, std::uint64_t limit, const Status& failed);
 
     SftpClient& client_;
     std::string root_;
