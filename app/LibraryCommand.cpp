@@ -175,7 +175,6 @@ void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maida
     std::printf("%s\n", j.out.c_str());
 }
 
-
 void PrintText(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs, int d) {
     std::printf("folders:\n");
     for (size_t c = 0; c < list.pFolderList.size(); ++c) {

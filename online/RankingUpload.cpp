@@ -20,7 +20,8 @@ constexpr const char* SERVER_COPY = ".ranking.txt.server";
 // The server's ranking, read exactly. An absent file is blank, but only once it stays absent
 // for a moment: on a server without the overwriting rename, an upload deletes the old file just
 // before its new one takes the name.
-Result<RankingFile::Grid> FetchServer(SftpClient& client, const std::string& remote, const std::string& scratch) {
+Result<RankingFile::Grid> FetchServer(SftpClient& client, const std::string& remote,
+                                      const std::string& scratch) {
     for (int look = 0;; ++look) {
         Status got = client.DownloadFile(remote, scratch, SftpMirror::MAX_RANKING_BYTES);
         if (got) break;
@@ -101,8 +102,8 @@ Status RankingUpload::Run(SftpClient& client, const SftpSettings& settings, cons
             // Uploads that read the file before this rename end within the pause; their file
             // is then the one read back.
             const auto cycle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(std::clamp<long long>(2 * cycle.count(), SETTLE_MS, MAX_SETTLE_MS)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                std::clamp<long long>(2 * cycle.count(), SETTLE_MS, MAX_SETTLE_MS)));
         }
         start = Clock::now();
         server = FetchServer(client, remote, scratch);

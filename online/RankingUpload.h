@@ -26,7 +26,8 @@ class RankingUpload {
     static constexpr const char* UPLOAD_FAILED =
         "ランキングをサーバーに送信できませんでした。この端末のランキングは更新されています。";
     // The second line of UPLOAD_FAILED when the server's file was left alone.
-    static constexpr const char* SERVER_UNREADABLE = "サーバーのランキングが読み込めないため、送信しませんでした。";
+    static constexpr const char* SERVER_UNREADABLE =
+        "サーバーのランキングが読み込めないため、送信しませんでした。";
     // Sent, but the check afterwards could not find the result on the server (other players kept
     // replacing the file, or the check itself failed).
     static constexpr const char* NOT_CONFIRMED =
@@ -40,10 +41,10 @@ class RankingUpload {
     // `fileName` is the song's path relative to the mirror root (ReadMusicList::FileName: the
     // song folder, or its containing folder, "/" and the song folder). An error (the dialog's
     // message: UPLOAD_FAILED or NOT_CONFIRMED, then the reason) when nothing reached the server or
-    // the result could not be confirmed there. The mirror's ranking always ends with the player's result: merged
-    // into the server's file when that could be read, into the mirror's own copy otherwise.
-    // A play that changes nothing in the server's file sends nothing. `log` gets every text just
-    // before it is written to the mirror (and sent).
+    // the result could not be confirmed there. The mirror's ranking always ends with the player's
+    // result: merged into the server's file when that could be read, into the mirror's own copy
+    // otherwise. A play that changes nothing in the server's file sends nothing. `log` gets every
+    // text just before it is written to the mirror (and sent).
     static Status Run(SftpClient& client, const SftpSettings& settings, const std::string& mirrorRoot,
                       const std::string& fileName, const RankingFile::Play& play,
                       const RankingFile::Log& log = RankingFile::LogToStderr);

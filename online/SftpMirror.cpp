@@ -90,8 +90,8 @@ Status SftpMirror::SyncFolder(const std::string& remote, const std::string& loca
 Status SftpMirror::SkipFile(const std::string& remotePath, std::uint64_t limit, const Status& failed) {
     switch (client_.lastFailure()) {
         case SftpFailure::TooLarge:
-            Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " + std::to_string(limit) +
-                 " bytes");
+            Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " +
+                 std::to_string(limit) + " bytes");
             return Status::Ok();
         case SftpFailure::NotFound:
         case SftpFailure::PermissionDenied:

@@ -1,7 +1,7 @@
 #pragma once
 // The local mirror of an SFTP server's songs: the folder tree, every chart and shared ranking
-// (files named exactly "maidata.txt" and "ranking.txt"), under <data folder>/sftp/<server name>/, with a server folder
-// at mirror root + its path on the server.
+// (files named exactly "maidata.txt" and "ranking.txt"), under <data folder>/sftp/<server name>/,
+// with a server folder at mirror root + its path on the server.
 //
 // The server's listing is outside input. An entry whose name could leave the folder it is listed
 // in ("", ".", "..", a "/" or "\" or NUL inside) is skipped with a message and never used in a

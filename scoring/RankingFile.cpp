@@ -116,7 +116,8 @@ Result<RankingFile::Grid> RankingFile::ParseExact(std::string_view text) {
     const auto lines = Lines(text);
     if (lines.empty()) return Blank();
     if (lines.size() != static_cast<size_t>(LINES))
-        return Error{"the ranking has " + std::to_string(lines.size()) + " lines, not " + std::to_string(LINES)};
+        return Error{"the ranking has " + std::to_string(lines.size()) + " lines, not " +
+                     std::to_string(LINES)};
     Grid g = Blank();
     size_t n = 0;
     for (int p = 0; p < PLACES; ++p)

@@ -124,7 +124,8 @@ TEST_F(PrefsCommandTest, TheSelectionPracticeOffsetAndServerKeysKeepTheirTypes) 
     }
     ProgramRun list = Prefs("list", false);
     for (const Case& c : cases)
-        EXPECT_NE(list.out.find(std::string(c.key) + "\t" + c.type + "\t" + c.shown + "\n"), std::string::npos)
+        EXPECT_NE(list.out.find(std::string(c.key) + "\t" + c.type + "\t" + c.shown + "\n"),
+                  std::string::npos)
             << c.key << "\n"
             << list.out;
     EXPECT_EQ(Prefs("set Practice_StartTime 1.5").code, 1) << "a whole number of seconds";

@@ -199,7 +199,8 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     const std::string sent = server_root_ + "/Pack/Alpha/ranking.txt";
     std::string later = *Files::ReadText(sent);
     const std::string third = "3_userid1=id-third\r\n3_username1=Third\r\n3_score1=870000";
-    later.replace(later.find(third), third.size(), "3_userid1=id-late\r\n3_username1=Late\r\n3_score1=900000");
+    later.replace(later.find(third), third.size(),
+                  "3_userid1=id-late\r\n3_username1=Late\r\n3_score1=900000");
     ASSERT_TRUE(Files::WriteText(sent, later));
     // The start waits for the preview to have loaded the downloaded audio.
     ASSERT_TRUE(Until([&] {

@@ -131,7 +131,8 @@ TEST_F(RankingUploadTest, AnotherPlayersUploadSinceTheSyncSurvives) {
     // Ren plays and uploads after my sync; my mirror still holds the file without Ren.
     const std::string theirs = Mirror("ren");
     LibsshSftp client;
-    ASSERT_TRUE(RankingUpload::Run(client, settings_, theirs, "Pack/SongA", PlayOf("ren", "Ren", 920), nullptr));
+    ASSERT_TRUE(
+        RankingUpload::Run(client, settings_, theirs, "Pack/SongA", PlayOf("ren", "Ren", 920), nullptr));
 
     Status s = RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("me", "Mio", 950), nullptr);
     ASSERT_TRUE(s) << s.error();
@@ -142,7 +143,8 @@ TEST_F(RankingUploadTest, AnotherPlayersUploadSinceTheSyncSurvives) {
 
     // A play that changes nothing on the server sends nothing, and the mirror still catches up.
     const std::string late = Mirror("late");
-    ASSERT_TRUE(RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("kai", "Kai", 990), nullptr));
+    ASSERT_TRUE(
+        RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("kai", "Kai", 990), nullptr));
     const std::string before = ServerRanking();
     std::vector<std::string> logged;
     s = RankingUpload::Run(client, settings_, late, "Pack/SongA", PlayOf("me", "Mio", 10),
@@ -166,8 +168,8 @@ TEST_F(RankingUploadTest, AServerRankingThatDoesNotReadIsLeftAloneAndThePlayerTo
     } cases[] = {
         {"over the sync's size limit", std::string(SftpMirror::MAX_RANKING_BYTES + 1, 'x')},
         {"a misspelt key", replaced("1_score5=", "1_scor5=")},
-        {"lines in another order", replaced("1_userid5=player-a\r\n1_username5=Aoi",
-                                            "1_username5=Aoi\r\n1_userid5=player-a")},
+        {"lines in another order",
+         replaced("1_userid5=player-a\r\n1_username5=Aoi", "1_username5=Aoi\r\n1_userid5=player-a")},
         {"cut short", good.substr(0, good.size() / 2)},
     };
     int n = 0;
@@ -176,10 +178,12 @@ TEST_F(RankingUploadTest, AServerRankingThatDoesNotReadIsLeftAloneAndThePlayerTo
         ASSERT_TRUE(Files::WriteText(scratch_ / "server/Pack/SongA/ranking.txt", c.text));
         const std::string mine = Mirror("me" + std::to_string(n++));
         LibsshSftp client;
-        Status s = RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("me", "Mio", 950), nullptr);
+        Status s =
+            RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("me", "Mio", 950), nullptr);
         ASSERT_FALSE(s);
         EXPECT_EQ(s.error().rfind(std::string(RankingUpload::UPLOAD_FAILED) + "\n" +
-                                      RankingUpload::SERVER_UNREADABLE + "\n", 0),
+                                      RankingUpload::SERVER_UNREADABLE + "\n",
+                                  0),
                   0u)
             << s.error();
         EXPECT_TRUE(ServerRanking() == c.text) << "the server's file is untouched";
@@ -211,7 +215,8 @@ TEST_F(RankingUploadTest, TwoPlayersUploadingAtOnceKeepBothEntries) {
                                                 PlayOf(id, id == "one" ? "One" : "Two", 950.0f - 20 * k, d),
                                                 [&](const std::string&) {
                                                     ++sends;
-                                                    if (std::exchange(first, false)) fetched.arrive_and_wait();
+                                                    if (std::exchange(first, false))
+                                                        fetched.arrive_and_wait();
                                                 });
             });
         }

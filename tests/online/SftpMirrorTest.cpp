@@ -93,10 +93,9 @@ TEST_F(MirrorServerTest, MirrorsTheTreeChartsAndRankingsButNotMediaOrHiddenEntri
     Status s = mirror.Sync();
     ASSERT_TRUE(s) << s.error();
 
-    EXPECT_EQ(Tree(*root),
-              (std::set<std::string>{"Pack/", "Pack/SongA/", "Pack/SongA/maidata.txt",
-                                     "Pack/SongA/ranking.txt", "Pack/曲/", "Pack/曲/maidata.txt", "SongB/",
-                                     "SongB/maidata.txt"}));
+    EXPECT_EQ(Tree(*root), (std::set<std::string>{"Pack/", "Pack/SongA/", "Pack/SongA/maidata.txt",
+                                                  "Pack/SongA/ranking.txt", "Pack/曲/", "Pack/曲/maidata.txt",
+                                                  "SongB/", "SongB/maidata.txt"}));
     EXPECT_EQ(Read(*root + "/Pack/SongA/ranking.txt"), "ranking A");
     EXPECT_EQ(Read(*root + "/Pack/曲/maidata.txt"), "&title=曲");
     EXPECT_EQ(mirror.folders(), 4);
