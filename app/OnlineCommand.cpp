@@ -21,6 +21,7 @@
 #include "platform/LibsshSftp.h"
 #include "platform/desktop/SecretCredentials.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "scoring/RankingFile.h"
 
 namespace korvex {
 namespace {
@@ -234,6 +235,8 @@ int Media(const Arguments& a) {
     where.FolderPath = Define::FolderPath();
     where.OnlineMode = true;
     where.SftpServerName = stored.ServerName;
+    // As the browser's chart read: the song's ranking is read too (a missing one made blank).
+    where.ReadRanking = [](const std::string& path) { (void)RankingFile().ReadRanking(path); };
     if (!chart.ReadFile(*a.song, where))
         return Refuse(a.json, "この曲の譜面がサーバーにありません。\n" + *a.song);
     SongMedia song;

@@ -6,10 +6,10 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 namespace {
@@ -116,8 +116,8 @@ Result<RankingFile::Grid> RankingFile::ParseExact(std::string_view text) {
     const auto lines = Lines(text);
     if (lines.empty()) return Blank();
     if (lines.size() != static_cast<size_t>(LINES))
-        return Error{"the ranking has " + std::to_string(lines.size()) + " lines, not " +
-                     std::to_string(LINES)};
+        return Error{"the ranking has " + std::to_string(lines.size()) +
+                     (lines.size() == 1 ? " line" : " lines") + ", not " + std::to_string(LINES)};
     Grid g = Blank();
     size_t n = 0;
     for (int p = 0; p < PLACES; ++p)
