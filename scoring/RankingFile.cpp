@@ -6,10 +6,10 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
+#include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/ScoreText.h"
-#include "state/GameConfig.h"
 
 namespace korvex {
 namespace {
