@@ -33,11 +33,11 @@ std::string Life(int life) {
 
 }  // namespace
 
-void ScoreHud::Start(int bgInfo) {
+void ScoreHud::Start(const ScoreKeeper& k, int bgInfo) {
     ++revision_;
     BgInfo = bgInfo;
     anim_ = {};
-    const ScoreResults& r = k_.results();
+    const ScoreResults& r = k.results();
     centre_ = {};
     centre_.shown = true;
     failed_ = {};
@@ -55,16 +55,16 @@ void ScoreHud::Start(int bgInfo) {
     set(SCOREINFO::GREAT, "GR:0");
     set(SCOREINFO::GOOD, "GD:0");
     set(SCOREINFO::MISS, "MS:0");
-    set(SCOREINFO::ADR, k_.CriticalMode ? "ADR: 0.00%" : "ADR: --.--%");
-    set(SCOREINFO::ADS, k_.CriticalMode ? "ADS: 0" : "ADS: -");
+    set(SCOREINFO::ADR, k.CriticalMode ? "ADR: 0.00%" : "ADR: --.--%");
+    set(SCOREINFO::ADS, k.CriticalMode ? "ADS: 0" : "ADS: -");
     set(SCOREINFO::FAST, "F: 0");
     set(SCOREINFO::LATE, "L: 0");
 
-    if (k_.LifeMode) {
+    if (k.LifeMode) {
         centre_.text = Life(r.Life);
         centre_.color = RED;
     } else {
-        StartCentreDisplay();
+        StartCentreDisplay(k);
     }
 
     apfc_ = {};
@@ -72,8 +72,8 @@ void ScoreHud::Start(int bgInfo) {
     apfc_.shown = false;
 }
 
-void ScoreHud::StartCentreDisplay() {
-    const ScoreResults& r = k_.results();
+void ScoreHud::StartCentreDisplay(const ScoreKeeper& k) {
+    const ScoreResults& r = k.results();
     const float theo = r.TheoreticalScore;
     const float max = r.MaxScore;
     auto show = [&](std::string text, Color c) {
@@ -133,17 +133,17 @@ void ScoreHud::StartCentreDisplay() {
     }
 }
 
-void ScoreHud::Show(const ScoreKeeper::Judged& judged) {
+void ScoreHud::Show(const ScoreKeeper& k, const ScoreKeeper::Judged& judged) {
     if (!judged.counted) return;
     ++revision_;
-    UpdateLabels(judged);
+    UpdateLabels(k, judged);
 
-    if (k_.LifeMode) {
+    if (k.LifeMode) {
         // A judgement during the count of a life change shows the life it left, not the count's end.
         anim_.active = false;
         centre_.text = judged.life < 1 ? "" : Life(judged.life);
     } else {
-        UpdateCentreDisplay(judged.judgement);
+        UpdateCentreDisplay(k, judged.judgement);
     }
     if (judged.failed) failed_.shown = true;
     if (judged.retry) {
@@ -164,8 +164,8 @@ void ScoreHud::Show(const ScoreKeeper::Judged& judged) {
     }
 }
 
-void ScoreHud::UpdateLabels(const ScoreKeeper::Judged& judged) {
-    const ScoreResults& r = k_.results();
+void ScoreHud::UpdateLabels(const ScoreKeeper& k, const ScoreKeeper::Judged& judged) {
+    const ScoreResults& r = k.results();
     const float A = r.fAchivement;
     achieve_.text = "Acv: " + Percent2(A);
     if (A >= 97)
@@ -175,14 +175,14 @@ void ScoreHud::UpdateLabels(const ScoreKeeper::Judged& judged) {
 
     auto set = [&](SCOREINFO i, std::string text) { scoreInfo_[static_cast<int>(i)].text = std::move(text); };
     auto count = [&](G grade) { return std::to_string(judged.counts[static_cast<int>(grade)]); };
-    set(SCOREINFO::SCORE, "Score: " + ScoreText::Grouped(k_.fScore));
-    set(SCOREINFO::LOSTSCORE, "Lost: " + ScoreText::Grouped(-k_.LostScore));
+    set(SCOREINFO::SCORE, "Score: " + ScoreText::Grouped(k.fScore));
+    set(SCOREINFO::LOSTSCORE, "Lost: " + ScoreText::Grouped(-k.LostScore));
     set(SCOREINFO::CPERFECT, "CP:" + count(G::CRITICAL_PERFECT));
     set(SCOREINFO::PERFECT, "PF:" + count(G::PERFECT));
     set(SCOREINFO::GREAT, "GR:" + count(G::GREAT));
     set(SCOREINFO::GOOD, "GD:" + count(G::GOOD));
     set(SCOREINFO::MISS, "MS:" + count(G::MISS));
-    if (k_.CriticalMode) {
+    if (k.CriticalMode) {
         set(SCOREINFO::ADR, "ADR: " + Percent2(r.ADRate));
         set(SCOREINFO::ADS, "ADS: " + ScoreText::Grouped(-r.LostADS));
     }
@@ -190,13 +190,13 @@ void ScoreHud::UpdateLabels(const ScoreKeeper::Judged& judged) {
     set(SCOREINFO::LATE, "L: " + std::to_string(r.LateCnt));
 }
 
-void ScoreHud::UpdateCentreDisplay(const Judgement& judgement) {
-    const ScoreResults& r = k_.results();
+void ScoreHud::UpdateCentreDisplay(const ScoreKeeper& k, const Judgement& judgement) {
+    const ScoreResults& r = k.results();
     const float theo = r.TheoreticalScore;
-    const float LostScore = k_.LostScore;
+    const float LostScore = k.LostScore;
     switch (BgInfo) {
         case 1:
-            centre_.text = k_.nCombo < 2 ? "" : "COMBO\n" + ScoreText::Grouped(k_.nCombo);
+            centre_.text = k.nCombo < 2 ? "" : "COMBO\n" + ScoreText::Grouped(k.nCombo);
             break;
         case 2:
         case 3: {
@@ -213,7 +213,7 @@ void ScoreHud::UpdateCentreDisplay(const Judgement& judgement) {
             break;
         }
         case 4:
-            centre_.text = "SCORE\n" + ScoreText::Grouped(k_.fScore);
+            centre_.text = "SCORE\n" + ScoreText::Grouped(k.fScore);
             break;
         case 5:
             centre_.text = "SCORE\n" + ScoreText::Grouped(theo - LostScore);
@@ -265,15 +265,15 @@ void ScoreHud::UpdateCentreDisplay(const Judgement& judgement) {
     }
 }
 
-void ScoreHud::FixedStep(const std::optional<ScoreKeeper::LifeChange>& change) {
-    const ScoreResults& r = k_.results();
+void ScoreHud::FixedStep(const ScoreKeeper& k, const std::optional<ScoreKeeper::LifeChange>& change) {
+    const ScoreResults& r = k.results();
     if (r.isFailed || r.isRetry) {
         ++revision_;
-        failed_.color = WithAlpha(Color{}, k_.alpha);
-        maskAlpha_ = std::clamp(k_.alpha, 0.0f, 1.0f);
-    } else if (k_.AllPerfect || k_.FullCombo) {
+        failed_.color = WithAlpha(Color{}, k.alpha);
+        maskAlpha_ = std::clamp(k.alpha, 0.0f, 1.0f);
+    } else if (k.AllPerfect || k.FullCombo) {
         ++revision_;
-        apfc_.color = k_.AllPerfect ? WithAlpha(Color{1, 1, 0, 1}, k_.alpha) : WithAlpha(Color{0, 0, 1, 1}, k_.alpha);
+        apfc_.color = k.AllPerfect ? WithAlpha(Color{1, 1, 0, 1}, k.alpha) : WithAlpha(Color{0, 0, 1, 1}, k.alpha);
     }
     if (change) CountLife(*change);
 }

@@ -39,14 +39,14 @@ class ScoreHud {
         bool shown = true;
     };
 
-    explicit ScoreHud(const ScoreKeeper& keeper) : k_(keeper) {}
+    // Each call reads the rules' state and results as `keeper` holds them after the event.
 
     // The labels of a fresh play, after the keeper's SetInit; `BgInfo` is conf_BgInfo.
-    void Start(int BgInfo);
+    void Start(const ScoreKeeper& keeper, int BgInfo);
     // After each judgement the keeper counted.
-    void Show(const ScoreKeeper::Judged& judged);
+    void Show(const ScoreKeeper& keeper, const ScoreKeeper::Judged& judged);
     // After each fixed step of the keeper: the productions' fade, and the count of a life change.
-    void FixedStep(const std::optional<ScoreKeeper::LifeChange>& change);
+    void FixedStep(const ScoreKeeper& keeper, const std::optional<ScoreKeeper::LifeChange>& change);
     // Counts the centre label from the life before a change to the life after it.
     void CountLife(const ScoreKeeper::LifeChange& change);
     // Each frame: advances the life count.
@@ -68,9 +68,9 @@ class ScoreHud {
     float BorderScore = 0;  // the allowance of centre modes 14..17
 
   private:
-    void StartCentreDisplay();
-    void UpdateCentreDisplay(const Judgement& judgement);
-    void UpdateLabels(const ScoreKeeper::Judged& judged);
+    void StartCentreDisplay(const ScoreKeeper& k);
+    void UpdateCentreDisplay(const ScoreKeeper& k, const Judgement& judgement);
+    void UpdateLabels(const ScoreKeeper& k, const ScoreKeeper::Judged& judged);
 
     struct Animation {
         bool active = false;
@@ -80,7 +80,6 @@ class ScoreHud {
         float elapsed = 0;
     };
 
-    const ScoreKeeper& k_;
     std::array<LabelState, SCOREINFO_MAX> scoreInfo_{};
     LabelState achieve_;
     LabelState centre_;

@@ -68,7 +68,7 @@ void ScoreManager::SetInit() {
         GameConfig::Set(Host::Current().preferences(), ConfKeys::conf_PerfectRecover, 0);
     }
     keeper_.SetInit(setup);
-    hud_.Start(options[ConfKeys::conf_BgInfo]);
+    hud_.Start(keeper_, options[ConfKeys::conf_BgInfo]);
 
     DamageSE = nullptr;
     if (keeper_.LifeMode) {
@@ -82,7 +82,7 @@ void ScoreManager::SetInit() {
 void ScoreManager::AddScore(const Judgement& judgement) {
     const ScoreKeeper::Judged judged = keeper_.AddScore(judgement);
     if (!judged.counted) return;
-    hud_.Show(judged);
+    hud_.Show(keeper_, judged);
     Apply(judged);
     ApplyLabels();
 }
@@ -137,7 +137,7 @@ void ScoreManager::ApplyLabels() {
 
 void ScoreManager::FixedUpdate() {
     const float songTime = songClock ? songClock() : 0.0f;
-    hud_.FixedStep(keeper_.FixedStep(Host::Current().time().deltaTime, songTime));
+    hud_.FixedStep(keeper_, keeper_.FixedStep(Host::Current().time().deltaTime, songTime));
     ApplyLabels();
 }
 

@@ -127,7 +127,7 @@ class ScoreManager : public Component, public JudgementSink {
     void Apply(const ScoreKeeper::Judged& judged);
 
     ScoreKeeper keeper_{Results};
-    ScoreHud hud_{keeper_};
+    ScoreHud hud_;
     std::uint64_t appliedRevision_ = 0;
 };
 

@@ -60,21 +60,21 @@ class ScoreHudTest : public ::testing::Test {
   protected:
     ScoreKeeper::Judged Add(const Judgement& j) {
         const auto out = keeper.AddScore(j);
-        hud.Show(out);
+        hud.Show(keeper, out);
         return out;
     }
     void Init(int tap, int hold, int slide, int brk, const ScoreKeeper::Setup& setup = {}, int bgInfo = 0) {
         keeper.SetMaxScore(tap, hold, slide, brk);
         keeper.SetInit(setup);
-        hud.Start(bgInfo);
+        hud.Start(keeper, bgInfo);
     }
-    void Step(float delta, float songTime) { hud.FixedStep(keeper.FixedStep(delta, songTime)); }
+    void Step(float delta, float songTime) { hud.FixedStep(keeper, keeper.FixedStep(delta, songTime)); }
     std::string Centre() const { return hud.centre().text.value_or("<unset>"); }
     std::string Info(SCOREINFO i) const { return hud.scoreInfo(i).text.value_or("<unset>"); }
 
     ScoreResults r;
     ScoreKeeper keeper{r};
-    ScoreHud hud{keeper};
+    ScoreHud hud;
 };
 
 // A keeper over local results with its HUD beside it: judgements and steps reach both.
@@ -82,19 +82,19 @@ struct Play : ScoreKeeper {
     explicit Play(ScoreResults& results) : ScoreKeeper(results) {}
     void SetInit(const Setup& setup, int bgInfo = 0) {
         ScoreKeeper::SetInit(setup);
-        hud.Start(bgInfo);
+        hud.Start(*this, bgInfo);
     }
     Judged AddScore(const Judgement& j) {
         const Judged out = ScoreKeeper::AddScore(j);
-        hud.Show(out);
+        hud.Show(*this, out);
         return out;
     }
-    void FixedStep(float delta, float songTime) { hud.FixedStep(ScoreKeeper::FixedStep(delta, songTime)); }
+    void FixedStep(float delta, float songTime) { hud.FixedStep(*this, ScoreKeeper::FixedStep(delta, songTime)); }
     const ScoreHud::LabelState& centre() const { return hud.centre(); }
     const ScoreHud::LabelState& apfc() const { return hud.apfc(); }
     const ScoreHud::LabelState& achieve() const { return hud.achieve(); }
     const ScoreHud::LabelState& scoreInfo(SCOREINFO i) const { return hud.scoreInfo(i); }
-    ScoreHud hud{*this};
+    ScoreHud hud;
 };
 
 TEST_F(ScoreKeeperTest, MaximaFromTheNoteCounts) {
@@ -675,7 +675,7 @@ TEST_F(ScoreHudTest, SetInitStartsAFreshPlayAndFillsTheMissingBestAdditionalScor
     Add(J(MS, EXACT, TAP, 1));
     EXPECT_EQ(r.BestAdsLost, 4);  // the whole of MaxADS
     keeper.SetInit({});
-    hud.Start(0);
+    hud.Start(keeper, 0);
     EXPECT_EQ(r.MissCnt[0], 0);
     EXPECT_TRUE(r.nowAP);
     EXPECT_TRUE(r.nowFC);
