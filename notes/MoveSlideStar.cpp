@@ -212,7 +212,8 @@ void MoveSlideStar::Update() {
 }
 
 bool MoveSlideStar::Playable() const {
-    return !AutoMode && !ScoreManager::isFailed && !ScoreManager::isRetry;
+    const ScoreResults* r = scrScoreManager ? &scrScoreManager->results() : nullptr;
+    return !AutoMode && !(r && (r->isFailed || r->isRetry));
 }
 
 void MoveSlideStar::PassNormal() {

@@ -14,7 +14,7 @@ class RankingUpload {
     static constexpr const char* UPLOAD_FAILED =
         "ランキングをサーバーに送信できませんでした。この端末のランキングは更新されています。";
 
-    // `fileName` is the song's path relative to the mirror root (ReadMusicList::FileName: the
+    // `fileName` is the song's path relative to the mirror root (SongChoice::fileName: the
     // song folder, or its containing folder, "/" and the song folder). An error (the dialog's
     // message) when the merge or the upload failed; after a failed upload the local ranking
     // keeps the merged result.

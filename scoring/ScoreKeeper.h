@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "scoring/ScoreResults.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
