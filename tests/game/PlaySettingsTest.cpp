@@ -136,6 +136,19 @@ TEST_F(PlaySettingsTest, AutoPlayReadsNoPreferenceDuringPlay) {
     EXPECT_EQ(Judged(), screens_.results().TotalCombo);
 }
 
+// The game screen plays the session's song choice: the song browser's stored place (here a
+// difficulty with no chart) is for the next run of the browser, not for the game.
+TEST_F(PlaySettingsTest, TheGamePlaysTheSongChoiceNotTheStoredSelection) {
+    host.preferences().SetInt("SelectMusic_DifCnt", 4);
+    host.preferences().SetFloat("maidata_first", 9.0f);
+    GameConfig::Set(host.preferences(), ConfKeys::conf_Auto, 1);
+    StartMusic();
+    EXPECT_EQ(ReadsUntilTheEnd(), 0u);
+    EXPECT_EQ(EndedBy(), EndReason::PRODUCTION_DONE);
+    EXPECT_EQ(Judged(), screens_.results().TotalCombo);
+    EXPECT_GT(screens_.results().TotalCombo, 0);
+}
+
 TEST_F(PlaySettingsTest, TouchedPlayReadsNoPreferenceDuringPlay) {
     StartMusic();
     Press(1.0, 1);                      // PERFECT

@@ -243,6 +243,11 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(screens_->song().level, "3");
     EXPECT_EQ(screens_->song().musicNo, list().Current()->No);
     EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
+    // The choice the game screen plays; the difficulty is also stored for the next run.
+    EXPECT_EQ(screens_->song().difficulty, 0);
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt", -1), 0);
+    EXPECT_FLOAT_EQ(screens_->song().first, 0.0f);
+    EXPECT_FALSE(screens_->song().course.has_value());
     EXPECT_FLOAT_EQ(screens_->results().BestScore, 0);
     EXPECT_EQ(screens_->results().BestRank, "-");
     EXPECT_FLOAT_EQ(screens_->results().BestAdsLost, -1);  // "-": none recorded
