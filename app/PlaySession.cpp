@@ -276,7 +276,7 @@ bool PlaySession::Open() {
     if (request_.syncReport) {
         SyncWatch::Clear();
         GameObject* watch = host.engine().CreateGameObject("SyncWatch");
-        watch->AddComponent<SyncWatch>(seek_);
+        watch->AddComponent<SyncWatch>(session_.song.seek);
         host.scenes().DontDestroyOnLoad(watch);
     }
     if (!request_.shots.empty()) {
@@ -293,31 +293,37 @@ bool PlaySession::Open() {
     context_ = std::make_unique<ScreenContext>(ScreenContext{host, session_, *navigator_, {}});
     uploads_ = std::make_unique<OnlineRankingUpload::Uploads>();
     if (request_.online) OnlineRankingUpload::Install(*context_, *uploads_);
-    // The game screen as the window game has it; the command takes the place of the screens
-    // around it. A play that is not retried ends on the result screen, which keeps it; an
-    // automatic retry (retryEndsPlay) ends where the result screen would be, without keeping it.
-    GameSession& session = session_;
-    RunEnd& end = end_;
-    ScreenContext& context = *context_;
-    const auto ending = [&session, &end](bool course) {
-        return [&session, &end, course](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(session, end, course); };
-    };
-    StandInScreens standIns;
-    standIns[std::string(ResultScreen::NAME)] = [&session, &end, &context](Scene& s) {
-        if (session.outcome.results.isRetry || session.song.practice)
-            s.CreateGameObject("End")->AddComponent<PlayEnd>(session, end);
-        else
-            ResultScreen::Build(s, context);
-    };
-    // The screen after the result, and where a course track's result leads (the course screen,
-    // whose place the command takes).
-    standIns[std::string(ResultScreen::NEXT_SCREEN.m_SceneName)] = ending(false);
-    standIns[std::string(CourseScreen::NAME)] = ending(true);
-    RegisterScreens(host.scenes(), context, standIns);
+    RegisterScreens(host.scenes(), *context_, StandIns());
     end_ = RunEnd{};
     if (Status s = navigator_->Go(GameScreen::NAME); !s) return Fail(1, s.error());
     host.engine().LoadPendingScene();
     return true;
+}
+
+StandInScreens PlaySession::StandIns() {
+    // The game screen as the window game has it; the command takes the place of the screens
+    // around it. A play that is not retried ends on the result screen, which keeps it; an
+    // automatic retry (retryEndsPlay) or a practice run ends where the result screen would be,
+    // without keeping it. The screen after the result and the course screen a course track's
+    // result leads to end the run.
+    GameSession& session = session_;
+    RunEnd& end = end_;
+    ScreenContext& context = *context_;
+    const auto ending = [&session, &end](bool course) {
+        return [&session, &end, course](Scene& s) {
+            s.CreateGameObject("End")->AddComponent<PlayEnd>(session, end, course);
+        };
+    };
+    StandInScreens standIns;
+    standIns[std::string(ResultScreen::NAME)] = [&session, &context, end = ending(false)](Scene& s) {
+        if (session.outcome.results.isRetry || session.song.practice)
+            end(s);
+        else
+            ResultScreen::Build(s, context);
+    };
+    standIns[std::string(ResultScreen::NEXT_SCREEN.m_SceneName)] = ending(false);
+    standIns[std::string(CourseScreen::NAME)] = ending(true);
+    return standIns;
 }
 
 bool PlaySession::Plan() {
@@ -400,19 +406,15 @@ bool PlaySession::Plan() {
         }
         if (d < 0) return Fail(1, "the chart has no note stream");
     }
-    difficulty_ = d;
     auto headerFloat = [&](int slot) {
         float v = 0;
         return ChartText::ParseFloat(ChartText::Trim(chart.strInfo[slot]), v) ? v : 0.0f;
     };
-    first_ = headerFloat(Readmaidata::FIRST_1 + d);
-    if (song.musicNo == SongChoice::SECRET_SONG) first_ = 1.32f;
-    wait_ = headerFloat(Readmaidata::WAIT);
-    seek_ = headerFloat(Readmaidata::SEEK);
+    // The song choice as song select (or the course screen) hands it to the game screen.
     song.difficulty = d;
-    song.first = first_;
-    song.wait = wait_;
-    song.seek = seek_;
+    song.first = song.musicNo == SongChoice::SECRET_SONG ? 1.32f : headerFloat(Readmaidata::FIRST_1 + d);
+    song.wait = headerFloat(Readmaidata::WAIT);
+    song.seek = headerFloat(Readmaidata::SEEK);
     song.level = chart.strInfo[Readmaidata::LV_1 + d];
     song.retryEndsPlay = true;
     song.practice = a.practice.has_value();
@@ -424,7 +426,7 @@ bool PlaySession::Plan() {
     // How long the chart lasts, for the silent track.
     TimelineRecorder recorder;
     TimelineBuilder probe(recorder, recorder);
-    (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], first_, TimelineOptions{});
+    (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], song.first, TimelineOptions{});
     // A chart without the end marker ends when its music does, and taps do not move LastTiming:
     // the silence lasts past the last note of any kind.
     double lastEvent = probe.LastTiming;
@@ -440,11 +442,8 @@ bool PlaySession::Plan() {
         request_.touches = std::move(*parsed);
     }
 
-    // The run's settings, as the song browser stores them before a play.
-    settings_ = {{"SelectMusic_DifCnt", false, float(d)},
-                 {"maidata_first", true, first_},
-                 {"maidata_wait", true, wait_},
-                 {"maidata_seek", true, seek_}};
+    // The run's stored options.
+    settings_.clear();
     if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
     // The course screen plays its tracks in critical mode.
     if (course) settings_.push_back({"conf_CriticalMode", false, 1});

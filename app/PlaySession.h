@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "app/HostFactory.h"
+#include "app/Screens.h"
 #include "app/TouchScript.h"
 #include "online/OnlineRankingUpload.h"
 #include "platform/Host.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
 class Json;
 class Navigator;
-struct GameSession;
 struct ScreenContext;
 
 // A practice play: the stretch in whole seconds and the speed, as the practice panel stores them.
@@ -100,7 +101,7 @@ class PlaySession {
     bool Stuck() const;
     // Seconds of chart (with the ending), as long as the silent track lasts.
     double chartLength() const { return chartLength_; }
-    int difficulty() const { return difficulty_; }
+    int difficulty() const { return session_.song.difficulty; }
 
     // The results of the play as one JSON object (the `korvex play --json` form, with what was
     // kept under "record"), or as text.
@@ -118,6 +119,8 @@ class PlaySession {
     bool Plan();
     bool MakeHost();
     bool SetUpMusic();
+    // The screens the command puts around the game screen (app/Screens.h).
+    StandInScreens StandIns();
 
     PlayRequest request_;
     Failure failure_;
@@ -128,8 +131,6 @@ class PlaySession {
     std::unique_ptr<OnlineRankingUpload::Uploads> uploads_;
     RunEnd end_;
     std::unique_ptr<Host> host_;
-    int difficulty_ = -1;
-    float first_ = 0, wait_ = 0, seek_ = 0;
     double chartLength_ = 1;
     std::string media_;
     std::string track_;
