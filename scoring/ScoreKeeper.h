@@ -4,8 +4,8 @@
 // score label and the centre display should read. ScoreManager owns one, feeds it the options and
 // the judgements, and copies its label states onto the screen.
 //
-// The results live in a ScoreResults the keeper is given (ScoreManager passes the process-wide
-// one, tests a local one).
+// The results live in a ScoreResults the keeper is given (ScoreManager passes the game
+// session's, tests a local one).
 #include <array>
 #include <cstdint>
 #include <optional>
