@@ -9,9 +9,10 @@
 #include "app/Json.h"
 #include "app/PlaySession.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
+#include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "scoring/ScoreText.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 namespace {
@@ -184,18 +185,22 @@ int Play(int argc, char** argv) {
         return Usage("more --touches files than the course has tracks");
 
     // The course screen's choice of the course, then each track as its details screen starts it.
-    CourseManager::Reset();
-    CourseManager::CourseMode = true;
-    if (Status s = CourseManager::BeginCourse(*course); !s) {
-        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), s.error().c_str());
+    GameSession game;
+    Result<CourseProgress> begun = CourseRun::Begin(*course);
+    if (!begun) {
+        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), begun.error().c_str());
         return 1;
     }
+    game.course = std::move(*begun);
+    CourseRun run(*game.course);
     const std::string folder = Define::FolderPath();
     std::vector<std::string> played;
     bool ended = false;
     for (size_t i = 0; i < course->Tracks.size() && !ended; ++i) {
-        CourseManager::nMusicNo = static_cast<int>(i);
-        CourseManager::StartTrack();
+        game.course->track = static_cast<int>(i);
+        const CourseRun::TrackStart start = run.StartTrack(static_cast<int>(i));
+        game.song.course = CourseTrack{static_cast<int>(i), start.CourseLife, start.CourseDamage_GR,
+                                       start.CourseDamage_GD, start.CourseDamage_MS};
         PlayRequest r;
         r.courseTrack = course->CourseName + "/" + course->Tracks[i];
         r.difficulty = course->Difficult[i] - 1;
@@ -204,7 +209,7 @@ int Play(int argc, char** argv) {
         r.host.storedPreferences = true;
         r.noAudio = noAudio;
         if (i < touches.size()) r.touchesFile = touches[i];
-        PlaySession session(std::move(r));
+        PlaySession session(std::move(r), &game);
         if (!session.Open() || !session.Run()) {
             const PlaySession::Failure& f = session.failure();
             std::fprintf(stderr, "korvex course: track %zu (%s): %s; the course is abandoned, nothing kept\n",
@@ -212,15 +217,15 @@ int Play(int argc, char** argv) {
                          f.message.empty() ? "not finished" : f.message.c_str());
             return f.code == kUsage ? kUsage : 1;
         }
-        played.push_back(PlaySession::ResultJson());
-        ended = CourseManager::TrackPlayed();
+        played.push_back(session.ResultJson());
+        ended = run.TrackPlayed();
     }
-    const Status saved = CourseManager::SaveRecords();
+    const Status saved = run.SaveRecords();
     if (!saved)
         std::fprintf(stderr, "korvex course: the course records were not saved: %s\n", saved.error().c_str());
 
     const std::string file = ReadCourseList::CourseFolder(course->CourseName) + "/course.txt";
-    const bool failed = CourseManager::CourseFailed;
+    const bool failed = run.CourseFailed();
     if (json) {
         Json j;
         j.Begin('{');
@@ -229,7 +234,7 @@ int Play(int argc, char** argv) {
         for (const std::string& t : played) j.Raw(t);
         j.End(']');
         j.Key("life");
-        j.Int(CourseManager::CourseLife);
+        j.Int(run.CourseLife());
         j.Key("cleared");
         j.Bool(!failed);
         j.Key("failed");
@@ -237,13 +242,13 @@ int Play(int argc, char** argv) {
         j.Key("total");
         j.Begin('{');
         j.Key("score");
-        j.Int(CourseManager::TotalScore);
+        j.Int(run.TotalScore());
         j.Key("achievement");
-        j.Raw(Decimals(CourseManager::TotalAchieve));
+        j.Raw(Decimals(run.TotalAchieve()));
         j.Key("ad_rate");
-        j.Raw(Decimals(CourseManager::AvgAdr));
+        j.Raw(Decimals(run.AvgAdr()));
         j.Key("rank");
-        j.String(CourseManager::CourseRank());
+        j.String(run.Rank());
         j.End('}');
         j.Key("record");
         j.Begin('{');
@@ -257,15 +262,15 @@ int Play(int argc, char** argv) {
     } else {
         std::printf("course %s: %s after %zu of %zu tracks, life %d\n", course->CourseName.c_str(),
                     failed ? "failed" : "cleared", played.size(), course->Tracks.size(),
-                    CourseManager::CourseLife);
+                    run.CourseLife());
         for (size_t i = 0; i < played.size(); ++i) {
             std::printf("  %zu. %s  %s%%  score %d\n", i + 1, course->Tracks[i].c_str(),
-                        Decimals(CourseManager::CourseAchive[i]).c_str(), CourseManager::CourseScore[i]);
+                        Decimals(run.Results()[i].Achive).c_str(), run.Results()[i].Score);
         }
         std::printf("total %s%%  score %d (-%d)  rate %s%%  rank %s\n",
-                    Decimals(CourseManager::TotalAchieve).c_str(), CourseManager::TotalScore,
-                    CourseManager::TotalRemain, Decimals(CourseManager::AvgAdr).c_str(),
-                    CourseManager::CourseRank().c_str());
+                    Decimals(run.TotalAchieve()).c_str(), run.TotalScore(),
+                    run.TotalRemain(), Decimals(run.AvgAdr()).c_str(),
+                    run.Rank().c_str());
         std::printf("record: %s %s\n", file.c_str(), saved ? "saved" : "not saved");
     }
     return saved ? 0 : 1;

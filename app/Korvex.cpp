@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,17 @@
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
+#include "online/OnlineRankingUpload.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
 #include "shell/TitleScreen.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -68,6 +74,11 @@ bool ParseSize(const char* text, int& w, int& h) {
 }
 
 int RunGame(const Options& opt) {
+    // The game session and the navigator outlive the host, whose screens they are handed to.
+    GameSession session;
+    OnlineRankingUpload::Uploads uploads;
+    std::optional<Navigator> navigator;
+    std::optional<ScreenContext> context;
     HostChoice choice;
     choice.headless = opt.headless;
     choice.width = opt.width;
@@ -78,9 +89,12 @@ int RunGame(const Options& opt) {
         return 1;
     }
     Host& h = **host;
-    FieldScreen::Register(h.scenes());
-    TitleScreen::Register(h.scenes());
-    if (Status s = h.scenes().LoadScene(opt.field ? FieldScreen::NAME : TitleScreen::NAME); !s) {
+    navigator.emplace(h.scenes());
+    context.emplace(ScreenContext{h, session, *navigator, {}});
+    // A play in online mode sends its ranking after the result is saved.
+    OnlineRankingUpload::Install(*context, uploads);
+    RegisterScreens(h.scenes(), *context);
+    if (Status s = navigator->Go(opt.field ? FieldScreen::NAME : TitleScreen::NAME); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         return 1;
     }

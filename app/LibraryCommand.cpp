@@ -155,7 +155,8 @@ void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusic
     j.End('}');
 }
 
-void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who) {
+void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who, bool online,
+                 const std::string& serverName) {
     FileRecordStorage storage;
     list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
     ReadMusicList::ScanSource source;
@@ -163,6 +164,8 @@ void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who)
     source.AssetDir = Resources::AssetDir();
     source.Storage = &storage;
     source.Prefs = prefs;
+    source.OnlineMode = online;
+    source.SftpServerName = serverName;
     list.LoadMusic(source);
     for (const std::string& m : list.scanMessages) std::fprintf(stderr, "%s: %s\n", who, m.c_str());
 }

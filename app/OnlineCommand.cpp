@@ -195,10 +195,8 @@ int Sync(const Arguments& a) {
     if (auto* code = std::get_if<int>(&started)) return *code;
     const Visit& v = std::get<Visit>(started);
     // The library the browser builds from the mirror once the sync has returned.
-    ReadMusicList::OnlineMode = true;
-    ReadMusicList::SftpServerName = v.stored.ServerName;
     ReadMusicList library;
-    ScanLibrary(library, v.services.prefs.get(), "korvex online");
+    ScanLibrary(library, v.services.prefs.get(), "korvex online", true, v.stored.ServerName);
     if (a.json) {
         std::string skipped = "[";
         for (const std::string& m : v.mirror->skipped())

@@ -170,9 +170,9 @@ int RunPlayCommand(int argc, char** argv) {
         return f.code != 0 ? f.code : 1;
     }
     if (json)
-        std::printf("%s\n", PlaySession::ResultJson().c_str());
+        std::printf("%s\n", session.ResultJson().c_str());
     else
-        std::fputs(PlaySession::ResultText().c_str(), stdout);
+        std::fputs(session.ResultText().c_str(), stdout);
     if (syncReport) std::fputs(PlaySession::SyncReport().c_str(), stderr);
     return 0;
 }

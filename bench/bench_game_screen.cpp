@@ -27,12 +27,11 @@
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
+#include "state/GameSession.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -194,6 +193,7 @@ class Play {
     Host& host() { return session_->host(); }
     double hostTime() { return host().time().realtimeSinceStartup; }
     std::string Error() const { return session_->failure().message; }
+    const PlayOutcome& outcome() const { return session_->session().outcome; }
     // Stored-preference reads so far (the headless host keeps them in memory and counts them).
     std::size_t PreferenceReads() {
         auto* prefs = dynamic_cast<MemoryPreferences*>(&host().preferences());
@@ -327,6 +327,7 @@ struct TimedPlay {
     double wall = 0, simulated = 0;
     std::size_t reads = 0;
     std::string error;
+    PlayOutcome outcome;
 };
 
 TimedPlay PlayTimed(const std::string& text) {
@@ -342,6 +343,7 @@ TimedPlay PlayTimed(const std::string& text) {
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.simulated = play.hostTime();
     r.reads = play.PreferenceReads() - r0;
+    r.outcome = play.outcome();
     if (!ended) r.error = "the play did not reach the result: " + play.Error();
     return r;
 }
@@ -365,16 +367,17 @@ void BM_FullAutoPlay(benchmark::State& state) {
     }
     const double wall = run.wall, simulated = run.simulated;
     const std::size_t reads = run.reads;
-    const int judged = Sum(ScoreManager::CriticalPerfectCnt) + Sum(ScoreManager::PerfectCnt) +
-                       Sum(ScoreManager::GreatCnt) + Sum(ScoreManager::GoodCnt) + Sum(ScoreManager::MissCnt);
-    const int misses = Sum(ScoreManager::MissCnt);
+    const ScoreResults& res = run.outcome.results;
+    const int judged = Sum(res.CriticalPerfectCnt) + Sum(res.PerfectCnt) +
+                       Sum(res.GreatCnt) + Sum(res.GoodCnt) + Sum(res.MissCnt);
+    const int misses = Sum(res.MissCnt);
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["chart_s"] = facts.lastEvent - kFirst;
     state.counters["simulated_s"] = simulated;
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_300s"] = 300.0 / wall;
-    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["all_perfect"] = res.nowAP ? 1 : 0;
     state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["misses"] = misses;
     state.counters["judged"] = judged;
@@ -384,10 +387,10 @@ void BM_FullAutoPlay(benchmark::State& state) {
         "%.1fx real time (300 s / wall: %.1fx); achievement %.4f%%, judged %d (critical perfect %d, perfect "
         "%d, great %d, good %d, miss %d), max combo %d / %d, %s, end reason %d\n",
         facts.times.size(), facts.lastEvent - kFirst, simulated, wall, simulated / wall, 300.0 / wall,
-        ScoreManager::fAchivement, judged, Sum(ScoreManager::CriticalPerfectCnt),
-        Sum(ScoreManager::PerfectCnt), Sum(ScoreManager::GreatCnt), Sum(ScoreManager::GoodCnt), misses,
-        ScoreManager::MaxCombo, ScoreManager::TotalCombo,
-        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", CreateNotes::EndReason);
+        res.fAchivement, judged, Sum(res.CriticalPerfectCnt),
+        Sum(res.PerfectCnt), Sum(res.GreatCnt), Sum(res.GoodCnt), misses,
+        res.MaxCombo, res.TotalCombo,
+        res.nowAP ? "ALL PERFECT" : "not ALL PERFECT", static_cast<int>(run.outcome.endReason));
 }
 BENCHMARK(BM_FullAutoPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -422,18 +425,19 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     }
     const double wall = run.wall, simulated = run.simulated;
     const std::size_t reads = run.reads;
+    const ScoreResults& res = run.outcome.results;
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["simulated_s"] = simulated;
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
-    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["all_perfect"] = res.nowAP ? 1 : 0;
     state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["peak_rss_mib"] = PeakRssMiB();
     std::printf(
         "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB, "
         "stored-preference reads %zu (all while the screen is built)\n",
         facts.times.size(), simulated, wall, simulated / wall,
-        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
+        res.nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
 }
 BENCHMARK(BM_AutoPlayScaling)
     ->Arg(1000)

@@ -21,6 +21,10 @@
 
 #include "core/Define.h"
 #include "library/ReadMusicList.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
+#include "app/Screens.h"
 #include "library/SelectMusicScreen.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -91,11 +95,13 @@ void BM_SelectScroll(benchmark::State& state) {
     std::vector<double> frames, draws;
     int moved = 0;
     for (auto _ : state) {
-        ReadMusicList::Reset();
         HeadlessHost host(600, 960, 1.0 / 120.0);
+        GameSession session;
+        Navigator navigator(host.scenes());
+        ScreenContext context{host, session, navigator, {}};
         host.preferences().SetInt("SelectMusic_Phase", 1);
         host.preferences().SetString("SelectMusic_ParentFolder", "ALL MUSIC");
-        SelectMusicScreen::Register(host.scenes());
+        RegisterScreens(host.scenes(), context);
         (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
         host.RunFor(2.0);  // the scan, the greeting's wait and the first preview
         auto* list = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();

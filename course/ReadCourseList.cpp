@@ -8,7 +8,6 @@
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
-#include "course/CourseManager.h"
 #include "course/CourseRules.h"
 #include "platform/Files.h"
 #include "scoring/ResultRank.h"
@@ -230,14 +229,15 @@ std::string ReadCourseList::SavedText(std::string text, const std::string& achiv
 
 Status ReadCourseList::SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                                 const std::string& remain, const std::string& adr, const std::string& ads,
-                                int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest) {
+                                int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest,
+                                const std::string& bestRank) {
     const std::string folder = CourseFolder(name);
     if (folder.empty()) return Error{"not a course folder name: \"" + name + "\""};
     const std::string path = folder + "/" + std::string(kFileName);
     Result<std::string> text = Files::ReadText(path);
     if (!text) return Error{text.error()};
     return Files::WriteTextAtomic(path, SavedText(std::move(*text), achive, score, remain, adr, ads, playcnt,
-                                                  rank, isScoreBest, isAdrBest, CourseManager::BestRank));
+                                                  rank, isScoreBest, isAdrBest, bestRank));
 }
 
 std::vector<int> ReadCourseList::MissingTracks(const COURSE& course) {

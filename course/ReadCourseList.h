@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Result.h"
+#include "state/CourseProgress.h"
 
 namespace korvex {
 
@@ -41,32 +42,8 @@ class ReadCourseList {
         MAX
     };
 
-    struct COURSE {
-        std::string CourseName;  // the course folder's name
-        std::string Designer;
-        std::vector<std::string> Tracks;  // track folder names, in play order
-        // 1 (EASY) .. 7 (UTAGE), one per track. 0 marks a track line whose difficulty is not a
-        // known word, so the two lists always line up; such a course is not playable.
-        std::vector<int> Difficult;
-        std::vector<bool> TrackSecret;
-        std::string Life = "1";
-        std::string Bonus = "1";
-        std::string Damage_Great = "1";
-        std::string Damage_Good = "1";
-        std::string Damage_Miss = "1";
-        std::string Achievement = "0.00";
-        std::string Score = "0";
-        std::string ScoreRemain = "0";
-        std::string Adr = "0.00";
-        std::string Ads = "0";
-        std::string PlayCnt = "0";
-        std::string Rank = "-";
-        // Empty for a course that can be started; otherwise why it cannot, as the player reads it.
-        // Missing track folders are not looked at here (see MissingTracks).
-        std::string WhyUnplayable;
-
-        bool Playable() const { return WhyUnplayable.empty(); }
-    };
+    // The record of one course (state/CourseProgress.h).
+    using COURSE = CourseRecord;
 
     std::vector<std::string> splitData;  // the lines of the file read last
     std::vector<COURSE> mCourseInfo;     // in the order the course folders are listed
@@ -78,18 +55,18 @@ class ReadCourseList {
     Status ReadFile();
 
     // Writes one course's records back: `name` is the course folder, `playcnt` the stored count
-    // before this run, `rank` this run's rank; the better of it and CourseManager::BestRank is
-    // written. The file is replaced atomically; on any failure it keeps its old content.
+    // before this run, `rank` this run's rank; the better of it and `bestRank` (the course's rank
+    // when the run began) is written. The file is replaced atomically; on any failure it keeps its
+    // old content.
     Status SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                     const std::string& remain, const std::string& adr, const std::string& ads, int playcnt,
-                    const std::string& rank, bool isScoreBest, bool isAdrBest);
+                    const std::string& rank, bool isScoreBest, bool isAdrBest, const std::string& bestRank);
 
     // The record of course `name` from the text of its file (any line ends, byte-order mark or not).
     // Fills splitData.
     COURSE ParseCourse(const std::string& name, std::string text);
 
-    // The new file text of a save (with byte-order mark) from the old one; `bestRank` stands for
-    // CourseManager::BestRank.
+    // The new file text of a save (with byte-order mark) from the old one.
     static std::string SavedText(std::string text, const std::string& achive, const std::string& score,
                                  const std::string& remain, const std::string& adr, const std::string& ads,
                                  int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest,

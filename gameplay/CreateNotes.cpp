@@ -8,13 +8,11 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
 #include "gameplay/PracticeManager.h"
 #include "judging/NoteManager.h"
-#include "library/ReadMusicList.h"
 #include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
 #include "state/GameConfig.h"
@@ -36,6 +34,8 @@
 #include "platform/Video.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -56,19 +56,24 @@ CreateNotes::CreateNotes() = default;
 Host& CreateNotes::host() {
     return Host::Current();
 }
+GameSession& CreateNotes::session() const {
+    return context->session;
+}
+const SongChoice& CreateNotes::song() const {
+    return context->session.song;
+}
 CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
     PlayState::Reset();
     NoteWaker::Reset();
-    EndReason = 0;
 }
 
 void CreateNotes::ReadSettings(const Preferences& prefs) {
     settings = GameConfig::ReadPlaySettings(prefs);
     // GetOptions stores this too; the snapshot has it from the start, so that the judge engine,
     // which wakes before the options are applied, agrees with the notes.
-    if (CourseManager::CourseMode) settings.Set(ConfKeys::conf_Auto, 0);
+    if (song().course.has_value()) settings.Set(ConfKeys::conf_Auto, 0);
 }
 
 void CreateNotes::Awake() {
@@ -78,7 +83,7 @@ void CreateNotes::Awake() {
     JudgeStart = false;
     MusicLoaded = false;
     isPause = false;
-    EndReason = 0;
+    session().outcome.endReason = EndReason::NONE;
 
     AnswerOffset = settings[ConfKeys::conf_AnsOffset];
     const int mirror = settings[ConfKeys::conf_Mirror];
@@ -93,13 +98,13 @@ void CreateNotes::Awake() {
 }
 
 std::string CreateNotes::MediaFolder() const {
-    if (!ExternalMedia.empty()) return ExternalMedia + "/";
-    if (ReadMusicList::OnlineMode)
-        return Define::FolderPath() + "/sftp/" + ReadMusicList::SftpServerName + "/";
+    if (!song().externalMedia.empty()) return song().externalMedia + "/";
+    if (song().online)
+        return Define::FolderPath() + "/sftp/" + song().serverName + "/";
     ChartLocation where;
     where.FolderPath = Define::FolderPath();
-    where.CourseMode = CourseManager::CourseMode;
-    const std::string folder = Readmaidata::SongFolder(ReadMusicList::FileName, where);
+    where.CourseMode = song().course.has_value();
+    const std::string folder = Readmaidata::SongFolder(song().fileName, where);
     return folder.empty() ? std::string() : folder + "/";
 }
 
@@ -118,36 +123,36 @@ void ReadOnlineRanking(const std::string& path) {
 bool CreateNotes::ReadChart() {
     ChartLocation where;
     where.FolderPath = Define::FolderPath();
-    where.OnlineMode = ReadMusicList::OnlineMode;
-    where.SftpServerName = ReadMusicList::SftpServerName;
-    where.CourseMode = CourseManager::CourseMode;
+    where.OnlineMode = song().online;
+    where.SftpServerName = song().serverName;
+    where.CourseMode = song().course.has_value();
     where.ReadRanking = ReadOnlineRanking;
-    if (!ExternalChart.empty()) {
+    if (!song().externalChart.empty()) {
         // A mirrored song played from the command line: the chart file is named directly.
-        if (where.OnlineMode && !ReadMusicList::BuiltInSong()) {
-            const std::string folder = Readmaidata::SongFolder(ReadMusicList::FileName, where);
+        if (where.OnlineMode && !song().BuiltInSong()) {
+            const std::string folder = Readmaidata::SongFolder(song().fileName, where);
             if (!folder.empty()) ReadOnlineRanking(folder + "/ranking.txt");
         }
-        auto text = Files::ReadText(ExternalChart);
+        auto text = Files::ReadText(song().externalChart);
         if (!text) return false;
         chart.ReadText(std::move(*text), "", true, nullptr);
         return true;
     }
-    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) {
+    if (song().secret || song().musicNo == SongChoice::SECRET_SONG) {
         chart.ReadSecret(Resources::AssetDir());
         return true;
     }
-    if (ReadMusicList::MusicNo == ReadMusicList::LUMENFALL) {
+    if (song().musicNo == SongChoice::LUMENFALL) {
         chart.ReadLumenfall(Resources::AssetDir());
         return true;
     }
-    return chart.ReadFile(ReadMusicList::FileName, where);
+    return chart.ReadFile(song().fileName, where);
 }
 
 void CreateNotes::GetOptions() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    if (CourseManager::CourseMode) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
+    if (song().course.has_value()) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
     isPlayAnswerSound = settings[ConfKeys::conf_AnsSound] != 0;
     if (txtAuto) txtAuto->enabled = settings[ConfKeys::conf_Auto] != 0;
     HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
@@ -181,16 +186,16 @@ void CreateNotes::Start() {
     }
     sink.effects = scrEffect;
     sink.score = scrScore;
-    sink.onErrorClosed = [this] { GoTo(objScene[1], 3); };
+    sink.onErrorClosed = [this] { GoTo(objScene[1], EndReason::CHART_ERROR); };
 
-    Difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    Difficulty = std::clamp(song().difficulty, 0, Define::DIFFICULT_MAX - 1);
     if (!ReadChart()) {
         sink.ShowError("譜面ファイルが見つかりません。");
         return;
     }
-    First = prefs.GetFloat("maidata_first", 0.0f);
-    Wait = prefs.GetFloat("maidata_wait", 0.0f);
-    Seek = prefs.GetFloat("maidata_seek", 0.0f);
+    First = song().first;
+    Wait = song().wait;
+    Seek = song().seek;
 
     timeline = std::make_unique<TimelineBuilder>(forward_, sink);
     timeline->SetStream(chart.strInfo[Readmaidata::INOTE_1 + Difficulty]);
@@ -200,12 +205,12 @@ void CreateNotes::Start() {
     MvWait = HeaderNumber(chart.strInfo[Readmaidata::MV_WAIT], Wait);
     MvSeek = HeaderNumber(chart.strInfo[Readmaidata::MV_SEEK], Seek);
     if (txtLevel)
-        txtLevel->text = ReadMusicList::SecretMode ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
+        txtLevel->text = song().secret ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
     GetOptions();
 
     // Practice: the clock starts at the stretch, and the notes approach as fast to the eye as at
     // normal speed however fast the song runs.
-    const bool practice = ReadMusicList::PracticeMode;
+    const bool practice = song().practice;
     if (practice) {
         if (txtLoading) txtLoading->enabled = false;
         PracticeStartTime = static_cast<float>(std::max(0, prefs.GetInt(PracticeManager::KEY_START, 0)));
@@ -220,18 +225,18 @@ void CreateNotes::Start() {
     SensorLayout::Apply(sensors, prefs);
 
     if (scrScore) {
-        scrScore->PracticeMode = ReadMusicList::PracticeMode;
-        if (CourseManager::CourseMode) {
+        scrScore->PracticeMode = song().practice;
+        if (song().course.has_value()) {
             scrScore->course =
-                ScoreManager::Course{CourseManager::CourseLife, CourseManager::CourseDamage_GR,
-                                     CourseManager::CourseDamage_GD, CourseManager::CourseDamage_MS};
+                ScoreManager::Course{song().course->life, song().course->damageGreat,
+                                     song().course->damageGood, song().course->damageMiss};
         }
         scrScore->songClock = [] { return CreateNotes::nowTime; };
     }
     if (scrNotes) {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
-        factory->PracticeMode = ReadMusicList::PracticeMode;
+        factory->PracticeMode = song().practice;
         factory->settings = &settings;
         factory->judgements = scrScore;
         if (NotesObject::Sleep) {
@@ -249,7 +254,7 @@ void CreateNotes::Start() {
         // Auto-play head sounds: star, break star, EX star.
         slides.SEClip = {audio.LoadClipOrReport("se/auto_star"), audio.LoadClipOrReport("se/auto_star_break"),
                          audio.LoadClipOrReport("se/auto_star_ex")};
-        slides.PracticeMode = ReadMusicList::PracticeMode;
+        slides.PracticeMode = song().practice;
         slides.settings = &settings;
         slides.judgements = scrScore;
         factory->slideMaker = slides;
@@ -290,7 +295,7 @@ void CreateNotes::Start() {
 }
 
 bool CreateNotes::PrepareBackground(const std::string& media) {
-    const bool builtIn = ExternalChart.empty() && (ReadMusicList::BuiltInSong() || ReadMusicList::SecretMode);
+    const bool builtIn = song().externalChart.empty() && (song().BuiltInSong() || song().secret);
     int option = ShowBgNo;
     if (option >= 6) {
         const std::string& mv = chart.strInfo[Readmaidata::MV];
@@ -309,7 +314,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
         ShowBgNo = option;
         if (builtIn) {
             const bool secret =
-                ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG;
+                song().secret || song().musicNo == SongChoice::SECRET_SONG;
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
@@ -376,12 +381,12 @@ void CreateNotes::UpdateMovieTexture() {
     }
 }
 
-void CreateNotes::GoTo(const SceneObject& scene, int reason) {
+void CreateNotes::GoTo(const SceneObject& scene, EndReason reason) {
     if (leaving_) return;
     leaving_ = true;
-    EndReason = reason;
+    session().outcome.endReason = reason;
     if (asMusic) asMusic->player().Stop();
-    if (Status s = Host::Current().scenes().LoadScene(scene.m_SceneName); !s) {
+    if (Status s = context->navigator.Go(scene.m_SceneName); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
@@ -402,10 +407,10 @@ void CreateNotes::Update() {
     // 3. First ready frame.
     if (!MusicOnce) {
         const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
-        const bool builtIn = ExternalChart.empty() && ReadMusicList::BuiltInSong();
+        const bool builtIn = song().externalChart.empty() && song().BuiltInSong();
         if ((clip && clip->isLoaded()) || builtIn) {
             if (txtLoading) txtLoading->enabled = false;
-            if (ReadMusicList::PracticeMode) {
+            if (song().practice) {
                 if (txtPractice) txtPractice->enabled = true;
                 PracticeWaitFlg = PracticeStartTime + Seek - Wait > 0;
                 host.time().timeScale = PracticeTimeScale;
@@ -425,7 +430,7 @@ void CreateNotes::Update() {
         if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
             if (!musicErrorShown_) {
                 musicErrorShown_ = true;
-                host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], 4); });
+                host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
             }
         }
         return;
@@ -447,7 +452,7 @@ void CreateNotes::Update() {
         }
         if (MetronomeCnt < COUNT_IN) return;
         if (asMusic) {
-            if (ReadMusicList::PracticeMode && PracticeTimeScale != 1.0f)
+            if (song().practice && PracticeTimeScale != 1.0f)
                 asMusic->player().SetMusicGroup(true);
             asMusic->player().Play();
         }
@@ -477,9 +482,9 @@ void CreateNotes::Update() {
     UpdateMovieTexture();
 
     // 9. Practice: the stretch starts again once it has been played, or once the song is over.
-    if (ReadMusicList::PracticeMode) {
+    if (song().practice) {
         PracticeTime += host.time().deltaTime;
-        const int musicLength = static_cast<int>(PracticeManager::MusicLength);
+        const int musicLength = static_cast<int>(song().musicLength);
         // A stretch of no length (nothing stored yet) plays to the end of the song rather than
         // starting again every frame.
         bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
@@ -488,10 +493,10 @@ void CreateNotes::Update() {
         if (music && music->clip() && MusicStart && !music->isPlaying() && nowTime > timeline->LastTiming + 3)
             again = true;
         if (again) {
-            if (PracticeEndsPlay)
-                GoTo(objScene[0], 5);
+            if (song().practiceEndsPlay)
+                GoTo(objScene[0], EndReason::PRACTICE_OVER);
             else
-                Restart(5);
+                Restart(EndReason::PRACTICE_OVER);
             return;
         }
     }
@@ -504,25 +509,25 @@ void CreateNotes::Update() {
     }
 
     // 11. A practice play has no end of its own.
-    if (ReadMusicList::PracticeMode) return;
+    if (song().practice) return;
 
     // 12. End of chart.
     const bool production = scrScore && (scrScore->AllPerfect() || scrScore->FullCombo());
-    if (!production && !ScoreManager::isFailed && !ScoreManager::isRetry) {
+    if (!production && !session().outcome.results.isFailed && !session().outcome.results.isRetry) {
         const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
         if (timeline->DataEndFlg) {
-            if (nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], 1);
+            if (nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], EndReason::END_OF_CHART);
         } else if (!musicPlaying && nowTime > timeline->LastTiming + END_DELAY) {
-            GoTo(objScene[0], 1);
+            GoTo(objScene[0], EndReason::END_OF_CHART);
         }
     }
 
     // 13. The score engine's end production.
     if (scrScore && scrScore->FinishProduction()) {
-        if (ScoreManager::isRetry && !RetryEndsPlay) {
-            GoTo(SceneObject(gameObject().scene().name()), 2);
+        if (session().outcome.results.isRetry && !song().retryEndsPlay) {
+            GoTo(SceneObject(gameObject().scene().name()), EndReason::PRODUCTION_DONE);
         } else {
-            GoTo(objScene[0], 2);
+            GoTo(objScene[0], EndReason::PRODUCTION_DONE);
         }
     }
 }
@@ -533,7 +538,7 @@ void CreateNotes::FollowMusic(float previous) {
     // player hears: a clock behind it jumps forward, small gaps are closed a little each frame,
     // and the clock never runs backwards. Practice mode plays the music at another speed and
     // keeps the frame clock.
-    if (ReadMusicList::PracticeMode || !asMusic || !asMusic->player().isPlaying()) return;
+    if (song().practice || !asMusic || !asMusic->player().isPlaying()) return;
     const AudioPlayer& music = asMusic->player();
     if (!music.clip() || !music.clip()->isLoaded()) return;
     // The music player reports what is heard, moving smoothly between the device's blocks and
@@ -569,7 +574,7 @@ void CreateNotes::StartPracticeMusic() {
     PracticeWaitFlg = false;
 }
 
-void CreateNotes::Restart(int reason) {
+void CreateNotes::Restart(EndReason reason) {
     GoTo(SceneObject(gameObject().scene().name()), reason);
 }
 
@@ -578,7 +583,7 @@ void CreateNotes::Quit() {
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
         Host::Current().scenes().MoveGameObjectToScene(music, gameObject().scene());
     asMusic = nullptr;
-    GoTo(CourseManager::CourseMode ? SceneObject("SelectCourse") : objScene[1], 6);
+    GoTo(song().course.has_value() ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
 }
 
 void CreateNotes::SetPause(bool pause, float) {
@@ -589,10 +594,10 @@ void CreateNotes::SetPause(bool pause, float) {
         PauseTime = nowTime;
         return;
     }
-    if (ReadMusicList::PracticeMode) {
+    if (song().practice) {
         // The stretch starts again with the panel's settings.
         isPause = false;
-        Restart(5);
+        Restart(EndReason::PRACTICE_OVER);
         return;
     }
     isPause = false;

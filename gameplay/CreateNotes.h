@@ -15,6 +15,7 @@
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
 #include "ui/SceneObject.h"
+#include "state/GameSession.h"
 #include "state/PlaySettings.h"
 #include "state/PlayState.h"
 
@@ -30,6 +31,7 @@ class NoteManager;
 class NoteWaker;
 class Preferences;
 class ScoreManager;
+struct ScreenContext;
 class SpriteRenderer;
 class TextLabel;
 class Texture;
@@ -43,19 +45,6 @@ class CreateNotes : public Component {
     static inline bool& MusicLoaded = PlayState::MusicLoaded;
     static inline bool& JudgeStart = PlayState::JudgeStart;
     static inline bool& isPause = PlayState::isPause;
-
-    // A chart played from outside the library (the command line): the chart file and the folder
-    // of its music and pictures. Empty: the browser's selection is played.
-    static inline std::string ExternalChart;
-    static inline std::string ExternalMedia;
-    // The command line ends the run on an automatic retry instead of reloading the screen.
-    static inline bool RetryEndsPlay = false;
-    // The command line ends a practice run where the stretch would start again.
-    static inline bool PracticeEndsPlay = false;
-    // Set when the play ended: 1 end of chart, 2 production finished, 3 chart error, 4 music error,
-    // 5 the practice stretch is over (the screen reloads, or the command line ends the run), 6 quit
-    // from the pause screen, 7 restarted from the pause screen.
-    static inline int EndReason = 0;
 
     static constexpr float SETTLE_TIME = 0.25f;
     static constexpr int COUNT_IN = 4;
@@ -79,7 +68,7 @@ class CreateNotes : public Component {
     // The pause screen's call: pause (true) or resume (false); `time` is not used.
     void SetPause(bool pause, float time);
     // The pause screen's restart and quit: reload this screen, or go to the song selection.
-    void Restart(int reason);
+    void Restart(EndReason reason);
     void Quit();
 
     // The options of this play, read once while the screen is built; the notes, the judge engine,
@@ -110,7 +99,8 @@ class CreateNotes : public Component {
     int Difficulty = 0;
     bool loadFailed = false;
 
-    // Set by the screen's design.
+    // Set by the screen's design: the song choice it plays and where the play's outcome goes.
+    ScreenContext* context = nullptr;
     SceneObject objScene[2] = {SceneObject("Result"), SceneObject("SelectMusic")};
     TextLabel* txtLoading = nullptr;
     TextLabel* txtLevel = nullptr;
@@ -154,7 +144,9 @@ class CreateNotes : public Component {
     void FollowMusic(float previous);
     void StartPracticeMusic();
     static Host& host();
-    void GoTo(const SceneObject& scene, int reason);
+    void GoTo(const SceneObject& scene, EndReason reason);
+    GameSession& session() const;
+    const SongChoice& song() const;
     std::string MediaFolder() const;
 
     FactoryForward forward_;

@@ -59,8 +59,8 @@ void EffectManager::SetJudgeLineTimer(bool ON, float time) {
 }
 
 void EffectManager::Awake() {
-    const int d = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
-    mJudgeLineEffect.DifficultColor = Define::JUDGELINE_COLORS[std::clamp(d, 0, Define::DIFFICULT_MAX - 1)];
+    mJudgeLineEffect.DifficultColor =
+        Define::JUDGELINE_COLORS[std::clamp(Difficulty, 0, Define::DIFFICULT_MAX - 1)];
     mFadeEffect.srRenderer = objFadeEffect ? objFadeEffect->GetComponent<SpriteRenderer>() : nullptr;
     mJudgeLineEffect.srRenderer = objJudgeLine ? objJudgeLine->GetComponent<SpriteRenderer>() : nullptr;
     mFadeEffect.nowAlpha = mFadeEffect.Alpha = 0.0f;
@@ -191,7 +191,7 @@ void EffectManager::JudgeLineEffect() {
 }
 
 EffectManager* EffectManager::Build(Scene& scene, GameObject* parent, GameObject* judgeLine,
-                                    bool practiceMode) {
+                                    bool practiceMode, int difficulty) {
     // Over the whole visible screen (background included), above the field's disc, ring and
     // buttons (sorting orders -10..-8), below everything on the note layers.
     constexpr float OVERLAY_SIZE = 40.0f;
@@ -207,6 +207,7 @@ EffectManager* EffectManager::Build(Scene& scene, GameObject* parent, GameObject
     effects->objFadeEffect = overlay;
     effects->objJudgeLine = judgeLine;
     effects->PracticeMode = practiceMode;
+    effects->Difficulty = difficulty;
     return effects;
 }
 

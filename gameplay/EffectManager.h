@@ -53,8 +53,9 @@ class EffectManager : public Component {
     // References set by the screen's design (each object carries a SpriteRenderer).
     GameObject* objFadeEffect = nullptr;
     GameObject* objJudgeLine = nullptr;
-    // Set by the design before the screen wakes (ReadMusicList::PracticeMode).
+    // Set by the design before the screen wakes: the play's practice mode and difficulty.
     bool PracticeMode = false;
+    int Difficulty = 0;
 
     FADE_EFFECT mFadeEffect;
     JUDGELINE_EFFECT mJudgeLineEffect;
@@ -66,7 +67,7 @@ class EffectManager : public Component {
     void SetFadeTimer(bool FadeIn, float start, float time, float a);
     void SetJudgeLineTimer(bool ON, float time);
 
-    // Reads the difficulty (SelectMusic_DifCnt) for the ring's colour and clears the overlay.
+    // Takes the difficulty's colour for the ring and clears the overlay.
     void Awake() override;
     // Practice catch-up (once), then FadeEffect, then JudgeLineEffect.
     void FixedUpdate() override;
@@ -79,7 +80,8 @@ class EffectManager : public Component {
 
     // The screen's design: the black overlay (a child of `parent`, above the field's parts, below
     // the notes) and the component on its own object, driving `judgeLine` (the field's ring).
-    static EffectManager* Build(Scene& scene, GameObject* parent, GameObject* judgeLine, bool practiceMode);
+    static EffectManager* Build(Scene& scene, GameObject* parent, GameObject* judgeLine, bool practiceMode,
+                                int difficulty);
 };
 
 }  // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 // The start-offset editor shown while a song is paused: the chart's first, wait and seek values
-// for the current song, each typed through the text keyboard (touch its caption), stored, and
+// for the current song, each typed through the text keyboard (touch its caption), stored (and
+// taken into the song choice, so a restart plays with it), and
 // copied to the clipboard as chart header lines. It lives under the pause overlay, so it shows
 // and hides with it.
 #include <array>
@@ -13,6 +14,7 @@ namespace korvex {
 class GameObject;
 class Scene;
 class TextLabel;
+struct SongChoice;
 
 class FWSManager : public Component {
   public:
@@ -41,6 +43,9 @@ class FWSManager : public Component {
     float First = 0;
     float Wait = 0;
     float Seek = 0;
+    // The song being played, whose offsets a restart plays with; without one the stored
+    // offsets are shown and edited alone.
+    SongChoice* song = nullptr;
 
     // ---- The design fills these ----
     std::array<GameObject*, TYPE_MAX> txtFWS{};  // captions, each a touch target

@@ -1,16 +1,15 @@
 #include "gameplay/PauseProcess.h"
 
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "platform/Dialogs.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 
@@ -31,7 +30,7 @@ void PauseProcess::Caption(bool paused) {
         txtPause->text = CAPTION_PLAYING;
         txtPause->fontSize = CAPTION_SIZE_PLAYING;
     } else {
-        txtPause->text = CourseManager::CourseMode ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
+        txtPause->text = context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
         txtPause->fontSize = CAPTION_SIZE_PAUSED;
     }
 }
@@ -48,7 +47,7 @@ void PauseProcess::Measure(float dt) {
 }
 
 void PauseProcess::ShowPaused(bool shown) {
-    GameObject* panel = ReadMusicList::PracticeMode ? objPracticeTimer : objPauseMask;
+    GameObject* panel = context->session.song.practice ? objPracticeTimer : objPauseMask;
     if (panel) panel->SetActive(shown);
 }
 
@@ -78,7 +77,7 @@ void PauseProcess::Update() {
         GameWaitTime += dt;
         return;
     }
-    if (ScoreManager::isFailed) {
+    if (context->session.outcome.results.isFailed) {
         // No pause after a failure; one in progress is lifted.
         if (isPause || Mode == 1) Resume();
         return;
@@ -117,9 +116,9 @@ void PauseProcess::Update() {
         } else if (Mode == 1 && left) {
             isPush = false;
             ResetButton();
-            if (!CourseManager::CourseMode && scrCreateNotes) {
+            if (!context->session.song.course.has_value() && scrCreateNotes) {
                 isPause = false;
-                scrCreateNotes->Restart(7);
+                scrCreateNotes->Restart(EndReason::RESTART);
             }
             return;
         }

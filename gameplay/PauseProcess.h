@@ -13,6 +13,7 @@
 namespace korvex {
 
 class CreateNotes;
+struct ScreenContext;
 class GameObject;
 class SpriteRenderer;
 class TextLabel;
@@ -51,6 +52,8 @@ class PauseProcess : public Component {
 
     // Set by the screen's design.
     CreateNotes* scrCreateNotes = nullptr;
+    // The play it pauses: course mode, practice, a failure (set by the screen's design).
+    ScreenContext* context = nullptr;
     GameObject* objButton = nullptr;  // carries the touch area, tagged
     SpriteRenderer* srButton = nullptr;
     GameObject* objPauseMask = nullptr;

@@ -8,8 +8,8 @@
 #include "notes/MoveHold.h"
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
-#include "scoring/ScoreManager.h"
 #include "state/JudgeDisplay.h"
+#include "state/ScoreResults.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -145,7 +145,7 @@ void NoteManager::Play(AudioSource* player, SE se, float volume) const {
 }
 
 void NoteManager::Update() {
-    if (isAuto || PlayState::isPause || ScoreManager::isFailed || !PlayState::MusicLoaded) return;
+    if (isAuto || PlayState::isPause || (results && results->isFailed) || !PlayState::MusicLoaded) return;
     for (int b = 1; b <= 8; ++b) {
         const GameObject* s = objSensor[b - 1];
         if (!s) continue;

@@ -20,6 +20,7 @@
 #include "platform/GameObject.h"
 #include "state/Judgement.h"
 #include "state/PlaySettings.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
@@ -52,6 +53,8 @@ class NoteManager : public Component {
     std::array<GameObject*, 2> objParentSensor{};  // by conf_SensorType; A1..A8 are the first children
     // The play's options (the catalogue defaults when not set).
     const PlaySettings* settings = nullptr;
+    // The play's results, set by the design: nothing is judged after a failure.
+    const ScoreResults* results = nullptr;
 
     // Found when starting: the players tagged "NotesSE" and "BreakSE".
     AudioSource* SoundNotes = nullptr;

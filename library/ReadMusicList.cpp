@@ -39,8 +39,8 @@ std::string Fixed(float v, int decimals) {
 
 }  // namespace
 
-std::string ReadMusicList::LibraryRoot(const std::string& folderPath) {
-    return OnlineMode ? folderPath + "/sftp/" + SftpServerName : folderPath + "/score";
+std::string ReadMusicList::LibraryRoot(const ScanSource& source) {
+    return source.OnlineMode ? source.FolderPath + "/sftp/" + source.SftpServerName : source.FolderPath + "/score";
 }
 
 float ReadMusicList::LevelKey(const std::string& level, bool builtIn) {
@@ -80,8 +80,8 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
                                  const ScanSource& source, bool builtIn) {
     ChartLocation where;
     where.FolderPath = source.FolderPath;
-    where.OnlineMode = OnlineMode;
-    where.SftpServerName = SftpServerName;
+    where.OnlineMode = source.OnlineMode;
+    where.SftpServerName = source.SftpServerName;
 
     if (source.Storage && !scrReadMD.ReadScore(folder, where, *source.Storage))
         scanMessages.push_back(folder + ": the record file cannot be read (" + scrReadMD.scoreError +
@@ -123,7 +123,7 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
         r.FC[d] = row[ScoreFile::FC] == "true";
         r.AP[d] = row[ScoreFile::AP] == "true";
     }
-    if (OnlineMode && !builtIn) {
+    if (source.OnlineMode && !builtIn) {
         RankingTable table;
         RankingFile ranking;
         const std::string songFolder = Readmaidata::SongFolder(folder, where);
@@ -146,7 +146,7 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
 
 void ReadMusicList::LoadMusic(const ScanSource& source) {
     scanMessages.clear();
-    const std::string root = LibraryRoot(source.FolderPath);
+    const std::string root = LibraryRoot(source);
     std::vector<std::string> top;
     if (auto listed = Files::ListSubFolders(root)) {
         top = std::move(*listed);
@@ -161,8 +161,8 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
 
     ChartLocation where;
     where.FolderPath = source.FolderPath;
-    where.OnlineMode = OnlineMode;
-    where.SftpServerName = SftpServerName;
+    where.OnlineMode = source.OnlineMode;
+    where.SftpServerName = source.SftpServerName;
 
     // The first built-in song: its records live under the score folder "Lumenfall".
     scrReadMD.ReadLumenfall(source.AssetDir);

@@ -7,8 +7,8 @@
 // and on reload (LoadMusic), and lives as long as the screen.
 //
 // The browser is the per-frame part: folders, then songs, then the difficulty and the start
-// (ReadMusicListBrowser.cpp). The selection it hands to the game screen lives in process-wide
-// fields that survive screen changes.
+// (ReadMusicListBrowser.cpp). The selection it hands to the game screen goes into the game
+// session's song choice.
 #include <array>
 #include <functional>
 #include <memory>
@@ -18,6 +18,7 @@
 
 #include "core/Readmaidata.h"
 #include "platform/Component.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
@@ -29,6 +30,7 @@ class SelectMusicView;
 class DemoMusic;
 class Fade;
 class OnlineSongList;
+struct ScreenContext;
 
 class ReadMusicList : public Component {
   public:
@@ -68,40 +70,15 @@ class ReadMusicList : public Component {
         std::array<long long, DIF> TotalRemain{};
     };
 
-    // ---- Process-wide selection state ----
-    static inline int nMode = 0;  // PHASE
-    static inline std::string FolderName;
-    // The chosen song's folder under the library root; "" for the built-in songs.
-    static inline std::string FileName;
-    // LUMENFALL the first built-in song, SECRET_SONG the hidden song, COURSE_TRACK a course track;
-    // otherwise the song's No.
-    static inline int MusicNo = 0;
-    static constexpr int LUMENFALL = -1;
-    static constexpr int SECRET_SONG = -2;
-    static constexpr int COURSE_TRACK = 9999;
-    // One of the two songs that ship with the game.
-    static bool BuiltInSong() { return MusicNo == LUMENFALL || MusicNo == SECRET_SONG; }
-    // The level text of the chosen difficulty.
-    static inline std::string Level;
-    static inline bool PracticeMode = false;
-    static inline bool OnlineMode = false;
-    static inline std::string SftpServerName;
-    static inline bool SecretMode = false;
+    // The song choice's numbers of the built-in songs and of a course track (SongChoice).
+    static constexpr int LUMENFALL = SongChoice::LUMENFALL;
+    static constexpr int SECRET_SONG = SongChoice::SECRET_SONG;
+    static constexpr int COURSE_TRACK = SongChoice::COURSE_TRACK;
 
-    static int Mode() { return nMode; }
-    static void SetMode(int mode) { nMode = mode; }
-
-    static void Reset() {
-        nMode = 0;
-        FolderName.clear();
-        FileName.clear();
-        MusicNo = 0;
-        Level.clear();
-        PracticeMode = false;
-        OnlineMode = false;
-        SftpServerName.clear();
-        SecretMode = false;
-    }
+    // ---- The browser's place: the phase and the folder (restored from stored preferences) ----
+    PHASE nMode = PHASE::FOLDER;
+    std::string FolderName;
+    PHASE Mode() const { return nMode; }
 
     // ---- The library ----
     std::vector<maidata> mAllData;  // the last scan, in scan order
@@ -123,13 +100,16 @@ class ReadMusicList : public Component {
         std::string AssetDir;
         RecordStorage* Storage = nullptr;
         const Preferences* Prefs = nullptr;
+        // Online mode: the library is the mirror of this server.
+        bool OnlineMode = false;
+        std::string SftpServerName;
     };
     // Problems met by the last scan (unreadable charts or record files, skipped folders), one
     // plain sentence each. Nothing of the kind stops the scan.
     std::vector<std::string> scanMessages;
 
     // The library root: <FolderPath>/score, or <FolderPath>/sftp/<server> in online mode.
-    static std::string LibraryRoot(const std::string& folderPath);
+    static std::string LibraryRoot(const ScanSource& source);
 
     // Rebuilds mAllData, mData (= mAllData), pFolderList and mFolderInfo from disk. The browser
     // sorts afterwards.
@@ -167,7 +147,9 @@ class ReadMusicList : public Component {
     bool keyboardOpen = false;  // tsKeyboard: the search keyboard is ours
     bool secretonce = false;
 
-    // The screen's drawing, its preview player and sound players; set by the screen's design.
+    // The session the choice is handed over in (GameSession::song) and the navigator; set by the
+    // screen's design, as are the drawing, the preview player and the sound players.
+    ScreenContext* context = nullptr;
     SelectMusicView* view = nullptr;
     DemoMusic* scrDemo = nullptr;
     AudioSource* asSE = nullptr;
@@ -203,6 +185,8 @@ class ReadMusicList : public Component {
     std::string warnedStart_;
 
     const maidata* Current() const;
+    SongChoice& song() const;
+    GameSession& session() const;
 
   private:
     void AppendRecord(const std::string& folder, const std::string& parent, const ScanSource& source,

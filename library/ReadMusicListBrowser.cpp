@@ -14,6 +14,9 @@
 #include "library/SelectMusicView.h"
 #include "online/OnlineSongList.h"
 #include "options/GameConfigScreen.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -29,7 +32,6 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
-#include "scoring/ScoreManager.h"
 #include "state/GameConfig.h"
 #include "ui/Fade.h"
 
@@ -65,6 +67,8 @@ ReadMusicList::ScanSource ReadMusicList::Source() const {
     s.AssetDir = Resources::AssetDir();
     s.Storage = storage_.get();
     s.Prefs = &Host::Current().preferences();
+    s.OnlineMode = song().online;
+    s.SftpServerName = song().serverName;
     return s;
 }
 
@@ -73,6 +77,14 @@ int ReadMusicList::Wrap(int index, int count) const {
     if (index < 0) return count - 1;
     if (index >= count) return 0;
     return index;
+}
+
+GameSession& ReadMusicList::session() const {
+    return context->session;
+}
+
+SongChoice& ReadMusicList::song() const {
+    return context->session.song;
 }
 
 const ReadMusicList::maidata* ReadMusicList::Current() const {
@@ -97,7 +109,7 @@ void ReadMusicList::Awake() {
         return prefs.GetString(key, def);
     };
     const int phase = intKey("SelectMusic_Phase", 0);
-    nMode = phase == static_cast<int>(PHASE::MUSIC) ? phase : static_cast<int>(PHASE::FOLDER);
+    nMode = phase == static_cast<int>(PHASE::MUSIC) ? PHASE::MUSIC : PHASE::FOLDER;
     FolderName = textKey("SelectMusic_ParentFolder", ALL_MUSIC);
     (void)textKey("SelectMusic_FileName", "");
     DifCnt = std::clamp(intKey("SelectMusic_DifCnt", 0), 0, DIF - 1);
@@ -110,7 +122,7 @@ void ReadMusicList::Awake() {
     sensorC_ = GameObject::FindWithTag("Sensor_C");
     host.time().timeScale = 1.0f;
     VoiceTime = 1.5f;
-    SecretMode = false;
+    song().secret = false;
     secretonce = false;
     storage_ = std::make_unique<FileRecordStorage>();
     if (view) {
@@ -121,11 +133,11 @@ void ReadMusicList::Awake() {
 }
 
 void ReadMusicList::Start() {
-    if (OnlineMode) {
+    if (song().online) {
         // The library is built from the mirror once the sync has ended; the frame goes on meanwhile.
         Host& host = Host::Current();
-        if (SftpServerName.empty()) SftpServerName = host.preferences().GetString("Sftp_ServerName", "");
-        SftpDownloadPath = LibraryRoot(Define::FolderPath());
+        if (song().serverName.empty()) song().serverName = host.preferences().GetString("Sftp_ServerName", "");
+        SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
             host.dialogs().ShowOk(begun.error(), "OK", [] {});
@@ -152,8 +164,8 @@ void ReadMusicList::StartLibrary() {
         }
     }
     ChangeFolderList();
-    if (view) view->ShowPhase(nMode);
-    if (nMode == static_cast<int>(PHASE::MUSIC)) {
+    if (view) view->ShowPhase(static_cast<int>(nMode));
+    if (nMode == PHASE::MUSIC) {
         OpenFolderList(pFolderList[FolderCnt]);
     }
 }
@@ -168,7 +180,7 @@ void ReadMusicList::PollOnline() {
         return;
     }
     const maidata* r = Current();
-    if (!r || r->No < 0 || nMode == static_cast<int>(PHASE::FOLDER)) return;
+    if (!r || r->No < 0 || nMode == PHASE::FOLDER) return;
     if (SelectTime >= 1.0f && !isTaskCalled) {
         isTaskCalled = true;
         online_->Rest(SongMedia{r->ParentFolder.value_or(""), r->FolderName, r->Trackname, r->Bgname});
@@ -183,7 +195,7 @@ void ReadMusicList::PollOnline() {
             scrDemo->SetAudio("file://" + SftpDownloadPath + "/" + r->Trackname, VoiceTime, r->Demolength,
                               r->Demoseek, false);
     }
-    if (f.isExistBg.exchange(false) && view && nMode == static_cast<int>(PHASE::FINAL) &&
+    if (f.isExistBg.exchange(false) && view && nMode == PHASE::FINAL &&
         Readmaidata::IsFileName(r->Bgname))
         view->SetFinal(r, SftpDownloadPath + "/" + r->Bgname);
     if (media->done()) {
@@ -195,7 +207,7 @@ void ReadMusicList::PollOnline() {
 }
 
 void ReadMusicList::ShowRanking() {
-    if (!view || !OnlineMode) return;
+    if (!view || !song().online) return;
     view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString("UserId", ""));
 }
 
@@ -261,7 +273,7 @@ void ReadMusicList::ChangeMusic(bool bySort) {
     };
     const maidata& r = mData[static_cast<size_t>(ListCnt)];
     if (view) {
-        view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+        view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Source()));
         view->SetDetails(r, DifCnt);
         ShowRanking();
     }
@@ -281,7 +293,7 @@ void ReadMusicList::ShowPreview() {
         scrDemo->SetAudioSecret(VoiceTime);
         return;
     }
-    if (OnlineMode) {
+    if (song().online) {
         SelectTime = 0;
         isTaskCalled = false;
         isMusicLoaded = false;
@@ -295,7 +307,7 @@ void ReadMusicList::ShowPreview() {
         scrDemo->ClearRunning();
         return;
     }
-    const std::string path = LibraryRoot(Define::FolderPath()) + "/" + SongPath(*r) + "/" + r->Trackname;
+    const std::string path = LibraryRoot(Source()) + "/" + SongPath(*r) + "/" + r->Trackname;
     if (!Files::Exists(path)) {
         bExsitSong = false;
         scrDemo->ClearRunning();
@@ -326,7 +338,7 @@ void ReadMusicList::ChangeDifficult() {
                 if (i >= n) i -= n;
                 return &mData[static_cast<size_t>(std::clamp(i, 0, n - 1))];
             };
-            view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+            view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Source()));
             view->SetDetails(*r, DifCnt);
             ShowRanking();
         }
@@ -355,7 +367,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
     // reload (R) runs.
     if (text.size() == std::string_view(SECRET_WORD).size() &&
         MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
-        SecretMode = true;
+        song().secret = true;
     if (text.empty()) {
         if (view) view->SetSearchText(kSearchPrompt);
         if (SearchFlg) {
@@ -433,7 +445,7 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
     Fadenow = true;
     if (scrFade) {
         scrFade->FadeStart(scene, wait);
-    } else if (Status s = Host::Current().scenes().LoadScene(scene); !s) {
+    } else if (Status s = context->navigator.Go(scene); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
@@ -441,8 +453,7 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
 void ReadMusicList::OpenOptions() {
     // The browser's phase, folder and song are in stored preferences: it comes back where it was.
     Fadenow = true;
-    GameConfigScreen::BACK = std::string(SelectMusicScreen::NAME);
-    if (Status s = Host::Current().scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
+    if (Status s = context->navigator.Go(GameConfigScreen::NAME); !s) {
         Fadenow = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
@@ -455,7 +466,7 @@ void ReadMusicList::Reload() {
 
 void ReadMusicList::EnterFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::DECISION));
-    nMode = static_cast<int>(PHASE::FINAL);
+    nMode = PHASE::FINAL;
     const maidata* r = Current();
     if (view && r) {
         std::string url;
@@ -463,24 +474,24 @@ void ReadMusicList::EnterFinal() {
             url = "Lumenfall/bg";
         } else if (r->No == SECRET_SONG) {
             url = "secret/bg";
-        } else if (OnlineMode) {
+        } else if (song().online) {
             // The downloaded picture sits in the mirror root; a name that is no plain file is not used.
             if (Readmaidata::IsFileName(r->Bgname) && Files::Exists(SftpDownloadPath + "/" + r->Bgname))
                 url = SftpDownloadPath + "/" + r->Bgname;
         } else {
-            url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
+            url = SelectMusicView::PictureUrl(*r, LibraryRoot(Source()));
         }
         view->SetFinal(r, url);
-        view->ShowPhase(nMode);
+        view->ShowPhase(static_cast<int>(nMode));
     }
 }
 
 void ReadMusicList::LeaveFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-    nMode = static_cast<int>(PHASE::MUSIC);
+    nMode = PHASE::MUSIC;
     if (view) {
         view->SetFinal(nullptr, "");
-        view->ShowPhase(nMode);
+        view->ShowPhase(static_cast<int>(nMode));
         ChangeMusic(true);
         if (const maidata* r = Current(); r && view->txtTitle[0])
             view->txtTitle[0]->text = r->FolderName + "     ";
@@ -513,8 +524,8 @@ bool ReadMusicList::StartGame() {
     } else {
         ChartLocation where;
         where.FolderPath = Define::FolderPath();
-        where.OnlineMode = OnlineMode;
-        where.SftpServerName = SftpServerName;
+        where.OnlineMode = song().online;
+        where.SftpServerName = song().serverName;
         problem = MaidataChecker::Run(reader, path, where, d);
     }
     if (!problem.empty()) {
@@ -538,25 +549,29 @@ bool ReadMusicList::StartGame() {
     if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
     PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));
 
-    FileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
-    Level = r->Lv[static_cast<size_t>(d)];
-    MusicNo = r->No;
-    ScoreManager::BestScore = static_cast<float>(std::clamp<long long>(
+    song().fileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
+    song().level = r->Lv[static_cast<size_t>(d)];
+    song().musicNo = r->No;
+    session().outcome.results.BestScore = static_cast<float>(std::clamp<long long>(
         [&] {
             int v = 0;
             return ChartText::ParseInt(r->Score[static_cast<size_t>(d)], v) ? v : 0;
         }(),
         0, INT32_MAX));
-    ScoreManager::BestRank = r->Rank[static_cast<size_t>(d)];
+    session().outcome.results.BestRank = r->Rank[static_cast<size_t>(d)];
     {
         float lost = 0;
         const auto& ads = r->ADScoreRemain[static_cast<size_t>(d)];
-        ScoreManager::BestAdsLost = ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
+        session().outcome.results.BestAdsLost = ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
     }
-    prefs.SetFloat("maidata_first", ParseOr(r->First[static_cast<size_t>(d)], 0.0f));
-    prefs.SetFloat("maidata_wait", ParseOr(r->Wait, 0.0f));
-    prefs.SetFloat("maidata_seek", ParseOr(r->Seek, 0.0f));
-    if (PracticeMode) {
+    song().difficulty = d;
+    song().first = ParseOr(r->First[static_cast<size_t>(d)], 0.0f);
+    song().wait = ParseOr(r->Wait, 0.0f);
+    song().seek = ParseOr(r->Seek, 0.0f);
+    prefs.SetFloat("maidata_first", song().first);
+    prefs.SetFloat("maidata_wait", song().wait);
+    prefs.SetFloat("maidata_seek", song().seek);
+    if (song().practice) {
         prefs.SetInt("Practice_StartTime", 0);
         const AudioSource* music = scrDemo ? scrDemo->asMusic : nullptr;
         if (music && music->player().clip() && music->player().clip()->isLoaded()) {
@@ -573,10 +588,10 @@ void ReadMusicList::SecretMusic() {
     if (secretonce) return;
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    Level = "?";
-    ScoreManager::BestScore = prefs.GetFloat("SecretMusic_Vesperin_HiScore", 0);
+    song().level = "?";
+    session().outcome.results.BestScore = prefs.GetFloat("SecretMusic_Vesperin_HiScore", 0);
     secretonce = true;
-    PracticeMode = false;
+    song().practice = false;
     Fadenow = true;
     prefs.SetInt("SelectMusic_DifCnt", 4);
     prefs.SetInt("conf_Auto", 0);
@@ -587,8 +602,11 @@ void ReadMusicList::SecretMusic() {
     prefs.SetFloat("maidata_first", 1.32f);
     prefs.SetFloat("maidata_wait", 0);
     prefs.SetFloat("maidata_seek", 0);
-    MusicNo = SECRET_SONG;
-    FileName.clear();
+    song().difficulty = 4;
+    song().first = 1.32f;
+    song().wait = song().seek = 0;
+    song().musicNo = SECRET_SONG;
+    song().fileName.clear();
     if (scrDemo) {
         scrDemo->StopAndUnload();
         // The game plays the hidden song's own music on the kept player: loaded now, not played.
@@ -631,8 +649,8 @@ void ReadMusicList::Update() {
     }
     if (in.GetKeyDown(KeyCode::P) || Released(A7)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
-        PracticeMode = !PracticeMode;
-        if (view) view->SetPractice(PracticeMode);
+        song().practice = !song().practice;
+        if (view) view->SetPractice(song().practice);
     }
 
     const bool anyUp = InputManager::OnTouchUpAny();
@@ -641,7 +659,7 @@ void ReadMusicList::Update() {
                          Released(A5) || InputManager::OnTouchUp(sensorC_);
     Preferences& prefs = host.preferences();
 
-    switch (static_cast<PHASE>(nMode)) {
+    switch (nMode) {
         case PHASE::FOLDER: {
             auto move = [&](int by) {
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
@@ -655,20 +673,20 @@ void ReadMusicList::Update() {
                 host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
                     if (!yes) return;
                     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt("SelectMusic_Phase", nMode);
+                    Host::Current().preferences().SetInt("SelectMusic_Phase", static_cast<int>(nMode));
                     FadeTo(modeSelectScene, 0);
                 });
             } else if (confirm && !pFolderList.empty()) {
                 PlaySE(static_cast<int>(Define::SE_UI::DECISION));
-                nMode = static_cast<int>(PHASE::MUSIC);
+                nMode = PHASE::MUSIC;
                 prefs.SetInt("SelectMusic_Phase", 1);
-                if (view) view->ShowPhase(nMode);
+                if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
             } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
-                prefs.SetInt("SelectMusic_Phase", nMode);
+                prefs.SetInt("SelectMusic_Phase", static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
-                if (SecretMode) {
+                if (song().secret) {
                     SecretMusic();
                     return;
                 }
@@ -713,17 +731,17 @@ void ReadMusicList::Update() {
                 MusicSort(nowSortType, SortOrder);
             }
             if (confirm && !mData.empty()) {
-                if (OnlineMode && !isMusicLoaded) break;  // waits for the song's audio (online mode)
+                if (song().online && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
             } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                nMode = static_cast<int>(PHASE::FOLDER);
+                nMode = PHASE::FOLDER;
                 prefs.SetInt("SelectMusic_Phase", 0);
                 ChangeFolderList();
                 if (scrDemo) scrDemo->StopAndUnload();
-                if (view) view->ShowPhase(nMode);
+                if (view) view->ShowPhase(static_cast<int>(nMode));
             } else if (in.GetKeyDown(KeyCode::R)) {
-                if (SecretMode) {
+                if (song().secret) {
                     SecretMusic();
                     return;
                 }
@@ -750,7 +768,7 @@ void ReadMusicList::Update() {
             break;
         }
         default:
-            nMode = static_cast<int>(PHASE::FOLDER);
+            nMode = PHASE::FOLDER;
             break;
     }
 }

@@ -91,7 +91,7 @@ void SelectMusicUI::Start() {
 }
 
 void SelectMusicUI::Update() {
-    const int phase = ReadMusicList::Mode();
+    const int phase = scrMusicList ? static_cast<int>(scrMusicList->Mode()) : 0;
     const bool final = phase == static_cast<int>(ReadMusicList::PHASE::FINAL);
     const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
     const bool held = Held();
@@ -139,7 +139,7 @@ void SelectMusicUI::Update() {
                 }
                 SetActive(objects_[SCROLL_UP], false);
                 SetActive(objects_[SCROLL_DOWN], false);
-                SetActive(objects_[PRACTICE], ReadMusicList::PracticeMode);
+                SetActive(objects_[PRACTICE], (scrMusicList && scrMusicList->song().practice));
                 Show(1);
             } else {
                 Once = false;
@@ -148,7 +148,7 @@ void SelectMusicUI::Update() {
             }
             break;
         case POSITION::SENSOR_A7:
-            Show(ReadMusicList::PracticeMode ? 1 : 0);
+            Show((scrMusicList && scrMusicList->song().practice) ? 1 : 0);
             break;
         case POSITION::SENSOR_A8:
             if (final) {

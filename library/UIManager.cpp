@@ -1,7 +1,7 @@
 #include "library/UIManager.h"
 
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
+#include "state/GameSession.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Preferences.h"
@@ -54,7 +54,7 @@ void UIManager::Update() {
         case POSITION::SENSOR_A5:
             break;
         case POSITION::SENSOR_A7:
-            Show(ReadMusicList::PracticeMode ? 1 : 0);
+            Show((song && song->practice) ? 1 : 0);
             break;
         default:
             Show(held ? 1 : 0);

@@ -54,7 +54,7 @@ class NotesObject : public Component {
     bool AutoMode = false;
     float JudgeTiming = 0;
     float SEVolume = 0;
-    // Practice mode: play starts at the clock of SetInit (ReadMusicList::PracticeMode).
+    // Practice mode: play starts at the clock of SetInit (SongChoice::practice).
     bool PracticeMode = false;
     // "f": judging the note sets off the firework over the field (the object tagged "Firework").
     bool firework = false;

@@ -38,7 +38,7 @@ class RankingUpload {
     static constexpr int SETTLE_MS = 250;
     static constexpr int MAX_SETTLE_MS = 4000;
 
-    // `fileName` is the song's path relative to the mirror root (ReadMusicList::FileName: the
+    // `fileName` is the song's path relative to the mirror root (SongChoice::fileName: the
     // song folder, or its containing folder, "/" and the song folder). An error (the dialog's
     // message: UPLOAD_FAILED or NOT_CONFIRMED, then the reason) when nothing reached the server or
     // the result could not be confirmed there. The mirror's ranking always ends with the player's

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/GameObject.h"
@@ -14,6 +13,8 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "ui/Fade.h"
+#include "state/GameSession.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -149,8 +150,8 @@ void SelectOnlineProcess::FinishConnectionTest() {
         return;
     }
     const SftpServerSettings& s = tested_;
-    ReadMusicList::OnlineMode = true;
-    ReadMusicList::SftpServerName = s.ServerName;
+    context->session.song.online = true;
+    context->session.song.serverName = s.ServerName;
     SftpPassword.clear();
     FadeNow = true;
     if (scrFade) scrFade->FadeStart(sceneMusic, 0);

@@ -17,6 +17,7 @@ namespace korvex {
 class Fade;
 class GameObject;
 class TextLabel;
+struct ScreenContext;
 
 class SelectOnlineProcess : public Component {
   public:
@@ -37,6 +38,8 @@ class SelectOnlineProcess : public Component {
     float rowTopY = 0;
     float rowPitch = 1;
     Fade* scrFade = nullptr;
+    // Set by the screen's design: the song choice that a start puts in online mode.
+    ScreenContext* context = nullptr;
     SceneObject sceneMusic{"SelectMusic"};
     SceneObject sceneMode{"SelectMode"};
 

@@ -24,6 +24,7 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "ui/ScreenParts.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -87,11 +88,11 @@ SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 s
 
 }  // namespace
 
-void GameConfigScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &GameConfigScreen::Build);
+void GameConfigScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void GameConfigScreen::Build(Scene& scene) {
+void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
     const int difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
@@ -118,6 +119,7 @@ void GameConfigScreen::Build(Scene& scene) {
     GameObject* editorObj = scene.CreateGameObject("GameConfig");
     editorObj->SetTag("GameConfig");
     auto* editor = editorObj->AddComponent<GameConfigEditor>();
+    editor->context = &context;
     editor->sensors = field.sensors;
 
     // ---- The list: a panel, then the rows under a scaled parent that scrolls ----

@@ -25,6 +25,8 @@
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
 #include "ui/ScreenParts.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -94,11 +96,11 @@ GameObject* Mark(Scene& scene, const char* text, Color color) {
 
 }  // namespace
 
-void ResultScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &ResultScreen::Build);
+void ResultScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void ResultScreen::Build(Scene& scene) {
+void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     AudioSystem& audio = host.audio();
 
@@ -120,6 +122,7 @@ void ResultScreen::Build(Scene& scene) {
 
     GameObject* objManager = scene.CreateGameObject("ResultManager");
     auto* rm = objManager->AddComponent<ResultManager>();
+    rm->context = &context;
     rm->objScene[ResultManager::SCENE_SELECT] = NEXT_SCREEN;
 
     // Header: level plate, title, judge line.
@@ -289,6 +292,7 @@ void ResultScreen::Build(Scene& scene) {
     srFade->SetSortingLayerName("TopText");
     srFade->sortingOrder = 100;
     rm->objFade = fade->AddComponent<Fade>();
+    rm->objFade->navigator = &context.navigator;
 }
 
 }  // namespace korvex

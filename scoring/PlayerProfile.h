@@ -7,6 +7,7 @@
 
 #include "platform/Preferences.h"
 #include "scoring/PlayerLevel.h"
+#include "state/RecordOutcome.h"
 
 namespace korvex {
 
@@ -42,14 +43,8 @@ class PlayerProfile {
     static void EnsureDefaults(Preferences& prefs);
     static PlayerProfile Read(const Preferences& prefs);
 
-    struct LevelCheck {
-        int gain = 0;
-        int levelBefore = 1;  // the stored level before the play
-        int level = 1;        // the level reached
-        int exp = 0;
-        int necessaryExp = PlayerLevel::FIRST_NECESSARY_EXP;
-        int LevelsGained() const { return level > levelBefore ? level - levelBefore : 0; }
-    };
+    using LevelCheck = korvex::LevelCheck;
+    static_assert(LevelCheck::FIRST_NECESSARY_EXP == PlayerLevel::FIRST_NECESSARY_EXP);
     // Grants the experience of one saved play and stores prof_Exp, prof_NecessaryExp,
     // prof_BeforeNecExp (when a level was reached) and prof_Level, so the level and its
     // experience never disagree in the store, whether or not a profile display is on screen.

@@ -63,9 +63,10 @@ const char* RankingFile::FieldName(int field) {
     return names[field];
 }
 
-RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, float score, float adscore) {
+RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, int difficulty, float score,
+                                                    float adscore) {
     Play p;
-    p.difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    p.difficulty = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
     p.userId = prefs.GetString("UserId", "");
     p.userName = prefs.GetString("prof_Name", "GUEST");
     p.score = score;

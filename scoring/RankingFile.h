@@ -30,14 +30,14 @@ class RankingFile {
 
     // The player's result to merge.
     struct Play {
-        int difficulty = 0;     // SelectMusic_DifCnt
+        int difficulty = 0;     // the played difficulty, 0..6
         std::string userId;     // UserId
         std::string userName;   // prof_Name
-        float score = 0;        // ScoreManager::TotalScore
-        float adscore = 0;      // ScoreManager::AdditionalScore
+        float score = 0;        // ScoreResults::TotalScore
+        float adscore = 0;      // ScoreResults::AdditionalScore
         bool autoPlay = false;  // conf_Auto == 1: the ranking is left alone
         // The stored strings and options a play is merged with.
-        static Play FromPreferences(const Preferences& prefs, float score, float adscore);
+        static Play FromPreferences(const Preferences& prefs, int difficulty, float score, float adscore);
     };
 
     using Log = std::function<void(const std::string&)>;

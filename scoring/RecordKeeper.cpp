@@ -7,10 +7,9 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "library/ReadMusicList.h"
 #include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
@@ -63,20 +62,21 @@ void KeepHiddenSongMarks(const ScoreResults& r, Preferences& prefs) {
 
 }  // namespace
 
-PlayRecord PlayRecord::FromGame(const Preferences& prefs, bool courseMode, std::time_t now) {
+PlayRecord PlayRecord::FromGame(const Preferences& prefs, const GameSession& session, std::time_t now) {
+    const SongChoice& song = session.song;
     PlayRecord play;
-    play.results = ScoreManager::Results;
+    play.results = session.outcome.results;
     play.autoPlay = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
     play.criticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
-    play.difficulty = prefs.GetInt("SelectMusic_DifCnt", 0);
-    play.musicNo = ReadMusicList::MusicNo;
+    play.difficulty = song.difficulty;
+    play.musicNo = song.musicNo;
     play.folderName =
-        play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : ReadMusicList::FileName;
+        play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : song.fileName;
     play.where.FolderPath = Define::FolderPath();
-    play.where.OnlineMode = ReadMusicList::OnlineMode;
-    play.where.SftpServerName = ReadMusicList::SftpServerName;
-    play.secretMode = ReadMusicList::SecretMode;
-    play.courseMode = courseMode;
+    play.where.OnlineMode = song.online;
+    play.where.SftpServerName = song.serverName;
+    play.secretMode = song.secret;
+    play.courseMode = song.course.has_value();
     play.now = now;
     return play;
 }

@@ -3,14 +3,15 @@
 // combo, life, failure, automatic retry and the end productions. Each judgement goes in and what
 // it changed comes out; the HUD (ScoreHud, for ScoreManager) turns that into label states.
 //
-// The results live in a ScoreResults the keeper is given (ScoreManager passes the process-wide
-// one, tests a local one).
+// The results live in a ScoreResults the keeper is given (ScoreManager passes the game
+// session's, tests a local one).
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "scoring/ScoreResults.h"
+#include "core/Define.h"
 #include "state/Judgement.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 

@@ -32,10 +32,6 @@ void SetVolume(AudioSource* source, float volume) {
 
 }  // namespace
 
-void ScoreManager::Reset() {
-    Results = ScoreResults{};
-}
-
 void ScoreManager::SetMaxScore(int Tap, int Hold, int Slide, int Break) {
     keeper_.SetMaxScore(Tap, Hold, Slide, Break);
 }

@@ -3,7 +3,7 @@
 // judgement sink: every judged note reaches AddScore. The rules are ScoreKeeper's and the label
 // states ScoreHud's; this component reads the options, copies the label states onto the screen,
 // keeps the judgement displays and the sounds in step, and leaves the results of the play in the
-// process-wide fields below.
+// ScoreResults it is given (the game session's, so they outlive the screen).
 //
 // Order of use by the game screen: SetTimer for every "<LIFE=" of the chart, SetMaxScore with
 // the note counts, then SetInit; AddScore for every judgement; FinishProduction() each frame.
@@ -18,9 +18,9 @@
 #include "platform/Component.h"
 #include "scoring/ScoreHud.h"
 #include "scoring/ScoreKeeper.h"
-#include "scoring/ScoreResults.h"
 #include "state/Judgement.h"
 #include "state/JudgementSink.h"
+#include "state/ScoreResults.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -36,44 +36,14 @@ class ScoreManager : public Component, public JudgementSink {
     using SCOREINFO = ScoreHud::SCOREINFO;
     static constexpr int SCOREINFO_MAX = ScoreHud::SCOREINFO_MAX;
 
-    // The results of the current play (see ScoreResults for each field).
-    static inline ScoreResults Results{};
-    static inline std::array<int, 4>& CriticalPerfectCnt = Results.CriticalPerfectCnt;
-    static inline std::array<int, 4>& PerfectCnt = Results.PerfectCnt;
-    static inline std::array<int, 4>& GreatCnt = Results.GreatCnt;
-    static inline std::array<int, 4>& GoodCnt = Results.GoodCnt;
-    static inline std::array<int, 4>& MissCnt = Results.MissCnt;
-    static inline int& FastCnt = Results.FastCnt;
-    static inline int& LateCnt = Results.LateCnt;
-    static inline std::vector<float>& JudgeTime = Results.JudgeTime;
-    static inline int& BreakScore = Results.BreakScore;
-    static inline int& MaxCombo = Results.MaxCombo;
-    static inline int& TotalCombo = Results.TotalCombo;
-    static inline float& TotalScore = Results.TotalScore;
-    static inline float& fAchivement = Results.fAchivement;
-    static inline float& MaxScore = Results.MaxScore;
-    static inline float& TheoreticalScore = Results.TheoreticalScore;
-    static inline float& TheoreticalTap = Results.TheoreticalTap;
-    static inline float& TheoreticalHold = Results.TheoreticalHold;
-    static inline float& TheoreticalSlide = Results.TheoreticalSlide;
-    static inline float& TheoreticalBreak = Results.TheoreticalBreak;
-    static inline float& AdditionalScore = Results.AdditionalScore;
-    static inline float& MaxADS = Results.MaxADS;
-    static inline float& LostADS = Results.LostADS;
-    static inline float& ADRate = Results.ADRate;
-    static inline int& Life = Results.Life;
-    static inline float& BestScore = Results.BestScore;
-    static inline float& BestAdsLost = Results.BestAdsLost;
-    static inline std::string& BestRank = Results.BestRank;
-    static inline bool& nowAP = Results.nowAP;
-    static inline bool& nowFC = Results.nowFC;
-    static inline bool& isFailed = Results.isFailed;
-    static inline bool& isRetry = Results.isRetry;
-    // Back to the values before the first play (tests).
-    static void Reset();
-
+    // The results go to `results` (the game session's PlayOutcome); made without, the engine
+    // keeps them itself.
     ScoreManager() = default;
-    ScoreManager(const ScoreManager& other) = default;
+    explicit ScoreManager(ScoreResults& results) : results_(&results), keeper_{results} {}
+    ScoreManager(const ScoreManager&) = delete;
+
+    // The results of this play (see ScoreResults for each field).
+    ScoreResults& results() const { return *results_; }
 
     // The course's life and damages, which replace the life options in course mode.
     struct Course {
@@ -126,7 +96,9 @@ class ScoreManager : public Component, public JudgementSink {
     void ApplyLabels();
     void Apply(const ScoreKeeper::Judged& judged);
 
-    ScoreKeeper keeper_{Results};
+    ScoreResults ownResults_;
+    ScoreResults* results_ = &ownResults_;
+    ScoreKeeper keeper_{*results_};
     ScoreHud hud_;
     std::uint64_t appliedRevision_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 namespace {
@@ -128,7 +129,7 @@ std::string PlayChart(bool pause, double early, const std::string& shot = "") {
     EXPECT_TRUE(session.Run()) << session.failure().message;
     EXPECT_EQ(p.pauses, pause ? 2 : 0);
     // The results without what was kept (each play keeps its own file).
-    const std::string json = PlaySession::ResultJson();
+    const std::string json = session.ResultJson();
     return json.substr(0, json.find("\"record\""));
 }
 
@@ -309,7 +310,7 @@ TEST(PracticeSpeedTest, TheStretchLastsItsLengthOverTheSpeedWithMusicAndClockAtT
         EXPECT_NEAR(Music().time() - music, speed, 0.02);
         EXPECT_NEAR(CreateNotes::nowTime - clock, speed, 0.02);
         ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 20.0));
-        EXPECT_EQ(CreateNotes::EndReason, 5);
+        EXPECT_EQ(session.session().outcome.endReason, EndReason::PRACTICE_OVER);
         EXPECT_NEAR(host.hostTime() - began, 6.0 / speed, 0.05);
     }
 }

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
+#include "course/CourseRun.h"
 #include "course/CourseScreen.h"
-#include "library/ReadMusicList.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
@@ -24,8 +25,9 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
 
 namespace korvex {
 namespace {
@@ -44,9 +46,6 @@ class CourseScreenTest : public ::testing::Test {
     void SetUp() override {
         oldFolder_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        CM::Reset();
-        ReadMusicList::Reset();
-        ScoreManager::Reset();
         const std::string course = data_ / "course/Sunrise";
         for (const char* t : {"Dawn", "Noon", "Dusk"}) {
             ASSERT_TRUE(Files::CreateFolders(course + "/" + t));
@@ -63,14 +62,26 @@ class CourseScreenTest : public ::testing::Test {
         ASSERT_TRUE(Files::CreateFolders(data_ / "course/Broken"));
         ASSERT_TRUE(Files::WriteText(data_ / "course/Broken/course.txt", "&track=Gone/EXP\r\n"));
         host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
-        CourseScreen::Register(host_->scenes());
-        host_->scenes().Register("Game", [](Scene& s) { s.CreateGameObject("GameMarker"); });
+        screens_ = std::make_unique<TestSession>(*host_);
+        RegisterScreens(host_->scenes(), screens_->context,
+                        {{"Game", [](Scene& s) { s.CreateGameObject("GameMarker"); }}});
     }
     void TearDown() override {
         host_.reset();
-        CM::Reset();
+        screens_.reset();
         Define::SetFolderPath(oldFolder_);
     }
+    // The phase of the course screen on show.
+    CM::PHASE Phase() {
+        for (GameObject* o : host_->scenes().activeScene().GetRootGameObjects())
+            if (auto* cm = o->GetComponent<CourseManager>()) return cm->nMode;
+        ADD_FAILURE() << "no course manager";
+        return CM::PHASE::COURSE_LIST;
+    }
+    GameSession& session() { return screens_->session; }
+    CourseProgress& run() { return *screens_->session.course; }
+    // The result screen's hand-over of the track being played.
+    void HandOver(const CourseTrackResult& r, int lifeLeft) { CourseRun(run()).StoreTrackResult(r, lifeLeft); }
     CourseManager& Open() {
         EXPECT_TRUE(host_->LoadScene(std::string(CourseScreen::NAME)).ok());
         host_->RunFrames(2);
@@ -95,18 +106,19 @@ class CourseScreenTest : public ::testing::Test {
     // The game's part of a track: the result screen's hand-over, then back to this screen.
     CourseManager& PlayTrack(CourseManager& cm, const CourseTrackResult& r, int lifeLeft) {
         Press(KeyCode::Return);  // track list → details
-        EXPECT_EQ(CM::nMode, 2);
+        EXPECT_EQ(Phase(), CM::PHASE::DETAILS);
         Press(KeyCode::Return);  // start
         host_->RunFor(5.0);
         EXPECT_EQ(host_->scenes().activeScene().name(), "Game");
         (void)cm;
-        CM::StoreTrackResult(r, lifeLeft);
+        HandOver(r, lifeLeft);
         return Open();
     }
 
     ScratchFolder data_, scratch_;
     std::string oldFolder_;
     std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<TestSession> screens_;
 };
 
 TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
@@ -116,10 +128,9 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(host_->preferences().GetInt("conf_volMusic", 0), 5);
     EXPECT_FLOAT_EQ(host_->preferences().GetFloat("conf_Hispeed", 0), 2.0f);
     EXPECT_EQ(host_->preferences().GetInt("conf_DamageMiss", 0), 1);
-    EXPECT_TRUE(CM::CourseMode);
     ASSERT_EQ(cm.objLists.size(), 2u);
     // The screen starts on the first course listed; find Sunrise.
-    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
         Press(KeyCode::DownArrow);
     EXPECT_EQ(cm.txtBestAchieve->text, "250.50%");
     EXPECT_EQ(cm.txtBestScore->text, "1,234,567");
@@ -129,7 +140,7 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     Shoot("course-list");
 
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     ASSERT_EQ(cm.txtMusicLists.size(), 3u);
     EXPECT_NE(cm.txtMusicLists[0]->text.find("Dawn"), std::string::npos);
     EXPECT_NE(cm.txtMusicLists[2]->text.find("?????"), std::string::npos);
@@ -138,7 +149,7 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     Shoot("course-tracks");
 
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 2);
+    ASSERT_EQ(Phase(), CM::PHASE::DETAILS);
     EXPECT_EQ(cm.txtMusicInfo[CM::TITLE]->text, "Dawn");
     EXPECT_EQ(cm.txtMusicInfo[CM::BPM]->text, "BPM\n150");
     EXPECT_EQ(cm.txtMusicInfo[CM::LEVEL]->text, "9+");
@@ -154,18 +165,18 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     // Back twice: the track list, then the course list; the course whose track folder is gone
     // shows its tracks but cannot be started.
     Press(KeyCode::Escape);
-    EXPECT_EQ(CM::nMode, 1);
+    EXPECT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     EXPECT_FALSE(
         music->GetComponent<AudioSource>()->player().isPlaying());  // the preview ends with the details
     Press(KeyCode::Escape);
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     Press(KeyCode::DownArrow);
     EXPECT_NE(cm.txtWhy->text.find("1曲目の楽曲が見つかりませんでした。"), std::string::npos)
         << cm.txtWhy->text;
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 1);
+    EXPECT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     ASSERT_TRUE(host_->dialogs().isOpen());
     EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
 }
@@ -178,55 +189,59 @@ TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
                                  "&title=Hush\n&wholebpm=120\n&lv_1=1\n&inote_1=1,E\n"));
     ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/course.txt", "&track=Hush/EXP\r\n"));
     CourseManager& cm = Open();
-    for (int i = 0; i < 3 && cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Quiet";
+    for (int i = 0; i < 3 && cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Quiet";
          ++i)
         Press(KeyCode::DownArrow);
-    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName, "Quiet");
+    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName, "Quiet");
     EXPECT_EQ(cm.txtWhy->text, "プレイできません: 1曲目: 選択した難易度の譜面がありません。");
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 2);
+    ASSERT_EQ(Phase(), CM::PHASE::DETAILS);
     Press(KeyCode::Return);
     ASSERT_TRUE(host_->dialogs().isOpen());
     EXPECT_EQ(*host_->dialogs().currentMessage(), "選択した難易度の譜面がありません。");
     host_->headlessDialogs().Answer(true);
     host_->RunFor(4.0);
-    EXPECT_EQ(CM::nMode, 2);
+    EXPECT_EQ(Phase(), CM::PHASE::DETAILS);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
 }
 
 TEST_F(CourseScreenTest, TheOptionScreenOpensFromTheCourseListAndComesBackToIt) {
     Open();
-    ASSERT_EQ(CM::nMode, 0);
+    ASSERT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     Press(KeyCode::Q);
     ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "GameConfig"; }, 2));
     Press(KeyCode::Escape);
     ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "SelectCourse"; }, 2));
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
 }
 
 TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
 
     // Track 1, handed to the game as the song browser would hand a song.
     Press(KeyCode::Return);
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::FileName, "Sunrise/Dawn");
-    EXPECT_EQ(ReadMusicList::MusicNo, 9999);
+    EXPECT_EQ(session().song.fileName, "Sunrise/Dawn");
+    EXPECT_EQ(session().song.musicNo, SongChoice::COURSE_TRACK);
+    EXPECT_EQ(session().song.difficulty, 3);
+    ASSERT_TRUE(session().song.course.has_value());
+    EXPECT_EQ(session().song.course->life, 10);
+    EXPECT_EQ(session().song.course->damageMiss, 3);
     EXPECT_EQ(host_->preferences().GetInt("SelectMusic_DifCnt", -1), 3);
     EXPECT_EQ(host_->preferences().GetInt("conf_CriticalMode", -1), 1);
     EXPECT_FLOAT_EQ(host_->preferences().GetFloat("maidata_first", -1), 0.5f);
-    EXPECT_EQ(CM::CourseLife, 10);
+    EXPECT_EQ(run().life, 10);
     host_->RunFor(5.0);
     ASSERT_EQ(host_->scenes().activeScene().name(), "Game");
-    CM::StoreTrackResult({99.5f, 990000, 10000, 80.0f, 20, 1}, 5);
+    HandOver({99.5f, 990000, 10000, 80.0f, 20, 1}, 5);
     cm = &Open();
-    EXPECT_EQ(CM::nMusicNo, 1);
+    EXPECT_EQ(run().track, 1);
     EXPECT_EQ(cm->txtLife->text, "5 + 3");
     EXPECT_NE(cm->txtMusicLists[0]->text.find("FC"), std::string::npos);
     EXPECT_EQ(cm->txtTotalScore->text, "990,000");
@@ -234,14 +249,14 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
 
     // Track 2 starts with 5 + 3; the secret third track shows its name once it is next.
     cm = &PlayTrack(*cm, {100.0f, 1000000, 0, 100.0f, 0, 2}, 8);
-    EXPECT_EQ(CM::CourseLife, 8);
+    EXPECT_EQ(run().life, 8);
     EXPECT_EQ(cm->txtLife->text, "8 + 3");
     cm = &PlayTrack(*cm, {98.0f, 980000, 20000, 90.0f, 10, 0}, 4);
 
-    EXPECT_EQ(CM::nMode, 3);
-    EXPECT_FLOAT_EQ(CM::TotalAchieve, 297.5f);
-    EXPECT_EQ(CM::TotalScore, 2970000);
-    EXPECT_NEAR(CM::AvgAdr, 90.0f, 1e-4);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
+    EXPECT_FLOAT_EQ(run().totalAchieve, 297.5f);
+    EXPECT_EQ(run().totalScore, 2970000);
+    EXPECT_NEAR(CourseRun(run()).AvgAdr(), 90.0f, 1e-4);
     EXPECT_EQ(cm->txtCourseRank->text, "SS");  // 3 × 99 ≤ 297.5 < 3 × 99.5
     EXPECT_EQ(cm->txtLife->text, "4");
     ASSERT_TRUE(cm->objComplete->Showing());
@@ -255,24 +270,24 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
 
     // Input waits for the banner; then a choice returns to the course list with fresh records.
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 3);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
     host_->RunFor(2.0);
     EXPECT_FALSE(cm->objComplete->Showing());
     Shoot("course-finished");
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     EXPECT_EQ(cm->txtBestScore->text, "2,970,000");
 }
 
 TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 2);
     cm = &PlayTrack(*cm, {30.0f, 300000, 700000, 0.0f, 100, 0}, 0);
-    EXPECT_EQ(CM::nMode, 3);
-    EXPECT_TRUE(CM::CourseFailed);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
+    EXPECT_TRUE(run().failed);
     EXPECT_EQ(cm->objComplete->txtComplete->text, CourseCompleteProcess::FAILED);
     // n = 3 for a failed course: 120 ≥ 3 × 40.
     EXPECT_EQ(cm->txtCourseRank->text, "C");
@@ -284,10 +299,10 @@ TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
 }
 
 TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
-    host_->scenes().Register("SelectMusic", [](Scene& s) { s.CreateGameObject("SelectMarker"); });
+    host_->scenes().Register("SelectMode", [](Scene& s) { s.CreateGameObject("ModeMarker"); });
     const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
@@ -296,7 +311,7 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
     ASSERT_TRUE(host_->headlessDialogs().Answer(true));
     host_->RunFor(3.0);
-    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMode");
     EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
 }
 

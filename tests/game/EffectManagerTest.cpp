@@ -29,10 +29,9 @@ class EffectManagerTest : public ::testing::Test {
 
     void Load(bool practice, int difficulty) {
         CreateNotes::Reset();
-        host.preferences().SetInt("SelectMusic_DifCnt", difficulty);
         host.scenes().Register("Game", [this, practice, difficulty](Scene& s) {
             field = GameField::Build(s, difficulty, InputManager::SCENE::GAME);
-            fx = EffectManager::Build(s, field.root, &field.judgeRing->gameObject(), practice);
+            fx = EffectManager::Build(s, field.root, &field.judgeRing->gameObject(), practice, difficulty);
         });
         ASSERT_TRUE(host.LoadScene("Game").ok());
         overlay = fx->objFadeEffect->GetComponent<SpriteRenderer>();

@@ -545,7 +545,6 @@ TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
     using G = Judgement::GRADE;
     using T = Judgement::TIMING;
     using F = Judgement::FAMILY;
-    ScoreManager::Reset();
     ScoreManager* score = nullptr;
     GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
     settings = GameConfig::ReadPlaySettings(host.preferences());
@@ -573,7 +572,6 @@ TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
     EXPECT_EQ(Visible(displays[4]->txtFastLate), "LATE");
     EXPECT_EQ(Visible(displays[0]->txtJudge), "MISS");
     for (int i : {1, 3, 5, 6, 7}) EXPECT_EQ(Visible(displays[i]->txtJudge), "") << i;
-    ScoreManager::Reset();
 }
 
 }  // namespace

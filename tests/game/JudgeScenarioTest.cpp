@@ -99,12 +99,12 @@ TEST(JudgeScenarioTest, ThePressJudgesTheFirstOpenNoteOfItsButton) {
     scene.RunUntil(1.1);
     EXPECT_TRUE(scene.Tap(0)->NoteCheck);   // the earlier one, though the touch is nearer the later
     EXPECT_FALSE(scene.Tap(2)->NoteCheck);  // still open for the next touch
-    EXPECT_EQ(ScoreManager::Results.GreatCnt[0], 1);
-    EXPECT_EQ(ScoreManager::Results.LateCnt, 1);
+    EXPECT_EQ(scene.score->results().GreatCnt[0], 1);
+    EXPECT_EQ(scene.score->results().LateCnt, 1);
     scene.Press(1.12, 3, 0.03, 1);
     scene.RunUntil(1.3);
-    EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 1);
-    EXPECT_EQ(ScoreManager::Results.MissCnt[0], 1);  // the tap on 4, never touched
+    EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 1);
+    EXPECT_EQ(scene.score->results().MissCnt[0], 1);  // the tap on 4, never touched
     EXPECT_EQ(scene.Judged(), 3);
 }
 
@@ -219,17 +219,17 @@ TEST(JudgeScenarioTest, ChartStopsFreezeNotesButNotTheWindows) {
         EXPECT_NEAR(after.x, (a.x + e.x) / 2, 0.01f);  // frozen half-way
         scene.RunUntil(2.4);
         EXPECT_FLOAT_EQ(scene.Tap(1)->NotePos.x, after.x);
-        EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 1);  // judged on time inside the stop
+        EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 1);  // judged on time inside the stop
         scene.RunUntil(2.9);  // moving again, on time: 0.1 of the lane to go
         EXPECT_NEAR(scene.Tap(1)->NotePos.x, e.x - 0.1f * (e.x - a.x), 0.01f);
         scene.RunUntil(3.5);
-        EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 2);
+        EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 2);
     }
     {
         NoteScene scene;
         scene.Build(chart);
         scene.RunUntil(2.2);
-        EXPECT_EQ(ScoreManager::Results.MissCnt[0], 1);  // 0.1333 s after its time, not moved
+        EXPECT_EQ(scene.score->results().MissCnt[0], 1);  // 0.1333 s after its time, not moved
         EXPECT_NEAR(scene.Tap(0)->NotePos.x, Define::posPOINTS[1].x, 0.01f);
     }
 }
@@ -271,7 +271,7 @@ TEST(JudgeScenarioTest, AutoPlayGivesCriticalPerfectOnEveryNote) {
     const int notes = static_cast<int>(scene.manager->StorageNotes.size());
     EXPECT_EQ(notes, 18);
     scene.RunUntil(10.0);
-    const ScoreResults& r = ScoreManager::Results;
+    const ScoreResults& r = scene.score->results();
     int critical = 0;
     for (int f = 0; f < 4; ++f) {
         critical += r.CriticalPerfectCnt[f];
@@ -335,7 +335,7 @@ Play PlayLong(bool linear, const std::string& chart, const std::vector<std::pair
     }
     scene.RunUntil(presses.back().first + 2.0);
     Play play;
-    const ScoreResults& r = ScoreManager::Results;
+    const ScoreResults& r = scene.score->results();
     play.judgeTimes = r.JudgeTime;
     for (const auto* a : {&r.CriticalPerfectCnt, &r.PerfectCnt, &r.GreatCnt, &r.GoodCnt, &r.MissCnt})
         play.counts.insert(play.counts.end(), a->begin(), a->end());

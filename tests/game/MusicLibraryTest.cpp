@@ -38,8 +38,6 @@ std::string Records(const std::map<std::pair<int, int>, std::string>& set) {
 
 class LibraryTest : public ::testing::Test {
   protected:
-    void SetUp() override { ReadMusicList::Reset(); }
-    void TearDown() override { ReadMusicList::Reset(); }
 
     void Song(const std::string& path, const std::string& header) {
         ASSERT_TRUE(Files::CreateFolders(data_ / ("score/" + path)));

@@ -97,7 +97,6 @@ class NoteScene {
     // Options are set before the screen is built, as stored preferences.
     explicit NoteScene(const std::function<void(Preferences&)>& options = {}) {
         CreateNotes::Reset();
-        ScoreManager::Reset();
         InputManager::Reset();
         if (options) options(host.preferences());
         for (int i = 0; i < NoteManager::SE_MAX; ++i) seClips[i] = Clip("se" + std::to_string(i));
@@ -138,6 +137,7 @@ class NoteScene {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
+        manager->results = &score->results();
         score->songClock = [] { return CreateNotes::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE"}) {
@@ -198,7 +198,7 @@ class NoteScene {
 
     // The one judgement scored so far (the tests that use it judge one note at a time).
     Outcome Scored() const {
-        const ScoreResults& r = ScoreManager::Results;
+        const ScoreResults& r = score->results();
         Outcome o;
         o.score = static_cast<int>(score->keeper().fScore);
         o.timing = r.FastCnt > 0 ? 1 : r.LateCnt > 0 ? 2 : 0;

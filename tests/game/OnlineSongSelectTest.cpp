@@ -28,10 +28,13 @@
 #include "platform/Preferences.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "online/OnlineRankingUpload.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
+#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -48,9 +51,7 @@ class OnlineSongSelectTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
         InputManager::Reset();
 
         const std::string taps = "&wholebpm=120\n&first=0\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n";
@@ -86,18 +87,21 @@ class OnlineSongSelectTest : public ::testing::Test {
         s.Store(prefs);
         ASSERT_TRUE(host_->credentials().Store(SftpServerSettings::PASSWORD_KEY, "secret-pass"));
         prefs.SetString("UserId", "id-0001");
-        ReadMusicList::OnlineMode = true;
-        ReadMusicList::SftpServerName = "srv";
-        SelectMusicScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        screens_->song().online = true;
+        screens_->song().serverName = "srv";
+        // As the program does: a saved play in online mode sends its ranking.
+        OnlineRankingUpload::Install(screens_->context, uploads_);
+        RegisterScreens(host_->scenes(), screens_->context);
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
         if (savedConfig_.empty())
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        ReadMusicList::Reset();
         InputManager::Reset();
     }
 
@@ -154,6 +158,8 @@ class OnlineSongSelectTest : public ::testing::Test {
     std::string saved_, savedConfig_;
     std::unique_ptr<SftpTestServer> server_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
+    OnlineRankingUpload::Uploads uploads_;
 };
 
 TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMarked) {
@@ -166,11 +172,11 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     EXPECT_FALSE(host().dialogs().isOpen());
 
     Press(KeyCode::Return);  // into "ALL MUSIC"
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     ASSERT_TRUE(Select("Alpha"));
     // Confirming before the audio has come is ignored.
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_FALSE(Files::Exists(Mirror("alpha.mp3"))) << "fetched before a second on the song";
 
     // The ranking of difficulty 1: three places, the player's own in gold.
@@ -189,7 +195,7 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     EXPECT_TRUE(Files::Exists(Mirror("alpha.mp3")));
     ASSERT_TRUE(Until([&] { return Files::Exists(Mirror("alpha.png")); }));
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host().RunFor(0.05);
     EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-final.png").ok());
@@ -208,7 +214,7 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
         return list().Fadenow || host().dialogs().isOpen();
     }));
     ASSERT_FALSE(host().dialogs().isOpen()) << *host().dialogs().currentMessage();
-    EXPECT_EQ(ReadMusicList::FileName, "Pack/Alpha");
+    EXPECT_EQ(screens_->song().fileName, "Pack/Alpha");
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());

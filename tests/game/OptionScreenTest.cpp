@@ -31,6 +31,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
+#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -42,27 +44,24 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
         InputManager::Reset();
-        GameConfig::nConfCnt = 0;
         const std::string folder = data_ / "score/Pop/Alpha";
         ASSERT_TRUE(Files::CreateFolders(folder));
         ASSERT_TRUE(Files::WriteText(folder + "/maidata.txt",
                                      "&title=Alpha\n&wholebpm=120\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n"));
         // 60 frames a second, as the hold rules are stated for.
         host_.emplace(600, 960, 1.0 / 60.0);
-        SelectMusicScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         const char* dir = std::getenv("KORVEX_SCREENSHOT_DIR");
         shots_ = dir ? dir : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
         InputManager::Reset();
-        GameConfig::nConfCnt = 0;
     }
 
     HeadlessHost& host() { return *host_; }
@@ -124,6 +123,7 @@ class ScreenTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
@@ -136,10 +136,10 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     Shot("options_list.png");
 
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(GameConfig::nConfCnt, 41);
+    EXPECT_EQ(screens_->session.places.configRow, 41);
     EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(GameConfig::nConfCnt, 0);
+    EXPECT_EQ(screens_->session.places.configRow, 0);
     // Only the rows near the bar are shown.
     EXPECT_TRUE(editor().txtConfig[0]->gameObject().activeSelf());
     EXPECT_FALSE(editor().txtConfig[10]->gameObject().activeSelf());
@@ -151,7 +151,7 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
 
     // The rim buttons do the same: A4 moves down, A2 steps up.
     for (int i = 0; i < 3; ++i) TapButton(3);
-    EXPECT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::BG_INFO));
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::BG_INFO));
     TapButton(2);  // down from OFF wraps to the last value
     EXPECT_EQ(editor().config.Bg_Info, 17);
     EXPECT_EQ(ValueText(CONFIG::BG_INFO), "BORDER / 自己ベスト");
@@ -161,7 +161,7 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     // Typed numbers: the centre sensor opens the keyboard with the value; too large is clamped,
     // letters keep the old value, and a cancelled keyboard still applies its text.
     for (int i = 0; i < 3; ++i) Press(KeyCode::DownArrow);
-    ASSERT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::CHARENGE));
+    ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::CHARENGE));
     TapField({0, 0});
     EXPECT_EQ(host().headlessKeyboard().text(), "0");
     Type("1500");
@@ -193,7 +193,7 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
 
     // Opened again, the screen is where it was left and shows the stored values.
     OpenOptions();
-    EXPECT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::CRITICALMODE));
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::CRITICALMODE));
     EXPECT_EQ(ValueText(CONFIG::CHARENGE), "LIFE: 999");
     EXPECT_NE(editor().txtExplanatory->text.find("クリティカル判定"), std::string::npos);
     EXPECT_TRUE(editor().txtConfig[4]->gameObject().activeSelf());
@@ -203,7 +203,7 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);
     for (int i = 0; i < 3; ++i) Press(KeyCode::UpArrow);
-    ASSERT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::SENSOR_RADIUS));
+    ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::SENSOR_RADIUS));
     host().RunFor(0.05);
     EXPECT_TRUE(host().physics().drawColliders);
     EXPECT_TRUE(editor().objNextUI->activeSelf());
@@ -246,7 +246,7 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
 
     // Held, a move repeats after half a second, every 0.1 s: moves at 0, 0.5, 0.6 .. 1.0 s.
     Hold(KeyCode::DownArrow, 1.02);
-    EXPECT_EQ(GameConfig::nConfCnt,
+    EXPECT_EQ(screens_->session.places.configRow,
               (static_cast<int>(CONFIG::DRAW_SENSOR) + 7) % OptionCatalogue::CONFIG_MAX);
     TapButton(7);  // A8 leaves
     host().RunFor(0.1);

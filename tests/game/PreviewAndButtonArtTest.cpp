@@ -12,7 +12,9 @@
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
+#include "app/Screens.h"
 #include "library/SelectMusicScreen.h"
+#include "TestSession.h"
 #include "library/SelectMusicUI.h"
 #include "library/UIManager.h"
 #include "platform/AudioClip.h"
@@ -113,15 +115,14 @@ class ButtonArtTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
         InputManager::Reset();
-        SelectMusicScreen::Register(host_.scenes());
+        RegisterScreens(host_.scenes(), screens_.context);
     }
     void TearDown() override {
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
         InputManager::Reset();
     }
+    ReadMusicList& Browser() { return *GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>(); }
     SelectMusicUI& Art(const char* tag) {
         return *GameObject::FindWithTag(tag)->GetComponent<SelectMusicUI>();
     }
@@ -129,6 +130,7 @@ class ButtonArtTest : public ::testing::Test {
     ScratchFolder data_;
     std::string saved_;
     HeadlessHost host_{600, 960, 1.0 / 120.0};
+    TestSession screens_{host_};
 };
 
 TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
@@ -170,14 +172,14 @@ TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
     host_.Key(t + 0.05, KeyCode::P, true);
     host_.Key(t + 0.07, KeyCode::P, false);
     host_.RunFor(0.2);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(Browser().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(confirm.txtCaption->text, "決定");
-    EXPECT_TRUE(ReadMusicList::PracticeMode);
+    EXPECT_TRUE(screens_.song().practice);
     EXPECT_EQ(practice.shown, 1);
     host_.Key(host_.hostTime() + 0.01, KeyCode::Return, true);
     host_.Key(host_.hostTime() + 0.03, KeyCode::Return, false);
     host_.RunFor(0.2);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(Browser().Mode(), ReadMusicList::PHASE::FINAL);
     EXPECT_EQ(confirm.txtCaption->text, "START");
     EXPECT_EQ(up.shown, 3);
 }

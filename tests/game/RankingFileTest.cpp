@@ -214,15 +214,14 @@ TEST(RankingFileTest, APathThatCannotBeReadIsNotOverwritten) {
 TEST(RankingFileTest, ThePlayComesFromTheStoredStrings) {
     MemoryPreferences prefs;
     prefs.SetString("UserId", "0f8e-id");
-    prefs.SetInt("SelectMusic_DifCnt", 9);
-    R::Play p = R::Play::FromPreferences(prefs, 10, 2);
+    R::Play p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_EQ(p.userId, "0f8e-id");
     EXPECT_EQ(p.userName, "GUEST");
     EXPECT_EQ(p.difficulty, Define::DIFFICULT_MAX - 1);
     EXPECT_FALSE(p.autoPlay);
     prefs.SetInt("conf_Auto", 1);
     prefs.SetString("prof_Name", "Mio");
-    p = R::Play::FromPreferences(prefs, 10, 2);
+    p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_TRUE(p.autoPlay);
     EXPECT_EQ(p.userName, "Mio");
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "platform/Files.h"
@@ -31,12 +30,8 @@ class CourseFolderTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        CourseManager::Reset();
     }
-    void TearDown() override {
-        Define::SetFolderPath(saved_);
-        CourseManager::Reset();
-    }
+    void TearDown() override { Define::SetFolderPath(saved_); }
 
     std::string CourseFile(const std::string& course) const {
         return data_ / ("course/" + course + "/course.txt");
@@ -241,9 +236,8 @@ TEST(ReadCourseListTest, RankKeptWhenSaving) {
 
 TEST_F(CourseFolderTest, SaveAddsEveryMissingRecordKeyInOrder) {
     AddCourse("c", Fixture("only-tracks.txt"));
-    CourseManager::BestRank = "-";
     // Not a best run: a missing key is written whatever the condition.
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false));
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false, "-"));
     EXPECT_EQ(Read("c"),
               "\xEF\xBB\xBF&track=Opening/EXPERT\r\n&track=Closing/ADV\r\n"
               "\r\n&save_achieve=195.50\r\n&save_score=2000\r\n&save_remain=40\r\n&save_adr=97.25\r\n"
@@ -271,9 +265,8 @@ TEST_F(CourseFolderTest, SaveRewritesOnlyTheRecordsTheRunBeat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddCourse("c", Fixture("saved.txt"));
-        CourseManager::BestRank = "SS";
         ASSERT_TRUE(ReadCourseList().SaveFile("c", "199.00", "1500", "5", "95.50", "7", 2, c.newRank,
-                                              c.scoreBest, c.adrBest));
+                                              c.scoreBest, c.adrBest, "SS"));
         EXPECT_EQ(Read("c"), tracks + c.records);
     }
 }
@@ -283,7 +276,6 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
     ReadCourseList list;
     ASSERT_TRUE(list.ReadFile());
     const COURSE stored = list.mCourseInfo.at(0);
-    CourseManager::BestRank = stored.Rank;
 
     Result<CourseRules> rules = CourseRules::Read(stored);
     ASSERT_TRUE(rules) << rules.error();
@@ -295,7 +287,7 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
     ASSERT_TRUE(run.Finished());
     const CourseRun::SaveRecord s = run.SaveArguments(stored);
     ASSERT_TRUE(list.SaveFile(stored.CourseName, s.achive, s.score, s.remain, s.adr, s.ads, s.playcnt, s.rank,
-                              s.isScoreBest, s.isAdrBest));
+                              s.isScoreBest, s.isAdrBest, stored.Rank));
 
     ASSERT_TRUE(list.ReadFile());
     const COURSE& saved = list.mCourseInfo.at(0);
@@ -316,7 +308,7 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
 // key stays as it is, and the record is added.
 TEST_F(CourseFolderTest, SaveNeverOverwritesTracksThatLookLikeRecords) {
     AddCourse("c", "&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=1");
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "99.00", "5", "0", "90.00", "0", 1, "S", true, true));
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "99.00", "5", "0", "90.00", "0", 1, "S", true, true, ""));
     EXPECT_EQ(Read("c"),
               "\xEF\xBB\xBF&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=2"
               "\r\n&save_achieve=99.00\r\n&save_score=5\r\n&save_remain=0\r\n&save_adr=90.00\r\n&save_ads=0"
@@ -337,7 +329,7 @@ TEST_F(CourseFolderTest, SaveReplacesTheFileAtomically) {
     const std::string old = Read("c");
     const std::string link = data_ / "old-course.txt";
     ASSERT_EQ(::link(CourseFile("c").c_str(), link.c_str()), 0);
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "1", "1", "1", "1", "1", 2, "A", true, true));
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "1", "1", "1", "1", "1", 2, "A", true, true, ""));
     EXPECT_EQ(*Files::ReadText(link), old);
     EXPECT_NE(Read("c"), old);
     std::vector<std::string> names;
@@ -352,7 +344,7 @@ TEST_F(CourseFolderTest, SaveRefusesBadNamesAndMissingFiles) {
     const std::string before = Read("c");
     for (const char* name : {"", ".", "..", "../course/c", "c/../c", "/etc", "empty", "absent"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ReadCourseList().SaveFile(name, "1", "1", "1", "1", "1", 0, "A", true, true));
+        EXPECT_FALSE(ReadCourseList().SaveFile(name, "1", "1", "1", "1", "1", 0, "A", true, true, ""));
     }
     EXPECT_EQ(Read("c"), before);
     EXPECT_FALSE(Files::Exists(data_ / "course/empty/course.txt"));

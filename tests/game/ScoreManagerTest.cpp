@@ -17,6 +17,7 @@
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
 #include "state/JudgeDisplay.h"
 #include "state/JudgementCodes.h"
 
@@ -57,13 +58,12 @@ std::shared_ptr<AudioClip> Clip(const char* name) {
 class ScoreManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ScoreManager::Reset();
         host.scenes().Register("Game", [this](Scene& s) {
             GameObject* root = s.CreateGameObject("ScoreManager");
             root->SetTag("Achievement");
             achieve = root->AddComponent<TextLabel>();
             voice = root->AddComponent<AudioSource>();
-            score = root->AddComponent<ScoreManager>();
+            score = root->AddComponent<ScoreManager>(results);
             score->settings = &settings;
             auto label = [&](const char* name) {
                 return s.CreateGameObject(name)->AddComponent<TextLabel>();
@@ -91,7 +91,6 @@ class ScoreManagerTest : public ::testing::Test {
         });
         ASSERT_TRUE(host.LoadScene("Game").ok());
     }
-    void TearDown() override { ScoreManager::Reset(); }
 
     // Stored, then read into the play's settings as the game screen's driver reads them.
     void SetOption(ConfKey<int> key, int value) {
@@ -111,6 +110,7 @@ class ScoreManagerTest : public ::testing::Test {
 
     HeadlessHost host{600, 960, 1.0 / 60.0};
     PlaySettings settings;
+    ScoreResults results;  // the game session's, in the game
     ScoreManager* score = nullptr;
     TextLabel* achieve = nullptr;
     AudioSource* voice = nullptr;
@@ -142,11 +142,11 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     for (auto* d : displays) total += static_cast<int>(d->calls.size());
     EXPECT_EQ(total, 2);  // the slide shows nowhere
 
-    EXPECT_EQ(ScoreManager::TotalScore, 4550);
-    EXPECT_EQ(ScoreManager::CriticalPerfectCnt[static_cast<int>(TAP)], 1);
-    EXPECT_EQ(ScoreManager::PerfectCnt[static_cast<int>(BREAK)], 1);
-    EXPECT_EQ(ScoreManager::FastCnt, 1);
-    EXPECT_EQ(ScoreManager::JudgeTime.size(), 2u);
+    EXPECT_EQ(results.TotalScore, 4550);
+    EXPECT_EQ(results.CriticalPerfectCnt[static_cast<int>(TAP)], 1);
+    EXPECT_EQ(results.PerfectCnt[static_cast<int>(BREAK)], 1);
+    EXPECT_EQ(results.FastCnt, 1);
+    EXPECT_EQ(results.JudgeTime.size(), 2u);
     EXPECT_EQ(score->txtScoreInfo[0]->text, "Score: 4,550");
     EXPECT_EQ(score->txtScoreInfo[1]->text, "Lost: -50");
     EXPECT_EQ(score->txtScoreInfo[2]->text, "CP:2");
@@ -155,7 +155,7 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
 
     score->AddScore(J(MS, EXACT, TAP, 8));
     EXPECT_EQ(displays[7]->calls, (std::vector<SetJudgeCall>{{7, 0.0f, false, 0, 0}}));
-    EXPECT_FALSE(ScoreManager::nowFC);
+    EXPECT_FALSE(results.nowFC);
     EXPECT_EQ(Plays("damage"), 0);  // no life: no damage sound
     host.RunFor(4);
     EXPECT_FALSE(score->FinishProduction());  // a miss: the driver ends the play itself
@@ -177,13 +177,13 @@ TEST_F(ScoreManagerTest, LifeRunsOutThenTheFailureFadesIn) {
     EXPECT_EQ(Plays("damage"), 1);
     EXPECT_EQ(Plays("failed"), 0);
     score->AddScore(J(MS, EXACT, TAP, 1));
-    EXPECT_TRUE(ScoreManager::isFailed);
-    EXPECT_EQ(ScoreManager::MissCnt[static_cast<int>(TAP)], 10);
+    EXPECT_TRUE(results.isFailed);
+    EXPECT_EQ(results.MissCnt[static_cast<int>(TAP)], 10);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_TRUE(score->txtFailed->enabled);
     EXPECT_EQ(score->txtFailed->text, "FAILED");  // the screen's own text
     score->AddScore(J(CP, EXACT, TAP, 1));
-    EXPECT_EQ(ScoreManager::TotalScore, 0);
+    EXPECT_EQ(results.TotalScore, 0);
 
     host.RunFor(1.5);
     EXPECT_NEAR(mask->color.a, 1.0f, 1e-3);
@@ -225,9 +225,9 @@ TEST_F(ScoreManagerTest, AutomaticRetryOnTheFirstMiss) {
     score->SetMaxScore(3, 0, 0, 0);
     score->SetInit();
     score->AddScore(J(GR, LATE, TAP, 1, 0.05f));
-    EXPECT_FALSE(ScoreManager::isRetry);
+    EXPECT_FALSE(results.isRetry);
     score->AddScore(J(MS, EXACT, TAP, 1));
-    EXPECT_TRUE(ScoreManager::isRetry);
+    EXPECT_TRUE(results.isRetry);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_EQ(score->txtFailed->text, "Auto Retry");
     host.RunFor(2.05);
@@ -241,10 +241,10 @@ TEST_F(ScoreManagerTest, CourseModeUsesTheCourseLifeAndTurnsRecoveryOff) {
     host.RunFrames(1);
     score->SetMaxScore(5, 0, 0, 0);
     score->SetInit();
-    EXPECT_EQ(ScoreManager::Life, 3);
+    EXPECT_EQ(results.Life, 3);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_PerfectRecover), 0);
     score->AddScore(J(MS, EXACT, TAP, 1));
-    EXPECT_EQ(ScoreManager::Life, 1);
+    EXPECT_EQ(results.Life, 1);
 }
 
 TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
@@ -255,10 +255,10 @@ TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
     score->SetInit();
     songTime = 0.5f;
     host.RunFor(0.2);
-    EXPECT_EQ(ScoreManager::Life, 10);
+    EXPECT_EQ(results.Life, 10);
     songTime = 1.0f;
     host.RunFrames(2);
-    EXPECT_EQ(ScoreManager::Life, 4);
+    EXPECT_EQ(results.Life, 4);
     host.RunFor(0.15);
     EXPECT_NE(score->txtBgInfo->text, "LIFE\n10");
     EXPECT_NE(score->txtBgInfo->text, "LIFE\n4");  // still counting down
@@ -266,19 +266,17 @@ TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n4");
 }
 
-TEST_F(ScoreManagerTest, ResetRestoresTheValuesBeforeTheFirstPlay) {
-    ScoreManager::TotalScore = 5;
-    ScoreManager::Life = 3;
-    ScoreManager::nowAP = false;
-    ScoreManager::BestRank = "S";
-    ScoreManager::JudgeTime.push_back(1);
-    ScoreManager::Reset();
-    EXPECT_EQ(ScoreManager::TotalScore, 0);
-    EXPECT_EQ(ScoreManager::Life, -1);
-    EXPECT_TRUE(ScoreManager::nowAP);
-    EXPECT_TRUE(ScoreManager::BestRank.empty());
-    EXPECT_TRUE(ScoreManager::JudgeTime.empty());
-    EXPECT_EQ(ScoreManager::BestAdsLost, 0);
+// A new play starts from a fresh outcome (the game session's), not from a reset of shared fields.
+TEST(PlayOutcomeTest, AFreshOutcomeHoldsTheValuesBeforeTheFirstPlay) {
+    const PlayOutcome o;
+    EXPECT_EQ(o.results.TotalScore, 0);
+    EXPECT_EQ(o.results.Life, -1);
+    EXPECT_TRUE(o.results.nowAP);
+    EXPECT_TRUE(o.results.BestRank.empty());
+    EXPECT_TRUE(o.results.JudgeTime.empty());
+    EXPECT_EQ(o.results.BestAdsLost, 0);
+    EXPECT_EQ(o.endReason, EndReason::NONE);
+    EXPECT_FALSE(o.record.has_value());
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
+#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -41,7 +43,6 @@ class SelectOnlineTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-        ReadMusicList::Reset();
         InputManager::Reset();
         ASSERT_TRUE(Files::CreateFolders(server_root_));
         SftpTestServer::Options o;
@@ -50,19 +51,20 @@ class SelectOnlineTest : public ::testing::Test {
         server_ = std::make_unique<SftpTestServer>(o);
         ASSERT_TRUE(server_->Start()) << server_->error();
         host_.emplace(600, 960, 1.0 / 120.0);
-        SelectModeScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         auto loaded = host_->LoadScene(std::string(SelectOnlineScreen::NAME));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         host_->RunFor(0.1);
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         if (!saved_.empty()) Define::SetFolderPath(saved_);
         if (savedConfig_.empty())
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        ReadMusicList::Reset();
         InputManager::Reset();
     }
 
@@ -112,6 +114,7 @@ class SelectOnlineTest : public ::testing::Test {
     std::string saved_, savedConfig_;
     std::unique_ptr<SftpTestServer> server_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredential) {
@@ -125,10 +128,10 @@ TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredentia
     ASSERT_TRUE(host().RenderToPng(shots + "/select_online.png").ok());
 
     Press(KeyCode::Return);
-    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
+    ASSERT_TRUE(WaitFor([this] { return screens_->song().online; }));
     EXPECT_EQ(host().headlessDialogs().current(), nullptr);
-    EXPECT_TRUE(ReadMusicList::OnlineMode);
-    EXPECT_EQ(ReadMusicList::SftpServerName, "srv");
+    EXPECT_TRUE(screens_->song().online);
+    EXPECT_EQ(screens_->song().serverName, "srv");
     const Preferences& prefs = host().preferences();
     const SftpServerSettings s = SftpServerSettings::Load(prefs);
     EXPECT_EQ(s.ServerName, "srv");
@@ -157,7 +160,7 @@ TEST_F(SelectOnlineTest, AServerThatDoesNotAnswerNeverHoldsTheFrame) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
     EXPECT_TRUE(process().testing());
     server_->Thaw();
-    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
+    ASSERT_TRUE(WaitFor([this] { return screens_->song().online; }));
 }
 
 TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
@@ -167,7 +170,7 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     ASSERT_TRUE(WaitFor([&] { return host().headlessDialogs().current() != nullptr; }));
     EXPECT_EQ(host().headlessDialogs().current()->message.rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u);
     EXPECT_EQ(host().headlessDialogs().current()->message.find("bad-9Zq"), std::string::npos);
-    EXPECT_FALSE(ReadMusicList::OnlineMode);
+    EXPECT_FALSE(screens_->song().online);
     const SftpServerSettings s = SftpServerSettings::Load(host().preferences());
     EXPECT_EQ(s.ServerName, "");
     EXPECT_EQ(s.Address, "0.0.0.0");

@@ -39,6 +39,7 @@ class SlideScene : public NoteScene {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
+        manager->results = &score->results();
         score->songClock = [] { return CreateNotes::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
@@ -106,7 +107,7 @@ class SlideScene : public NoteScene {
 
     // Slide judgements so far: counts by grade (1..4) of the slide family.
     int SlideCount(int judge) const {
-        const ScoreResults& r = ScoreManager::Results;
+        const ScoreResults& r = score->results();
         switch (judge) {
             case 1:
                 return r.CriticalPerfectCnt[2] + r.PerfectCnt[2];

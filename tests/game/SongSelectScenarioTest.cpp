@@ -33,6 +33,8 @@
 #include "profile/SaveTransfer.h"
 #include "scoring/ScoreManager.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
+#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -42,9 +44,7 @@ class SongSelectTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
         InputManager::Reset();
         const std::string taps = "&wholebpm=120\n&first=0\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pop/Alpha",
@@ -73,13 +73,14 @@ class SongSelectTest : public ::testing::Test {
         Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(0)1,E\n", false);
         Song("Rock/Epsilon", "&title=Epsilon\n&title_ruby=e\n&lv_4=14\n&inote_4=1,E\n", false);
         host_.emplace(600, 960, 1.0 / 120.0);
-        SelectMusicScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
         InputManager::Reset();
     }
 
@@ -136,6 +137,7 @@ class SongSelectTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 // The first song select of a fresh install leaves every option with its default, so a transfer
@@ -166,7 +168,7 @@ TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) 
 
 TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Open();
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
     EXPECT_EQ(list().pFolderList, (std::vector<std::string>{"ALL MUSIC", "Pop", "Rock"}));
     EXPECT_EQ(view().txtFolder[0]->text, "ALL MUSIC");
     EXPECT_EQ(view().txtFolderInfo->text, "AP:1/6\u3000FC:1/6\u3000Remain:0");
@@ -177,7 +179,7 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(list().FolderCnt, 1);
     EXPECT_EQ(host().preferences().GetString("SelectMusic_ParentFolder"), "Pop");
     Press(KeyCode::Return);
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 1);
     EXPECT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
                                                    "Gamma ─ a very long song title that has to scroll"}));
@@ -251,7 +253,7 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     ASSERT_EQ(CurrentName(), "Alpha");
     host().RunFor(2.0);  // the preview loads after the greeting
     Press(KeyCode::Return);
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
     EXPECT_EQ(view().txtTitle[0]->text, "Alpha     ");
     EXPECT_FALSE(view().objMusicMask[1]->activeSelf());
     Shot("select-difficulty.png");
@@ -266,13 +268,18 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     host().preferences().SetInt("conf_Auto", 1);
     Press(KeyCode::Return);
     EXPECT_TRUE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::FileName, "Pop/Alpha");
-    EXPECT_EQ(ReadMusicList::Level, "3");
-    EXPECT_EQ(ReadMusicList::MusicNo, list().Current()->No);
+    EXPECT_EQ(screens_->song().fileName, "Pop/Alpha");
+    EXPECT_EQ(screens_->song().level, "3");
+    EXPECT_EQ(screens_->song().musicNo, list().Current()->No);
     EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
-    EXPECT_FLOAT_EQ(ScoreManager::BestScore, 0);
-    EXPECT_EQ(ScoreManager::BestRank, "-");
-    EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
+    // The choice the game screen plays; the difficulty is also stored for the next run.
+    EXPECT_EQ(screens_->song().difficulty, 0);
+    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt", -1), 0);
+    EXPECT_FLOAT_EQ(screens_->song().first, 0.0f);
+    EXPECT_FALSE(screens_->song().course.has_value());
+    EXPECT_FLOAT_EQ(screens_->results().BestScore, 0);
+    EXPECT_EQ(screens_->results().BestRank, "-");
+    EXPECT_FLOAT_EQ(screens_->results().BestAdsLost, -1);  // "-": none recorded
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
@@ -282,12 +289,14 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 10))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
     // The play ran to its end or its ALL PERFECT production (not a music error), all four taps played.
-    EXPECT_TRUE(CreateNotes::EndReason == 1 || CreateNotes::EndReason == 2) << CreateNotes::EndReason;
-    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    const EndReason ended = screens_->session.outcome.endReason;
+    EXPECT_TRUE(ended == EndReason::END_OF_CHART || ended == EndReason::PRODUCTION_DONE)
+        << static_cast<int>(ended);
+    EXPECT_EQ(screens_->results().TotalCombo, 4);
     host().RunFor(0.5);
 
     // Back at the same place: the song list of "Pop" on Alpha.
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(list().FolderCnt, 1);
     EXPECT_EQ(CurrentName(), "Alpha");
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("PlayMusic").size(), 1u);
@@ -318,7 +327,7 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     host().preferences().SetString("SelectMusic_FileName", "Delta");
     Open();
     // The stored place: the song list of "Rock" on Delta.
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(CurrentName(), "Delta");
     Press(KeyCode::Return);
     Press(KeyCode::Return);
@@ -327,12 +336,12 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     EXPECT_FALSE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
 
     // Back twice to the folders, over to "ALL MUSIC", where the built-in song comes first.
     Press(KeyCode::Escape);
     Press(KeyCode::Escape);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
     EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 0);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
@@ -353,8 +362,8 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     Press(KeyCode::Return);
     EXPECT_EQ(host().dialogs().currentMessage(), nullptr);
     EXPECT_TRUE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::MusicNo, -1);
-    EXPECT_EQ(ReadMusicList::FileName, "");
+    EXPECT_EQ(screens_->song().musicNo, -1);
+    EXPECT_EQ(screens_->song().fileName, "");
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 
@@ -406,20 +415,20 @@ TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
     host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
     host().preferences().SetInt("SelectMusic_Phase", 1);
     Open();
-    EXPECT_FALSE(ReadMusicList::SecretMode);  // cleared with every new screen
+    EXPECT_FALSE(screens_->song().secret);  // cleared with every new screen
     const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
     host().Tap(host().hostTime() + 0.01, 0, field);
     host().RunFor(0.2);
     host().headlessKeyboard().Type("vesperine");
     host().headlessKeyboard().Submit();
     host().RunFor(0.1);
-    EXPECT_TRUE(ReadMusicList::SecretMode);
+    EXPECT_TRUE(screens_->song().secret);
     ASSERT_NE(host().dialogs().currentMessage(), nullptr);  // not listed: nothing found
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     Press(KeyCode::R);
-    EXPECT_EQ(ReadMusicList::MusicNo, -2);
-    EXPECT_EQ(ReadMusicList::Level, "?");
+    EXPECT_EQ(screens_->song().musicNo, -2);
+    EXPECT_EQ(screens_->song().level, "?");
     EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
     EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
     EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);

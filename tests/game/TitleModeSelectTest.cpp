@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -34,6 +33,8 @@
 #include "state/GameConfig.h"
 #include "ui/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
+#include "TestSession.h"
+#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -57,19 +58,17 @@ class TitleModeSelectTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         root_ = data_ / "KorvexPLUS";
         Define::SetFolderPath(root_);
-        ReadMusicList::Reset();
         InputManager::Reset();
-        SelectModeProcess::nMode = 0;
         host_.emplace(600, 960, 1.0 / 120.0);
-        TitleScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
         InputManager::Reset();
-        SelectModeProcess::nMode = 0;
     }
 
     HeadlessHost& host() { return *host_; }
@@ -116,6 +115,7 @@ class TitleModeSelectTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlayerId) {
@@ -184,16 +184,16 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     auto* text = p.txtExplanatory;
     EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::CREDIT));
+    EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::CREDIT));
     EXPECT_EQ(text->text, SelectModeProcess::TXT_CREDIT);
-    EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, SelectModeProcess::nMode), 7.0f);
+    EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, screens_->session.places.modeRow), 7.0f);
     // Rows more than two away from the cursor are hidden: with the cursor on CREDIT, free play
     // (7.0 away) and online (5.25) are hidden.
     EXPECT_FALSE(p.modeEntries[0]->activeSelf());
     EXPECT_FALSE(p.modeEntries[1]->activeSelf());
     EXPECT_TRUE(p.modeEntries[2]->activeSelf());
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(SelectModeProcess::nMode, 0);
+    EXPECT_EQ(screens_->session.places.modeRow, 0);
     Press(KeyCode::DownArrow);  // online has no text of its own
     EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
     Press(KeyCode::DownArrow);
@@ -204,7 +204,7 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
 
     // The cursor is kept across visits.
     ToModeSelect();
-    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::SETTING_PROFILE));
+    EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::SETTING_PROFILE));
 }
 
 TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
@@ -212,13 +212,13 @@ TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
     for (const auto& [mode, scene] :
          {std::pair{MODE::COURSE_MODE, "SelectCourse"}, std::pair{MODE::ONLINE_PLAY, "SelectOnline"}}) {
         SCOPED_TRACE(scene);
-        SelectModeProcess::nMode = static_cast<int>(mode);
+        screens_->session.places.modeRow = static_cast<int>(mode);
         ToModeSelect();
-        CourseManager::CourseMode = true;
-        ReadMusicList::PracticeMode = true;
+        screens_->song().course = CourseTrack{};
+        screens_->song().practice = true;
         ToModeSelect();
-        EXPECT_FALSE(CourseManager::CourseMode);
-        EXPECT_FALSE(ReadMusicList::PracticeMode);
+        EXPECT_FALSE(screens_->song().course.has_value());
+        EXPECT_FALSE(screens_->song().practice);
         Press(KeyCode::Return);
         EXPECT_EQ(host().headlessDialogs().current(), nullptr);
         EXPECT_TRUE(ReachScene(scene));
@@ -231,10 +231,10 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMode"));
     host().RunFor(0.1);
-    ReadMusicList::OnlineMode = true;
+    screens_->song().online = true;
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMusic"));
-    EXPECT_FALSE(ReadMusicList::OnlineMode);
+    EXPECT_FALSE(screens_->song().online);
     host().RunFor(0.2);
     Press(KeyCode::Escape);  // song select's folder list goes back to mode select
     ASSERT_TRUE(ReachScene("SelectMode"));
@@ -250,7 +250,6 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
 // a song in auto play, its result, and back through song select to mode select.
 TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect) {
     CreateNotes::Reset();
-    ScoreManager::Reset();
     const std::string song = root_ + "/score/Pop/Alpha";
     ASSERT_TRUE(Files::CreateFolders(song));
     ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
@@ -269,15 +268,15 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
     host().RunFor(0.3);
     // The folder, the song, its difficulty: play.
     // The preview loads on its worker in real time, and a play starts only once it has.
-    for (int i = 0; i < 50 && ReadMusicList::FileName.empty(); ++i) {
+    for (int i = 0; i < 50 && screens_->song().fileName.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Press(KeyCode::Return);
     }
     ASSERT_TRUE(ReachScene("Game", 10))
-        << ReadMusicList::Mode() << " " << ReadMusicList::FileName << " "
+        << screens_->song().fileName << " "
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
     ASSERT_TRUE(ReachScene("Result", 60));
-    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    EXPECT_EQ(screens_->results().TotalCombo, 4);
     host().RunFor(1.0);
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMusic", 10));
@@ -389,7 +388,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
 }
 
 TEST_F(TitleModeSelectTest, CreditsOpenAndAnyTouchClosesThem) {
-    SelectModeProcess::nMode = static_cast<int>(MODE::CREDIT);
+    screens_->session.places.modeRow = static_cast<int>(MODE::CREDIT);
     ToModeSelect();
     SelectModeProcess& p = process();
     Press(KeyCode::Return);

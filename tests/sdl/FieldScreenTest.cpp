@@ -8,6 +8,9 @@
 #include "SdlSceneFixture.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "gameplay/FieldTester.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -35,7 +38,10 @@ TEST(FieldScreenTest, TouchesAreHeardAndTheFieldIsDrawn) {
     auto created = SdlHost::Create(options);
     ASSERT_TRUE(created.ok()) << created.error();
     SdlHost& host = **created;
-    FieldScreen::Register(host.scenes());
+    GameSession session;
+    Navigator navigator(host.scenes());
+    ScreenContext context{host, session, navigator, {}};
+    FieldScreen::Register(host.scenes(), context);
     ASSERT_TRUE(host.scenes().LoadScene(FieldScreen::NAME).ok());
     host.engine().LoadPendingScene();
     for (int i = 0; i < 3; ++i) host.Step(1.0 / 60.0);
