@@ -100,7 +100,6 @@ class NoteScene {
     explicit NoteScene(const std::function<void(Preferences&)>& options = {}) {
         CreateNotes::Reset();
         ScoreManager::Reset();
-        InputManager::Reset();
         if (options) options(host.preferences());
         for (int i = 0; i < NoteManager::SE_MAX; ++i) seClips[i] = Clip("se" + std::to_string(i));
         clips.tap = {Clip("auto_tap"), Clip("auto_break"), Clip("auto_ex")};
@@ -108,7 +107,6 @@ class NoteScene {
     }
     ~NoteScene() {
         CreateNotes::Reset();
-        InputManager::Reset();
     }
 
     static std::shared_ptr<AudioClip> Clip(const std::string& name) {

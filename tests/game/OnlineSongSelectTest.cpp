@@ -51,7 +51,6 @@ class OnlineSongSelectTest : public ::testing::Test {
         ReadMusicList::Reset();
         CreateNotes::Reset();
         ScoreManager::Reset();
-        InputManager::Reset();
 
         const std::string taps = "&wholebpm=120\n&first=0\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pack/Alpha",
@@ -98,7 +97,6 @@ class OnlineSongSelectTest : public ::testing::Test {
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
         ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart) {

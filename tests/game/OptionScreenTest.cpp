@@ -45,7 +45,6 @@ class ScreenTest : public ::testing::Test {
         ReadMusicList::Reset();
         CreateNotes::Reset();
         ScoreManager::Reset();
-        InputManager::Reset();
         GameConfig::nConfCnt = 0;
         const std::string folder = data_ / "score/Pop/Alpha";
         ASSERT_TRUE(Files::CreateFolders(folder));
@@ -61,7 +60,6 @@ class ScreenTest : public ::testing::Test {
         host_.reset();
         Define::SetFolderPath(saved_);
         ReadMusicList::Reset();
-        InputManager::Reset();
         GameConfig::nConfCnt = 0;
     }
 

@@ -62,7 +62,6 @@ class PlaySettingsTest : public ::testing::Test {
         CourseManager::Reset();
         CreateNotes::Reset();
         ScoreManager::Reset();
-        InputManager::Reset();
         CreateNotes::ExternalChart = file;
         CreateNotes::ExternalMedia = dir_.string();
         CreateNotes::RetryEndsPlay = true;
@@ -94,7 +93,6 @@ class PlaySettingsTest : public ::testing::Test {
         CreateNotes::ExternalMedia.clear();
         CreateNotes::RetryEndsPlay = false;
         ScoreManager::Reset();
-        InputManager::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

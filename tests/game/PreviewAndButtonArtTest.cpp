@@ -114,13 +114,11 @@ class ButtonArtTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
         ReadMusicList::Reset();
-        InputManager::Reset();
         SelectMusicScreen::Register(host_.scenes());
     }
     void TearDown() override {
         Define::SetFolderPath(saved_);
         ReadMusicList::Reset();
-        InputManager::Reset();
     }
     SelectMusicUI& Art(const char* tag) {
         return *GameObject::FindWithTag(tag)->GetComponent<SelectMusicUI>();

@@ -42,7 +42,6 @@ class SelectOnlineTest : public ::testing::Test {
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         ReadMusicList::Reset();
-        InputManager::Reset();
         ASSERT_TRUE(Files::CreateFolders(server_root_));
         SftpTestServer::Options o;
         o.root = server_root_;
@@ -63,7 +62,6 @@ class SelectOnlineTest : public ::testing::Test {
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
         ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     HeadlessHost& host() { return *host_; }

@@ -42,7 +42,6 @@ class SongSelectTest : public ::testing::Test {
         ReadMusicList::Reset();
         CreateNotes::Reset();
         ScoreManager::Reset();
-        InputManager::Reset();
         const std::string taps = "&wholebpm=120\n&first=0\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pop/Alpha",
              "&title=Alpha\n&title_ruby=a\n&artist=Ann\n&wholebpm=120\n&lv_1=3\n&des_1=Me\n" + taps, true);
@@ -77,7 +76,6 @@ class SongSelectTest : public ::testing::Test {
         host_.reset();
         Define::SetFolderPath(saved_);
         ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart, bool media) {

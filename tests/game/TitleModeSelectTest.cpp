@@ -56,7 +56,6 @@ class TitleModeSelectTest : public ::testing::Test {
         root_ = data_ / "KorvexPLUS";
         Define::SetFolderPath(root_);
         ReadMusicList::Reset();
-        InputManager::Reset();
         SelectModeProcess::nMode = 0;
         host_.emplace(600, 960, 1.0 / 120.0);
         TitleScreen::Register(host_->scenes());
@@ -66,7 +65,6 @@ class TitleModeSelectTest : public ::testing::Test {
         host_.reset();
         Define::SetFolderPath(saved_);
         ReadMusicList::Reset();
-        InputManager::Reset();
         SelectModeProcess::nMode = 0;
     }
 
