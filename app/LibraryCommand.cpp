@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 
 namespace korvex {
 namespace {
@@ -251,7 +252,7 @@ int RunLibraryCommand(int argc, char** argv) {
             std::fprintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
                          opened.error().c_str());
     }
-    list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
+    list.SecretClear = prefs && prefs->GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     ReadMusicList::ScanSource source;
     source.FolderPath = Define::FolderPath();
     source.AssetDir = Resources::AssetDir();

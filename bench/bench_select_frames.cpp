@@ -29,6 +29,7 @@
 #include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -93,8 +94,8 @@ void BM_SelectScroll(benchmark::State& state) {
     for (auto _ : state) {
         ReadMusicList::Reset();
         HeadlessHost host(600, 960, 1.0 / 120.0);
-        host.preferences().SetInt("SelectMusic_Phase", 1);
-        host.preferences().SetString("SelectMusic_ParentFolder", "ALL MUSIC");
+        host.preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+        host.preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "ALL MUSIC");
         SelectMusicScreen::Register(host.scenes());
         (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
         host.RunFor(2.0);  // the scan, the greeting's wait and the first preview

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseScreen.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -29,6 +31,7 @@
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
 
 namespace korvex {
@@ -550,7 +553,7 @@ void CourseManager::LoadTrackInfo() {
     Set(txtMusicInfo[DES], "譜面制作者: " + mData.Des);
     Set(txtMusicInfo[ACHIEVE], std::string(Define::DifficultName(d)));
     if (srJudgeRing) srJudgeRing->color = Define::JUDGELINE_COLORS[static_cast<size_t>(d)];
-    Host::Current().preferences().SetInt("SelectMusic_DifCnt", d);
+    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, d);
 }
 
 void CourseManager::StartTrackPlay() {
@@ -561,7 +564,7 @@ void CourseManager::StartTrackPlay() {
     }
     if (scrDemo) scrDemo->StopAndUnload();
     Preferences& prefs = host.preferences();
-    prefs.SetInt("conf_CriticalMode", 1);
+    prefs.SetInt(ConfKeys::conf_CriticalMode.Name(), 1);
     StartTrack();
     ScoreManager::BestScore = 0;
     const auto k = static_cast<size_t>(nMusicNo);
@@ -573,9 +576,9 @@ void CourseManager::StartTrackPlay() {
         float v = 0;
         return ChartText::ParseFloat(text, v) && std::isfinite(v) ? v : 0.0f;
     };
-    prefs.SetFloat("maidata_first", number(mData.First == "0.0f" ? "0" : mData.First));
-    prefs.SetFloat("maidata_wait", number(mData.Wait));
-    prefs.SetFloat("maidata_seek", number(mData.Seek));
+    prefs.SetFloat(FWSManager::maidata_first, number(mData.First == "0.0f" ? "0" : mData.First));
+    prefs.SetFloat(FWSManager::maidata_wait, number(mData.Wait));
+    prefs.SetFloat(FWSManager::maidata_seek, number(mData.Seek));
     // The music player the game screen takes over (the preview player's place).
     GameObject* music = GameObject::FindWithTag("PlayMusic");
     if (!music) {

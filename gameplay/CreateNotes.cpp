@@ -10,6 +10,7 @@
 #include "core/Define.h"
 #include "course/CourseManager.h"
 #include "gameplay/EffectManager.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
 #include "gameplay/PracticeManager.h"
@@ -35,6 +36,7 @@
 #include "platform/Texture.h"
 #include "platform/Video.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -164,14 +166,14 @@ void CreateNotes::Start() {
     sink.score = scrScore;
     sink.onErrorClosed = [this] { GoTo(objScene[1], 3); };
 
-    Difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    Difficulty = std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
     if (!ReadChart()) {
         sink.ShowError("譜面ファイルが見つかりません。");
         return;
     }
-    First = prefs.GetFloat("maidata_first", 0.0f);
-    Wait = prefs.GetFloat("maidata_wait", 0.0f);
-    Seek = prefs.GetFloat("maidata_seek", 0.0f);
+    First = prefs.GetFloat(FWSManager::maidata_first, 0.0f);
+    Wait = prefs.GetFloat(FWSManager::maidata_wait, 0.0f);
+    Seek = prefs.GetFloat(FWSManager::maidata_seek, 0.0f);
 
     timeline = std::make_unique<TimelineBuilder>(forward_, sink);
     timeline->SetStream(chart.strInfo[Readmaidata::INOTE_1 + Difficulty]);

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Texture.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -59,7 +60,7 @@ void EffectManager::SetJudgeLineTimer(bool ON, float time) {
 }
 
 void EffectManager::Awake() {
-    const int d = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int d = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     mJudgeLineEffect.DifficultColor = Define::JUDGELINE_COLORS[std::clamp(d, 0, Define::DIFFICULT_MAX - 1)];
     mFadeEffect.srRenderer = objFadeEffect ? objFadeEffect->GetComponent<SpriteRenderer>() : nullptr;
     mJudgeLineEffect.srRenderer = objJudgeLine ? objJudgeLine->GetComponent<SpriteRenderer>() : nullptr;

@@ -6,6 +6,7 @@
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
+#include "state/PrefKeys.h"
 #include "ui/FieldArt.h"
 #include "ui/GameField.h"
 #include "gameplay/PauseProcess.h"
@@ -171,7 +172,7 @@ void GameScreen::Register(SceneManager& scenes) {
 void GameScreen::Build(Scene& scene) {
     Host& host = Host::Current();
     const int difficulty =
-        std::clamp(host.preferences().GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+        std::clamp(host.preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     // The layout is 10 x 16 units; the field's centre is the world origin, in its lower part.
     GameObject* cam = scene.CreateGameObject("Main Camera");

@@ -27,6 +27,7 @@
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
+#include "state/PrefKeys.h"
 #include "ui/AudioVolume.h"
 #include "ui/Fade.h"
 
@@ -325,7 +326,7 @@ void ResultManager::ShowAchievement(float A) {
 }
 
 void ResultManager::ShowLevel() {
-    const int d = std::clamp(Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0), 0,
+    const int d = std::clamp(Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0,
                              Define::DIFFICULT_MAX - 1);
     if (objJudgeLine) objJudgeLine->color = Define::JUDGELINE_COLORS[d];
     if (objLevelMask) objLevelMask->color = Define::LEVEL_COLORS[d];

@@ -11,6 +11,7 @@
 #include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 
@@ -47,7 +48,7 @@ PlayRecord PlayRecord::FromGame(const Preferences& prefs, bool courseMode, std::
     play.results = ScoreManager::Results;
     play.autoPlay = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
     play.criticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
-    play.difficulty = prefs.GetInt("SelectMusic_DifCnt", 0);
+    play.difficulty = prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     play.musicNo = ReadMusicList::MusicNo;
     play.folderName =
         play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : ReadMusicList::FileName;

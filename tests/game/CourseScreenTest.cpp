@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
+#include "gameplay/FWSManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -25,6 +27,7 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -187,9 +190,9 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
     Press(KeyCode::Return);
     EXPECT_EQ(ReadMusicList::FileName, "Sunrise/Dawn");
     EXPECT_EQ(ReadMusicList::MusicNo, 9999);
-    EXPECT_EQ(host_->preferences().GetInt("SelectMusic_DifCnt", -1), 3);
-    EXPECT_EQ(host_->preferences().GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("maidata_first", -1), 0.5f);
+    EXPECT_EQ(host_->preferences().GetInt(PrefKeys::SelectMusic_DifCnt, -1), 3);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat(FWSManager::maidata_first, -1), 0.5f);
     EXPECT_EQ(CM::CourseLife, 10);
     host_->RunFor(5.0);
     ASSERT_EQ(host_->scenes().activeScene().name(), "Game");

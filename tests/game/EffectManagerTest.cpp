@@ -9,6 +9,7 @@
 #include "core/TimelineSink.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
+#include "state/PrefKeys.h"
 #include "ui/GameField.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
@@ -29,7 +30,7 @@ class EffectManagerTest : public ::testing::Test {
 
     void Load(bool practice, int difficulty) {
         CreateNotes::Reset();
-        host.preferences().SetInt("SelectMusic_DifCnt", difficulty);
+        host.preferences().SetInt(PrefKeys::SelectMusic_DifCnt, difficulty);
         host.scenes().Register("Game", [this, practice, difficulty](Scene& s) {
             field = GameField::Build(s, difficulty, InputManager::SCENE::GAME);
             fx = EffectManager::Build(s, field.root, &field.judgeRing->gameObject(), practice);

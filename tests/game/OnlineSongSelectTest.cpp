@@ -30,6 +30,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -84,7 +85,7 @@ class OnlineSongSelectTest : public ::testing::Test {
         s.UserName = "player";
         s.Store(prefs);
         ASSERT_TRUE(host_->credentials().Store(SftpServerSettings::PASSWORD_KEY, "secret-pass"));
-        prefs.SetString("UserId", "id-0001");
+        prefs.SetString(PrefKeys::UserId, "id-0001");
         ReadMusicList::OnlineMode = true;
         ReadMusicList::SftpServerName = "srv";
         SelectMusicScreen::Register(host_->scenes());

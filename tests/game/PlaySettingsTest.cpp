@@ -16,6 +16,7 @@
 #include "core/Define.h"
 #include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "input/InputManager.h"
@@ -32,6 +33,7 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -67,8 +69,8 @@ class PlaySettingsTest : public ::testing::Test {
         CreateNotes::RetryEndsPlay = true;
 
         Preferences& prefs = host.preferences();
-        prefs.SetInt("SelectMusic_DifCnt", 0);
-        prefs.SetFloat("maidata_first", 1.0f);
+        prefs.SetInt(PrefKeys::SelectMusic_DifCnt, 0);
+        prefs.SetFloat(FWSManager::maidata_first, 1.0f);
         // Every display the options can ask for, so that each judgement takes every branch.
         GameConfig::Set(prefs, ConfKeys::conf_ShowFastLate, 3);
         GameConfig::Set(prefs, ConfKeys::conf_ShowJudgeTime, 3);

@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/ScoreFile.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -29,6 +31,7 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -144,10 +147,10 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     // Down to "Pop", open it: its three songs by reading.
     Press(KeyCode::DownArrow);
     EXPECT_EQ(list().FolderCnt, 1);
-    EXPECT_EQ(host().preferences().GetString("SelectMusic_ParentFolder"), "Pop");
+    EXPECT_EQ(host().preferences().GetString(PrefKeys::SelectMusic_ParentFolder), "Pop");
     Press(KeyCode::Return);
     ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 1);
     EXPECT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
                                                    "Gamma ─ a very long song title that has to scroll"}));
     EXPECT_EQ(CurrentName(), "Alpha");
@@ -169,7 +172,7 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Press(KeyCode::N);
     EXPECT_EQ(view().txtSort[1]->text, "降順");
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortOrder"), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortOrder), 0);
     Press(KeyCode::N);
     Press(KeyCode::M);
     Press(KeyCode::M);
@@ -225,20 +228,20 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_FALSE(view().objMusicMask[1]->activeSelf());
     Shot("select-difficulty.png");
     Press(KeyCode::W);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 1);
     Press(KeyCode::Return);
     ASSERT_NE(host().dialogs().currentMessage(), nullptr);
     EXPECT_EQ(*host().dialogs().currentMessage(), "選択した難易度の譜面がありません。");
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     Press(KeyCode::S);
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
     Press(KeyCode::Return);
     EXPECT_TRUE(list().Fadenow);
     EXPECT_EQ(ReadMusicList::FileName, "Pop/Alpha");
     EXPECT_EQ(ReadMusicList::Level, "3");
     EXPECT_EQ(ReadMusicList::MusicNo, list().Current()->No);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first, -1), 0.0f);
     EXPECT_FLOAT_EQ(ScoreManager::BestScore, 0);
     EXPECT_EQ(ScoreManager::BestRank, "-");
     EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
@@ -264,9 +267,9 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
 
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
     Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(120)1,1@,2,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     ASSERT_EQ(CurrentName(), "Delta");
     Press(KeyCode::Return);
@@ -282,9 +285,9 @@ TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts)
 }
 
 TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     // The stored place: the song list of "Rock" on Delta.
     ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
@@ -302,7 +305,7 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     Press(KeyCode::Escape);
     Press(KeyCode::Escape);
     EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 0);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     EXPECT_EQ(list().pFolderList[list().FolderCnt], "ALL MUSIC");
@@ -331,9 +334,9 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
     // Alpha's track and picture exist one folder over: a chart naming them is not served them.
     Song("Pop/Zeta",
          "&title=Zeta\n&title_ruby=z\n&track=../Alpha/track.mp3\n&bg=../Alpha/bg.jpg\n&inote_1=1,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Zeta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Zeta");
     Open();
     ASSERT_EQ(CurrentName(), "Zeta");
     host().RunFor(2.0);
@@ -346,8 +349,8 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
 }
 
 TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
     const Vector2 caption = host().WorldToScreen({3.0f, 10.2f});
     host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -362,7 +365,7 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
     EXPECT_EQ(list().nowSortType, 1);
     EXPECT_EQ(list().SortOrder, 0);
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortType"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortType), 1);
     // Three more taps come round to the reading again.
     for (int i = 0; i < 3; ++i) {
         host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -372,8 +375,8 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
 }
 
 TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
     EXPECT_FALSE(ReadMusicList::SecretMode);  // cleared with every new screen
     const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
@@ -389,9 +392,9 @@ TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
     Press(KeyCode::R);
     EXPECT_EQ(ReadMusicList::MusicNo, -2);
     EXPECT_EQ(ReadMusicList::Level, "?");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
-    EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 4);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first), 1.32f);
+    EXPECT_EQ(host().preferences().GetInt(ConfKeys::conf_Life.Name()), 50);
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
@@ -30,6 +31,7 @@
 #include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
+#include "state/PrefKeys.h"
 #include "ui/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -117,7 +119,7 @@ class TitleModeSelectTest : public ::testing::Test {
 TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlayerId) {
     ASSERT_TRUE(Files::CreateFolders(root_ + "/sftp/server/Pop"));
     ASSERT_TRUE(Files::WriteText(root_ + "/sftp/server/Pop/maidata.txt", "&title=x\n"));
-    host().preferences().SetInt("conf_volSE", 3);
+    host().preferences().SetInt(ConfKeys::conf_volSE.Name(), 3);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
 
@@ -125,10 +127,10 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
         EXPECT_TRUE(Files::IsFolder(root_ + sub)) << sub;
     EXPECT_FALSE(Files::Exists(root_ + "/sftp"));
     Preferences& prefs = host().preferences();
-    EXPECT_EQ(prefs.GetInt("conf_volVoice"), 5);
-    EXPECT_EQ(prefs.GetInt("conf_volSE"), 3);  // a stored volume is kept
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volVoice.Name()), 5);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volSE.Name()), 3);  // a stored volume is kept
     EXPECT_EQ(host().time().targetFrameRate, 120);
-    const std::string id = prefs.GetString("UserId");
+    const std::string id = prefs.GetString(PrefKeys::UserId);
     EXPECT_TRUE(IsGuid(id)) << id;
     auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
     EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
@@ -137,12 +139,12 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
     // A second start keeps the id; a new store (preferences deleted) gets a new one.
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_EQ(prefs.GetString("UserId"), id);
-    prefs.DeleteKey("UserId");
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId), id);
+    prefs.DeleteKey(PrefKeys::UserId);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_NE(prefs.GetString("UserId"), id);
-    EXPECT_EQ(prefs.GetString("UserId").size(), 36u);
+    EXPECT_NE(prefs.GetString(PrefKeys::UserId), id);
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId).size(), 36u);
 }
 
 TEST_F(TitleModeSelectTest, AFolderInTheWayIsReportedAndThePlayerStillGoesOn) {
@@ -253,7 +255,7 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
                                  "&title=Alpha\n&artist=Ann\n&wholebpm=120\n&first=0\n&lv_1=3\n"
                                  "&inote_1=(120){4}1,3,5,7,E\n"));
     std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
 
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
@@ -334,7 +336,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     SelectModeProcess& p = process();
     Preferences& prefs = host().preferences();
     prefs.SetString(PlayerProfile::prof_Name, "Saved");
-    prefs.SetFloat("conf_Hispeed", 7.5f);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 7.5f);
     Press(KeyCode::DownArrow);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // save
@@ -345,14 +347,14 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
 
     prefs.SetString(PlayerProfile::prof_Name, "Changed");
-    prefs.SetFloat("conf_Hispeed", 2);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 2);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
     EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
-    EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 7.5f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name()), 7.5f);
     EXPECT_EQ(p.txtPlayerName->text, "Saved");
 
     // A damaged file is refused with its message and changes nothing.
