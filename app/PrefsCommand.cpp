@@ -16,6 +16,7 @@
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -78,8 +79,8 @@ std::optional<Type> KnownType(std::string_view key) {
         {R::SecretMusic_Vesperin_Clear, Type::INT},
         {R::SecretMusic_Vesperin_FC, Type::INT},
         {R::SecretMusic_Vesperin_AP, Type::INT},
-        {"UserId", Type::TEXT},
-        {"SelectMusic_DifCnt", Type::INT},
+        {PrefKeys::UserId, Type::TEXT},
+        {PrefKeys::SelectMusic_DifCnt, Type::INT},
     };
     for (const Known& k : known)
         if (k.key == key) return k.type;
