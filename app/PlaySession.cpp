@@ -11,6 +11,7 @@
 #include "app/Json.h"
 #include "app/OverlayPreferences.h"
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
@@ -19,6 +20,7 @@
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameScreen.h"
 #include "gameplay/PracticeManager.h"
 #include "library/ReadMusicList.h"
@@ -45,6 +47,7 @@
 #include "scoring/ResultRank.h"
 #include "results/ResultScreen.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -422,13 +425,13 @@ bool PlaySession::Plan() {
     }
 
     // The run's settings, as the song browser stores them before a play.
-    settings_ = {{"SelectMusic_DifCnt", false, float(d)},
-                 {"maidata_first", true, first_},
-                 {"maidata_wait", true, wait_},
-                 {"maidata_seek", true, seek_}};
-    if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
+    settings_ = {{std::string(PrefKeys::SelectMusic_DifCnt), false, float(d)},
+                 {std::string(FWSManager::maidata_first), true, first_},
+                 {std::string(FWSManager::maidata_wait), true, wait_},
+                 {std::string(FWSManager::maidata_seek), true, seek_}};
+    if (a.autoPlay) settings_.push_back({std::string(ConfKeys::conf_Auto.Name()), false, 1});
     // The course screen plays its tracks in critical mode.
-    if (course) settings_.push_back({"conf_CriticalMode", false, 1});
+    if (course) settings_.push_back({std::string(ConfKeys::conf_CriticalMode.Name()), false, 1});
     for (const auto& [key, text] : a.options) {
         const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
         if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);
