@@ -66,8 +66,8 @@ class CreateNotes : public Component {
 
     // The driver's phases, in the order a play goes through them. Every frame runs the step of
     // the phase it is in; a step that moves on may let the next phase run in the same frame.
-    //   Loading       the screen is built; waits for the picture and the movie to be ready.
-    //   Settling      SETTLE_TIME of real time, so the first frames' hitches are not played.
+    //   Loading       until the screen is set up (a chart error stays here) and a movie prepared.
+    //   Settling      SETTLE_TIME of real time before the play may start.
     //   Ready         waits for the music clip, then sets the play up (practice or not).
     //   CountIn       COUNT_IN beats of the first tempo; the music and judging start on the last.
     //   PracticeStart practice straight at the stretch instead of the count-in.
