@@ -13,6 +13,9 @@
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
+#include "gameplay/FWSManager.h"
+#include "gameplay/PracticeManager.h"
+#include "online/SftpServerSettings.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
@@ -80,7 +83,22 @@ std::optional<Type> KnownType(std::string_view key) {
         {R::SecretMusic_Vesperin_FC, Type::INT},
         {R::SecretMusic_Vesperin_AP, Type::INT},
         {PrefKeys::UserId, Type::TEXT},
+        {PrefKeys::SelectMusic_Phase, Type::INT},
+        {PrefKeys::SelectMusic_ParentFolder, Type::TEXT},
+        {PrefKeys::SelectMusic_FileName, Type::TEXT},
         {PrefKeys::SelectMusic_DifCnt, Type::INT},
+        {PrefKeys::SelectMusic_SortType, Type::INT},
+        {PrefKeys::SelectMusic_SortOrder, Type::INT},
+        {PracticeManager::KEY_START, Type::INT},
+        {PracticeManager::KEY_LENGTH, Type::INT},
+        {PracticeManager::KEY_SCALE, Type::FLOAT},
+        {FWSManager::maidata_first, Type::FLOAT},
+        {FWSManager::maidata_wait, Type::FLOAT},
+        {FWSManager::maidata_seek, Type::FLOAT},
+        {SftpServerSettings::Sftp_ServerName, Type::TEXT},
+        {SftpServerSettings::Sftp_Address, Type::TEXT},
+        {SftpServerSettings::Sftp_Port, Type::TEXT},
+        {SftpServerSettings::Sftp_UserName, Type::TEXT},
     };
     for (const Known& k : known)
         if (k.key == key) return k.type;
