@@ -163,9 +163,11 @@ Run Measure(bool slides) {
         hanger->SetTag("SlidePartsHanger");
         GameObject* notes = s.CreateGameObject("Notes");
         factory = std::make_unique<GameNoteFactory>(s, *manager, notes);
+        factory->judgements = sink.score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
         SlideNoteMaker maker(s, notes, builder->StopTiming, builder->StopLength, hanger);
+        maker.judgements = sink.score;
         factory->slideMaker = [&run, maker](const NotePlan& n) {
             const long long before = liveBytes.load();
             GameObject* head = maker(n);

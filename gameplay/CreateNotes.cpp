@@ -235,6 +235,7 @@ void CreateNotes::Start() {
                                                     timeline->StopLength, objNotes);
         factory->PracticeMode = ReadMusicList::PracticeMode;
         factory->settings = &settings;
+        factory->judgements = scrScore;
         if (NotesObject::Sleep) {
             GameObject* wakerObject = gameObject().scene().CreateGameObject("NoteWaker");
             waker_ = wakerObject->AddComponent<NoteWaker>();
@@ -252,6 +253,7 @@ void CreateNotes::Start() {
                          audio.LoadClipOrReport("se/auto_star_ex")};
         slides.PracticeMode = ReadMusicList::PracticeMode;
         slides.settings = &settings;
+        slides.judgements = scrScore;
         factory->slideMaker = slides;
         forward_.target = factory.get();
     }

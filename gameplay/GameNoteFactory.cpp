@@ -129,7 +129,7 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {
     GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
     SpriteRenderer* sr = AddSprite(obj, NoteArt::Note(ColourOf(note), note.isStar, note.isEx), TAP_ORDER);
-    auto* tap = obj->AddComponent<MoveTap>(PlaySettings::OrDefaults(settings));
+    auto* tap = obj->AddComponent<MoveTap>(PlaySettings::OrDefaults(settings), judgements);
     tap->srNote = sr;
     tap->NoteType = TapType(note.judgeType);
     tap->SEClip = clips.tap;
@@ -150,7 +150,7 @@ GameObject* GameNoteFactory::MakeHold(const NotePlan& note) {
     GameObject* tail = scene_.CreateGameObject("EndHold", obj);
     SpriteRenderer* srTail = AddSprite(tail, NoteArt::HoldEnd(colour, note.isEx), END_ORDER);
 
-    auto* hold = obj->AddComponent<MoveHold>(PlaySettings::OrDefaults(settings));
+    auto* hold = obj->AddComponent<MoveHold>(PlaySettings::OrDefaults(settings), judgements);
     hold->objStartHold = head;
     hold->objCenterHold = body;
     hold->objEndHold = tail;
@@ -173,13 +173,13 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
     MoveTouch* touch = nullptr;
     MoveTouchHold* hold = nullptr;
     if (isHold) {
-        hold = obj->AddComponent<MoveTouchHold>(PlaySettings::OrDefaults(settings));
+        hold = obj->AddComponent<MoveTouchHold>(PlaySettings::OrDefaults(settings), judgements);
         touch = hold;
         GameObject* ring = scene_.CreateGameObject("TouchHoldRing", obj);
         hold->srRing = AddSprite(ring, NoteArt::TouchHoldRing(), BODY_ORDER);
         hold->HoldClip = {clips.hold[0], clips.hold[1], clips.hold[2]};
     } else {
-        touch = obj->AddComponent<MoveTouch>(PlaySettings::OrDefaults(settings));
+        touch = obj->AddComponent<MoveTouch>(PlaySettings::OrDefaults(settings), judgements);
         touch->SEClip = clips.tap[0];
     }
     for (int i = 0; i < 4; ++i) {

@@ -227,10 +227,10 @@ void GameScreen::Build(Scene& scene) {
     txtAchieve->SetSortingLayerName("UI");
     achievement->AddComponent<AudioSource>();
     auto* score = achievement->AddComponent<ScoreManager>();
-    static const char* const kInfoNames[ScoreKeeper::SCOREINFO_MAX] = {
+    static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
-    for (int i = 0; i < ScoreKeeper::SCOREINFO_MAX; ++i) {
+    for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
         const float x = right ? 4.8f : -1.0f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);

@@ -18,6 +18,7 @@
 #include "judging/TouchJudge.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "state/Judgement.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -66,7 +67,7 @@ class NoteManager : public Component {
     std::array<GameObject*, 8> objSensor{};
     std::array<bool, 8> isPush{};
     std::array<GameObjectRef, 8> objHold{};
-    std::array<int, 8> HoldStartJudge{};
+    std::array<Judgement, 8> HoldStartJudge{};  // the head judgement of the hold held on each button
     float JudgeTiming = 0;
     float TapVolume = 0, ExVolume = 0, HoldVolume = 0, BreakVolume = 0;
 

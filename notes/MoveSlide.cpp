@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "notes/MoveSlideStar.h"
-#include "notes/NoteScoreTable.h"
 #include "notes/SlideArt.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
@@ -179,15 +178,15 @@ void MoveSlide::Update() {
         switch (NoteType) {
             case K::EX_STAR:
                 PlaySE(SEClip[2], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::TAP, NoteNo));
                 break;
             case K::STARBREAK:
                 PlaySE(SEClip[1], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::BREAK2600), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::BREAK, NoteNo));
                 break;
             default:
                 PlaySE(SEClip[0], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::TAP, NoteNo));
                 break;
         }
     }
@@ -242,12 +241,9 @@ void MoveSlide::NoteFixed(bool flg) {
     }
 }
 
-void MoveSlide::JudgeResult(int type, float judgetime) {
+void MoveSlide::JudgeResult(const Judgement& judgement) {
     if (NoteCheck || SlideOnly) return;
-    if (const auto call = NoteScoreTable::Tap(type)) {
-        AddScore(call->At(judgetime, NoteNo));
-        Burst();
-    }
+    if (ScoreTap(judgement, Judgement::FAMILY::TAP, NoteNo)) Burst();
     if (srNote) srNote->enabled = false;
     ShowLine(false);
     if (!Once) {

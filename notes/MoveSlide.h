@@ -51,7 +51,8 @@ class SpinClock {
 class MoveSlide : public NotesObject {
   public:
     MoveSlide() = default;
-    explicit MoveSlide(const PlaySettings& settings) : NotesObject(settings) {}
+    explicit MoveSlide(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : NotesObject(settings, judgements) {}
     MoveSlide(const MoveSlide&) = default;
 
     static constexpr float TAP_GOOD_FRAME = 0.13333334f;
@@ -94,7 +95,7 @@ class MoveSlide : public NotesObject {
     void AddStar(GameObject* obj);
     static int ChangeMirror(int no);
 
-    void JudgeResult(int type, float judgetime) override;
+    void JudgeResult(const Judgement& judgement) override;
     void NoteFixed(bool flg);
 
     void Awake() override;

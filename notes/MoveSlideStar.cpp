@@ -5,7 +5,6 @@
 
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
-#include "notes/NoteScoreTable.h"
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
@@ -13,7 +12,6 @@
 #include "platform/Host.h"
 #include "platform/Physics2D.h"
 #include "platform/SpriteRenderer.h"
-#include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -135,8 +133,6 @@ float MoveSlideStar::NotesClock() {
 
 void MoveSlideStar::Start() {
     const PlaySettings& options = *settings_;
-    if (GameObject* score = GameObject::FindWithTag("Achievement"))
-        scrScoreManager = score->GetComponent<ScoreManager>();
     SensorCnt = 0;
     // Sensors not found while the chart was built (the screen was still being made) by their tags.
     for (std::size_t i = 0; i < PassSensor.size() && i < routePoints.size(); ++i) {
@@ -212,7 +208,7 @@ void MoveSlideStar::Update() {
 }
 
 bool MoveSlideStar::Playable() const {
-    return !AutoMode && !ScoreManager::isFailed && !ScoreManager::isRetry;
+    return !AutoMode && !(scrJudgements && scrJudgements->PlayStopped());
 }
 
 void MoveSlideStar::PassNormal() {
@@ -328,7 +324,7 @@ void MoveSlideStar::Auto() {
     }
     if (clock >= FinishTime) {
         if (haveScore) {
-            JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+            JudgeResult(Judgement::Auto(Judgement::FAMILY::SLIDE, 0));
         } else {
             HideStar();
             CheckFinish = true;
@@ -345,9 +341,10 @@ void MoveSlideStar::LateJudge() {
         good = !PassSensor.empty() && SensorCnt == static_cast<int>(PassSensor.size()) - 1;
     }
     // One sensor short is a late GOOD; anything less a MISS.
-    const auto call =
-        NoteScoreTable::Slide(static_cast<int>(good ? Define::JUDGE::LATEGOOD : Define::JUDGE::MISS));
-    if (scrScoreManager && call) scrScoreManager->AddScore(call->At(0, 0));
+    const Judgement judgement =
+        good ? Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE, Judgement::FAMILY::SLIDE, 0)
+             : Judgement::Miss(Judgement::FAMILY::SLIDE, 0);
+    if (scrJudgements) scrJudgements->AddScore(judgement);
     HideAllParts();
     ShowJudge(good ? SLIDE_JUDGE::GOOD_LATE : SLIDE_JUDGE::MISS);
     HideStar();
@@ -356,39 +353,33 @@ void MoveSlideStar::LateJudge() {
 
 void MoveSlideStar::CheckJudge(GameObject*) {
     if (isCheck) return;
-    JudgeResult(static_cast<int>(SlideWindows::GradeFinish(JudgeTiming - nowTime)));
+    JudgeResult(SlideWindows::GradeFinish(JudgeTiming - nowTime));
 }
 
-void MoveSlideStar::JudgeResult(int judge) {
+void MoveSlideStar::JudgeResult(const Judgement& in) {
     if (isCheck) return;
-    using J = Define::JUDGE;
+    using G = Judgement::GRADE;
+    const bool fast = in.timing == Judgement::TIMING::FAST, late = in.timing == Judgement::TIMING::LATE;
     SLIDE_JUDGE picture = SLIDE_JUDGE::PERFECT;
-    switch (static_cast<J>(judge)) {
-        case J::PERFECT:
-            picture = SLIDE_JUDGE::PERFECT;
-            break;
-        case J::FASTGREAT:
-            picture = SLIDE_JUDGE::GREAT_FAST;
-            break;
-        case J::LATEGREAT:
-            picture = SLIDE_JUDGE::GREAT_LATE;
-            break;
-        case J::FASTGOOD:
-            picture = SLIDE_JUDGE::GOOD_FAST;
-            break;
-        case J::LATEGOOD:
-            picture = SLIDE_JUDGE::GOOD_LATE;
-            break;
-        default:
-            return;  // not a slide grade
-    }
-    const auto call = NoteScoreTable::Slide(judge);
-    if (!call) return;
+    if (in.grade == G::CRITICAL_PERFECT)
+        picture = SLIDE_JUDGE::PERFECT;
+    else if (in.grade == G::GREAT && (fast || late))
+        picture = fast ? SLIDE_JUDGE::GREAT_FAST : SLIDE_JUDGE::GREAT_LATE;
+    else if (in.grade == G::GOOD && (fast || late))
+        picture = fast ? SLIDE_JUDGE::GOOD_FAST : SLIDE_JUDGE::GOOD_LATE;
+    else
+        return;  // not a slide grade
+    Judgement judgement = in;
+    judgement.family = Judgement::FAMILY::SLIDE;
+    judgement.tier = Judgement::BREAK_TIER::NONE;
+    judgement.button = 0;
+    judgement.offset = 0;
+    if (judgement.grade == G::CRITICAL_PERFECT) judgement.timing = Judgement::TIMING::EXACT;
     isCheck = true;
-    if (scrScoreManager) scrScoreManager->AddScore(call->At(0, 0));
+    if (scrJudgements) scrJudgements->AddScore(judgement);
     HideAllParts();
     const bool perfectHidden =
-        call->judge == ScoreKeeper::GRADE::PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
+        judgement.grade == G::CRITICAL_PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
     if (!perfectHidden) ShowJudge(picture);
     HideStar();
 }

@@ -19,13 +19,14 @@
 #include "notes/SlideRoute.h"
 #include "notes/SlideWindows.h"
 #include "platform/Component.h"
+#include "state/Judgement.h"
+#include "state/JudgementSink.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
 
 class AudioSource;
 class GameObject;
-class ScoreManager;
 class SpriteRenderer;
 class Texture;
 
@@ -40,8 +41,10 @@ class MoveSlideStar : public Component {
     static constexpr float JUDGE_SHOW_TIME = 0.5f;
 
     MoveSlideStar() = default;
-    // `settings`: the play's options (the catalogue defaults without them).
-    explicit MoveSlideStar(const PlaySettings& settings) : settings_(&settings) {}
+    // `settings`: the play's options (the catalogue defaults without them); `judgements`: where
+    // the slide's judgement goes (nowhere without it).
+    explicit MoveSlideStar(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : scrJudgements(judgements), settings_(&settings) {}
     MoveSlideStar(const MoveSlideStar&) = default;
 
     // Set by the maker before SetInit.
@@ -87,7 +90,7 @@ class MoveSlideStar : public Component {
     std::array<std::array<bool, 4>, 3> isPassing{};
     std::vector<int> SensorInParts;
     bool CheckFinish = false;
-    ScoreManager* scrScoreManager = nullptr;
+    JudgementSink* scrJudgements = nullptr;
     AudioSource* SoundEffect = nullptr;
     // The route as sensor points (Define::POINT), parallel to PassSensor; and how many of its
     // transitions had no part outside every sensor.
@@ -100,8 +103,9 @@ class MoveSlideStar : public Component {
 
     // Judges the slide now (the argument is not used).
     void CheckJudge(GameObject* sensor = nullptr);
-    // Scores a Define::JUDGE code 1, 4, 5, 6 or 7, hides the path and the star and shows the picture.
-    void JudgeResult(int judge);
+    // Scores a slide's CRITICAL PERFECT, or its GREAT or GOOD (FAST or LATE), hides the path and
+    // the star and shows the picture; nothing for any other judgement.
+    void JudgeResult(const Judgement& judgement);
 
     // Fan counters by route (SensorCnt, SensorCnt2, SensorCnt3).
     int& FanCount(int route);

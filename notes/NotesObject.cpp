@@ -8,7 +8,6 @@
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
-#include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -71,8 +70,6 @@ void NotesObject::Wake(float clock) {
 }
 
 void NotesObject::FindReferences(const char* playerTag) {
-    if (GameObject* score = GameObject::FindWithTag("Achievement"))
-        scrScoreManager = score->GetComponent<ScoreManager>();
     SoundEffect = nullptr;
     if (playerTag) {
         if (GameObject* player = GameObject::FindWithTag(playerTag))
@@ -84,19 +81,21 @@ void NotesObject::PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) c
     if (SoundEffect && clip) SoundEffect->player().PlayOneShot(clip, volume);
 }
 
-void NotesObject::AddScore(const ScoreKeeper::Judgement& judgement) const {
-    if (scrScoreManager) scrScoreManager->AddScore(judgement);
+void NotesObject::AddScore(const Judgement& judgement) const {
+    if (scrJudgements) scrJudgements->AddScore(judgement);
 }
 
-ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
-    ScoreKeeper::Judgement miss;
-    miss.score = 0;
-    miss.judge = ScoreKeeper::GRADE::MISS;
-    miss.judgetime = 0;
-    miss.note = isBreak ? Define::NOTE_TYPE::BREAK : Define::NOTE_TYPE::TAP;
-    miss.no = NoteNo;
-    miss.timing = ScoreKeeper::TIMING::EXACT;
-    return miss;
+bool NotesObject::ScoreTap(const Judgement& judgement, Judgement::FAMILY family, int button) const {
+    if (judgement.IsMiss() || judgement.grade >= Judgement::GRADE::MAX) return false;
+    Judgement j = judgement;
+    j.family = j.tier != Judgement::BREAK_TIER::NONE ? Judgement::FAMILY::BREAK : family;
+    j.button = button;
+    AddScore(j);
+    return true;
+}
+
+Judgement NotesObject::MissOf(bool isBreak) const {
+    return Judgement::Miss(isBreak ? Judgement::FAMILY::BREAK : Judgement::FAMILY::TAP, NoteNo);
 }
 
 void NotesObject::SetAwake(bool awake) {

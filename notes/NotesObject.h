@@ -4,7 +4,8 @@
 // every note reads and the references it finds. Each note kind derives and adds its own shape.
 //
 // Use: the creator makes the object, adding the component with the play's settings (the options
-// every note reads; a note made without them reads the catalogue defaults), sets PracticeMode,
+// every note reads; a note made without them reads the catalogue defaults) and the play's
+// judgement sink (the score engine; a note made without one scores nowhere), sets PracticeMode,
 // calls the kind's SetInit once, then sets Property_NoteLine and registers the object with the
 // judge engine.
 #include <memory>
@@ -13,7 +14,8 @@
 #include "core/Define.h"
 #include "notes/NoteMotion.h"
 #include "platform/Component.h"
-#include "scoring/ScoreKeeper.h"
+#include "state/Judgement.h"
+#include "state/JudgementSink.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -21,13 +23,13 @@ namespace korvex {
 class AudioClip;
 class AudioSource;
 class GameObject;
-class ScoreManager;
 class SpriteRenderer;
 
 class NotesObject : public Component {
   public:
     NotesObject() = default;
-    explicit NotesObject(const PlaySettings& settings) : settings_(&settings) {}
+    explicit NotesObject(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : scrJudgements(judgements), settings_(&settings) {}
     NotesObject(const NotesObject&) = default;
 
     Vector2 NotePos{};
@@ -47,7 +49,8 @@ class NotesObject : public Component {
     GameObject* NoteLine = nullptr;
     SpriteRenderer* srLine = nullptr;
     AudioSource* SoundEffect = nullptr;
-    ScoreManager* scrScoreManager = nullptr;
+    // Where judgements go (the score engine), as the creator handed it.
+    JudgementSink* scrJudgements = nullptr;
     bool AutoMode = false;
     float JudgeTiming = 0;
     float SEVolume = 0;
@@ -56,9 +59,10 @@ class NotesObject : public Component {
     // "f": judging the note sets off the firework over the field (the object tagged "Firework").
     bool firework = false;
 
-    // A judgement by the judge engine (or the note itself in auto play): a Define::JUDGE code and
-    // how late the touch was (negative: early).
-    virtual void JudgeResult(int type, float judgetime) = 0;
+    // A judgement by the judge engine (or the note itself in auto play): the grade the windows
+    // gave and how late the touch was (its offset, negative: early). The note sets its family and
+    // button.
+    virtual void JudgeResult(const Judgement& judgement) = 0;
 
     GameObject* Property_NoteLine() const { return NoteLine; }
     void SetProperty_NoteLine(GameObject* line);
@@ -99,12 +103,16 @@ class NotesObject : public Component {
     // tail arrival time.
     void InitTravel(int no, float timing, const std::vector<float>& stopT, const std::vector<float>& stopL,
                     float* tail = nullptr);
-    // The score engine on "Achievement" and the sound player tagged `tag` (nullptr: none).
+    // The sound player tagged `tag` (nullptr: none).
     void FindReferences(const char* playerTag);
     void PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) const;
-    void AddScore(const ScoreKeeper::Judgement& judgement) const;
+    void AddScore(const Judgement& judgement) const;
+    // A tap-shaped note's judgement as it scores: a break tier makes it a break, anything else is
+    // of `family` on `button`. False, and nothing scored, for a MISS (such a note reports its
+    // MISS itself) and a grade outside the enumeration.
+    bool ScoreTap(const Judgement& judgement, Judgement::FAMILY family, int button) const;
     // The MISS a tap-shaped note reports itself when its GOOD window has passed unjudged.
-    ScoreKeeper::Judgement MissOf(bool isBreak) const;
+    Judgement MissOf(bool isBreak) const;
     void ShowLine(bool shown) const;
     // Done for good (hidden, judged, nothing left to step): no more frame steps, and the object and
     // its line leave the field so they cost nothing to step or draw.

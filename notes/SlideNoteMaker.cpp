@@ -64,7 +64,7 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
     srNote->enabled = false;
 
     const PlaySettings& options = PlaySettings::OrDefaults(settings);
-    auto* head = obj->AddComponent<MoveSlide>(options);
+    auto* head = obj->AddComponent<MoveSlide>(options, judgements);
     head->srNote = srNote;
     head->NoteType = note.judgeType;
     head->SEClip = SEClip;
@@ -99,7 +99,7 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
             srStar->SetSortingLayerName(NOTES_LAYER);
             srStar->sortingOrder = STAR_ORDER;
             srStar->enabled = false;
-            auto* star = starObj->AddComponent<MoveSlideStar>(options);
+            auto* star = starObj->AddComponent<MoveSlideStar>(options, judgements);
             star->srNote = srStar;
             star->SlideType = path.SlideType;
             star->Slide_w_Cnt = spec.Slide_w_Cnt;

@@ -1,8 +1,9 @@
 #pragma once
-// The score engine of the game screen, on the object tagged "Achievement". Every judged note
-// reaches AddScore; the rules are ScoreKeeper's, this component reads the options, keeps the
-// labels, the judgement displays and the sounds in step with it, and leaves the results of the
-// play in the process-wide fields below.
+// The score engine of the game screen, on the object tagged "Achievement", and the notes'
+// judgement sink: every judged note reaches AddScore. The rules are ScoreKeeper's and the label
+// states ScoreHud's; this component reads the options, copies the label states onto the screen,
+// keeps the judgement displays and the sounds in step, and leaves the results of the play in the
+// process-wide fields below.
 //
 // Order of use by the game screen: SetTimer for every "<LIFE=" of the chart, SetMaxScore with
 // the note counts, then SetInit; AddScore for every judgement; FinishProduction() each frame.
@@ -15,8 +16,11 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "scoring/ScoreHud.h"
 #include "scoring/ScoreKeeper.h"
 #include "scoring/ScoreResults.h"
+#include "state/Judgement.h"
+#include "state/JudgementSink.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -26,14 +30,11 @@ class AudioSource;
 class GameObject;
 class TextLabel;
 
-class ScoreManager : public Component {
+class ScoreManager : public Component, public JudgementSink {
   public:
     using JUDGEMENT = ScoreKeeper::JUDGEMENT;
-    using SCOREINFO = ScoreKeeper::SCOREINFO;
-    // What AddScore takes: the score, grade, judge time, family, button and timing of a judgement.
-    using Judgement = ScoreKeeper::Judgement;
-    using GRADE = ScoreKeeper::GRADE;
-    using TIMING = ScoreKeeper::TIMING;
+    using SCOREINFO = ScoreHud::SCOREINFO;
+    static constexpr int SCOREINFO_MAX = ScoreHud::SCOREINFO_MAX;
 
     // The results of the current play (see ScoreResults for each field).
     static inline ScoreResults Results{};
@@ -87,7 +88,7 @@ class ScoreManager : public Component {
     TextLabel* txtFailed = nullptr;       // failure / retry label; an AudioSource on its object plays
     GameObject* objFailedMask = nullptr;  // full-screen mask sprite, faded in with txtFailed
     TextLabel* txtAPFC = nullptr;         // ALL PERFECT / FULL COMBO
-    std::array<TextLabel*, ScoreKeeper::SCOREINFO_MAX> txtScoreInfo{};
+    std::array<TextLabel*, SCOREINFO_MAX> txtScoreInfo{};
     // One per button (index = button - 1); each carries a JudgeDisplay component.
     std::array<GameObject*, 8> objJudgeCircles{};
     std::array<std::shared_ptr<AudioClip>, 2> acVoice{};  // 0 FULL COMBO, 1 ALL PERFECT
@@ -106,7 +107,8 @@ class ScoreManager : public Component {
 
     void SetMaxScore(int Tap, int Hold, int Slide, int Break);
     void SetInit();
-    void AddScore(const Judgement& judgement);
+    void AddScore(const Judgement& judgement) override;
+    bool PlayStopped() const override { return keeper_.stopped(); }
     void SetTimer(float time, int after_life);
     void ScoreAnimation(int after, float time);
 
@@ -115,6 +117,7 @@ class ScoreManager : public Component {
     bool AllPerfect() const { return keeper_.AllPerfect; }
     bool FullCombo() const { return keeper_.FullCombo; }
     const ScoreKeeper& keeper() const { return keeper_; }
+    const ScoreHud& hud() const { return hud_; }
 
     void Update() override;
     void FixedUpdate() override;
@@ -124,6 +127,7 @@ class ScoreManager : public Component {
     void Apply(const ScoreKeeper::Judged& judged);
 
     ScoreKeeper keeper_{Results};
+    ScoreHud hud_;
     std::uint64_t appliedRevision_ = 0;
 };
 

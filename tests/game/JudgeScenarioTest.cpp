@@ -78,7 +78,7 @@ TEST(JudgeScenarioTest, EveryKindIsGradedByItsWindows) {
         } else {
             EXPECT_TRUE(scene.Sounds().empty());
             const auto& calls = scene.displays[0]->calls;  // the plain ring of the press
-            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& d) { return d.judge == 0; }));
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& d) { return d.mark == JudgeDisplay::MARK::TOUCH; }));
         }
     }
 }
@@ -117,7 +117,7 @@ TEST(JudgeScenarioTest, AFingerSlidingOntoAButtonJudgesItsNote) {
     scene.RunUntil(1.5);
     EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, 0}));
     ASSERT_EQ(scene.displays[4]->calls.size(), 1u);
-    EXPECT_EQ(scene.displays[4]->calls[0].judge, 0);
+    EXPECT_EQ(scene.displays[4]->calls[0].mark, JudgeDisplay::MARK::TOUCH);
 }
 
 TEST(JudgeScenarioTest, TouchesBeforeTheMusicOrInAutoPlayJudgeNothing) {
@@ -127,7 +127,7 @@ TEST(JudgeScenarioTest, TouchesBeforeTheMusicOrInAutoPlayJudgeNothing) {
     early.Press(1.0, 1);
     early.RunUntil(1.5);
     ASSERT_FALSE(early.displays[0]->calls.empty());
-    EXPECT_EQ(early.displays[0]->calls.front().judge, 0);
+    EXPECT_EQ(early.displays[0]->calls.front().mark, JudgeDisplay::MARK::TOUCH);
     EXPECT_EQ(early.Scored(), (Outcome{0, 4, 0, 0}));  // the tap missed by itself
 
     NoteScene automatic([](Preferences& p) { GameConfig::Set(p, ConfKeys::conf_Auto, 1); });
@@ -193,8 +193,9 @@ TEST(JudgeScenarioTest, HoldHeadShowsItsStartRingAndPinsToTheButton) {
     scene.RunUntil(1.5);
     const auto& calls = scene.displays[2]->calls;
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].judge, 4);
-    EXPECT_EQ(calls[0].timing, 2);  // LATEPERFECT
+    EXPECT_EQ(calls[0].mark, JudgeDisplay::MARK::HOLD_START);
+    EXPECT_EQ(calls[0].judgement.grade, Judgement::GRADE::PERFECT);
+    EXPECT_EQ(calls[0].judgement.timing, Judgement::TIMING::LATE);
     MoveHold* hold = scene.Hold(0);
     const Vector3 head = hold->objStartHold->transform().position();
     EXPECT_NEAR(head.x, Define::posPOINTS[2].x, 0.01f);
@@ -285,7 +286,9 @@ TEST(JudgeScenarioTest, AutoPlayGivesCriticalPerfectOnEveryNote) {
     EXPECT_TRUE(Played(scene, "hold_ex"));
     // The hold on 1 showed its start ring at its head.
     const auto& calls = scene.displays[0]->calls;
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.judge == 4; }));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) {
+        return c.mark == JudgeDisplay::MARK::HOLD_START && c.judgement.IsPerfect();
+    }));
 }
 
 TEST(JudgeScenarioTest, InvisibleNotesStillJudge) {
@@ -317,7 +320,7 @@ struct Play {
     std::vector<float> judgeTimes;
     std::vector<int> counts;
     float score = 0;
-    std::vector<int> holdStarts;
+    std::vector<Judgement> holdStarts;
 };
 
 Play PlayLong(bool linear, const std::string& chart, const std::vector<std::pair<double, int>>& presses) {

@@ -29,17 +29,15 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/JudgeDisplay.h"
+#include "state/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex::test {
 
 struct DisplayCall {
-    int judge;
-    float judgetime;
-    bool Break;
-    int score;
-    int timing;
+    JudgeDisplay::MARK mark;
+    Judgement judgement;
+    bool showTime;
     double at;  // game clock
 };
 
@@ -47,8 +45,8 @@ class RecordingDisplay : public Component, public JudgeDisplay {
   public:
     RecordingDisplay() = default;
     RecordingDisplay(const RecordingDisplay&) = default;
-    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override {
-        calls.push_back({judge, judgetime, Break, score, timing, CreateNotes::nowTime});
+    void SetJudge(MARK mark, const Judgement& judgement, bool showTime) override {
+        calls.push_back({mark, judgement, showTime, CreateNotes::nowTime});
     }
     std::vector<DisplayCall> calls;
 };
@@ -159,6 +157,7 @@ class NoteScene {
         factory->clips = clips;
         factory->PracticeMode = practice;
         factory->settings = &settings;
+        factory->judgements = score;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);

@@ -16,32 +16,36 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
+#include "state/JudgeDisplay.h"
+#include "state/JudgementCodes.h"
 
 namespace korvex {
 namespace {
 
-using G = ScoreManager::GRADE;
-constexpr auto PF = G::PERFECT, GR = G::GREAT, MS = G::MISS;
-constexpr auto EXACT = ScoreManager::TIMING::EXACT, FAST = ScoreManager::TIMING::FAST,
-               LATE = ScoreManager::TIMING::LATE;
-constexpr auto TAP = Define::NOTE_TYPE::TAP, SLIDE = Define::NOTE_TYPE::SLIDE,
-               BREAK = Define::NOTE_TYPE::BREAK;
+using G = Judgement::GRADE;
+using T = Judgement::TIMING;
+using F = Judgement::FAMILY;
+using B = Judgement::BREAK_TIER;
+constexpr auto CP = G::CRITICAL_PERFECT, PF = G::PERFECT, GR = G::GREAT, MS = G::MISS;
+constexpr auto EXACT = T::EXACT, FAST = T::FAST, LATE = T::LATE;
+constexpr auto TAP = F::TAP, SLIDE = F::SLIDE, BREAK = F::BREAK;
 
-struct SetJudgeCall {
-    int judge;
-    float judgetime;
-    bool Break;
-    int score;
-    int timing;
-    bool operator==(const SetJudgeCall&) const = default;
-};
+// A judgement of `family` on `button`, `offset` seconds late, of break tier `tier`.
+Judgement J(G grade, T timing, F family, int button, float offset = 0, B tier = B::NONE) {
+    Judgement j = Judgement::Of(grade, timing, family, button);
+    j.offset = offset;
+    j.tier = tier;
+    return j;
+}
 
+using SetJudgeCall = JudgementCodes::SetJudgeCall;
+
+// Records each call in the display's codes.
 class RecordingDisplay : public Component, public JudgeDisplay {
   public:
-    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override {
-        calls.push_back({judge, judgetime, Break, score, timing});
+    void SetJudge(MARK mark, const Judgement& judgement, bool showTime) override {
+        calls.push_back(JudgementCodes::ToSetJudge(mark, judgement, showTime));
     }
     std::vector<SetJudgeCall> calls;
 };
@@ -129,9 +133,9 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(score->txtFailed->color.a, 0);
     EXPECT_FALSE(score->txtAPFC->enabled);
 
-    score->AddScore({500, PF, 0.0f, TAP, 3, EXACT});
-    score->AddScore({2550, PF, -0.02f, BREAK, 5, FAST});
-    score->AddScore({1500, PF, 0.0f, SLIDE, 0, EXACT});
+    score->AddScore(J(CP, EXACT, TAP, 3));
+    score->AddScore(J(PF, FAST, BREAK, 5, -0.02f, B::PE2550));
+    score->AddScore(J(CP, EXACT, SLIDE, 0));
     EXPECT_EQ(displays[2]->calls, (std::vector<SetJudgeCall>{{1, 0.0f, false, 500, 0}}));
     EXPECT_EQ(displays[4]->calls, (std::vector<SetJudgeCall>{{1, -0.02f, true, 2550, 1}}));
     int total = 0;
@@ -149,7 +153,7 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(score->txtScoreInfo[3]->text, "PF:1");
     EXPECT_EQ(achieve->text, "Acv: 91.00%");  // 4550 / 5000
 
-    score->AddScore({0, MS, 0.0f, TAP, 8, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 8));
     EXPECT_EQ(displays[7]->calls, (std::vector<SetJudgeCall>{{7, 0.0f, false, 0, 0}}));
     EXPECT_FALSE(ScoreManager::nowFC);
     EXPECT_EQ(Plays("damage"), 0);  // no life: no damage sound
@@ -168,17 +172,17 @@ TEST_F(ScoreManagerTest, LifeRunsOutThenTheFailureFadesIn) {
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n2");
     EXPECT_FLOAT_EQ(damageSound->player().volume(), 0.8f);
 
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 1));
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n1");
     EXPECT_EQ(Plays("damage"), 1);
     EXPECT_EQ(Plays("failed"), 0);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 1));
     EXPECT_TRUE(ScoreManager::isFailed);
     EXPECT_EQ(ScoreManager::MissCnt[static_cast<int>(TAP)], 10);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_TRUE(score->txtFailed->enabled);
     EXPECT_EQ(score->txtFailed->text, "FAILED");  // the screen's own text
-    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(ScoreManager::TotalScore, 0);
 
     host.RunFor(1.5);
@@ -194,9 +198,9 @@ TEST_F(ScoreManagerTest, AllPerfectPlaysItsVoiceAndEndsAfterThreeSeconds) {
     host.RunFrames(1);
     score->SetMaxScore(1, 0, 0, 1);
     score->SetInit();
-    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(CP, EXACT, TAP, 1));
     EXPECT_TRUE(score->txtBgInfo->enabled);
-    score->AddScore({2500, PF, 0.05f, BREAK, 2, LATE});
+    score->AddScore(J(PF, LATE, BREAK, 2, 0.05f, B::PE2500));
     EXPECT_TRUE(score->AllPerfect());
     EXPECT_FALSE(score->FullCombo());
     EXPECT_FALSE(score->txtBgInfo->enabled);
@@ -220,9 +224,9 @@ TEST_F(ScoreManagerTest, AutomaticRetryOnTheFirstMiss) {
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 0, 0);
     score->SetInit();
-    score->AddScore({400, GR, 0.05f, TAP, 1, LATE});
+    score->AddScore(J(GR, LATE, TAP, 1, 0.05f));
     EXPECT_FALSE(ScoreManager::isRetry);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 1));
     EXPECT_TRUE(ScoreManager::isRetry);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_EQ(score->txtFailed->text, "Auto Retry");
@@ -239,7 +243,7 @@ TEST_F(ScoreManagerTest, CourseModeUsesTheCourseLifeAndTurnsRecoveryOff) {
     score->SetInit();
     EXPECT_EQ(ScoreManager::Life, 3);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_PerfectRecover), 0);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 1));
     EXPECT_EQ(ScoreManager::Life, 1);
 }
 

@@ -63,6 +63,7 @@ class SlideScene : public NoteScene {
         factory->clips = clips;
         factory->PracticeMode = practice;
         factory->settings = &settings;
+        factory->judgements = score;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
@@ -70,6 +71,7 @@ class SlideScene : public NoteScene {
         maker.SEClip = clips.tap;
         maker.PracticeMode = practice;
         maker.settings = &settings;
+        maker.judgements = score;
         factory->slideMaker = maker;
         TimelineOptions options;
         options.DefaultSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
