@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 
 namespace korvex {
 namespace {
@@ -158,7 +159,7 @@ void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusic
 void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who, bool online,
                  const std::string& serverName) {
     FileRecordStorage storage;
-    list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
+    list.SecretClear = prefs && prefs->GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     ReadMusicList::ScanSource source;
     source.FolderPath = Define::FolderPath();
     source.AssetDir = Resources::AssetDir();

@@ -12,6 +12,7 @@
 #include "app/OverlayPreferences.h"
 #include "app/Screens.h"
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
@@ -20,6 +21,7 @@
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameScreen.h"
 #include "gameplay/PracticeManager.h"
 #include "online/OnlineRankingUpload.h"
@@ -46,6 +48,7 @@
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 #include "results/ResultScreen.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -451,7 +454,7 @@ bool PlaySession::Plan() {
 
     // The run's stored options.
     settings_.clear();
-    if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
+    if (a.autoPlay) settings_.push_back({std::string(ConfKeys::conf_Auto.Name()), false, 1});
     for (const auto& [key, text] : a.options) {
         const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
         if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);

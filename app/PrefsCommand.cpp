@@ -13,9 +13,13 @@
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
+#include "gameplay/FWSManager.h"
+#include "gameplay/PracticeManager.h"
+#include "online/SftpServerSettings.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -78,23 +82,23 @@ std::optional<Type> KnownType(std::string_view key) {
         {R::SecretMusic_Vesperin_Clear, Type::INT},
         {R::SecretMusic_Vesperin_FC, Type::INT},
         {R::SecretMusic_Vesperin_AP, Type::INT},
-        {"UserId", Type::TEXT},
-        {"SelectMusic_Phase", Type::INT},
-        {"SelectMusic_ParentFolder", Type::TEXT},
-        {"SelectMusic_FileName", Type::TEXT},
-        {"SelectMusic_DifCnt", Type::INT},
-        {"SelectMusic_SortType", Type::INT},
-        {"SelectMusic_SortOrder", Type::INT},
-        {"Practice_StartTime", Type::INT},
-        {"Practice_LengthTime", Type::INT},
-        {"Practice_TimeScale", Type::FLOAT},
-        {"maidata_first", Type::FLOAT},
-        {"maidata_wait", Type::FLOAT},
-        {"maidata_seek", Type::FLOAT},
-        {"Sftp_ServerName", Type::TEXT},
-        {"Sftp_Address", Type::TEXT},
-        {"Sftp_Port", Type::TEXT},
-        {"Sftp_UserName", Type::TEXT},
+        {PrefKeys::UserId, Type::TEXT},
+        {PrefKeys::SelectMusic_Phase, Type::INT},
+        {PrefKeys::SelectMusic_ParentFolder, Type::TEXT},
+        {PrefKeys::SelectMusic_FileName, Type::TEXT},
+        {PrefKeys::SelectMusic_DifCnt, Type::INT},
+        {PrefKeys::SelectMusic_SortType, Type::INT},
+        {PrefKeys::SelectMusic_SortOrder, Type::INT},
+        {PracticeManager::KEY_START, Type::INT},
+        {PracticeManager::KEY_LENGTH, Type::INT},
+        {PracticeManager::KEY_SCALE, Type::FLOAT},
+        {FWSManager::maidata_first, Type::FLOAT},
+        {FWSManager::maidata_wait, Type::FLOAT},
+        {FWSManager::maidata_seek, Type::FLOAT},
+        {SftpServerSettings::Sftp_ServerName, Type::TEXT},
+        {SftpServerSettings::Sftp_Address, Type::TEXT},
+        {SftpServerSettings::Sftp_Port, Type::TEXT},
+        {SftpServerSettings::Sftp_UserName, Type::TEXT},
     };
     for (const Known& k : known)
         if (k.key == key) return k.type;

@@ -33,6 +33,7 @@
 #include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -99,8 +100,8 @@ void BM_SelectScroll(benchmark::State& state) {
         GameSession session;
         Navigator navigator(host.scenes());
         ScreenContext context{host, session, navigator, {}};
-        host.preferences().SetInt("SelectMusic_Phase", 1);
-        host.preferences().SetString("SelectMusic_ParentFolder", "ALL MUSIC");
+        host.preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+        host.preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "ALL MUSIC");
         RegisterScreens(host.scenes(), context);
         (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
         host.RunFor(2.0);  // the scan, the greeting's wait and the first preview

@@ -114,7 +114,6 @@ struct Run {
 
 Run Measure(bool slides) {
     CreateNotes::Reset();
-    InputManager::Reset();
     HeadlessHost host(600, 960, 1.0 / 120.0);
     Run run;
     // The shared pictures first, so the maker's share is the objects alone.

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseScreen.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "options/GameConfigScreen.h"
@@ -28,6 +30,7 @@
 #include "platform/Texture.h"
 #include "scoring/ScoreText.h"
 #include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
@@ -457,7 +460,7 @@ void CourseManager::LoadTrackInfo() {
     Set(txtMusicInfo[DES], "譜面制作者: " + mData.Des);
     Set(txtMusicInfo[ACHIEVE], std::string(Define::DifficultName(d)));
     if (srJudgeRing) srJudgeRing->color = Define::JUDGELINE_COLORS[static_cast<size_t>(d)];
-    Host::Current().preferences().SetInt("SelectMusic_DifCnt", d);
+    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, d);
 }
 
 CourseManager::maidata CourseManager::ReadTrack(const std::string& course, const std::string& track,
@@ -489,11 +492,11 @@ CourseManager::maidata CourseManager::ReadTrack(const std::string& course, const
 }
 
 void CourseManager::HandOverTrack(Preferences& prefs, const SongChoice& song) {
-    prefs.SetInt("conf_CriticalMode", 1);
-    prefs.SetFloat("maidata_first", song.first);
-    prefs.SetFloat("maidata_wait", song.wait);
-    prefs.SetFloat("maidata_seek", song.seek);
-    prefs.SetInt("SelectMusic_DifCnt", std::clamp(song.difficulty, 0, Define::DIFFICULT_MAX - 1));
+    prefs.SetInt(ConfKeys::conf_CriticalMode.Name(), 1);
+    prefs.SetFloat(FWSManager::maidata_first, song.first);
+    prefs.SetFloat(FWSManager::maidata_wait, song.wait);
+    prefs.SetFloat(FWSManager::maidata_seek, song.seek);
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, std::clamp(song.difficulty, 0, Define::DIFFICULT_MAX - 1));
 }
 
 void CourseManager::StartTrackPlay() {

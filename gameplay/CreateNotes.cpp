@@ -9,6 +9,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "gameplay/EffectManager.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
 #include "gameplay/PracticeManager.h"
@@ -303,7 +304,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
     }
     if (option <= 0) {
         ShowBg = ShowMv = false;
-        MvStart = bImageLoaded = true;
+        MvStart = true;
         if (srBgImage) srBgImage->enabled = false;
         return true;
     }
@@ -320,7 +321,6 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
             if (Readmaidata::IsFileName(bg)) ShowPicture(media + bg, false);
         }
-        bImageLoaded = true;
         return true;
     }
     ShowMv = true;
@@ -339,7 +339,6 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
             return PrepareBackground(media);
         }
     }
-    bImageLoaded = true;
     return true;
 }
 
@@ -382,8 +381,8 @@ void CreateNotes::UpdateMovieTexture() {
 }
 
 void CreateNotes::GoTo(const SceneObject& scene, EndReason reason) {
-    if (leaving_) return;
-    leaving_ = true;
+    if (phase_ == Phase::Leaving) return;
+    phase_ = Phase::Leaving;
     session().outcome.endReason = reason;
     if (asMusic) asMusic->player().Stop();
     if (Status s = context->navigator.Go(scene.m_SceneName); !s) {
@@ -391,84 +390,123 @@ void CreateNotes::GoTo(const SceneObject& scene, EndReason reason) {
     }
 }
 
+const char* CreateNotes::PhaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Loading: return "Loading";
+        case Phase::Settling: return "Settling";
+        case Phase::Ready: return "Ready";
+        case Phase::CountIn: return "CountIn";
+        case Phase::PracticeStart: return "PracticeStart";
+        case Phase::Playing: return "Playing";
+        case Phase::MusicError: return "MusicError";
+        case Phase::Leaving: return "Leaving";
+    }
+    return "?";
+}
+
 void CreateNotes::Update() {
-    Host& host = Host::Current();
-    if (leaving_) return;
-    // 1. Until the screen, the picture and the movie are ready.
-    if (!MusicLoaded || !bImageLoaded) return;
-    if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return;
+    bool goOn = true;
+    while (goOn) {
+        switch (phase_) {
+            case Phase::Loading: goOn = Load(); break;
+            case Phase::Settling: goOn = Settle(); break;
+            case Phase::Ready: goOn = GetReady(); break;
+            case Phase::CountIn: goOn = CountIn(); break;
+            case Phase::PracticeStart: goOn = StartPractice(); break;
+            case Phase::Playing: Play(); goOn = false; break;
+            case Phase::MusicError:
+            case Phase::Leaving: goOn = false; break;
+        }
+    }
+}
 
-    // 2. Settle.
+bool CreateNotes::Load() {
+    // The screen is set up at the end of Start (a chart error leaves it here), the picture is
+    // shown by then; a movie may still be preparing.
+    if (!MusicLoaded) return false;
+    if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return false;
+    phase_ = Phase::Settling;
+    return true;
+}
+
+bool CreateNotes::Settle() {
     if (GameWaitTime < SETTLE_TIME) {
-        GameWaitTime += host.time().unscaledDeltaTime;
-        return;
+        GameWaitTime += host().time().unscaledDeltaTime;
+        return false;
     }
+    phase_ = Phase::Ready;
+    return true;
+}
 
-    // 3. First ready frame.
-    if (!MusicOnce) {
-        const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
-        const bool builtIn = song().externalChart.empty() && song().BuiltInSong();
-        if ((clip && clip->isLoaded()) || builtIn) {
-            if (txtLoading) txtLoading->enabled = false;
-            if (song().practice) {
-                if (txtPractice) txtPractice->enabled = true;
-                PracticeWaitFlg = PracticeStartTime + Seek - Wait > 0;
-                host.time().timeScale = PracticeTimeScale;
-                if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
-            } else {
-                if (txtPractice) txtPractice->enabled = false;
-                nowTime = 0;
-                PracticeWaitFlg = false;
-            }
-            if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
-                srBgImage->transform().SetLocalScale(
-                    {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
-            }
-            MusicOnce = true;
-            return;
+bool CreateNotes::GetReady() {
+    Host& host = Host::Current();
+    const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
+    const bool builtIn = song().externalChart.empty() && song().BuiltInSong();
+    if ((clip && clip->isLoaded()) || builtIn) {
+        if (txtLoading) txtLoading->enabled = false;
+        bool atStretch = false;
+        if (song().practice) {
+            if (txtPractice) txtPractice->enabled = true;
+            atStretch = PracticeStartTime + Seek - Wait > 0;
+            host.time().timeScale = PracticeTimeScale;
+            if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
+        } else {
+            if (txtPractice) txtPractice->enabled = false;
+            nowTime = 0;
         }
-        if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
-            if (!musicErrorShown_) {
-                musicErrorShown_ = true;
-                host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
-            }
+        if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
+            srBgImage->transform().SetLocalScale(
+                {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
         }
-        return;
+        phase_ = atStretch ? Phase::PracticeStart : Phase::CountIn;
+        return false;
     }
+    if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
+        // The dialog's answer may leave the screen at once, so the phase is set before it.
+        phase_ = Phase::MusicError;
+        host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
+    }
+    return false;
+}
 
-    // 4. Paused.
+bool CreateNotes::CountIn() {
+    if (isPause) return false;
+    Host& host = Host::Current();
+    MetronomeTime += host.time().deltaTime;
+    if (MetronomeTime >= MetronomeRingTime) {
+        MetronomeTime -= MetronomeRingTime;
+        ++MetronomeCnt;
+        if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
+    }
+    if (MetronomeCnt < COUNT_IN) return false;
+    if (asMusic) {
+        if (song().practice && PracticeTimeScale != 1.0f) asMusic->player().SetMusicGroup(true);
+        asMusic->player().Play();
+    }
+    clockBase_ = host.time().time;
+    nowTime = 0;
+    JudgeStart = true;
+    phase_ = Phase::Playing;
+    return false;
+}
+
+bool CreateNotes::StartPractice() {
+    if (isPause) return false;
+    StartPracticeMusic();
+    phase_ = Phase::Playing;
+    return true;
+}
+
+void CreateNotes::Play() {
+    Host& host = Host::Current();
     if (isPause) return;
 
-    // 5. Practice straight at the stretch.
-    if (PracticeWaitFlg) StartPracticeMusic();
-
-    // 6. Count-in.
-    if (!MusicStart) {
-        MetronomeTime += host.time().deltaTime;
-        if (MetronomeTime >= MetronomeRingTime) {
-            MetronomeTime -= MetronomeRingTime;
-            ++MetronomeCnt;
-            if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
-        }
-        if (MetronomeCnt < COUNT_IN) return;
-        if (asMusic) {
-            if (song().practice && PracticeTimeScale != 1.0f)
-                asMusic->player().SetMusicGroup(true);
-            asMusic->player().Play();
-        }
-        clockBase_ = host.time().time;
-        nowTime = 0;
-        MusicStart = true;
-        JudgeStart = true;
-        return;
-    }
-
-    // 7. Clock: the frame times since the music started, kept on the music.
+    // The clock: the frame times since the music started, kept on the music.
     const float previous = nowTime;
     nowTime = static_cast<float>(host.time().time - clockBase_);
     FollowMusic(previous);
 
-    // 8. Movie start.
+    // The movie starts at its offset, on the clock exactly.
     if (!MvStart && nowTime >= MvWait) {
         nowTime = MvWait;
         clockBase_ = host.time().time - MvWait;
@@ -481,7 +519,7 @@ void CreateNotes::Update() {
     }
     UpdateMovieTexture();
 
-    // 9. Practice: the stretch starts again once it has been played, or once the song is over.
+    // Practice: the stretch starts again once it has been played, or once the song is over.
     if (song().practice) {
         PracticeTime += host.time().deltaTime;
         const int musicLength = static_cast<int>(song().musicLength);
@@ -490,8 +528,7 @@ void CreateNotes::Update() {
         bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
                      musicLength > PracticeStartTime + PracticeLength;
         const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
-        if (music && music->clip() && MusicStart && !music->isPlaying() && nowTime > timeline->LastTiming + 3)
-            again = true;
+        if (music && music->clip() && !music->isPlaying() && nowTime > timeline->LastTiming + 3) again = true;
         if (again) {
             if (song().practiceEndsPlay)
                 GoTo(objScene[0], EndReason::PRACTICE_OVER);
@@ -501,17 +538,17 @@ void CreateNotes::Update() {
         }
     }
 
-    // 10. Answer sound: one per frame however many times passed.
+    // The answer sound: one per frame however many times passed.
     const auto& times = timeline->StorageTiming;
     if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && nowTime >= times[AnswerCnt]) {
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
         while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= nowTime) ++AnswerCnt;
     }
 
-    // 11. A practice play has no end of its own.
+    // A practice play has no end of its own.
     if (song().practice) return;
 
-    // 12. End of chart.
+    // The end of the chart.
     const bool production = scrScore && (scrScore->AllPerfect() || scrScore->FullCombo());
     if (!production && !session().outcome.results.isFailed && !session().outcome.results.isRetry) {
         const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
@@ -522,7 +559,7 @@ void CreateNotes::Update() {
         }
     }
 
-    // 13. The score engine's end production.
+    // The score engine's end production.
     if (scrScore && scrScore->FinishProduction()) {
         if (session().outcome.results.isRetry && !song().retryEndsPlay) {
             GoTo(SceneObject(gameObject().scene().name()), EndReason::PRODUCTION_DONE);
@@ -570,8 +607,7 @@ void CreateNotes::StartPracticeMusic() {
         vpBgImage->Play();
         MvStart = true;
     }
-    MusicStart = JudgeStart = true;
-    PracticeWaitFlg = false;
+    JudgeStart = true;
 }
 
 void CreateNotes::Restart(EndReason reason) {

@@ -53,6 +53,20 @@ class CreateNotes : public Component {
     // at once (never backwards).
     static constexpr double SYNC_TOLERANCE = 0.0005;
 
+    // The driver's phases, in the order a play goes through them. Every frame runs the step of
+    // the phase it is in; a step that moves on may let the next phase run in the same frame.
+    //   Loading       until the screen is set up (a chart error stays here) and a movie prepared.
+    //   Settling      SETTLE_TIME of real time before the play may start.
+    //   Ready         waits for the music clip, then sets the play up (practice or not).
+    //   CountIn       COUNT_IN beats of the first tempo; the music and judging start on the last.
+    //   PracticeStart practice straight at the stretch instead of the count-in.
+    //   Playing       the game clock runs: the movie, the practice loop, the answer sound, the end.
+    //   MusicError    the music could not be loaded; the dialog takes the player back.
+    //   Leaving       the screen is on its way out (result, reload or song selection).
+    // Pausing holds CountIn, PracticeStart and Playing where they are.
+    enum class Phase { Loading, Settling, Ready, CountIn, PracticeStart, Playing, MusicError, Leaving };
+    static const char* PhaseName(Phase phase);
+
     CreateNotes();
     ~CreateNotes() override;
     CreateNotes(const CreateNotes&) = delete;
@@ -89,13 +103,13 @@ class CreateNotes : public Component {
     int Turn = 0;
     std::array<int, 8> RandomPos{1, 2, 3, 4, 5, 6, 7, 8};
     int ShowBgNo = 0;
-    bool ShowBg = false, ShowMv = false, bImageLoaded = false;
-    bool MusicOnce = false, MusicStart = false, MvStart = false;
+    bool ShowBg = false, ShowMv = false;
+    // The movie has started (true from the start when there is none); it starts once the clock
+    // reaches MvWait.
+    bool MvStart = false;
     float PauseTime = 0;
-    // Practice mode: the stretch (song seconds), the song time played in it, the speed, and
-    // whether play starts straight at the stretch rather than after the count-in.
+    // Practice mode: the stretch (song seconds), the song time played in it and the speed.
     float PracticeStartTime = 0, PracticeLength = 0, PracticeTime = 0, PracticeTimeScale = 1;
-    bool PracticeWaitFlg = false;
     int Difficulty = 0;
     bool loadFailed = false;
 
@@ -126,6 +140,8 @@ class CreateNotes : public Component {
     std::unique_ptr<GameNoteFactory> factory;
     GameTimelineSink sink;
 
+    Phase phase() const { return phase_; }
+
   private:
     // The builder needs its factory when made, and the game's factory needs the builder's stop
     // lists: the builder gets this forwarder, which reaches the factory once it exists.
@@ -135,6 +151,14 @@ class CreateNotes : public Component {
             if (target) target->CreateNote(note);
         }
     };
+
+    // One step per phase; true when the phase moved on and the next one runs in this frame.
+    bool Load();
+    bool Settle();
+    bool GetReady();
+    bool CountIn();
+    bool StartPractice();
+    void Play();
 
     bool ReadChart();
     void GetOptions();
@@ -156,8 +180,7 @@ class CreateNotes : public Component {
     double clockBase_ = 0;
     std::shared_ptr<Texture> movieTexture_;
     std::uint64_t movieSerial_ = 0;
-    bool musicErrorShown_ = false;
-    bool leaving_ = false;
+    Phase phase_ = Phase::Loading;
 };
 
 }  // namespace korvex

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Texture.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {

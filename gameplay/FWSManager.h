@@ -6,6 +6,7 @@
 // and hides with it.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 
@@ -20,8 +21,11 @@ class FWSManager : public Component {
   public:
     enum class TYPE { FIRST = 0, WAIT = 1, SEEK = 2, MAX = 3 };
     static constexpr int TYPE_MAX = static_cast<int>(TYPE::MAX);
-    static constexpr std::array<const char*, TYPE_MAX> KEYS = {"maidata_first", "maidata_wait",
-                                                               "maidata_seek"};
+    static constexpr std::string_view maidata_first = "maidata_first";
+    static constexpr std::string_view maidata_wait = "maidata_wait";
+    static constexpr std::string_view maidata_seek = "maidata_seek";
+    static constexpr std::array<std::string_view, TYPE_MAX> KEYS = {maidata_first, maidata_wait,
+                                                                    maidata_seek};
     static constexpr std::array<const char*, TYPE_MAX> CAPTION_TAGS = {"FWS_First", "FWS_Wait", "FWS_Seek"};
     static constexpr const char* COPY_TAG = "FWS_Copy";
     static constexpr const char* COPIED = "\nコピーしました!!";

@@ -6,6 +6,7 @@
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
+#include "state/PrefKeys.h"
 #include "ui/FieldArt.h"
 #include "ui/GameField.h"
 #include "gameplay/PauseProcess.h"

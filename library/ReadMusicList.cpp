@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/RankingFile.h"
+#include "scoring/RecordKeeper.h"
 
 namespace korvex {
 namespace {
@@ -186,8 +187,8 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
         r.Bgname = info[D::BG];
         r.Mvname = info[D::MV];
         const Preferences* p = source.Prefs;
-        auto f = [&](const char* key) { return p ? p->GetFloat(key, 0) : 0.0f; };
-        auto i = [&](const char* key) { return p ? p->GetInt(key, 0) : 0; };
+        auto f = [&](std::string_view key) { return p ? p->GetFloat(key, 0) : 0.0f; };
+        auto i = [&](std::string_view key) { return p ? p->GetInt(key, 0) : 0; };
         for (int d = 0; d < DIF; ++d) {
             const bool master = d == 4;
             r.Lv[d] = master ? "15" : "-";
@@ -195,13 +196,13 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
             r.Des[d] = master ? "合作だよ。" : "";
             r.ExistMusic[d] = master;
             if (master) r.First[d] = std::string("1.32");
-            r.Score[d] = master ? Fixed(f("SecretMusic_Vesperin_HiScore"), 0) : "0";
-            r.Achieve[d] = master ? Fixed(f("SecretMusic_Vesperin_HiAchieve"), 2) : "0.00";
-            r.Rank[d] = master ? (p ? p->GetString("SecretMusic_Vesperin_Rank", "") : "") : "-";
-            r.Playcnt[d] = master ? std::max(0, i("SecretMusic_Vesperin_PlayCnt")) : 0;
-            r.ScoreRemain[d] = master ? (p ? p->GetString("SecretMusic_Vesperin_ScoreRemain", "") : "") : "-";
-            r.FC[d] = master && i("SecretMusic_Vesperin_FC") == 1;
-            r.AP[d] = master && i("SecretMusic_Vesperin_AP") == 1;
+            r.Score[d] = master ? Fixed(f(RecordKeeper::SecretMusic_Vesperin_HiScore), 0) : "0";
+            r.Achieve[d] = master ? Fixed(f(RecordKeeper::SecretMusic_Vesperin_HiAchieve), 2) : "0.00";
+            r.Rank[d] = master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "") : "") : "-";
+            r.Playcnt[d] = master ? std::max(0, i(RecordKeeper::SecretMusic_Vesperin_PlayCnt)) : 0;
+            r.ScoreRemain[d] = master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, "") : "") : "-";
+            r.FC[d] = master && i(RecordKeeper::SecretMusic_Vesperin_FC) == 1;
+            r.AP[d] = master && i(RecordKeeper::SecretMusic_Vesperin_AP) == 1;
         }
         r.No = SECRET_SONG;
         mData.push_back(std::move(r));

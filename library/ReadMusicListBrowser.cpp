@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/MaidataChecker.h"
+#include "gameplay/FWSManager.h"
+#include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/MusicSort.h"
@@ -13,6 +16,7 @@
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
 #include "online/OnlineSongList.h"
+#include "online/SftpServerSettings.h"
 #include "options/GameConfigScreen.h"
 #include "state/GameSession.h"
 #include "ui/Navigator.h"
@@ -32,7 +36,9 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 #include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
 
 namespace korvex {
@@ -100,21 +106,21 @@ void ReadMusicList::PlaySE(int se) {
 void ReadMusicList::Awake() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    auto intKey = [&](const char* key, int def) {
+    auto intKey = [&](std::string_view key, int def) {
         if (!prefs.HasKey(key)) prefs.SetInt(key, def);
         return prefs.GetInt(key, def);
     };
-    auto textKey = [&](const char* key, const char* def) {
+    auto textKey = [&](std::string_view key, const char* def) {
         if (!prefs.HasKey(key)) prefs.SetString(key, def);
         return prefs.GetString(key, def);
     };
-    const int phase = intKey("SelectMusic_Phase", 0);
+    const int phase = intKey(PrefKeys::SelectMusic_Phase, 0);
     nMode = phase == static_cast<int>(PHASE::MUSIC) ? PHASE::MUSIC : PHASE::FOLDER;
-    FolderName = textKey("SelectMusic_ParentFolder", ALL_MUSIC);
-    (void)textKey("SelectMusic_FileName", "");
-    DifCnt = std::clamp(intKey("SelectMusic_DifCnt", 0), 0, DIF - 1);
-    nowSortType = intKey("SelectMusic_SortType", 0);
-    SortOrder = intKey("SelectMusic_SortOrder", 1) == 1 ? 1 : 0;
+    FolderName = textKey(PrefKeys::SelectMusic_ParentFolder, ALL_MUSIC);
+    (void)textKey(PrefKeys::SelectMusic_FileName, "");
+    DifCnt = std::clamp(intKey(PrefKeys::SelectMusic_DifCnt, 0), 0, DIF - 1);
+    nowSortType = intKey(PrefKeys::SelectMusic_SortType, 0);
+    SortOrder = intKey(PrefKeys::SelectMusic_SortOrder, 1) == 1 ? 1 : 0;
     Fadenow = false;
     isPush.fill(false);
     PushTime.fill(0);
@@ -136,7 +142,7 @@ void ReadMusicList::Start() {
     if (song().online) {
         // The library is built from the mirror once the sync has ended; the frame goes on meanwhile.
         Host& host = Host::Current();
-        if (song().serverName.empty()) song().serverName = host.preferences().GetString("Sftp_ServerName", "");
+        if (song().serverName.empty()) song().serverName = host.preferences().GetString(SftpServerSettings::Sftp_ServerName, "");
         SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
@@ -208,7 +214,7 @@ void ReadMusicList::PollOnline() {
 
 void ReadMusicList::ShowRanking() {
     if (!view || !song().online) return;
-    view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString("UserId", ""));
+    view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString(PrefKeys::UserId, ""));
 }
 
 void ReadMusicList::OnDestroy() {
@@ -235,7 +241,7 @@ void ReadMusicList::ChangeFolderList() {
                              "\u3000FC:" + std::to_string(fi.NumFC[d]) + "/" + N +
                              "\u3000Remain:" + std::to_string(fi.TotalRemain[d]);
     if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
-    Host::Current().preferences().SetString("SelectMusic_ParentFolder",
+    Host::Current().preferences().SetString(PrefKeys::SelectMusic_ParentFolder,
                                             pFolderList[static_cast<size_t>(FolderCnt)]);
 }
 
@@ -277,7 +283,7 @@ void ReadMusicList::ChangeMusic(bool bySort) {
         view->SetDetails(r, DifCnt);
         ShowRanking();
     }
-    Host::Current().preferences().SetString("SelectMusic_FileName", r.FolderName);
+    Host::Current().preferences().SetString(PrefKeys::SelectMusic_FileName, r.FolderName);
     if (!bySort) ShowPreview();
 }
 
@@ -344,7 +350,7 @@ void ReadMusicList::ChangeDifficult() {
         }
     }
     ChangeFolderList();
-    Host::Current().preferences().SetInt("SelectMusic_DifCnt", DifCnt);
+    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, DifCnt);
 }
 
 void ReadMusicList::MusicSort(int type, int order) {
@@ -353,11 +359,11 @@ void ReadMusicList::MusicSort(int type, int order) {
     Preferences& prefs = Host::Current().preferences();
     if (type >= 0 && type < static_cast<int>(SORT_TYPE::MAX)) {
         mData = MusicSort::Sorted(mData, type, SortOrder, DifCnt);
-        const int found = MusicSort::IndexOf(mData, prefs.GetString("SelectMusic_FileName", ""));
+        const int found = MusicSort::IndexOf(mData, prefs.GetString(PrefKeys::SelectMusic_FileName, ""));
         if (!mData.empty()) ListCnt = found >= 0 ? found : 0;
     }
-    prefs.SetInt("SelectMusic_SortType", nowSortType);
-    prefs.SetInt("SelectMusic_SortOrder", SortOrder);
+    prefs.SetInt(PrefKeys::SelectMusic_SortType, nowSortType);
+    prefs.SetInt(PrefKeys::SelectMusic_SortOrder, SortOrder);
     ChangeMusic(true);
 }
 
@@ -511,7 +517,7 @@ bool ReadMusicList::StartGame() {
     if (scrDemo && scrDemo->IsRunning()) return false;
     const std::string path = SongPath(*r);
     Preferences& prefs = host.preferences();
-    prefs.SetInt("SelectMusic_DifCnt", d);
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, d);
     // The chart that is about to be played is the one checked, the built-in songs' included.
     Readmaidata reader;
     std::string problem;
@@ -568,15 +574,15 @@ bool ReadMusicList::StartGame() {
     song().first = ParseOr(r->First[static_cast<size_t>(d)], 0.0f);
     song().wait = ParseOr(r->Wait, 0.0f);
     song().seek = ParseOr(r->Seek, 0.0f);
-    prefs.SetFloat("maidata_first", song().first);
-    prefs.SetFloat("maidata_wait", song().wait);
-    prefs.SetFloat("maidata_seek", song().seek);
+    prefs.SetFloat(FWSManager::maidata_first, song().first);
+    prefs.SetFloat(FWSManager::maidata_wait, song().wait);
+    prefs.SetFloat(FWSManager::maidata_seek, song().seek);
     if (song().practice) {
-        prefs.SetInt("Practice_StartTime", 0);
+        prefs.SetInt(PracticeManager::KEY_START, 0);
         const AudioSource* music = scrDemo ? scrDemo->asMusic : nullptr;
         if (music && music->player().clip() && music->player().clip()->isLoaded()) {
             const double length = music->player().clip()->length();
-            prefs.SetInt("Practice_LengthTime", static_cast<int>(std::min(length, 3599.0)));
+            prefs.SetInt(PracticeManager::KEY_LENGTH, static_cast<int>(std::min(length, 3599.0)));
         }
     }
     if (scrDemo && scrDemo->asMusic) scrDemo->asMusic->player().Stop();
@@ -589,19 +595,19 @@ void ReadMusicList::SecretMusic() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
     song().level = "?";
-    session().outcome.results.BestScore = prefs.GetFloat("SecretMusic_Vesperin_HiScore", 0);
+    session().outcome.results.BestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
     secretonce = true;
     song().practice = false;
     Fadenow = true;
-    prefs.SetInt("SelectMusic_DifCnt", 4);
-    prefs.SetInt("conf_Auto", 0);
-    prefs.SetInt("conf_Life", 50);
-    prefs.SetInt("conf_DamageGreat", 1);
-    prefs.SetInt("conf_DamageGood", 1);
-    prefs.SetInt("conf_DamageMiss", 1);
-    prefs.SetFloat("maidata_first", 1.32f);
-    prefs.SetFloat("maidata_wait", 0);
-    prefs.SetFloat("maidata_seek", 0);
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, 4);
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 0);
+    prefs.SetInt(ConfKeys::conf_Life.Name(), 50);
+    prefs.SetInt(ConfKeys::conf_DamageGreat.Name(), 1);
+    prefs.SetInt(ConfKeys::conf_DamageGood.Name(), 1);
+    prefs.SetInt(ConfKeys::conf_DamageMiss.Name(), 1);
+    prefs.SetFloat(FWSManager::maidata_first, 1.32f);
+    prefs.SetFloat(FWSManager::maidata_wait, 0);
+    prefs.SetFloat(FWSManager::maidata_seek, 0);
     song().difficulty = 4;
     song().first = 1.32f;
     song().wait = song().seek = 0;
@@ -673,17 +679,17 @@ void ReadMusicList::Update() {
                 host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
                     if (!yes) return;
                     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt("SelectMusic_Phase", static_cast<int>(nMode));
+                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                     FadeTo(modeSelectScene, 0);
                 });
             } else if (confirm && !pFolderList.empty()) {
                 PlaySE(static_cast<int>(Define::SE_UI::DECISION));
                 nMode = PHASE::MUSIC;
-                prefs.SetInt("SelectMusic_Phase", 1);
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
                 if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
             } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
-                prefs.SetInt("SelectMusic_Phase", static_cast<int>(nMode));
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
                 if (song().secret) {
@@ -736,7 +742,7 @@ void ReadMusicList::Update() {
             } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
                 nMode = PHASE::FOLDER;
-                prefs.SetInt("SelectMusic_Phase", 0);
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, 0);
                 ChangeFolderList();
                 if (scrDemo) scrDemo->StopAndUnload();
                 if (view) view->ShowPhase(static_cast<int>(nMode));

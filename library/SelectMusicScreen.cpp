@@ -5,6 +5,8 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "scoring/RecordKeeper.h"
+#include "state/PrefKeys.h"
 #include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
@@ -111,7 +113,7 @@ void SelectMusicScreen::Register(SceneManager& scenes, ScreenContext& context) {
 void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = context.host;
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty = std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     // A music player kept from a play that came back here without its result screen is let go.
     for (GameObject* old : GameObject::FindGameObjectsWithTag("PlayMusic")) {
@@ -368,7 +370,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     list->asVoice = asVoice;
     list->objSortTarget = sortTarget;
     list->objSearchTarget = searchTarget;
-    list->SecretClear = prefs.GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
+    list->SecretClear = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     list->SEClips = {host.audio().LoadClipOrReport("se/select"), host.audio().LoadClipOrReport("se/decision"),
                      host.audio().LoadClipOrReport("se/music_decision"),
                      host.audio().LoadClipOrReport("se/cancel")};

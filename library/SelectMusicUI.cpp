@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -82,7 +83,7 @@ void SelectMusicUI::Start() {
         if (GameObject* o = GameObject::FindWithTag("MusicList"))
             scrMusicList = o->GetComponent<ReadMusicList>();
     }
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     Show(0);
     if (position == POSITION::SENSOR_A2 && dif == 6) Show(2);
     if (position == POSITION::SENSOR_A3 && dif == 0) Show(2);
@@ -93,7 +94,7 @@ void SelectMusicUI::Start() {
 void SelectMusicUI::Update() {
     const int phase = scrMusicList ? static_cast<int>(scrMusicList->Mode()) : 0;
     const bool final = phase == static_cast<int>(ReadMusicList::PHASE::FINAL);
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     const bool held = Held();
     switch (position) {
         case POSITION::SENSOR_A1:

@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 
@@ -35,7 +36,7 @@ void UIManager::Update() {
         Show(held ? 1 : 0);
         return;
     }
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     switch (position) {
         case POSITION::SENSOR_A2:
         case POSITION::SENSOR_A3: {

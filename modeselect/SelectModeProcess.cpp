@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
+#include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "profile/SaveTransfer.h"
 #include "platform/AudioPlayer.h"
@@ -55,15 +57,15 @@ void SelectModeProcess::Start() {
     if (txtPlayerName) txtPlayerName->text = prefs.GetString(PlayerProfile::prof_Name);
     if (txtPlayerTitle) txtPlayerTitle->text = prefs.GetString(PlayerProfile::prof_Title);
     Row() = Wrap(Row(), 0, static_cast<int>(MODE::MAX));
-    if (asVoice) asVoice->player().SetVolume(prefs.GetInt("conf_volVoice", 5) * 0.2f);
-    if (asSE) asSE->player().SetVolume(prefs.GetInt("conf_volSE", 5) * 0.2f);
+    if (asVoice) asVoice->player().SetVolume(prefs.GetInt(ConfKeys::conf_volVoice.Name(), 5) * 0.2f);
+    if (asSE) asSE->player().SetVolume(prefs.GetInt(ConfKeys::conf_volSE.Name(), 5) * 0.2f);
     if (asVoice && voiceClip) asVoice->player().PlayOneShot(voiceClip);
     // Every visit starts outside course and practice play.
     context->session.song.course.reset();
     context->session.song.practice = false;
-    prefs.SetFloat("Practice_StartTime", 0);
-    prefs.SetFloat("Practice_LengthTime", 0);
-    prefs.SetFloat("Practice_TimeScale", 1);
+    prefs.SetFloat(PracticeManager::KEY_START, 0);
+    prefs.SetFloat(PracticeManager::KEY_LENGTH, 0);
+    prefs.SetFloat(PracticeManager::KEY_SCALE, 1);
     if (Status s = Files::DeleteTree(Define::FolderPath() + "/sftp"); !s)
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     if (objProfileList) objProfileList->SetActive(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "input/InputManager.h"
@@ -104,7 +105,7 @@ void GameConfigEditor::ApplySensorDisplays(bool ringEditor) {
         if (sensors.circle) sensors.circle->SetActive(true);
         MemoryPreferences working;
         config.SaveConfig(working);
-        working.SetInt("conf_SensorType", 1);
+        working.SetInt(ConfKeys::conf_SensorType.Name(), 1);
         SensorLayout::Apply(sensors, working);
         physics.drawColliders = true;
         return;

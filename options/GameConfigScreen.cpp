@@ -6,6 +6,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "state/PrefKeys.h"
 #include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
 #include "state/GameConfig.h"
@@ -95,7 +96,7 @@ void GameConfigScreen::Register(SceneManager& scenes, ScreenContext& context) {
 void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty = std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     GameObject* cam = scene.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");

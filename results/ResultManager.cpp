@@ -26,6 +26,7 @@
 #include "profile/ProfileManager.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreText.h"
+#include "state/PrefKeys.h"
 #include "ui/AudioVolume.h"
 #include "ui/Fade.h"
 #include "ui/Navigator.h"

@@ -6,10 +6,12 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
+#include "scoring/PlayerProfile.h"
 #include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/ScoreText.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -67,8 +69,8 @@ RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, i
                                                     float adscore) {
     Play p;
     p.difficulty = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
-    p.userId = prefs.GetString("UserId", "");
-    p.userName = prefs.GetString("prof_Name", "GUEST");
+    p.userId = prefs.GetString(PrefKeys::UserId, "");
+    p.userName = prefs.GetString(PlayerProfile::prof_Name, "GUEST");
     p.score = score;
     p.adscore = adscore;
     p.autoPlay = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;

@@ -10,6 +10,7 @@
 #include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
 #include "state/GameSession.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 

@@ -14,6 +14,7 @@
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
 #include "ui/TitleText.h"
 
@@ -36,11 +37,11 @@ Status TitleManager::PrepareFolders(const std::string& folderPath) {
 }
 
 void TitleManager::FirstDefaults(Preferences& prefs) {
-    if (!prefs.HasKey("conf_volVoice")) prefs.SetInt("conf_volVoice", 5);
-    if (!prefs.HasKey("conf_volSE")) prefs.SetInt("conf_volSE", 5);
+    if (!prefs.HasKey(ConfKeys::conf_volVoice.Name())) prefs.SetInt(ConfKeys::conf_volVoice.Name(), 5);
+    if (!prefs.HasKey(ConfKeys::conf_volSE.Name())) prefs.SetInt(ConfKeys::conf_volSE.Name(), 5);
     // Only a GUID in its standard form counts: an empty value (a damaged store) gets a new one.
-    if (!prefs.HasKey("UserId") || prefs.GetString("UserId").size() != 36)
-        prefs.SetString("UserId", NewGuid());
+    if (!prefs.HasKey(PrefKeys::UserId) || prefs.GetString(PrefKeys::UserId).size() != 36)
+        prefs.SetString(PrefKeys::UserId, NewGuid());
 }
 
 void TitleManager::Start() {
@@ -54,8 +55,8 @@ void TitleManager::Start() {
     host.time().targetFrameRate = FRAME_RATE;
     Preferences& prefs = host.preferences();
     FirstDefaults(prefs);
-    if (asVoice) asVoice->player().SetVolume(prefs.GetInt("conf_volVoice", 5) * 0.1f);
-    if (asSoundEffect) asSoundEffect->player().SetVolume(prefs.GetInt("conf_volSE", 5) * 0.1f);
+    if (asVoice) asVoice->player().SetVolume(prefs.GetInt(ConfKeys::conf_volVoice.Name(), 5) * 0.1f);
+    if (asSoundEffect) asSoundEffect->player().SetVolume(prefs.GetInt(ConfKeys::conf_volSE.Name(), 5) * 0.1f);
     if (tagLine && tagLine->txtTitle) {
         tagLine->txtTitle->text = tagLineText;
         tagLine->SetTitle(tagLineText);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JsonValue.h"
+#include "online/SftpServerSettings.h"
 #include "platform/Files.h"
 #include "platform/desktop/SecretCredentials.h"
 #include "platform/desktop/SqlitePreferences.h"
@@ -186,7 +187,7 @@ TEST_F(OnlineCommandTest, ThePortSetFromTheCommandLineIsTheOneTheSyncUses) {
     {
         auto prefs = SqlitePreferences::Open(config_ + "/korvex/preferences.db");
         ASSERT_TRUE(prefs);
-        (*prefs)->SetInt("Sftp_Port", port_);
+        (*prefs)->SetInt(SftpServerSettings::Sftp_Port, port_);
     }
     sync = Korvex("online sync");
     EXPECT_EQ(sync.code, 0) << sync.out << sync.err;

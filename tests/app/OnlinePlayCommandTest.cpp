@@ -9,7 +9,9 @@
 #include "ProgramRun.h"
 #include "platform/Files.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/RankingFile.h"
+#include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -43,8 +45,8 @@ class OnlinePlayCommandTest : public ::testing::Test {
         ASSERT_EQ(Run("online sync").code, 0);
         auto prefs = SqlitePreferences::Open(config_ + "/korvex/preferences.db");
         ASSERT_TRUE(prefs);
-        (*prefs)->SetString("UserId", "id-0001");
-        (*prefs)->SetString("prof_Name", "ミナ");
+        (*prefs)->SetString(PrefKeys::UserId, "id-0001");
+        (*prefs)->SetString(PlayerProfile::prof_Name, "ミナ");
     }
 
     test::ProgramRun Run(const std::string& args) {

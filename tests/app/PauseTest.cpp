@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/PlaySession.h"
 #include "core/Define.h"
@@ -350,6 +352,92 @@ TEST(PracticeSpeedTest, AStretchOfNoLengthPlaysToTheEndOfTheSong) {
     // The song (silence as long as the chart) ends it.
     ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 30.0));
     EXPECT_GT(host.hostTime() - began, 8.0);
+}
+
+}  // namespace
+}  // namespace korvex
+
+namespace korvex {
+namespace {
+
+using Phase = CreateNotes::Phase;
+
+const CreateNotes* Driver(HeadlessHost& host) {
+    for (GameObject* root : host.scenes().activeScene().GetRootGameObjects()) {
+        if (const auto* driver = root->GetComponentInChildren<CreateNotes>()) return driver;
+    }
+    return nullptr;
+}
+
+// The game screen driver's phases frame by frame, each once in the order they came, until the
+// game screen has gone (or `seconds` of host time).
+std::vector<Phase> PhasePath(HeadlessHost& host, double seconds) {
+    std::vector<Phase> path;
+    bool seen = false;
+    for (double end = host.hostTime() + seconds; host.hostTime() < end;) {
+        const CreateNotes* driver = Driver(host);
+        if (!driver && seen) break;
+        if (driver && (path.empty() || path.back() != driver->phase())) path.push_back(driver->phase());
+        seen = seen || driver;
+        host.RunFrames(1);
+    }
+    return path;
+}
+
+std::string Names(const std::vector<Phase>& path) {
+    std::string out;
+    for (Phase p : path) out += std::string(out.empty() ? "" : " ") + CreateNotes::PhaseName(p);
+    return out;
+}
+
+TEST(DriverPhaseTest, APlayCountsInAndAPracticeStartsAtItsStretch) {
+    struct Case {
+        const char* name;
+        std::optional<PracticeRequest> practice;
+        std::vector<Phase> path;
+        EndReason endReason;
+    };
+    // Ready passes within the frame that ends the settling (the music is loaded by then), and the
+    // screen has changed by the end of the frame that leaves it.
+    const Case cases[] = {
+        {"play",
+         std::nullopt,
+         {Phase::Loading, Phase::Settling, Phase::CountIn, Phase::Playing},
+         EndReason::END_OF_CHART},
+        // The stretch starts at 2 s: no count-in; the run ends where it would start again.
+        {"practice",
+         PracticeRequest{2, 3, 1.0f},
+         {Phase::Loading, Phase::Settling, Phase::PracticeStart, Phase::Playing},
+         EndReason::PRACTICE_OVER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRequest r = Request(Scratch(std::string("phases-") + c.name));
+        r.practice = c.practice;
+        PlaySession session(std::move(r));
+        ASSERT_TRUE(session.Open()) << session.failure().message;
+        auto& host = static_cast<HeadlessHost&>(session.host());
+        const std::vector<Phase> path = PhasePath(host, 30.0);
+        EXPECT_EQ(Names(path), Names(c.path));
+        EXPECT_EQ(session.session().outcome.endReason, c.endReason);
+    }
+}
+
+TEST(DriverPhaseTest, MusicThatCannotBeLoadedWaitsOnTheDialog) {
+    PlayRequest r = Request(Scratch("phases-nomusic"));
+    r.noAudio = false;  // the chart's music file is not there
+    PlaySession session(std::move(r));
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    auto& host = static_cast<HeadlessHost&>(session.host());
+    ASSERT_TRUE(host.RunUntil([&] { return host.dialogs().currentMessage() != nullptr; }, 10.0));
+    host.RunFor(1.0);
+    ASSERT_NE(Driver(host), nullptr);
+    EXPECT_EQ(Driver(host)->phase(), Phase::MusicError);
+    EXPECT_FALSE(CreateNotes::JudgeStart);
+    host.headlessDialogs().Answer(true);
+    host.RunFor(0.5);
+    EXPECT_EQ(Driver(host), nullptr);
+    EXPECT_EQ(session.session().outcome.endReason, EndReason::MUSIC_ERROR);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/Screens.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "course/CourseRun.h"
 #include "course/CourseScreen.h"
+#include "gameplay/FWSManager.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
@@ -26,6 +28,7 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "state/GameSession.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 #include "TestSession.h"
 
@@ -122,12 +125,12 @@ class CourseScreenTest : public ::testing::Test {
 };
 
 TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
-    ASSERT_FALSE(host_->preferences().HasKey("conf_volMusic"));
+    ASSERT_FALSE(host_->preferences().HasKey(ConfKeys::conf_volMusic.Name()));
     CourseManager& cm = Open();
     // The first start of the course list stores every option with its default, as song select does.
-    EXPECT_EQ(host_->preferences().GetInt("conf_volMusic", 0), 5);
-    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("conf_Hispeed", 0), 2.0f);
-    EXPECT_EQ(host_->preferences().GetInt("conf_DamageMiss", 0), 1);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_volMusic.Name(), 0), 5);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat(ConfKeys::conf_Hispeed.Name(), 0), 2.0f);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_DamageMiss.Name(), 0), 1);
     ASSERT_EQ(cm.objLists.size(), 2u);
     // The screen starts on the first course listed; find Sunrise.
     if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
@@ -233,9 +236,9 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
     ASSERT_TRUE(session().song.course.has_value());
     EXPECT_EQ(session().song.course->life, 10);
     EXPECT_EQ(session().song.course->damageMiss, 3);
-    EXPECT_EQ(host_->preferences().GetInt("SelectMusic_DifCnt", -1), 3);
-    EXPECT_EQ(host_->preferences().GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("maidata_first", -1), 0.5f);
+    EXPECT_EQ(host_->preferences().GetInt(PrefKeys::SelectMusic_DifCnt, -1), 3);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat(FWSManager::maidata_first, -1), 0.5f);
     EXPECT_EQ(run().life, 10);
     host_->RunFor(5.0);
     ASSERT_EQ(host_->scenes().activeScene().name(), "Game");

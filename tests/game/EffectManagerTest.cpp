@@ -9,6 +9,7 @@
 #include "core/TimelineSink.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
+#include "state/PrefKeys.h"
 #include "ui/GameField.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"

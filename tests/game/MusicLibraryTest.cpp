@@ -16,6 +16,7 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/Resources.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -181,11 +182,11 @@ TEST_F(LibraryTest, ReloadContinuesTheNumbers) {
 
 TEST_F(LibraryTest, HiddenSongFromStoredPreferences) {
     list_.SecretClear = true;
-    prefs_.SetFloat("SecretMusic_Vesperin_HiScore", 123456.7f);
-    prefs_.SetFloat("SecretMusic_Vesperin_HiAchieve", 98.5f);
-    prefs_.SetString("SecretMusic_Vesperin_Rank", "SSS");
-    prefs_.SetInt("SecretMusic_Vesperin_PlayCnt", 4);
-    prefs_.SetInt("SecretMusic_Vesperin_AP", 1);
+    prefs_.SetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 123456.7f);
+    prefs_.SetFloat(RecordKeeper::SecretMusic_Vesperin_HiAchieve, 98.5f);
+    prefs_.SetString(RecordKeeper::SecretMusic_Vesperin_Rank, "SSS");
+    prefs_.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 4);
+    prefs_.SetInt(RecordKeeper::SecretMusic_Vesperin_AP, 1);
     Song("Folder/Song", "&title=S\n&inote_1=1,E\n");
     Scan();
     const maidata* secret = Find("Vesperine");

@@ -97,7 +97,6 @@ class NoteScene {
     // Options are set before the screen is built, as stored preferences.
     explicit NoteScene(const std::function<void(Preferences&)>& options = {}) {
         CreateNotes::Reset();
-        InputManager::Reset();
         if (options) options(host.preferences());
         for (int i = 0; i < NoteManager::SE_MAX; ++i) seClips[i] = Clip("se" + std::to_string(i));
         clips.tap = {Clip("auto_tap"), Clip("auto_break"), Clip("auto_ex")};
@@ -105,7 +104,6 @@ class NoteScene {
     }
     ~NoteScene() {
         CreateNotes::Reset();
-        InputManager::Reset();
     }
 
     static std::shared_ptr<AudioClip> Clip(const std::string& name) {

@@ -31,6 +31,7 @@
 #include "online/OnlineRankingUpload.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 #include "TestSession.h"
@@ -52,7 +53,6 @@ class OnlineSongSelectTest : public ::testing::Test {
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         CreateNotes::Reset();
-        InputManager::Reset();
 
         const std::string taps = "&wholebpm=120\n&first=0\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pack/Alpha",
@@ -86,7 +86,7 @@ class OnlineSongSelectTest : public ::testing::Test {
         s.UserName = "player";
         s.Store(prefs);
         ASSERT_TRUE(host_->credentials().Store(SftpServerSettings::PASSWORD_KEY, "secret-pass"));
-        prefs.SetString("UserId", "id-0001");
+        prefs.SetString(PrefKeys::UserId, "id-0001");
         screens_.emplace(*host_);
         screens_->song().online = true;
         screens_->song().serverName = "srv";
@@ -102,7 +102,6 @@ class OnlineSongSelectTest : public ::testing::Test {
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart) {

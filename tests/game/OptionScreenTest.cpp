@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "gameplay/CreateNotes.h"
@@ -45,7 +46,6 @@ class ScreenTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
         CreateNotes::Reset();
-        InputManager::Reset();
         const std::string folder = data_ / "score/Pop/Alpha";
         ASSERT_TRUE(Files::CreateFolders(folder));
         ASSERT_TRUE(Files::WriteText(folder + "/maidata.txt",
@@ -61,7 +61,6 @@ class ScreenTest : public ::testing::Test {
         host_.reset();
         screens_.reset();
         Define::SetFolderPath(saved_);
-        InputManager::Reset();
     }
 
     HeadlessHost& host() { return *host_; }
@@ -182,14 +181,14 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     EXPECT_EQ(host().headlessKeyboard().openCount(), opened);
 
     // Nothing is stored until the screen is left.
-    EXPECT_EQ(prefs().GetInt("conf_Life", -1), 0);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_Life.Name(), -1), 0);
     Press(KeyCode::Q);
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
-    EXPECT_EQ(prefs().GetInt("conf_Life", -1), 999);
-    EXPECT_EQ(prefs().GetInt("conf_PerfectRecover", -1), 12);
-    EXPECT_EQ(prefs().GetInt("conf_BgInfo", -1), 17);
-    EXPECT_NEAR(prefs().GetFloat("conf_Hispeed", -1), 2.91f, 0.015f);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_Life.Name(), -1), 999);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_PerfectRecover.Name(), -1), 12);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_BgInfo.Name(), -1), 17);
+    EXPECT_NEAR(prefs().GetFloat(ConfKeys::conf_Hispeed.Name(), -1), 2.91f, 0.015f);
 
     // Opened again, the screen is where it was left and shows the stored values.
     OpenOptions();
@@ -251,17 +250,17 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     TapButton(7);  // A8 leaves
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("conf_SensorBRad", -1), 0.8f);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("conf_SensorARad", -1), 1.5f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorBRad.Name(), -1), 0.8f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorARad.Name(), -1), 1.5f);
 }
 
 // The offset editor on a screen of its own, as it sits under the pause overlay.
 class OffsetEditorTest : public ScreenTest {
   protected:
     void OpenEditor() {
-        prefs().SetFloat("maidata_first", 0.25f);
-        prefs().SetFloat("maidata_wait", 0);
-        prefs().SetFloat("maidata_seek", 1.5f);
+        prefs().SetFloat(FWSManager::maidata_first, 0.25f);
+        prefs().SetFloat(FWSManager::maidata_wait, 0);
+        prefs().SetFloat(FWSManager::maidata_seek, 1.5f);
         host().scenes().Register("OffsetEditor", [this](Scene& scene) {
             GameObject* cam = scene.CreateGameObject("Main Camera");
             cam->SetTag("MainCamera");
@@ -289,17 +288,17 @@ TEST_F(OffsetEditorTest, TypedOffsetsAreStoredAsTypedAndCopiedAsHeaderLines) {
     EXPECT_EQ(host().headlessKeyboard().text(), "0.250");
     Type("1.5");
     EXPECT_EQ(fws_->txtFirst->text, "1.5");
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_first", -1), 1.5f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_first, -1), 1.5f);
     EXPECT_FLOAT_EQ(fws_->First, 1.5f);
 
     // Letters for wait change nothing, stored or shown; a cancelled keyboard still applies.
     TapCaption(1);
     Type("abc");
     EXPECT_EQ(fws_->txtWait->text, "0.000");
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_wait", -1), 0.0f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_wait, -1), 0.0f);
     TapCaption(2);
     Type("-0.75", /*submit=*/false);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_seek", -1), -0.75f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_seek, -1), -0.75f);
 
     const Vector3 c = fws_->objCopy->transform().position();
     TapField({c.x, c.y});

@@ -15,6 +15,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "TestSession.h"
@@ -31,6 +32,7 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -58,7 +60,6 @@ class PlaySettingsTest : public ::testing::Test {
         std::ofstream(file, std::ios::binary) << kChart;
         Define::SetFolderPath(dir_.string());
         CreateNotes::Reset();
-        InputManager::Reset();
         SongChoice& song = screens_.song();
         song.externalChart = file;
         song.externalMedia = dir_.string();
@@ -87,7 +88,6 @@ class PlaySettingsTest : public ::testing::Test {
     }
     void TearDown() override {
         CreateNotes::Reset();
-        InputManager::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

@@ -27,6 +27,7 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -115,12 +116,10 @@ class ButtonArtTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        InputManager::Reset();
         RegisterScreens(host_.scenes(), screens_.context);
     }
     void TearDown() override {
         Define::SetFolderPath(saved_);
-        InputManager::Reset();
     }
     ReadMusicList& Browser() { return *GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>(); }
     SelectMusicUI& Art(const char* tag) {
@@ -134,7 +133,7 @@ class ButtonArtTest : public ::testing::Test {
 };
 
 TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
-    host_.preferences().SetInt("SelectMusic_DifCnt", 6);
+    host_.preferences().SetInt(PrefKeys::SelectMusic_DifCnt, 6);
     ASSERT_TRUE(host_.LoadScene(std::string(SelectMusicScreen::NAME)).ok());
     host_.RunFor(0.3);
     SelectMusicUI& up = Art("Level_inc");
@@ -149,14 +148,14 @@ TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
     EXPECT_EQ(up.shown, 2);
     host_.TouchUp(host_.hostTime() + 0.01, 0, a2);
     host_.RunFor(0.1);
-    EXPECT_EQ(host_.preferences().GetInt("SelectMusic_DifCnt"), 6);
+    EXPECT_EQ(host_.preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 6);
     host_.TouchDown(host_.hostTime() + 0.01, 0, a3);
     host_.RunFor(0.1);
     EXPECT_EQ(down.shown, 1);
     host_.TouchUp(host_.hostTime() + 0.01, 0, a3);
     host_.RunFor(0.1);
     // One step down: the up button is normal again, the down button released.
-    EXPECT_EQ(host_.preferences().GetInt("SelectMusic_DifCnt"), 5);
+    EXPECT_EQ(host_.preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 5);
     EXPECT_EQ(up.shown, 0);
     EXPECT_EQ(down.shown, 0);
     EXPECT_EQ(up.txtCaption->text, "難易度\n▲");

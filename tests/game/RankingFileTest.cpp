@@ -1,9 +1,12 @@
 // The shared ranking file: its blank form, reading what other players' games wrote, and the merge.
 #include <gtest/gtest.h>
 
+#include "core/ConfKey.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/RankingFile.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -213,14 +216,14 @@ TEST(RankingFileTest, APathThatCannotBeReadIsNotOverwritten) {
 
 TEST(RankingFileTest, ThePlayComesFromTheStoredStrings) {
     MemoryPreferences prefs;
-    prefs.SetString("UserId", "0f8e-id");
+    prefs.SetString(PrefKeys::UserId, "0f8e-id");
     R::Play p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_EQ(p.userId, "0f8e-id");
     EXPECT_EQ(p.userName, "GUEST");
     EXPECT_EQ(p.difficulty, Define::DIFFICULT_MAX - 1);
     EXPECT_FALSE(p.autoPlay);
-    prefs.SetInt("conf_Auto", 1);
-    prefs.SetString("prof_Name", "Mio");
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 1);
+    prefs.SetString(PlayerProfile::prof_Name, "Mio");
     p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_TRUE(p.autoPlay);
     EXPECT_EQ(p.userName, "Mio");

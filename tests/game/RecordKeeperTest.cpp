@@ -79,12 +79,12 @@ TEST_F(RecordKeeperTest, SavedPlayGrantsExperienceAndLevels) {
     EXPECT_EQ(out.level.level, 4);
     EXPECT_EQ(out.level.LevelsGained(), 3);
     EXPECT_EQ(PlayerLevel::LevelUpText(out.level.LevelsGained()), "3LEVEL UP!!!");
-    EXPECT_EQ(prefs.GetInt("prof_Level", -1), 4);
-    EXPECT_EQ(prefs.GetInt("prof_Exp", -1), 7);
-    EXPECT_EQ(prefs.GetInt("prof_NecessaryExp", -1), 48);
-    EXPECT_EQ(prefs.GetInt("prof_BeforeNecExp", -1), 33);
-    EXPECT_EQ(prefs.GetString("prof_Name", ""), "GUEST");
-    EXPECT_EQ(prefs.GetString("prof_Title", ""), "Debut");
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level, -1), 4);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Exp, -1), 7);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_NecessaryExp, -1), 48);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_BeforeNecExp, -1), 33);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name, ""), "GUEST");
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Title, ""), "Debut");
 
     // The same play again: no new best, and the requirement of level 4 carries on.
     PlayRecord again = Play();
@@ -95,8 +95,8 @@ TEST_F(RecordKeeperTest, SavedPlayGrantsExperienceAndLevels) {
     ASSERT_EQ(second.kept, RecordOutcome::KEPT::SCORE_FILE);
     EXPECT_FALSE(second.isHiscore);
     EXPECT_EQ(second.level.level, 5);  // 7 + 70 = 77 pays the 48 of level 4
-    EXPECT_EQ(prefs.GetInt("prof_Exp", -1), 29);
-    EXPECT_EQ(prefs.GetInt("prof_NecessaryExp", -1), 63);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Exp, -1), 29);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_NecessaryExp, -1), 63);
     ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(RecordPath()), grid));
     EXPECT_EQ(grid[3][ScoreFile::PLAYED], "2");
 }
@@ -174,14 +174,14 @@ TEST_F(RecordKeeperTest, HiddenSongKeepsItsRecordsInStoredPreferences) {
     fromList.folderName = "";
     RecordOutcome out = RecordKeeper::Keep(fromList, prefs, files);
     EXPECT_EQ(out.kept, RecordOutcome::KEPT::HIDDEN_SONG);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiScore", -1), 195000);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiAchieve", -1), 100);
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_Rank", ""), "SSS");
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_ScoreRemain", ""), "-5000");
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_PlayCnt", -1), 1);
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_FC", -1), 1);
-    EXPECT_FALSE(prefs.HasKey("SecretMusic_Vesperin_AP"));
-    EXPECT_FALSE(prefs.HasKey("SecretMusic_Vesperin_Clear"));
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, -1), 195000);
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiAchieve, -1), 100);
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, ""), "SSS");
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, ""), "-5000");
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, -1), 1);
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_FC, -1), 1);
+    EXPECT_FALSE(prefs.HasKey(RecordKeeper::SecretMusic_Vesperin_AP));
+    EXPECT_FALSE(prefs.HasKey(RecordKeeper::SecretMusic_Vesperin_Clear));
 
     // The challenge, worse this time but survived: the best stays, the count and the clear move.
     PlayRecord challenge = Play();
@@ -194,14 +194,14 @@ TEST_F(RecordKeeperTest, HiddenSongKeepsItsRecordsInStoredPreferences) {
     out = RecordKeeper::Keep(challenge, prefs, files);
     EXPECT_EQ(out.kept, RecordOutcome::KEPT::HIDDEN_SONG);
     EXPECT_FALSE(out.isHiscore);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiScore", -1), 195000);
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_Rank", ""), "SSS");
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_PlayCnt", -1), 2);
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_Clear", -1), 1);
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, -1), 195000);
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, ""), "SSS");
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, -1), 2);
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, -1), 1);
 
     // Never a record file, never experience.
     EXPECT_FALSE(Files::Exists(dir / "save"));
-    EXPECT_FALSE(prefs.HasKey("prof_Exp"));
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_Exp));
 }
 
 // A record file that a save cannot merge into is left as it is, grants nothing, and the player
@@ -350,28 +350,28 @@ TEST(PlayerProfileTest, ALevelOutOfRangeStartsAgainAtOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         MemoryPreferences prefs;
-        prefs.SetInt("prof_Level", c.level);
-        prefs.SetInt("prof_Exp", c.exp);
+        prefs.SetInt(PlayerProfile::prof_Level, c.level);
+        prefs.SetInt(PlayerProfile::prof_Exp, c.exp);
         const PlayerProfile::LevelCheck check = PlayerProfile::GrantExperience(prefs, c.gain);
         EXPECT_EQ(check.level, c.levelAfter);
         EXPECT_EQ(check.LevelsGained(), c.gained);
-        EXPECT_EQ(prefs.GetInt("prof_Level"), c.levelAfter);
-        EXPECT_GE(prefs.GetInt("prof_Exp"), 0);
+        EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), c.levelAfter);
+        EXPECT_GE(prefs.GetInt(PlayerProfile::prof_Exp), 0);
     }
 }
 
 TEST(PlayerProfileTest, DefaultsOnlyWhereMissing) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name", "RIN");
-    prefs.SetInt("prof_Exp", 3);
+    prefs.SetString(PlayerProfile::prof_Name, "RIN");
+    prefs.SetInt(PlayerProfile::prof_Exp, 3);
     PlayerProfile::EnsureDefaults(prefs);
     const PlayerProfile p = PlayerProfile::Read(prefs);
     EXPECT_EQ(p.Name, "RIN");
     EXPECT_EQ(p.Title, "Debut");
     EXPECT_EQ(p.Level, 1);
     EXPECT_EQ(p.Exp, 3);
-    EXPECT_FALSE(prefs.HasKey("prof_NecessaryExp"));  // only a missing prof_Exp starts it
-    EXPECT_FALSE(prefs.HasKey("prof_BeforeNecExp"));  // no default
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_NecessaryExp));  // only a missing prof_Exp starts it
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_BeforeNecExp));  // no default
 
     MemoryPreferences fresh;
     PlayerProfile::EnsureDefaults(fresh);

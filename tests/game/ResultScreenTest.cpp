@@ -37,8 +37,9 @@
 #include "scoring/RecordKeeper.h"
 #include "results/ResultManager.h"
 #include "results/ResultScreen.h"
-#include "state/GameSession.h"
 #include "TestSession.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -301,9 +302,9 @@ TEST_F(ResultScreenTest, ANewRecordReplacesTheLineRaisesTheBestAndLevelsUp) {
     EXPECT_TRUE(pm->txtLvUP->enabled);
     EXPECT_TRUE(Same(pm->txtLvUP->color, RM::GOLD));
     EXPECT_EQ(pm->txtProfile_Level->text, "4");
-    EXPECT_EQ(prefs().GetInt("prof_Level"), 4);
-    EXPECT_EQ(prefs().GetInt("prof_Exp"), 7);
-    EXPECT_EQ(prefs().GetInt("prof_NecessaryExp"), 48);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Level), 4);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Exp), 7);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_NecessaryExp), 48);
     Shoot("result_new_record");
 }
 
@@ -321,8 +322,8 @@ TEST_F(ResultScreenTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerIsToldOnce)
     EXPECT_EQ(host_->dialogs().currentMessage()->rfind(RecordKeeper::SAVE_FAILED_MESSAGE, 0), 0u);
     EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::ABANDONED);
     EXPECT_FALSE(Kept()->experienceGranted);
-    EXPECT_FALSE(prefs().HasKey("prof_BeforeNecExp"));
-    EXPECT_EQ(prefs().GetInt("prof_Exp", -1), 0);
+    EXPECT_FALSE(prefs().HasKey(PlayerProfile::prof_BeforeNecExp));
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Exp, -1), 0);
     // The dialog takes the input: Return does not leave while it is open.
     host_->Key(host_->hostTime(), KeyCode::Return, true);
     host_->RunFrames(2);
@@ -442,7 +443,7 @@ TEST_F(ResultScreenTest, AFreshProfileShowsItsDefaultsAndThePlateFromTheDataFold
     EXPECT_EQ(pm->txtProfile_Level->text, "1  [Exp: 0 / 10]");
     EXPECT_FALSE(pm->txtLvUP->enabled);
     EXPECT_TRUE(Same(pm->srNamePlate->color, {0.5f, 0.5f, 0.5f, 0.65f}));
-    EXPECT_EQ(prefs().GetString("prof_Name"), "GUEST");
+    EXPECT_EQ(prefs().GetString(PlayerProfile::prof_Name), "GUEST");
 
     // A picture of the player's own: shown at the plate's size, tinted.
     fs::create_directories(dir_ / "player");
@@ -468,10 +469,10 @@ TEST_F(ResultScreenTest, APlayWithoutALevelShowsTheGain) {
     R().TotalScore = 2500;
     R().fAchivement = 2.85f;
     // Level 2 needs 20; a play worth 10 leaves it there.
-    prefs().SetInt("prof_Level", 2);
-    prefs().SetInt("prof_Exp", 0);
-    prefs().SetInt("prof_BeforeNecExp", 10);
-    prefs().SetInt("prof_NecessaryExp", 20);
+    prefs().SetInt(PlayerProfile::prof_Level, 2);
+    prefs().SetInt(PlayerProfile::prof_Exp, 0);
+    prefs().SetInt(PlayerProfile::prof_BeforeNecExp, 10);
+    prefs().SetInt(PlayerProfile::prof_NecessaryExp, 20);
     Show();
     auto* pm = GameObject::FindWithTag("Profile")->GetComponent<ProfileManager>();
     EXPECT_EQ(pm->txtProfile_Level->text, "2  [Exp: 10 (+10) / 20]");

@@ -11,11 +11,14 @@
 #include <sstream>
 #include <vector>
 
+#include "core/ConfKey.h"
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "scoring/PlayerProfile.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -180,8 +183,8 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     auto from = Open("from");
     ASSERT_TRUE(
         SaveTransfer::TransferData_Load(*from, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv").ok);
-    from->SetInt("conf_CriticalMode", 0);
-    from->SetInt("conf_volEx", 9);
+    from->SetInt(ConfKeys::conf_CriticalMode.Name(), 0);
+    from->SetInt(ConfKeys::conf_volEx.Name(), 9);
     const std::string file = dir_ / "player/profile.sv";
     const auto saved = SaveTransfer::TransferData_Save(*from, file);
     ASSERT_TRUE(saved.ok) << saved.detail;
@@ -189,8 +192,8 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
 
     auto to = Open("to");
     FromText(Data("defaults.txt")).ToPreferences(*to);
-    to->SetInt("conf_CriticalMode", 1);
-    to->SetInt("prof_BeforeNecExp", 33);
+    to->SetInt(ConfKeys::conf_CriticalMode.Name(), 1);
+    to->SetInt(PlayerProfile::prof_BeforeNecExp, 33);
     const auto loaded = SaveTransfer::TransferData_Load(*to, file);
     ASSERT_TRUE(loaded.ok) << loaded.detail;
     EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOADED);
@@ -203,9 +206,9 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_TRUE(reread->SameAs(unusual));
     EXPECT_EQ(Dump(*to), Dump(*from));
-    EXPECT_EQ(to->GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_FALSE(to->HasKey("conf_volEx"));
-    EXPECT_EQ(to->GetInt("prof_BeforeNecExp", -1), 33);
+    EXPECT_EQ(to->GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_FALSE(to->HasKey(ConfKeys::conf_volEx.Name()));
+    EXPECT_EQ(to->GetInt(PlayerProfile::prof_BeforeNecExp, -1), 33);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SaveThenLoad, testing::Bool(),
@@ -213,10 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveThenLoad, testing::Bool(),
 
 TEST(SaveTransfer, AbsentKeysSaveAsZeroAndFaultyTextAsReplacement) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name",
+    prefs.SetString(PlayerProfile::prof_Name,
                     "a\xff"
                     "b");
-    prefs.SetString("prof_Level", "not a number");  // another type reads as absent
+    prefs.SetString(PlayerProfile::prof_Level, "not a number");  // another type reads as absent
     ScratchFolder dir;
     const auto saved = SaveTransfer::TransferData_Save(prefs, dir / "p.sv");
     ASSERT_TRUE(saved.ok) << saved.detail;
@@ -322,20 +325,20 @@ TEST(SaveTransfer, LoadStoresTheDefaultsForValuesOutOfRangeAndSaysWhich) {
     EXPECT_EQ(loaded.replaced[0].was, "0");
     EXPECT_EQ(loaded.replaced[0].now, "2");
     EXPECT_EQ(loaded.replaced[4].was, "-2147483648");
-    EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 2.0f);
-    EXPECT_EQ(prefs.GetInt("conf_DamageMiss"), 1);
-    EXPECT_EQ(prefs.GetInt("prof_Level"), 1);
-    EXPECT_EQ(prefs.GetString("prof_Name"), "Imported");
+    EXPECT_FLOAT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name()), 2.0f);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_DamageMiss.Name()), 1);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), 1);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Imported");
 }
 
 TEST(SaveTransfer, NullTextRemovesItsKey) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name", "someone");
+    prefs.SetString(PlayerProfile::prof_Name, "someone");
     const auto loaded =
         SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/nullname.sv");
     ASSERT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_FALSE(prefs.HasKey("prof_Name"));
-    EXPECT_EQ(prefs.GetString("prof_Title"), "Debut");
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_Name));
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Title), "Debut");
 }
 
 TEST(SaveTransfer, AnyLibraryAndTheRecordsWithoutMemberTypes) {
@@ -421,7 +424,7 @@ TEST(SaveTransfer, RefusedFilesChangeNothingStored) {
         }
         MemoryPreferences prefs;
         FromText(Data("defaults.txt")).ToPreferences(prefs);
-        prefs.DeleteKey("prof_Title");
+        prefs.DeleteKey(PlayerProfile::prof_Title);
         const std::string before = Dump(prefs);
         const auto loaded = SaveTransfer::TransferData_Load(prefs, file);
         EXPECT_FALSE(loaded.ok);
@@ -462,17 +465,17 @@ class DroppingPreferences final : public Preferences {
 
 TEST(SaveTransfer, AStoreThatFailsMidwayIsPutBack) {
     DroppingPreferences prefs("UserId");
-    prefs.store.SetString("UserId", "old-id");
-    prefs.store.SetFloat("conf_Hispeed", 7.5f);
-    prefs.store.SetString("prof_Level", "typed as text");
+    prefs.store.SetString(PrefKeys::UserId, "old-id");
+    prefs.store.SetFloat(ConfKeys::conf_Hispeed.Name(), 7.5f);
+    prefs.store.SetString(PlayerProfile::prof_Level, "typed as text");
     const std::string before = Dump(prefs);
     const auto loaded =
         SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv");
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
     EXPECT_EQ(Dump(prefs), before);
-    EXPECT_EQ(prefs.GetString("prof_Level", ""), "typed as text");
-    EXPECT_FALSE(prefs.HasKey("conf_Mirror"));
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Level, ""), "typed as text");
+    EXPECT_FALSE(prefs.HasKey(ConfKeys::conf_Mirror.Name()));
 }
 
 TEST(SaveTransfer, UnwritableFolderFailsTheSave) {

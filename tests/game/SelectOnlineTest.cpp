@@ -43,7 +43,6 @@ class SelectOnlineTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-        InputManager::Reset();
         ASSERT_TRUE(Files::CreateFolders(server_root_));
         SftpTestServer::Options o;
         o.root = server_root_;
@@ -65,7 +64,6 @@ class SelectOnlineTest : public ::testing::Test {
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        InputManager::Reset();
     }
 
     HeadlessHost& host() { return *host_; }

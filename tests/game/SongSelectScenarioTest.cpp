@@ -9,10 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/ScoreFile.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -32,6 +34,7 @@
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 #include "TestSession.h"
 #include "app/Screens.h"
@@ -45,7 +48,6 @@ class SongSelectTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
         CreateNotes::Reset();
-        InputManager::Reset();
         const std::string taps = "&wholebpm=120\n&first=0\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pop/Alpha",
              "&title=Alpha\n&title_ruby=a\n&artist=Ann\n&wholebpm=120\n&lv_1=3\n&des_1=Me\n" + taps, true);
@@ -81,7 +83,6 @@ class SongSelectTest : public ::testing::Test {
         host_.reset();
         screens_.reset();
         Define::SetFolderPath(saved_);
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart, bool media) {
@@ -143,7 +144,7 @@ class SongSelectTest : public ::testing::Test {
 // The first song select of a fresh install leaves every option with its default, so a transfer
 // file saved right after carries a speed, damages and volumes that play.
 TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) {
-    ASSERT_FALSE(host().preferences().HasKey("conf_Hispeed"));
+    ASSERT_FALSE(host().preferences().HasKey(ConfKeys::conf_Hispeed.Name()));
     Open();
     for (const auto& key : OptionCatalogue::KEYS) EXPECT_TRUE(host().preferences().HasKey(key.name)) << key.name;
     const std::string file = data_ / "player/profile.sv";
@@ -177,10 +178,10 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     // Down to "Pop", open it: its three songs by reading.
     Press(KeyCode::DownArrow);
     EXPECT_EQ(list().FolderCnt, 1);
-    EXPECT_EQ(host().preferences().GetString("SelectMusic_ParentFolder"), "Pop");
+    EXPECT_EQ(host().preferences().GetString(PrefKeys::SelectMusic_ParentFolder), "Pop");
     Press(KeyCode::Return);
     ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 1);
     EXPECT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
                                                    "Gamma ─ a very long song title that has to scroll"}));
     EXPECT_EQ(CurrentName(), "Alpha");
@@ -202,7 +203,7 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Press(KeyCode::N);
     EXPECT_EQ(view().txtSort[1]->text, "降順");
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortOrder"), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortOrder), 0);
     Press(KeyCode::N);
     Press(KeyCode::M);
     Press(KeyCode::M);
@@ -258,23 +259,23 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_FALSE(view().objMusicMask[1]->activeSelf());
     Shot("select-difficulty.png");
     Press(KeyCode::W);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 1);
     Press(KeyCode::Return);
     ASSERT_NE(host().dialogs().currentMessage(), nullptr);
     EXPECT_EQ(*host().dialogs().currentMessage(), "選択した難易度の譜面がありません。");
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     Press(KeyCode::S);
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
     Press(KeyCode::Return);
     EXPECT_TRUE(list().Fadenow);
     EXPECT_EQ(screens_->song().fileName, "Pop/Alpha");
     EXPECT_EQ(screens_->song().level, "3");
     EXPECT_EQ(screens_->song().musicNo, list().Current()->No);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first, -1), 0.0f);
     // The choice the game screen plays; the difficulty is also stored for the next run.
     EXPECT_EQ(screens_->song().difficulty, 0);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt", -1), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, -1), 0);
     EXPECT_FLOAT_EQ(screens_->song().first, 0.0f);
     EXPECT_FALSE(screens_->song().course.has_value());
     EXPECT_FLOAT_EQ(screens_->results().BestScore, 0);
@@ -304,9 +305,9 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
 
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
     Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(120)1,1@,2,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     ASSERT_EQ(CurrentName(), "Delta");
     Press(KeyCode::Return);
@@ -322,9 +323,9 @@ TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts)
 }
 
 TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     // The stored place: the song list of "Rock" on Delta.
     ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
@@ -342,7 +343,7 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     Press(KeyCode::Escape);
     Press(KeyCode::Escape);
     EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 0);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     EXPECT_EQ(list().pFolderList[list().FolderCnt], "ALL MUSIC");
@@ -371,9 +372,9 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
     // Alpha's track and picture exist one folder over: a chart naming them is not served them.
     Song("Pop/Zeta",
          "&title=Zeta\n&title_ruby=z\n&track=../Alpha/track.mp3\n&bg=../Alpha/bg.jpg\n&inote_1=1,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Zeta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Zeta");
     Open();
     ASSERT_EQ(CurrentName(), "Zeta");
     host().RunFor(2.0);
@@ -386,8 +387,8 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
 }
 
 TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
     const Vector2 caption = host().WorldToScreen({3.0f, 10.2f});
     host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -402,7 +403,7 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
     EXPECT_EQ(list().nowSortType, 1);
     EXPECT_EQ(list().SortOrder, 0);
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortType"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortType), 1);
     // Three more taps come round to the reading again.
     for (int i = 0; i < 3; ++i) {
         host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -412,8 +413,8 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
 }
 
 TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
     EXPECT_FALSE(screens_->song().secret);  // cleared with every new screen
     const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
@@ -429,9 +430,9 @@ TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
     Press(KeyCode::R);
     EXPECT_EQ(screens_->song().musicNo, -2);
     EXPECT_EQ(screens_->song().level, "?");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
-    EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 4);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first), 1.32f);
+    EXPECT_EQ(host().preferences().GetInt(ConfKeys::conf_Life.Name()), 50);
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
@@ -31,6 +32,7 @@
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
 #include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
 #include "TestSession.h"
@@ -58,7 +60,6 @@ class TitleModeSelectTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         root_ = data_ / "KorvexPLUS";
         Define::SetFolderPath(root_);
-        InputManager::Reset();
         host_.emplace(600, 960, 1.0 / 120.0);
         screens_.emplace(*host_);
         RegisterScreens(host_->scenes(), screens_->context);
@@ -68,7 +69,6 @@ class TitleModeSelectTest : public ::testing::Test {
         host_.reset();
         screens_.reset();
         Define::SetFolderPath(saved_);
-        InputManager::Reset();
     }
 
     HeadlessHost& host() { return *host_; }
@@ -121,7 +121,7 @@ class TitleModeSelectTest : public ::testing::Test {
 TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlayerId) {
     ASSERT_TRUE(Files::CreateFolders(root_ + "/sftp/server/Pop"));
     ASSERT_TRUE(Files::WriteText(root_ + "/sftp/server/Pop/maidata.txt", "&title=x\n"));
-    host().preferences().SetInt("conf_volSE", 3);
+    host().preferences().SetInt(ConfKeys::conf_volSE.Name(), 3);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
 
@@ -129,10 +129,10 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
         EXPECT_TRUE(Files::IsFolder(root_ + sub)) << sub;
     EXPECT_FALSE(Files::Exists(root_ + "/sftp"));
     Preferences& prefs = host().preferences();
-    EXPECT_EQ(prefs.GetInt("conf_volVoice"), 5);
-    EXPECT_EQ(prefs.GetInt("conf_volSE"), 3);  // a stored volume is kept
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volVoice.Name()), 5);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volSE.Name()), 3);  // a stored volume is kept
     EXPECT_EQ(host().time().targetFrameRate, 120);
-    const std::string id = prefs.GetString("UserId");
+    const std::string id = prefs.GetString(PrefKeys::UserId);
     EXPECT_TRUE(IsGuid(id)) << id;
     auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
     EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
@@ -141,12 +141,12 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
     // A second start keeps the id; a new store (preferences deleted) gets a new one.
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_EQ(prefs.GetString("UserId"), id);
-    prefs.DeleteKey("UserId");
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId), id);
+    prefs.DeleteKey(PrefKeys::UserId);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_NE(prefs.GetString("UserId"), id);
-    EXPECT_EQ(prefs.GetString("UserId").size(), 36u);
+    EXPECT_NE(prefs.GetString(PrefKeys::UserId), id);
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId).size(), 36u);
 }
 
 TEST_F(TitleModeSelectTest, AFolderInTheWayIsReportedAndThePlayerStillGoesOn) {
@@ -256,7 +256,7 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
                                  "&title=Alpha\n&artist=Ann\n&wholebpm=120\n&first=0\n&lv_1=3\n"
                                  "&inote_1=(120){4}1,3,5,7,E\n"));
     std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
 
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
@@ -338,7 +338,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     Preferences& prefs = host().preferences();
     GameConfig::StoreMissingDefaults(prefs);  // as song select has left them
     prefs.SetString(PlayerProfile::prof_Name, "Saved");
-    prefs.SetFloat("conf_Hispeed", 7.5f);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 7.5f);
     Press(KeyCode::DownArrow);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // save
@@ -349,19 +349,19 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
 
     prefs.SetString(PlayerProfile::prof_Name, "Changed");
-    prefs.SetFloat("conf_Hispeed", 2);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 2);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
     EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
-    EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 7.5f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name()), 7.5f);
     EXPECT_EQ(p.txtPlayerName->text, "Saved");
 
     // Values the game never stores come back as their defaults, and the dialog names them.
-    prefs.SetInt("conf_volMusic", 12);
-    prefs.SetInt("prof_Level", INT_MIN);
+    prefs.SetInt(ConfKeys::conf_volMusic.Name(), 12);
+    prefs.SetInt(PlayerProfile::prof_Level, INT_MIN);
     Press(KeyCode::UpArrow);
     Press(KeyCode::Return);  // save
     host().headlessDialogs().Answer();
@@ -374,8 +374,8 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
                                                                "\nconf_volMusic, prof_Level");
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
-    EXPECT_EQ(prefs.GetInt("conf_volMusic"), 5);
-    EXPECT_EQ(prefs.GetInt("prof_Level"), 1);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volMusic.Name()), 5);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), 1);
 
     // A damaged file is refused with its message and changes nothing.
     ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
