@@ -1,4 +1,5 @@
 #include "app/PlaySession.h"
+#include "state/PlayState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,10 +140,10 @@ class TouchFeeder : public Component {
     explicit TouchFeeder(std::vector<ScriptedTouch> t) : touches_(std::move(t)) {}
     TouchFeeder(const TouchFeeder&) = default;
     void Update() override {
-        if (!CreateNotes::JudgeStart) return;
+        if (!PlayState::JudgeStart) return;
         Host& host = Host::Current();
         Camera* camera = host.engine().mainCamera();
-        while (next_ < touches_.size() && touches_[next_].time <= CreateNotes::nowTime) {
+        while (next_ < touches_.size() && touches_[next_].time <= PlayState::nowTime) {
             const ScriptedTouch& t = touches_[next_++];
             const Vector2 at =
                 camera ? camera->WorldToScreen(t.field, host.screenWidth(), host.screenHeight()) : t.field;
@@ -163,7 +164,7 @@ class SyncWatch : public Component {
     explicit SyncWatch(float seek) : seek_(seek) {}
     SyncWatch(const SyncWatch&) = default;
     void Update() override {
-        if (!CreateNotes::JudgeStart || CreateNotes::isPause) return;
+        if (!PlayState::JudgeStart || PlayState::isPause) return;
         GameObject* music = GameObject::FindWithTag("PlayMusic");
         auto* source = music ? music->GetComponent<AudioSource>() : nullptr;
         if (!source || !source->player().isPlaying()) return;
@@ -172,13 +173,13 @@ class SyncWatch : public Component {
         const double position = source->player().time() - seek_;
         const auto readAt = std::chrono::steady_clock::now();
         if (lastPosition_ >= 0) {
-            const double gap = CreateNotes::nowTime - lastPosition_;
+            const double gap = PlayState::nowTime - lastPosition_;
             ++frames;
             // The position moves between the device's buffers too; it never goes back while playing.
             if (position < lastPosition_) ++backwards;
             if (position == lastPosition_) ++still;
             largestAny = std::max(largestAny, std::fabs(gap));
-            if (CreateNotes::nowTime > SETTLED) {
+            if (PlayState::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
                 settledGaps.push_back(std::fabs(gap));
                 // How far the position's move since the last frame strays from the monotonic clock's:
@@ -196,7 +197,7 @@ class SyncWatch : public Component {
         positionBefore_ = lastPosition_;
         lastPosition_ = position;
         lastReadAt_ = readAt;
-        lastTime = CreateNotes::nowTime;
+        lastTime = PlayState::nowTime;
     }
     static void Clear() {
         largest = largestAny = largestSettled = last = lastTime = 0;
@@ -238,9 +239,9 @@ class ScreenshotTaker : public Component {
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
         }
-        if (!CreateNotes::JudgeStart) return;
+        if (!PlayState::JudgeStart) return;
         for (auto& [time, file] : shots_) {
-            if (file.empty() || time == PlayRequest::RESULT_SHOT || CreateNotes::nowTime < time) continue;
+            if (file.empty() || time == PlayRequest::RESULT_SHOT || PlayState::nowTime < time) continue;
             if (Status saved = Host::Current().SaveScreenshot(file); !saved)
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
@@ -534,7 +535,7 @@ bool PlaySession::Stuck() const {
 bool PlaySession::Run() {
     Host& host = *host_;
     if (request_.headless) {
-        host.RunUntil([&] { return CreateNotes::JudgeStart || Stuck(); }, 120.0);
+        host.RunUntil([&] { return PlayState::JudgeStart || Stuck(); }, 120.0);
         const double t0 = host.time().realtimeSinceStartup;
         // The game clock starts at the stretch in practice and runs at its speed.
         const double clockStart = request_.practice ? request_.practice->start : 0.0;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/PlaySession.h"
+#include "state/PlayState.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
@@ -248,14 +249,14 @@ void BM_DensestSecond(benchmark::State& state) {
     Host& host = play.host();
     // Up to the last frame before the densest second, then that second frame by frame.
     host.RunUntil(
-        [&] { return (CreateNotes::JudgeStart && CreateNotes::nowTime + kFrame >= start) || play.Stuck(); },
+        [&] { return (PlayState::JudgeStart && PlayState::nowTime + kFrame >= start) || play.Stuck(); },
         3600.0);
     CreateNotes* driver = play.Driver();
     if (play.Stuck() || !driver || !driver->factory || !driver->objNotes) {
         state.SkipWithError(("the play stopped before the densest second: " + play.Error()).c_str());
         return;
     }
-    const float clockAtStart = CreateNotes::nowTime;
+    const float clockAtStart = PlayState::nowTime;
     std::vector<double> frames;
     int liveNotes = 0, liveObjects = 0, awakeMax = 0;  // the most in one frame
     std::vector<double> drawLists;
@@ -309,7 +310,7 @@ void BM_DensestSecond(benchmark::State& state) {
         "densest second: %d of %zu notes from %.3f s (game clock %.3f to %.3f); frame step median %.1f us, "
         "p99 %.1f us, max %.1f us over %zu frames; notes on the field up to %d (mean %.1f) of %zu note "
         "objects (woken so far: %d), drawn note and slide sprites up to %d\n",
-        inSecond, facts.times.size(), start, clockAtStart, CreateNotes::nowTime, median * 1e6, p99 * 1e6,
+        inSecond, facts.times.size(), start, clockAtStart, PlayState::nowTime, median * 1e6, p99 * 1e6,
         worst * 1e6, frames.size(), liveNotes,
         static_cast<double>(liveSum) / static_cast<double>(frames.size()), driver->factory->notes().size(),
         awakeMax, liveObjects);

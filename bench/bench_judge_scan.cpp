@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/TimelineBuilder.h"
+#include "state/PlayState.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameNoteFactory.h"
 #include "judging/NoteManager.h"
@@ -57,7 +58,7 @@ struct Chart {
             auto* note = manager->StorageNotes[i]->GetComponent<NotesObject>();
             note->NoteCheck = i < index;
         }
-        CreateNotes::nowTime = manager->bufTiming[index];
+        PlayState::nowTime = manager->bufTiming[index];
         return manager->StorageNotes[index]->GetComponent<NotesObject>()->NoteNo;
     }
 

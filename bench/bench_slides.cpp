@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ConfKey.h"
+#include "state/PlayState.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
 #include "ui/GameField.h"
@@ -79,8 +80,8 @@ class Clock : public Component {
     Clock() = default;
     Clock(const Clock&) = default;
     void Update() override {
-        CreateNotes::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
-        CreateNotes::MusicLoaded = CreateNotes::JudgeStart = true;
+        PlayState::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
+        PlayState::MusicLoaded = PlayState::JudgeStart = true;
     }
 };
 
@@ -152,7 +153,7 @@ Run Measure(bool slides) {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         sink.score = achievement->AddComponent<ScoreManager>();
-        sink.score->songClock = [] { return CreateNotes::nowTime; };
+        sink.score->songClock = [] { return PlayState::nowTime; };
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
             GameObject* player = s.CreateGameObject(tag);
             player->SetTag(tag);

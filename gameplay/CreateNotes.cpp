@@ -1,4 +1,5 @@
 #include "gameplay/CreateNotes.h"
+#include "state/PlayState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -78,12 +79,12 @@ void CreateNotes::ReadSettings(const Preferences& prefs) {
 }
 
 void CreateNotes::Awake() {
-    nowTime = 0;
+    PlayState::nowTime = 0;
     GameWaitTime = MetronomeTime = PauseTime = 0;
     MetronomeCnt = AnswerCnt = 0;
-    JudgeStart = false;
-    MusicLoaded = false;
-    isPause = false;
+    PlayState::JudgeStart = false;
+    PlayState::MusicLoaded = false;
+    PlayState::isPause = false;
     session().outcome.endReason = EndReason::NONE;
 
     AnswerOffset = settings[ConfKeys::conf_AnsOffset];
@@ -156,7 +157,7 @@ void CreateNotes::GetOptions() {
     if (song().course.has_value()) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
     isPlayAnswerSound = settings[ConfKeys::conf_AnsSound] != 0;
     if (txtAuto) txtAuto->enabled = settings[ConfKeys::conf_Auto] != 0;
-    HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
+    PlayState::HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
     First += settings[ConfKeys::conf_FirstOffset];
 
     for (SpriteRenderer* ring : srJudgeRings) {
@@ -218,8 +219,8 @@ void CreateNotes::Start() {
         PracticeLength = static_cast<float>(prefs.GetInt(PracticeManager::KEY_LENGTH, 0));
         PracticeTimeScale = PracticeManager::ReadTimeScale(prefs);
         PracticeTime = 0;
-        nowTime = PracticeStartTime;
-        HiSpeed /= PracticeTimeScale;
+        PlayState::nowTime = PracticeStartTime;
+        PlayState::HiSpeed /= PracticeTimeScale;
     }
 
     MetronomeRingTime = 60.0f / timeline->BPM;
@@ -232,7 +233,7 @@ void CreateNotes::Start() {
                 ScoreManager::Course{song().course->life, song().course->damageGreat,
                                      song().course->damageGood, song().course->damageMiss};
         }
-        scrScore->songClock = [] { return CreateNotes::nowTime; };
+        scrScore->songClock = [] { return PlayState::nowTime; };
     }
     if (scrNotes) {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
@@ -267,13 +268,13 @@ void CreateNotes::Start() {
         ButtonPlacement::FromOptions(settings[ConfKeys::conf_Mirror], Turn,
                                      [&host](int lo, int hi) { return host.random().Range(lo, hi); });
     RandomPos = options.placement.RandomPos;
-    options.DefaultSpeed = HiSpeed;
+    options.DefaultSpeed = PlayState::HiSpeed;
     options.SlideSize = settings[ConfKeys::conf_SlideSize];
     options.AnswerOffset = AnswerOffset;
     options.PracticeMode = practice;
     options.PracticeStartTime = PracticeStartTime;
     timeline->SetOptions(options);
-    CreateNotes::HiSpeed = timeline->HiSpeed;
+    PlayState::HiSpeed = timeline->HiSpeed;
     const TimelineResult built = timeline->Build(First);
     if (waker_) waker_->Seal();
     if (!built.ok) return;
@@ -291,7 +292,7 @@ void CreateNotes::Start() {
     }
     if (txtLoading) txtLoading->text = "LOADING...";
     PrepareBackground(MediaFolder());
-    MusicLoaded = true;
+    PlayState::MusicLoaded = true;
     if (asMusic) asMusic->player().SetTime(Seek);
 }
 
@@ -423,7 +424,7 @@ void CreateNotes::Update() {
 bool CreateNotes::Load() {
     // The screen is set up at the end of Start (a chart error leaves it here), the picture is
     // shown by then; a movie may still be preparing.
-    if (!MusicLoaded) return false;
+    if (!PlayState::MusicLoaded) return false;
     if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return false;
     phase_ = Phase::Settling;
     return true;
@@ -452,7 +453,7 @@ bool CreateNotes::GetReady() {
             if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
         } else {
             if (txtPractice) txtPractice->enabled = false;
-            nowTime = 0;
+            PlayState::nowTime = 0;
         }
         if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
             srBgImage->transform().SetLocalScale(
@@ -470,7 +471,7 @@ bool CreateNotes::GetReady() {
 }
 
 bool CreateNotes::CountIn() {
-    if (isPause) return false;
+    if (PlayState::isPause) return false;
     Host& host = Host::Current();
     MetronomeTime += host.time().deltaTime;
     if (MetronomeTime >= MetronomeRingTime) {
@@ -484,14 +485,14 @@ bool CreateNotes::CountIn() {
         asMusic->player().Play();
     }
     clockBase_ = host.time().time;
-    nowTime = 0;
-    JudgeStart = true;
+    PlayState::nowTime = 0;
+    PlayState::JudgeStart = true;
     phase_ = Phase::Playing;
     return false;
 }
 
 bool CreateNotes::StartPractice() {
-    if (isPause) return false;
+    if (PlayState::isPause) return false;
     StartPracticeMusic();
     phase_ = Phase::Playing;
     return true;
@@ -499,16 +500,16 @@ bool CreateNotes::StartPractice() {
 
 void CreateNotes::Play() {
     Host& host = Host::Current();
-    if (isPause) return;
+    if (PlayState::isPause) return;
 
     // The clock: the frame times since the music started, kept on the music.
-    const float previous = nowTime;
-    nowTime = static_cast<float>(host.time().time - clockBase_);
+    const float previous = PlayState::nowTime;
+    PlayState::nowTime = static_cast<float>(host.time().time - clockBase_);
     FollowMusic(previous);
 
     // The movie starts at its offset, on the clock exactly.
-    if (!MvStart && nowTime >= MvWait) {
-        nowTime = MvWait;
+    if (!MvStart && PlayState::nowTime >= MvWait) {
+        PlayState::nowTime = MvWait;
         clockBase_ = host.time().time - MvWait;
         if (vpBgImage) {
             (void)vpBgImage->SetTime(MvSeek);
@@ -528,7 +529,7 @@ void CreateNotes::Play() {
         bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
                      musicLength > PracticeStartTime + PracticeLength;
         const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
-        if (music && music->clip() && !music->isPlaying() && nowTime > timeline->LastTiming + 3) again = true;
+        if (music && music->clip() && !music->isPlaying() && PlayState::nowTime > timeline->LastTiming + 3) again = true;
         if (again) {
             if (song().practiceEndsPlay)
                 GoTo(objScene[0], EndReason::PRACTICE_OVER);
@@ -540,9 +541,9 @@ void CreateNotes::Play() {
 
     // The answer sound: one per frame however many times passed.
     const auto& times = timeline->StorageTiming;
-    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && nowTime >= times[AnswerCnt]) {
+    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && PlayState::nowTime >= times[AnswerCnt]) {
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
-        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= nowTime) ++AnswerCnt;
+        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= PlayState::nowTime) ++AnswerCnt;
     }
 
     // A practice play has no end of its own.
@@ -553,8 +554,8 @@ void CreateNotes::Play() {
     if (!production && !session().outcome.results.isFailed && !session().outcome.results.isRetry) {
         const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
         if (timeline->DataEndFlg) {
-            if (nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], EndReason::END_OF_CHART);
-        } else if (!musicPlaying && nowTime > timeline->LastTiming + END_DELAY) {
+            if (PlayState::nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], EndReason::END_OF_CHART);
+        } else if (!musicPlaying && PlayState::nowTime > timeline->LastTiming + END_DELAY) {
             GoTo(objScene[0], EndReason::END_OF_CHART);
         }
     }
@@ -583,16 +584,16 @@ void CreateNotes::FollowMusic(float previous) {
     // when the music is not playing.
     const double now = host().time().time;
     const double heard = music.time() - Seek;
-    const double gap = static_cast<double>(nowTime) - heard;
+    const double gap = static_cast<double>(PlayState::nowTime) - heard;
     if (std::fabs(gap) < SYNC_TOLERANCE) return;
     clockBase_ = now - heard;
-    nowTime = std::max(previous, static_cast<float>(now - clockBase_));
+    PlayState::nowTime = std::max(previous, static_cast<float>(now - clockBase_));
 }
 
 void CreateNotes::StartPracticeMusic() {
     Host& host = Host::Current();
     // The song time t sounds at Seek + t, as in a normal play.
-    nowTime = PracticeStartTime;
+    PlayState::nowTime = PracticeStartTime;
     clockBase_ = host.time().time - PracticeStartTime;
     if (asMusic) {
         AudioPlayer& music = asMusic->player();
@@ -607,7 +608,7 @@ void CreateNotes::StartPracticeMusic() {
         vpBgImage->Play();
         MvStart = true;
     }
-    JudgeStart = true;
+    PlayState::JudgeStart = true;
 }
 
 void CreateNotes::Restart(EndReason reason) {
@@ -624,22 +625,22 @@ void CreateNotes::Quit() {
 
 void CreateNotes::SetPause(bool pause, float) {
     if (pause) {
-        isPause = true;
+        PlayState::isPause = true;
         if (asMusic) asMusic->player().Pause();
         if (vpBgImage) vpBgImage->Pause();
-        PauseTime = nowTime;
+        PauseTime = PlayState::nowTime;
         return;
     }
     if (song().practice) {
         // The stretch starts again with the panel's settings.
-        isPause = false;
+        PlayState::isPause = false;
         Restart(EndReason::PRACTICE_OVER);
         return;
     }
-    isPause = false;
+    PlayState::isPause = false;
     if (asMusic) asMusic->player().UnPause();
     if (vpBgImage && MvStart) vpBgImage->Play();
-    nowTime = PauseTime;
+    PlayState::nowTime = PauseTime;
     clockBase_ = Host::Current().time().time - PauseTime;
 }
 
@@ -652,7 +653,7 @@ void CreateNotes::OnDestroy() {
     }
     if (timeline) timeline->StorageTiming.clear();
     forward_.target = nullptr;
-    JudgeStart = false;
+    PlayState::JudgeStart = false;
 }
 
 }  // namespace korvex

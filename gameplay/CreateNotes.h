@@ -39,13 +39,6 @@ class VideoPlayer;
 
 class CreateNotes : public Component {
   public:
-    // The play state the notes and the judge read (state/PlayState.h), under the driver's names.
-    static inline float& nowTime = PlayState::nowTime;
-    static inline float& HiSpeed = PlayState::HiSpeed;
-    static inline bool& MusicLoaded = PlayState::MusicLoaded;
-    static inline bool& JudgeStart = PlayState::JudgeStart;
-    static inline bool& isPause = PlayState::isPause;
-
     static constexpr float SETTLE_TIME = 0.25f;
     static constexpr int COUNT_IN = 4;
     static constexpr float END_DELAY = 2.0f;

@@ -1,4 +1,5 @@
 #include "gameplay/EffectManager.h"
+#include "state/PlayState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ void EffectManager::RemapReferences(const CloneMap& map) {
 }
 
 void EffectManager::FixedUpdate() {
-    nowTime = CreateNotes::nowTime;
+    nowTime = PlayState::nowTime;
     if (PracticeAdjust) {
         PracticeCatchUp();
         PracticeAdjust = false;

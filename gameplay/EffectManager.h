@@ -1,5 +1,5 @@
 #pragma once
-// The chart's visual effects on the game clock (CreateNotes::nowTime): a black overlay above the
+// The chart's visual effects on the game clock (PlayState::nowTime): a black overlay above the
 // play field that fades in and out as scheduled (overlay alpha 0 shows the field, 1 hides it), and
 // the judgement ring switched off and on in a quarter of a second. The timeline build schedules
 // them through SetFadeTimer and SetJudgeLineTimer, in chart order; fixed steps play them.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "state/PlayState.h"
 #include "platform/Component.h"
 
 namespace korvex {

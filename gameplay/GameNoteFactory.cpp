@@ -1,4 +1,5 @@
 #include "gameplay/GameNoteFactory.h"
+#include "state/PlayState.h"
 
 #include "gameplay/CreateNotes.h"
 #include "gameplay/NoteWaker.h"
@@ -91,7 +92,7 @@ void GameNoteFactory::SetStopLists(const std::vector<float>& stopT, const std::v
 
 void GameNoteFactory::CreateNote(const NotePlan& note) {
     // Each note copies the speed in force at its cell, as the build set it.
-    CreateNotes::HiSpeed = note.HiSpeed;
+    PlayState::HiSpeed = note.HiSpeed;
     GameObject* obj = nullptr;
     switch (note.Component()) {
         case NotePlan::MOVE_TAP:

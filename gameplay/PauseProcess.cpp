@@ -1,4 +1,5 @@
 #include "gameplay/PauseProcess.h"
+#include "state/PlayState.h"
 
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
@@ -18,7 +19,7 @@ void PauseProcess::Awake() {
     PushTime = 0;
     Mode = 0;
     isPush = false;
-    isPause = false;
+    PlayState::isPause = false;
     GameWaitTime = 0;
     Caption(false);
     ResetButton();
@@ -52,8 +53,8 @@ void PauseProcess::ShowPaused(bool shown) {
 }
 
 void PauseProcess::SetPause() {
-    if (scrCreateNotes) scrCreateNotes->SetPause(true, CreateNotes::nowTime);
-    isPause = true;
+    if (scrCreateNotes) scrCreateNotes->SetPause(true, PlayState::nowTime);
+    PlayState::isPause = true;
     ResetButton();
     ShowPaused(true);
     Mode = 1;
@@ -63,7 +64,7 @@ void PauseProcess::SetPause() {
 
 void PauseProcess::Resume() {
     if (scrCreateNotes) scrCreateNotes->SetPause(false, 0);
-    isPause = false;
+    PlayState::isPause = false;
     ResetButton();
     ShowPaused(false);
     Caption(false);
@@ -79,7 +80,7 @@ void PauseProcess::Update() {
     }
     if (context->session.outcome.results.isFailed) {
         // No pause after a failure; one in progress is lifted.
-        if (isPause || Mode == 1) Resume();
+        if (PlayState::isPause || Mode == 1) Resume();
         return;
     }
     Host& host = Host::Current();
@@ -88,7 +89,7 @@ void PauseProcess::Update() {
         if (!wasPaused) SetPause();
         host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {
             if (yes) {
-                isPause = false;
+                PlayState::isPause = false;
                 isPush = false;
                 ResetButton();
                 if (scrCreateNotes) scrCreateNotes->Quit();
@@ -117,7 +118,7 @@ void PauseProcess::Update() {
             isPush = false;
             ResetButton();
             if (!context->session.song.course.has_value() && scrCreateNotes) {
-                isPause = false;
+                PlayState::isPause = false;
                 scrCreateNotes->Restart(EndReason::RESTART);
             }
             return;
@@ -131,7 +132,7 @@ void PauseProcess::Update() {
         return;
     }
     // Quit to the selection screen.
-    isPause = false;
+    PlayState::isPause = false;
     isPush = false;
     ResetButton();
     if (scrCreateNotes) scrCreateNotes->Quit();

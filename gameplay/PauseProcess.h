@@ -33,9 +33,6 @@ class PauseProcess : public Component {
     static constexpr int CAPTION_SIZE_PLAYING = 40;
     static constexpr int CAPTION_SIZE_PAUSED = 23;
 
-    // The song is paused (the same flag as the driver's).
-    static inline bool& isPause = PlayState::isPause;
-
     PauseProcess() = default;
     PauseProcess(const PauseProcess&) = default;
 

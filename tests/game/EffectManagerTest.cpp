@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "state/PlayState.h"
 #include "core/NoteFactory.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineSink.h"
@@ -40,7 +41,7 @@ class EffectManagerTest : public ::testing::Test {
 
     // One fixed step with the game clock at t (the headless frame is one fixed step long).
     void At(float t) {
-        CreateNotes::nowTime = t;
+        PlayState::nowTime = t;
         host.RunFrames(1);
     }
     float Overlay() const { return overlay->color.a; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ConfKey.h"
+#include "state/PlayState.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
 #include "ui/GameField.h"
@@ -46,7 +47,7 @@ class RecordingDisplay : public Component, public JudgeDisplay {
     RecordingDisplay() = default;
     RecordingDisplay(const RecordingDisplay&) = default;
     void SetJudge(MARK mark, const Judgement& judgement, bool showTime) override {
-        calls.push_back({mark, judgement, showTime, CreateNotes::nowTime});
+        calls.push_back({mark, judgement, showTime, PlayState::nowTime});
     }
     std::vector<DisplayCall> calls;
 };
@@ -57,9 +58,9 @@ class SongClock : public Component {
     SongClock() = default;
     SongClock(const SongClock&) = default;
     void Update() override {
-        CreateNotes::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
-        CreateNotes::MusicLoaded = true;
-        CreateNotes::JudgeStart = judgeStart;
+        PlayState::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
+        PlayState::MusicLoaded = true;
+        PlayState::JudgeStart = judgeStart;
     }
     bool judgeStart = true;
 };
@@ -136,7 +137,7 @@ class NoteScene {
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
         manager->results = &score->results();
-        score->songClock = [] { return CreateNotes::nowTime; };
+        score->songClock = [] { return PlayState::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE"}) {
             GameObject* player = s.CreateGameObject(tag);

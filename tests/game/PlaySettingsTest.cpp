@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ConfKey.h"
+#include "state/PlayState.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/FWSManager.h"
@@ -95,7 +96,7 @@ class PlaySettingsTest : public ::testing::Test {
     // Loads the game screen and runs it until the music starts; the host time then is game time 0.
     void StartMusic() {
         ASSERT_TRUE(host.LoadScene(std::string(GameScreen::NAME)).ok());
-        ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 20.0));
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 20.0));
         musicStart = host.hostTime();
     }
     // Runs to the end of the play; the stored preferences read meanwhile.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NoteScene.h"
+#include "state/PlayState.h"
 #include "notes/MoveSlide.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideNoteMaker.h"
@@ -40,7 +41,7 @@ class SlideScene : public NoteScene {
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
         manager->results = &score->results();
-        score->songClock = [] { return CreateNotes::nowTime; };
+        score->songClock = [] { return PlayState::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
             GameObject* player = s.CreateGameObject(tag);
