@@ -261,16 +261,13 @@ int Play(int argc, char** argv) {
         std::printf("%s\n", j.out.c_str());
     } else {
         std::printf("course %s: %s after %zu of %zu tracks, life %d\n", course->CourseName.c_str(),
-                    failed ? "failed" : "cleared", played.size(), course->Tracks.size(),
-                    run.CourseLife());
+                    failed ? "failed" : "cleared", played.size(), course->Tracks.size(), run.CourseLife());
         for (size_t i = 0; i < played.size(); ++i) {
             std::printf("  %zu. %s  %s%%  score %d\n", i + 1, course->Tracks[i].c_str(),
                         Decimals(run.Results()[i].Achive).c_str(), run.Results()[i].Score);
         }
-        std::printf("total %s%%  score %d (-%d)  rate %s%%  rank %s\n",
-                    Decimals(run.TotalAchieve()).c_str(), run.TotalScore(),
-                    run.TotalRemain(), Decimals(run.AvgAdr()).c_str(),
-                    run.Rank().c_str());
+        std::printf("total %s%%  score %d (-%d)  rate %s%%  rank %s\n", Decimals(run.TotalAchieve()).c_str(),
+                    run.TotalScore(), run.TotalRemain(), Decimals(run.AvgAdr()).c_str(), run.Rank().c_str());
         std::printf("record: %s %s\n", file.c_str(), saved ? "saved" : "not saved");
     }
     return saved ? 0 : 1;

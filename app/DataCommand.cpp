@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/Define.h"
-#include "profile/SaveTransfer.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "profile/SaveTransfer.h"
 
 namespace korvex {
 namespace {

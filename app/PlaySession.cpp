@@ -1,5 +1,4 @@
 #include "app/PlaySession.h"
-#include "state/PlayState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,15 +40,16 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "results/ResultScreen.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
 #include "scoring/ResultRank.h"
 #include "state/GameSession.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
-#include "results/ResultScreen.h"
-#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -257,7 +257,8 @@ class ScreenshotTaker : public Component {
 }  // namespace
 
 PlaySession::PlaySession(PlayRequest request, GameSession* session)
-    : request_(std::move(request)), own_(session ? nullptr : std::make_unique<GameSession>()),
+    : request_(std::move(request)),
+      own_(session ? nullptr : std::make_unique<GameSession>()),
       session_(session ? *session : *own_) {}
 
 PlaySession::~PlaySession() {
@@ -400,8 +401,7 @@ bool PlaySession::Plan() {
         media_ = std::move(media);
         song.externalChart = file;
         song.externalMedia = media_;
-        song.fileName =
-            course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
+        song.fileName = course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
         if (a.online) {
             // A mirrored song's audio and picture sit in the mirror root, its records under the server.
             media_ = onlineRoot;
@@ -580,8 +580,7 @@ bool PlaySession::Run() {
         if (session_.outcome.record) return true;
     }
     // Closed during the play (no exit code yet), or left for song select.
-    if (end_.exitCode != 0)
-        return Fail(1, end_.exitCode < 0 ? "" : "the play ended without a result");
+    if (end_.exitCode != 0) return Fail(1, end_.exitCode < 0 ? "" : "the play ended without a result");
     return true;
 }
 
@@ -608,7 +607,7 @@ RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
     if (!kept)
         s.why = session.outcome.results.isRetry ? "the play was retried"
                 : session.song.practice         ? "a practice play is not kept"
-                                              : "the play did not reach the result screen";
+                                                : "the play did not reach the result screen";
     else if (kept->kept == RecordOutcome::KEPT::NOTHING)
         s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
     else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
@@ -713,8 +712,7 @@ std::optional<OnlineRankingUpload::Outcome> PlaySession::Uploaded() const {
 std::string PlaySession::ResultJson() const {
     const ScoreResults& r = session_.outcome.results;
     const std::string rank =
-        ResultRank(RankInput{r.fAchivement, r.TotalScore,
-                             r.TheoreticalScore, r.nowAP, r.ADRate});
+        ResultRank(RankInput{r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     Json j;
     auto counts = [&](const char* key, const std::array<int, 4>& c) {
         j.Key(key);
@@ -780,8 +778,7 @@ std::string PlaySession::ResultJson() const {
 std::string PlaySession::ResultText() const {
     const ScoreResults& r = session_.outcome.results;
     const std::string rank =
-        ResultRank(RankInput{r.fAchivement, r.TotalScore,
-                             r.TheoreticalScore, r.nowAP, r.ADRate});
+        ResultRank(RankInput{r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     std::string out;
     char buf[256];
     auto line = [&](const char* name, const std::array<int, 4>& c) {
@@ -789,9 +786,8 @@ std::string PlaySession::ResultText() const {
                       c[2], c[3]);
         out += buf;
     };
-    std::snprintf(buf, sizeof buf, "score %s  achievement %s%%  rank %s\n",
-                  Number(r.TotalScore).c_str(), Decimal(r.fAchivement).c_str(),
-                  rank.c_str());
+    std::snprintf(buf, sizeof buf, "score %s  achievement %s%%  rank %s\n", Number(r.TotalScore).c_str(),
+                  Decimal(r.fAchivement).c_str(), rank.c_str());
     out += buf;
     line("CRITICAL PERFECT", r.CriticalPerfectCnt);
     line("PERFECT", r.PerfectCnt);
@@ -799,11 +795,10 @@ std::string PlaySession::ResultText() const {
     line("GOOD", r.GoodCnt);
     line("MISS", r.MissCnt);
     std::snprintf(buf, sizeof buf, "FAST %d  LATE %d  max combo %d / %d  additional %s (%s%%)%s%s%s%s\n",
-                  r.FastCnt, r.LateCnt, r.MaxCombo,
-                  r.TotalCombo, Number(r.AdditionalScore).c_str(),
+                  r.FastCnt, r.LateCnt, r.MaxCombo, r.TotalCombo, Number(r.AdditionalScore).c_str(),
                   Decimal(r.ADRate).c_str(), r.nowAP ? "  ALL PERFECT" : "",
-                  r.nowFC && !r.nowAP ? "  FULL COMBO" : "",
-                  r.isFailed ? "  FAILED" : "", r.isRetry ? "  RETRY" : "");
+                  r.nowFC && !r.nowAP ? "  FULL COMBO" : "", r.isFailed ? "  FAILED" : "",
+                  r.isRetry ? "  RETRY" : "");
     out += buf;
     if (session_.song.practice && Host::HasCurrent()) {
         const Practice p = StoredPractice();
@@ -815,7 +810,8 @@ std::string PlaySession::ResultText() const {
         const std::string where = kept.file.empty() ? "stored preferences" : kept.file;
         if (kept.saved)
             out += "record: kept in " + where + (kept.newBest ? " (new best)" : "") + ", best " +
-                   Number(kept.bestScore) + " " + kept.bestRank + ", played " + std::to_string(kept.played) + "\n";
+                   Number(kept.bestScore) + " " + kept.bestRank + ", played " + std::to_string(kept.played) +
+                   "\n";
         else
             out += "record: not saved (" + kept.why + ")\n";
         out += "profile: level " + std::to_string(kept.level) + ", exp " + std::to_string(kept.exp) +

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "app/PlaySession.h"
-#include "state/PlayState.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
@@ -32,7 +31,6 @@
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "input/InputManager.h"
-#include "state/GameSession.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -45,6 +43,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {
@@ -369,8 +369,8 @@ void BM_FullAutoPlay(benchmark::State& state) {
     const double wall = run.wall, simulated = run.simulated;
     const std::size_t reads = run.reads;
     const ScoreResults& res = run.outcome.results;
-    const int judged = Sum(res.CriticalPerfectCnt) + Sum(res.PerfectCnt) +
-                       Sum(res.GreatCnt) + Sum(res.GoodCnt) + Sum(res.MissCnt);
+    const int judged = Sum(res.CriticalPerfectCnt) + Sum(res.PerfectCnt) + Sum(res.GreatCnt) +
+                       Sum(res.GoodCnt) + Sum(res.MissCnt);
     const int misses = Sum(res.MissCnt);
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["chart_s"] = facts.lastEvent - kFirst;
@@ -388,10 +388,9 @@ void BM_FullAutoPlay(benchmark::State& state) {
         "%.1fx real time (300 s / wall: %.1fx); achievement %.4f%%, judged %d (critical perfect %d, perfect "
         "%d, great %d, good %d, miss %d), max combo %d / %d, %s, end reason %d\n",
         facts.times.size(), facts.lastEvent - kFirst, simulated, wall, simulated / wall, 300.0 / wall,
-        res.fAchivement, judged, Sum(res.CriticalPerfectCnt),
-        Sum(res.PerfectCnt), Sum(res.GreatCnt), Sum(res.GoodCnt), misses,
-        res.MaxCombo, res.TotalCombo,
-        res.nowAP ? "ALL PERFECT" : "not ALL PERFECT", static_cast<int>(run.outcome.endReason));
+        res.fAchivement, judged, Sum(res.CriticalPerfectCnt), Sum(res.PerfectCnt), Sum(res.GreatCnt),
+        Sum(res.GoodCnt), misses, res.MaxCombo, res.TotalCombo, res.nowAP ? "ALL PERFECT" : "not ALL PERFECT",
+        static_cast<int>(run.outcome.endReason));
 }
 BENCHMARK(BM_FullAutoPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -437,8 +436,8 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     std::printf(
         "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB, "
         "stored-preference reads %zu (all while the screen is built)\n",
-        facts.times.size(), simulated, wall, simulated / wall,
-        res.nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
+        facts.times.size(), simulated, wall, simulated / wall, res.nowAP ? "ALL PERFECT" : "not ALL PERFECT",
+        PeakRssMiB(), reads);
 }
 BENCHMARK(BM_AutoPlayScaling)
     ->Arg(1000)

@@ -13,7 +13,6 @@
 #include <tuple>
 
 #include "core/TimelineBuilder.h"
-#include "state/PlayState.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameNoteFactory.h"
 #include "judging/NoteManager.h"
@@ -22,6 +21,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {

@@ -19,12 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "library/ReadMusicList.h"
-#include "state/GameSession.h"
-#include "ui/Navigator.h"
-#include "ui/ScreenContext.h"
-#include "app/Screens.h"
 #include "library/SelectMusicScreen.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -33,7 +30,10 @@
 #include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/GameSession.h"
 #include "state/PrefKeys.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {

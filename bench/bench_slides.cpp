@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "core/ConfKey.h"
-#include "state/PlayState.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
 #include "gameplay/GameNoteFactory.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveSlide.h"
 #include "notes/SlideArt.h"
 #include "notes/SlideNoteMaker.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -34,6 +31,9 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
+#include "ui/GameField.h"
 
 namespace {
 std::atomic<long long> liveBytes{0};

@@ -333,7 +333,8 @@ void CourseManager::Update() {
     if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) {
         if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         MakeCourseLabels();
-        CourseRow() = scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
+        CourseRow() =
+            scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
         Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
     }

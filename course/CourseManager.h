@@ -37,8 +37,8 @@ class CourseManager : public Component {
             Lv, Des;
         bool ExistMusic = false;
     };
-    static constexpr float LIST_STEP = 1.75f;  // between two labels of a list
-    static constexpr float LIST_REACH = 4.0f;  // labels further from the centre are hidden
+    static constexpr float LIST_STEP = 1.75f;                  // between two labels of a list
+    static constexpr float LIST_REACH = 4.0f;                  // labels further from the centre are hidden
     static constexpr int MUSIC_NO = SongChoice::COURSE_TRACK;  // the song choice's musicNo of a track
     static constexpr const char* SECRET = "?????";
     static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";

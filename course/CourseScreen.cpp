@@ -22,9 +22,9 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "ui/Fade.h"
-#include "ui/ScreenParts.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

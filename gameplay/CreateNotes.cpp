@@ -1,5 +1,4 @@
 #include "gameplay/CreateNotes.h"
-#include "state/PlayState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +16,6 @@
 #include "judging/NoteManager.h"
 #include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -36,6 +34,8 @@
 #include "platform/Video.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 
@@ -101,8 +101,7 @@ void CreateNotes::Awake() {
 
 std::string CreateNotes::MediaFolder() const {
     if (!song().externalMedia.empty()) return song().externalMedia + "/";
-    if (song().online)
-        return Define::FolderPath() + "/sftp/" + song().serverName + "/";
+    if (song().online) return Define::FolderPath() + "/sftp/" + song().serverName + "/";
     ChartLocation where;
     where.FolderPath = Define::FolderPath();
     where.CourseMode = song().course.has_value();
@@ -206,8 +205,7 @@ void CreateNotes::Start() {
     if (timeline->CheckData()) return;
     MvWait = HeaderNumber(chart.strInfo[Readmaidata::MV_WAIT], Wait);
     MvSeek = HeaderNumber(chart.strInfo[Readmaidata::MV_SEEK], Seek);
-    if (txtLevel)
-        txtLevel->text = song().secret ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
+    if (txtLevel) txtLevel->text = song().secret ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
     GetOptions();
 
     // Practice: the clock starts at the stretch, and the notes approach as fast to the eye as at
@@ -229,9 +227,8 @@ void CreateNotes::Start() {
     if (scrScore) {
         scrScore->PracticeMode = song().practice;
         if (song().course.has_value()) {
-            scrScore->course =
-                ScoreManager::Course{song().course->life, song().course->damageGreat,
-                                     song().course->damageGood, song().course->damageMiss};
+            scrScore->course = ScoreManager::Course{song().course->life, song().course->damageGreat,
+                                                    song().course->damageGood, song().course->damageMiss};
         }
         scrScore->songClock = [] { return PlayState::nowTime; };
     }
@@ -315,8 +312,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
         MvStart = true;
         ShowBgNo = option;
         if (builtIn) {
-            const bool secret =
-                song().secret || song().musicNo == SongChoice::SECRET_SONG;
+            const bool secret = song().secret || song().musicNo == SongChoice::SECRET_SONG;
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
@@ -393,14 +389,22 @@ void CreateNotes::GoTo(const SceneObject& scene, EndReason reason) {
 
 const char* CreateNotes::PhaseName(Phase phase) {
     switch (phase) {
-        case Phase::Loading: return "Loading";
-        case Phase::Settling: return "Settling";
-        case Phase::Ready: return "Ready";
-        case Phase::CountIn: return "CountIn";
-        case Phase::PracticeStart: return "PracticeStart";
-        case Phase::Playing: return "Playing";
-        case Phase::MusicError: return "MusicError";
-        case Phase::Leaving: return "Leaving";
+        case Phase::Loading:
+            return "Loading";
+        case Phase::Settling:
+            return "Settling";
+        case Phase::Ready:
+            return "Ready";
+        case Phase::CountIn:
+            return "CountIn";
+        case Phase::PracticeStart:
+            return "PracticeStart";
+        case Phase::Playing:
+            return "Playing";
+        case Phase::MusicError:
+            return "MusicError";
+        case Phase::Leaving:
+            return "Leaving";
     }
     return "?";
 }
@@ -409,14 +413,29 @@ void CreateNotes::Update() {
     bool goOn = true;
     while (goOn) {
         switch (phase_) {
-            case Phase::Loading: goOn = Load(); break;
-            case Phase::Settling: goOn = Settle(); break;
-            case Phase::Ready: goOn = GetReady(); break;
-            case Phase::CountIn: goOn = CountIn(); break;
-            case Phase::PracticeStart: goOn = StartPractice(); break;
-            case Phase::Playing: Play(); goOn = false; break;
+            case Phase::Loading:
+                goOn = Load();
+                break;
+            case Phase::Settling:
+                goOn = Settle();
+                break;
+            case Phase::Ready:
+                goOn = GetReady();
+                break;
+            case Phase::CountIn:
+                goOn = CountIn();
+                break;
+            case Phase::PracticeStart:
+                goOn = StartPractice();
+                break;
+            case Phase::Playing:
+                Play();
+                goOn = false;
+                break;
             case Phase::MusicError:
-            case Phase::Leaving: goOn = false; break;
+            case Phase::Leaving:
+                goOn = false;
+                break;
         }
     }
 }
@@ -529,7 +548,8 @@ void CreateNotes::Play() {
         bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
                      musicLength > PracticeStartTime + PracticeLength;
         const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
-        if (music && music->clip() && !music->isPlaying() && PlayState::nowTime > timeline->LastTiming + 3) again = true;
+        if (music && music->clip() && !music->isPlaying() && PlayState::nowTime > timeline->LastTiming + 3)
+            again = true;
         if (again) {
             if (song().practiceEndsPlay)
                 GoTo(objScene[0], EndReason::PRACTICE_OVER);
@@ -541,9 +561,11 @@ void CreateNotes::Play() {
 
     // The answer sound: one per frame however many times passed.
     const auto& times = timeline->StorageTiming;
-    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && PlayState::nowTime >= times[AnswerCnt]) {
+    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) &&
+        PlayState::nowTime >= times[AnswerCnt]) {
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
-        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= PlayState::nowTime) ++AnswerCnt;
+        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= PlayState::nowTime)
+            ++AnswerCnt;
     }
 
     // A practice play has no end of its own.
@@ -554,7 +576,8 @@ void CreateNotes::Play() {
     if (!production && !session().outcome.results.isFailed && !session().outcome.results.isRetry) {
         const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
         if (timeline->DataEndFlg) {
-            if (PlayState::nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], EndReason::END_OF_CHART);
+            if (PlayState::nowTime > timeline->LastTiming + END_DELAY)
+                GoTo(objScene[0], EndReason::END_OF_CHART);
         } else if (!musicPlaying && PlayState::nowTime > timeline->LastTiming + END_DELAY) {
             GoTo(objScene[0], EndReason::END_OF_CHART);
         }

@@ -14,10 +14,10 @@
 #include "gameplay/GameTimelineSink.h"
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
-#include "ui/SceneObject.h"
 #include "state/GameSession.h"
 #include "state/PlaySettings.h"
 #include "state/PlayState.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

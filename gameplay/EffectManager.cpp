@@ -1,5 +1,4 @@
 #include "gameplay/EffectManager.h"
-#include "state/PlayState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Texture.h"
+#include "state/PlayState.h"
 #include "state/PrefKeys.h"
 
 namespace korvex {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "state/PlayState.h"
 #include "platform/Component.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 

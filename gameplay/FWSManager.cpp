@@ -117,7 +117,10 @@ void FWSManager::Update() {
         if (TextLabel* l = ValueLabel(OpenType)) l->text = typed;
         Value(OpenType) = value;
         host.preferences().SetFloat(KEYS[static_cast<size_t>(OpenType)], value);
-        if (song) (OpenType == TYPE::FIRST ? song->first : OpenType == TYPE::WAIT ? song->wait : song->seek) = value;
+        if (song)
+            (OpenType == TYPE::FIRST  ? song->first
+             : OpenType == TYPE::WAIT ? song->wait
+                                      : song->seek) = value;
         return;
     }
     for (int k = 0; k < TYPE_MAX; ++k) {

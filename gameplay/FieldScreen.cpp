@@ -1,7 +1,6 @@
 #include "gameplay/FieldScreen.h"
 
 #include "gameplay/FieldTester.h"
-#include "ui/GameField.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -12,6 +11,7 @@
 #include "platform/TextLabel.h"
 #include "ui/CameraFocus.h"
 #include "ui/CheckFPS.h"
+#include "ui/GameField.h"
 #include "ui/ScreenContext.h"
 
 namespace korvex {

@@ -1,5 +1,4 @@
 #include "gameplay/GameNoteFactory.h"
-#include "state/PlayState.h"
 
 #include "gameplay/CreateNotes.h"
 #include "gameplay/NoteWaker.h"
@@ -12,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 

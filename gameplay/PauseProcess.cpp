@@ -1,5 +1,4 @@
 #include "gameplay/PauseProcess.h"
-#include "state/PlayState.h"
 
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
@@ -10,6 +9,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "state/GameSession.h"
+#include "state/PlayState.h"
 #include "ui/ScreenContext.h"
 
 namespace korvex {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "ui/SceneObject.h"
 #include "state/PlayState.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 

@@ -4,7 +4,6 @@
 
 #include "core/ConfKey.h"
 #include "input/KeyboardButtons.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
@@ -12,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 
@@ -196,7 +196,8 @@ bool InputManager::OnTouchUp(const GameObject* sensor) {
     InputManager* input = Current();
     bool resting = false;
     for (const Touch& t : touches) {
-        if (Looks(t, false, true, false) && ResultsHold(input, Probe(input, t), sensor->tag())) resting = true;
+        if (Looks(t, false, true, false) && ResultsHold(input, Probe(input, t), sensor->tag()))
+            resting = true;
     }
     bool lifted = false;
     for (const Touch& t : touches) {

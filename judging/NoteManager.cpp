@@ -9,8 +9,8 @@
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
 #include "state/JudgeDisplay.h"
-#include "state/ScoreResults.h"
 #include "state/PlayState.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 

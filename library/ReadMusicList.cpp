@@ -41,7 +41,8 @@ std::string Fixed(float v, int decimals) {
 }  // namespace
 
 std::string ReadMusicList::LibraryRoot(const ScanSource& source) {
-    return source.OnlineMode ? source.FolderPath + "/sftp/" + source.SftpServerName : source.FolderPath + "/score";
+    return source.OnlineMode ? source.FolderPath + "/sftp/" + source.SftpServerName
+                             : source.FolderPath + "/score";
 }
 
 float ReadMusicList::LevelKey(const std::string& level, bool builtIn) {
@@ -200,7 +201,8 @@ void ReadMusicList::LoadMusic(const ScanSource& source) {
             r.Achieve[d] = master ? Fixed(f(RecordKeeper::SecretMusic_Vesperin_HiAchieve), 2) : "0.00";
             r.Rank[d] = master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "") : "") : "-";
             r.Playcnt[d] = master ? std::max(0, i(RecordKeeper::SecretMusic_Vesperin_PlayCnt)) : 0;
-            r.ScoreRemain[d] = master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, "") : "") : "-";
+            r.ScoreRemain[d] =
+                master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, "") : "") : "-";
             r.FC[d] = master && i(RecordKeeper::SecretMusic_Vesperin_FC) == 1;
             r.AP[d] = master && i(RecordKeeper::SecretMusic_Vesperin_AP) == 1;
         }

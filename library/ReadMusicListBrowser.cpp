@@ -18,9 +18,6 @@
 #include "online/OnlineSongList.h"
 #include "online/SftpServerSettings.h"
 #include "options/GameConfigScreen.h"
-#include "state/GameSession.h"
-#include "ui/Navigator.h"
-#include "ui/ScreenContext.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -38,8 +35,11 @@
 #include "scoring/FileRecordStorage.h"
 #include "scoring/RecordKeeper.h"
 #include "state/GameConfig.h"
+#include "state/GameSession.h"
 #include "state/PrefKeys.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -142,7 +142,8 @@ void ReadMusicList::Start() {
     if (song().online) {
         // The library is built from the mirror once the sync has ended; the frame goes on meanwhile.
         Host& host = Host::Current();
-        if (song().serverName.empty()) song().serverName = host.preferences().GetString(SftpServerSettings::Sftp_ServerName, "");
+        if (song().serverName.empty())
+            song().serverName = host.preferences().GetString(SftpServerSettings::Sftp_ServerName, "");
         SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
@@ -201,8 +202,7 @@ void ReadMusicList::PollOnline() {
             scrDemo->SetAudio("file://" + SftpDownloadPath + "/" + r->Trackname, VoiceTime, r->Demolength,
                               r->Demoseek, false);
     }
-    if (f.isExistBg.exchange(false) && view && nMode == PHASE::FINAL &&
-        Readmaidata::IsFileName(r->Bgname))
+    if (f.isExistBg.exchange(false) && view && nMode == PHASE::FINAL && Readmaidata::IsFileName(r->Bgname))
         view->SetFinal(r, SftpDownloadPath + "/" + r->Bgname);
     if (media->done()) {
         if (std::string why = media->failureMessage(); !why.empty()) {
@@ -568,7 +568,8 @@ bool ReadMusicList::StartGame() {
     {
         float lost = 0;
         const auto& ads = r->ADScoreRemain[static_cast<size_t>(d)];
-        session().outcome.results.BestAdsLost = ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
+        session().outcome.results.BestAdsLost =
+            ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
     }
     song().difficulty = d;
     song().first = ParseOr(r->First[static_cast<size_t>(d)], 0.0f);
@@ -679,7 +680,8 @@ void ReadMusicList::Update() {
                 host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
                     if (!yes) return;
                     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
+                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
+                                                         static_cast<int>(nMode));
                     FadeTo(modeSelectScene, 0);
                 });
             } else if (confirm && !pFolderList.empty()) {

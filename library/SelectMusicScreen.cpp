@@ -5,15 +5,11 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "scoring/RecordKeeper.h"
-#include "state/PrefKeys.h"
-#include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
-#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -29,12 +25,16 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
+#include "scoring/RecordKeeper.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "ui/ScreenParts.h"
-#include "ui/TitleText.h"
+#include "ui/GameField.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/ScreenParts.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {
@@ -113,7 +113,8 @@ void SelectMusicScreen::Register(SceneManager& scenes, ScreenContext& context) {
 void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = context.host;
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty =
+        std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     // A music player kept from a play that came back here without its result screen is let go.
     for (GameObject* old : GameObject::FindGameObjectsWithTag("PlayMusic")) {

@@ -1,13 +1,13 @@
 #include "library/UIManager.h"
 
 #include "input/InputManager.h"
-#include "state/GameSession.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/GameSession.h"
 #include "state/PrefKeys.h"
 
 namespace korvex {

@@ -6,7 +6,6 @@
 #include "core/Define.h"
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
-#include "profile/SaveTransfer.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -17,10 +16,11 @@
 #include "platform/SceneManager.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
-#include "ui/Fade.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/PlayerProfile.h"
 #include "state/GameSession.h"
+#include "ui/Fade.h"
 #include "ui/ScreenContext.h"
 
 namespace korvex {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeUI.h"
 #include "platform/AudioSource.h"
@@ -21,6 +20,7 @@
 #include "profile/ProfileManager.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
+#include "ui/GameField.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 

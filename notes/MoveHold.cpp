@@ -92,8 +92,8 @@ void MoveHold::Update() {
                 }
             } else if (Property_EndTiming - clock < HOLD_MISS_FRAME) {
                 PlaySE(SEClip[2], SEVolume);
-                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE, Judgement::FAMILY::HOLD,
-                                          NoteNo));
+                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE,
+                                          Judgement::FAMILY::HOLD, NoteNo));
             }
         } else if (HOLD_MISS_FRAME >= NoteTiming - clock) {
             JudgeResult(Judgement::Miss(Judgement::FAMILY::HOLD, NoteNo));

@@ -60,7 +60,8 @@ void MoveTouchHold::Update() {
                 }
             } else if (Property_EndTiming - clock < HOLD_MISS_FRAME) {
                 PlaySE(HoldClip[2], SEVolume);
-                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE, Judgement::FAMILY::TOUCH_HOLD, 0));
+                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE,
+                                          Judgement::FAMILY::TOUCH_HOLD, 0));
             }
         } else if (HOLD_MISS_FRAME >= NoteTiming - clock) {
             JudgeResult(Judgement::Miss(Judgement::FAMILY::TOUCH_HOLD, 0));

@@ -54,8 +54,8 @@ void OnlineRankingUpload::Uploads::Begin(Host& host, const GameSession& session)
     last_.reset();
     Preferences& prefs = host.preferences();
     const ScoreResults& results = session.outcome.results;
-    const RankingFile::Play play = RankingFile::Play::FromPreferences(prefs, session.song.difficulty,
-                                                                      results.TotalScore, results.AdditionalScore);
+    const RankingFile::Play play = RankingFile::Play::FromPreferences(
+        prefs, session.song.difficulty, results.TotalScore, results.AdditionalScore);
     const std::string fileName = session.song.fileName;
     auto root = SftpMirror::RootFor(Define::FolderPath(), session.song.serverName);
     const SftpServerSettings stored = SftpServerSettings::Load(prefs);

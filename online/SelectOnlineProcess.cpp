@@ -12,8 +12,8 @@
 #include "platform/Preferences.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
-#include "ui/Fade.h"
 #include "state/GameSession.h"
+#include "ui/Fade.h"
 #include "ui/ScreenContext.h"
 
 namespace korvex {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "online/SelectOnlineProcess.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -17,9 +16,10 @@
 #include "platform/Texture.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "ui/ScreenParts.h"
+#include "ui/GameField.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/OptionCatalogue.h"
 #include "input/SensorLayout.h"
-#include "state/GameConfig.h"
 #include "platform/Component.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 

@@ -6,10 +6,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "state/PrefKeys.h"
-#include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
-#include "state/GameConfig.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -24,8 +21,11 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "ui/ScreenParts.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
+#include "ui/GameField.h"
 #include "ui/ScreenContext.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {
@@ -96,7 +96,8 @@ void GameConfigScreen::Register(SceneManager& scenes, ScreenContext& context) {
 void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty =
+        std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     GameObject* cam = scene.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");

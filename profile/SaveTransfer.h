@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/SAVEDATA.h"
 #include "platform/Preferences.h"
+#include "profile/SAVEDATA.h"
 
 namespace korvex {
 

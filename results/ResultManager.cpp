@@ -10,8 +10,6 @@
 #include "core/ScoreFile.h"
 #include "course/CourseRun.h"
 #include "input/InputManager.h"
-#include "state/GameConfig.h"
-#include "state/GameSession.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -22,10 +20,12 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/FileRecordStorage.h"
 #include "profile/ProfileManager.h"
+#include "scoring/FileRecordStorage.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
 #include "state/PrefKeys.h"
 #include "ui/AudioVolume.h"
 #include "ui/Fade.h"
@@ -273,8 +273,7 @@ void ResultManager::ShowRecordLine(float A) {
         PlayVoice(VOICE_RECORD);
     } else {
         Show(txtDif_Achieve, Difference(A - B, false, true), WHITE);
-        Show(txtDif_Score, Difference(results().TotalScore - results().BestScore, false, false),
-             WHITE);
+        Show(txtDif_Score, Difference(results().TotalScore - results().BestScore, false, false), WHITE);
         const bool noLife = results().Life < 0;
         const bool clear = noLife ? A >= 80.0f : results().Life >= 1;
         Show(objNewRecordText, std::string(clear ? CLEAR : FAILED), WHITE);
@@ -291,8 +290,8 @@ void ResultManager::ShowRecordLine(float A) {
 
 void ResultManager::ShowAchievement(float A) {
     fAchievement = A;
-    const std::string rank = ResultRank(RankInput{A, results().TotalScore, results().TheoreticalScore,
-                                                  results().nowAP, results().ADRate});
+    const std::string rank = ResultRank(
+        RankInput{A, results().TotalScore, results().TheoreticalScore, results().nowAP, results().ADRate});
     Show(txtRank[1], rank);
     Color tier = BRONZE;
     if (A >= 97.0f) {

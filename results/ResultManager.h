@@ -59,7 +59,6 @@ class ResultManager : public Component {
     static constexpr Color WHITE{1, 1, 1, 1};
     static constexpr Color MAGENTA{1, 0, 1, 1};
 
-
     // The timing average as shown: "+0.012" in red above 0, "-0.004" or "0.000" in blue otherwise;
     // with no timing recorded (only slides and misses) "0.000".
     struct Shown {

@@ -17,16 +17,16 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "results/APFCProcess.h"
 #include "profile/ProfileManager.h"
+#include "results/APFCProcess.h"
 #include "results/RankXEffect.h"
 #include "results/ResultManager.h"
 #include "ui/AudioVolume.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "ui/ScreenParts.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/ScreenParts.h"
 
 namespace korvex {
 namespace {

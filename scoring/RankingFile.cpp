@@ -6,11 +6,11 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
-#include "scoring/PlayerProfile.h"
-#include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
 #include "state/PrefKeys.h"
 
 namespace korvex {
@@ -66,7 +66,7 @@ const char* RankingFile::FieldName(int field) {
 }
 
 RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, int difficulty, float score,
-                                                    float adscore) {
+                                                     float adscore) {
     Play p;
     p.difficulty = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
     p.userId = prefs.GetString(PrefKeys::UserId, "");

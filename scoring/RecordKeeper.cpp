@@ -7,8 +7,8 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
+#include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
 
@@ -71,8 +71,7 @@ PlayRecord PlayRecord::FromGame(const Preferences& prefs, const GameSession& ses
     play.criticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
     play.difficulty = song.difficulty;
     play.musicNo = song.musicNo;
-    play.folderName =
-        play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : song.fileName;
+    play.folderName = play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : song.fileName;
     play.where.FolderPath = Define::FolderPath();
     play.where.OnlineMode = song.online;
     play.where.SftpServerName = song.serverName;

@@ -201,8 +201,8 @@ void ScoreHud::UpdateCentreDisplay(const ScoreKeeper& k, const Judgement& judgem
         case 2:
         case 3: {
             // Mode 3 counts a break's PERFECT only at 2600.
-            const bool counts = judgement.IsPerfect() &&
-                                (BgInfo == 2 || !judgement.IsBreak() || judgement.Score() == 2600);
+            const bool counts =
+                judgement.IsPerfect() && (BgInfo == 2 || !judgement.IsBreak() || judgement.Score() == 2600);
             if (counts) {
                 ++nPCombo;
                 centre_.text = (BgInfo == 2 ? "PCOMBO\n" : "PCOMBO+\n") + ScoreText::Grouped(nPCombo);
@@ -273,7 +273,8 @@ void ScoreHud::FixedStep(const ScoreKeeper& k, const std::optional<ScoreKeeper::
         maskAlpha_ = std::clamp(k.alpha, 0.0f, 1.0f);
     } else if (k.AllPerfect || k.FullCombo) {
         ++revision_;
-        apfc_.color = k.AllPerfect ? WithAlpha(Color{1, 1, 0, 1}, k.alpha) : WithAlpha(Color{0, 0, 1, 1}, k.alpha);
+        apfc_.color =
+            k.AllPerfect ? WithAlpha(Color{1, 1, 0, 1}, k.alpha) : WithAlpha(Color{0, 0, 1, 1}, k.alpha);
     }
     if (change) CountLife(*change);
 }

@@ -49,13 +49,13 @@ class ScoreKeeper {
         // Judgements of each grade (all families; CRITICAL_PERFECT counts as PERFECT without
         // critical mode) after this one, before a failure fills in the misses.
         std::array<int, static_cast<int>(Judgement::GRADE::MAX)> counts{};
-        int combo = 0;            // after this judgement
-        int life = -1;            // after this judgement; -1 without life
-        bool damage = false;      // it cost life (the damage sound plays)
-        bool failed = false;      // it failed the play: the failure label shows and plays its clip
-        bool retry = false;       // it started an automatic retry: the same
-        bool allPerfect = true;   // no GREAT, GOOD or MISS so far
-        bool fullCombo = true;    // no MISS so far
+        int combo = 0;           // after this judgement
+        int life = -1;           // after this judgement; -1 without life
+        bool damage = false;     // it cost life (the damage sound plays)
+        bool failed = false;     // it failed the play: the failure label shows and plays its clip
+        bool retry = false;      // it started an automatic retry: the same
+        bool allPerfect = true;  // no GREAT, GOOD or MISS so far
+        bool fullCombo = true;   // no MISS so far
         PRODUCTION production = PRODUCTION::NONE;  // voice: 1 for ALL PERFECT, 0 for FULL COMBO
     };
 

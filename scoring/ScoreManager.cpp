@@ -1,12 +1,12 @@
 #include "scoring/ScoreManager.h"
 
-#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/GameConfig.h"
 #include "state/JudgeDisplay.h"
 #include "ui/AudioVolume.h"
 

@@ -20,8 +20,8 @@
 #include "scoring/ScoreKeeper.h"
 #include "state/Judgement.h"
 #include "state/JudgementSink.h"
-#include "state/ScoreResults.h"
 #include "state/PlaySettings.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 

@@ -5,7 +5,6 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
@@ -14,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/GameConfig.h"
 #include "state/PrefKeys.h"
 #include "ui/Fade.h"
 #include "ui/TitleText.h"

@@ -15,12 +15,12 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
+#include "shell/TitleManager.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "shell/TitleManager.h"
-#include "ui/TitleText.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {

@@ -49,8 +49,10 @@ TEST_F(CourseCommandTest, ListsTheRecordsInScreenOrderWithWhetherTheyCanBePlayed
     // A track folder without a chart, and a chart without notes for the track's difficulty.
     AddCourse("f-silent", "&track=Empty/EXP\r\n&track=Other/EXP\r\n&track=Ready/EXP\r\n",
               {"Empty", "Other", "Ready"});
-    ASSERT_TRUE(Files::WriteText(data_ / "course/f-silent/Other/maidata.txt", "&wholebpm=120\n&inote_1=1,E\n"));
-    ASSERT_TRUE(Files::WriteText(data_ / "course/f-silent/Ready/maidata.txt", "&wholebpm=120\n&inote_4=1,E\n"));
+    ASSERT_TRUE(
+        Files::WriteText(data_ / "course/f-silent/Other/maidata.txt", "&wholebpm=120\n&inote_1=1,E\n"));
+    ASSERT_TRUE(
+        Files::WriteText(data_ / "course/f-silent/Ready/maidata.txt", "&wholebpm=120\n&inote_4=1,E\n"));
 
     const JsonValue v = List();
     ASSERT_EQ(v.kind, JsonValue::ARRAY);

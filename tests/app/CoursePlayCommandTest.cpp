@@ -142,15 +142,15 @@ TEST_F(CoursePlayCommandTest, EachTrackIsHandedOverAsTheCourseScreenDoes) {
                                  "&inote_4=(120){4}1,E\n"));
     ASSERT_TRUE(Files::WriteText(data_ / "course/Solo/course.txt", "&track=one/EXP\r\n"));
     auto prefs = [&](const std::string& args) {
-        return test::RunShell("XDG_CONFIG_HOME=" + (scratch_ / "config") + " " + KORVEX_BINARY + " prefs " + args,
-                              false);
+        return test::RunShell(
+            "XDG_CONFIG_HOME=" + (scratch_ / "config") + " " + KORVEX_BINARY + " prefs " + args, false);
     };
     ASSERT_EQ(prefs("set conf_CriticalMode 0").code, 0);
     ASSERT_EQ(prefs("set SelectMusic_DifCnt 0").code, 0);
     const test::ProgramRun r = Play("--course Solo");
     ASSERT_EQ(r.code, 0) << r.out;
     const std::pair<const char*, const char*> stored[] = {
-        {"conf_CriticalMode", "1"}, {"maidata_first", "0.25"},    {"maidata_wait", "0.5"},
+        {"conf_CriticalMode", "1"}, {"maidata_first", "0.25"},   {"maidata_wait", "0.5"},
         {"maidata_seek", "0.125"},  {"SelectMusic_DifCnt", "3"},
     };
     for (const auto& [key, value] : stored) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/PlaySession.h"
-#include "state/PlayState.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/PauseProcess.h"
@@ -25,6 +24,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
 #include "state/GameSession.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {

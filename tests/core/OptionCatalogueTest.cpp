@@ -330,7 +330,8 @@ TEST(OptionCatalogueTest, AcceptsWhatTheScreenCanStoreAndNothingElse) {
     for (int i = 0; i < OptionCatalogue::KEY_MAX; ++i) {
         const auto& key = OptionCatalogue::KEYS[i];
         SCOPED_TRACE(std::string(key.name));
-        const int ring = key.option == CONFIG::SENSOR_RADIUS ? i - static_cast<int>(CONFIG::SENSOR_RADIUS) : 0;
+        const int ring =
+            key.option == CONFIG::SENSOR_RADIUS ? i - static_cast<int>(CONFIG::SENSOR_RADIUS) : 0;
         for (bool up : {true, false}) {
             OptionValues v;
             EXPECT_TRUE(OptionCatalogue::Accepts(key, value(v, key)));
@@ -350,11 +351,20 @@ TEST(OptionCatalogueTest, AcceptsWhatTheScreenCanStoreAndNothingElse) {
         CONFIG option;
         double value;
     } refused[] = {
-        {CONFIG::HISPEED, 0},         {CONFIG::HISPEED, 10.01},        {CONFIG::HISPEED, std::nan("")},
-        {CONFIG::HISPEED, INFINITY},  {CONFIG::JUDGE_TIMING, 1e39},    {CONFIG::MIRROR, 3},
-        {CONFIG::MIRROR, -1},         {CONFIG::MIRROR, 0.5},           {CONFIG::CHARENGE, 1000},
-        {CONFIG::DAMAGE_MISS, -1},    {CONFIG::VOL_MUSIC, 11},         {CONFIG::SHOW_BG, -1},
-        {CONFIG::TOUCH_RADIUS, 0},    {CONFIG::PERFECT_RECOVER, 2147483648.0},
+        {CONFIG::HISPEED, 0},
+        {CONFIG::HISPEED, 10.01},
+        {CONFIG::HISPEED, std::nan("")},
+        {CONFIG::HISPEED, INFINITY},
+        {CONFIG::JUDGE_TIMING, 1e39},
+        {CONFIG::MIRROR, 3},
+        {CONFIG::MIRROR, -1},
+        {CONFIG::MIRROR, 0.5},
+        {CONFIG::CHARENGE, 1000},
+        {CONFIG::DAMAGE_MISS, -1},
+        {CONFIG::VOL_MUSIC, 11},
+        {CONFIG::SHOW_BG, -1},
+        {CONFIG::TOUCH_RADIUS, 0},
+        {CONFIG::PERFECT_RECOVER, 2147483648.0},
     };
     for (const Refused& r : refused)
         EXPECT_FALSE(OptionCatalogue::Accepts(OptionCatalogue::KeyOf(r.option), r.value))

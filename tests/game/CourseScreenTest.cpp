@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TestSession.h"
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
@@ -30,7 +31,6 @@
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
 
 namespace korvex {
 namespace {
@@ -84,7 +84,9 @@ class CourseScreenTest : public ::testing::Test {
     GameSession& session() { return screens_->session; }
     CourseProgress& run() { return *screens_->session.course; }
     // The result screen's hand-over of the track being played.
-    void HandOver(const CourseTrackResult& r, int lifeLeft) { CourseRun(run()).StoreTrackResult(r, lifeLeft); }
+    void HandOver(const CourseTrackResult& r, int lifeLeft) {
+        CourseRun(run()).StoreTrackResult(r, lifeLeft);
+    }
     CourseManager& Open() {
         EXPECT_TRUE(host_->LoadScene(std::string(CourseScreen::NAME)).ok());
         host_->RunFrames(2);
@@ -192,10 +194,13 @@ TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
                                  "&title=Hush\n&wholebpm=120\n&lv_1=1\n&inote_1=1,E\n"));
     ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/course.txt", "&track=Hush/EXP\r\n"));
     CourseManager& cm = Open();
-    for (int i = 0; i < 3 && cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Quiet";
+    for (int i = 0;
+         i < 3 &&
+         cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Quiet";
          ++i)
         Press(KeyCode::DownArrow);
-    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName, "Quiet");
+    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName,
+              "Quiet");
     EXPECT_EQ(cm.txtWhy->text, "プレイできません: 1曲目: 選択した難易度の譜面がありません。");
     Press(KeyCode::Return);
     ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
@@ -222,7 +227,8 @@ TEST_F(CourseScreenTest, TheOptionScreenOpensFromTheCourseListAndComesBackToIt) 
 
 TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
@@ -284,7 +290,8 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
 
 TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 2);
@@ -305,7 +312,8 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     host_->scenes().Register("SelectMode", [](Scene& s) { s.CreateGameObject("ModeMarker"); });
     const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);

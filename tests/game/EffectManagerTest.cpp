@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "state/PlayState.h"
 #include "core/NoteFactory.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineSink.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
-#include "state/PrefKeys.h"
-#include "ui/GameField.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {

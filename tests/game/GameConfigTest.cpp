@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/MemoryPreferences.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 namespace {

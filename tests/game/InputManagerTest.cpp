@@ -3,15 +3,15 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "input/InputManager.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/GameConfig.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {

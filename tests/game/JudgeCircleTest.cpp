@@ -11,7 +11,6 @@
 #include "judging/JudgeArt.h"
 #include "judging/JudgeCircle.h"
 #include "judging/JudgeTimerProcess.h"
-#include "state/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -20,6 +19,7 @@
 #include "platform/Texture.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
 #include "state/JudgementCodes.h"
 
 namespace korvex {
@@ -296,7 +296,7 @@ TEST_F(JudgeCircleTest, FastLateKeptOrHiddenAcrossCalls) {
 
     Show(2, 0.03f, false, 0, LATE);
     settings.Set(ConfKeys::conf_ShowFastLate, 1);  // looked up in the settings on each call
-    Show(1, 0.01f, false, 0, LATE);        // GREAT/GOOD only: PERFECT hides
+    Show(1, 0.01f, false, 0, LATE);                // GREAT/GOOD only: PERFECT hides
     EXPECT_EQ(FastLate(), "");
     Show(2, 0.03f, false, 0, LATE);
     settings.Set(ConfKeys::conf_ShowFastLate, 2);

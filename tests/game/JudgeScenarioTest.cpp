@@ -78,7 +78,8 @@ TEST(JudgeScenarioTest, EveryKindIsGradedByItsWindows) {
         } else {
             EXPECT_TRUE(scene.Sounds().empty());
             const auto& calls = scene.displays[0]->calls;  // the plain ring of the press
-            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& d) { return d.mark == JudgeDisplay::MARK::TOUCH; }));
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                                    [](const auto& d) { return d.mark == JudgeDisplay::MARK::TOUCH; }));
         }
     }
 }

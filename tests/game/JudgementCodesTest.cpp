@@ -61,9 +61,9 @@ TEST(JudgementCodesTest, AddScoreArgumentsBothWays) {
     EXPECT_EQ(JudgementCodes::ToAddScore(J(G::GREAT, T::FAST, F::TOUCH_HOLD, 0)), (Add{800, 2, 0, 1, 0, 1}));
 
     const Add refused[] = {
-        {500, 0, 0, 0, 1, 0},    {500, 5, 0, 0, 1, 0},    {500, 1, 0, -1, 1, 0}, {500, 1, 0, 4, 1, 0},
-        {500, 1, 0, 0, 1, 3},    {500, 1, 0, 0, 1, -1},   {400, 1, 0, 0, 1, 0},  // a tap PERFECT is 500
-        {2550, 2, 0, 3, 1, 1},   {2400, 1, 0, 3, 1, 1},   {100, 4, 0, 3, 1, 0},  // no such break tier
+        {500, 0, 0, 0, 1, 0},  {500, 5, 0, 0, 1, 0},  {500, 1, 0, -1, 1, 0}, {500, 1, 0, 4, 1, 0},
+        {500, 1, 0, 0, 1, 3},  {500, 1, 0, 0, 1, -1}, {400, 1, 0, 0, 1, 0},  // a tap PERFECT is 500
+        {2550, 2, 0, 3, 1, 1}, {2400, 1, 0, 3, 1, 1}, {100, 4, 0, 3, 1, 0},  // no such break tier
     };
     for (const Add& a : refused) {
         EXPECT_FALSE(JudgementCodes::FromAddScore(a).has_value())
@@ -80,18 +80,33 @@ TEST(JudgementCodesTest, DisplayCodesBothWays) {
     };
     const Case cases[] = {
         {MARK::TOUCH, Judgement{}, false, {0, 0, false, 0, 0}},
-        {MARK::JUDGEMENT, J(G::CRITICAL_PERFECT, T::EXACT, F::TAP, 0, 0.01f), true, {1, 0.01f, false, 500, 0}},
-        {MARK::JUDGEMENT, J(G::PERFECT, T::LATE, F::BREAK, 0, 0.03f, B::PE2550), true, {1, 0.03f, true, 2550, 2}},
+        {MARK::JUDGEMENT,
+         J(G::CRITICAL_PERFECT, T::EXACT, F::TAP, 0, 0.01f),
+         true,
+         {1, 0.01f, false, 500, 0}},
+        {MARK::JUDGEMENT,
+         J(G::PERFECT, T::LATE, F::BREAK, 0, 0.03f, B::PE2550),
+         true,
+         {1, 0.03f, true, 2550, 2}},
         {MARK::JUDGEMENT, J(G::GREAT, T::FAST, F::TAP, 0, -0.09f), true, {2, -0.09f, false, 400, 1}},
-        {MARK::JUDGEMENT, J(G::GOOD, T::LATE, F::BREAK, 0, 0.13f, B::GD1000), true, {3, 0.13f, true, 1000, 2}},
+        {MARK::JUDGEMENT,
+         J(G::GOOD, T::LATE, F::BREAK, 0, 0.13f, B::GD1000),
+         true,
+         {3, 0.13f, true, 1000, 2}},
         // A hold's release: no read-out.
         {MARK::JUDGEMENT, J(G::CRITICAL_PERFECT, T::EXACT, F::TAP, 0), false, {1, NO_TIME, false, 500, 0}},
         {MARK::JUDGEMENT, J(G::MISS, T::EXACT, F::TAP, 0), true, {7, 0, false, 0, 0}},
-        {MARK::HOLD_START, J(G::CRITICAL_PERFECT, T::EXACT, F::HOLD, 0, -0.01f), true, {4, -0.01f, false, 0, 0}},
+        {MARK::HOLD_START,
+         J(G::CRITICAL_PERFECT, T::EXACT, F::HOLD, 0, -0.01f),
+         true,
+         {4, -0.01f, false, 0, 0}},
         {MARK::HOLD_START, J(G::PERFECT, T::FAST, F::HOLD, 0, -0.05f), true, {4, -0.05f, false, 0, 1}},
         {MARK::HOLD_START, J(G::GREAT, T::EXACT, F::HOLD, 0, 0.1f), true, {5, 0.1f, false, 0, 0}},
         {MARK::HOLD_START, J(G::GOOD, T::EXACT, F::HOLD, 0, 0.12f), true, {6, 0.12f, false, 0, 0}},
-        {MARK::HOLD_START, J(G::PERFECT, T::LATE, F::BREAK, 0, 0.03f, B::PE2550), true, {4, 0.03f, true, 2550, 2}},
+        {MARK::HOLD_START,
+         J(G::PERFECT, T::LATE, F::BREAK, 0, 0.03f, B::PE2550),
+         true,
+         {4, 0.03f, true, 2550, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.call.judge << " break " << c.call.Break);

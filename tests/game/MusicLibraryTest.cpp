@@ -39,7 +39,6 @@ std::string Records(const std::map<std::pair<int, int>, std::string>& set) {
 
 class LibraryTest : public ::testing::Test {
   protected:
-
     void Song(const std::string& path, const std::string& header) {
         ASSERT_TRUE(Files::CreateFolders(data_ / ("score/" + path)));
         ASSERT_TRUE(Files::WriteText(data_ / ("score/" + path + "/maidata.txt"), header));
@@ -294,7 +293,8 @@ TEST(MusicSortTest, FourKeysBothWaysWithTheReadingSecond) {
 TEST(MusicSortTest, SearchLooksAtFolderNameAndArtistIgnoringCase) {
     maidata titled = Record("Plain", "p", 1, "", 0, "Nobody");
     titled.Title = "Secret Title";
-    const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"), titled,
+    const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"),
+                                       titled,
                                        Record("Red", "r", 1, "", 0, "SKYLINE"),
                                        Record("空の歌", "s", 1, "", 0, "歌手"),
                                        Record("Café Noir", "c", 1, "", 0, "ＫＯＲＶＥＸ"),
@@ -302,11 +302,18 @@ TEST(MusicSortTest, SearchLooksAtFolderNameAndArtistIgnoringCase) {
     struct Case {
         const char* text;
         std::vector<std::string> expected;
-    } cases[] = {{"sky", {"Blue Sky", "Red"}}, {"ANN", {"Blue Sky"}}, {"Title", {}},
-                 {"の歌", {"空の歌"}},         {"歌手", {"空の歌"}},  {"zzz", {}},
+    } cases[] = {{"sky", {"Blue Sky", "Red"}},
+                 {"ANN", {"Blue Sky"}},
+                 {"Title", {}},
+                 {"の歌", {"空の歌"}},
+                 {"歌手", {"空の歌"}},
+                 {"zzz", {}},
                  // Beyond ASCII: Latin-1, full-width, Cyrillic and Greek letters fold too.
-                 {"CAFÉ", {"Café Noir"}},       {"ｋｏｒ", {"Café Noir"}}, {"МОСК", {"Москва"}},
-                 {"σοφια", {"Москва"}},         {"cafe", {}}};
+                 {"CAFÉ", {"Café Noir"}},
+                 {"ｋｏｒ", {"Café Noir"}},
+                 {"МОСК", {"Москва"}},
+                 {"σοφια", {"Москва"}},
+                 {"cafe", {}}};
     for (const Case& c : cases) EXPECT_EQ(Names(MusicSort::Search(list, c.text)), c.expected) << c.text;
     EXPECT_EQ(MusicSort::IndexOf(list, "Red"), 2);
     EXPECT_EQ(MusicSort::IndexOf(list, "red"), -1);

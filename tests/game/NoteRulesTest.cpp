@@ -176,7 +176,8 @@ TEST(JudgementScoreTest, TapsHoldsSlidesAndBreakTiersScore) {
         {Judgement::Of(CP, EX, F::MAX, 1), 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.j.family) << "/" << static_cast<int>(c.j.grade));
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.j.family) << "/" << static_cast<int>(c.j.grade));
         EXPECT_EQ(c.j.Score(), c.score);
     }
 }
@@ -184,8 +185,10 @@ TEST(JudgementScoreTest, TapsHoldsSlidesAndBreakTiersScore) {
 TEST(SlideWindowsTest, GradesAFinishByItsWindows) {
     constexpr float P = SlideWindows::SLIDE_PERFECT_FRAME, G = SlideWindows::SLIDE_GREAT_FRAME;
     constexpr Judgement PERFECT = Judgement::Of(CP, EX, F::SLIDE, 0);
-    constexpr Judgement FASTGREAT = Judgement::Of(GR, FA, F::SLIDE, 0), LATEGREAT = Judgement::Of(GR, LA, F::SLIDE, 0);
-    constexpr Judgement FASTGOOD = Judgement::Of(GD, FA, F::SLIDE, 0), LATEGOOD = Judgement::Of(GD, LA, F::SLIDE, 0);
+    constexpr Judgement FASTGREAT = Judgement::Of(GR, FA, F::SLIDE, 0),
+                        LATEGREAT = Judgement::Of(GR, LA, F::SLIDE, 0);
+    constexpr Judgement FASTGOOD = Judgement::Of(GD, FA, F::SLIDE, 0),
+                        LATEGOOD = Judgement::Of(GD, LA, F::SLIDE, 0);
     struct Case {
         float early;  // seconds before the judge moment (negative: after)
         Judgement expected;

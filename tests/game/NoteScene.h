@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "core/ConfKey.h"
-#include "state/PlayState.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
 #include "gameplay/GameNoteFactory.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
@@ -21,7 +19,6 @@
 #include "notes/MoveHold.h"
 #include "notes/MoveTap.h"
 #include "notes/MoveTouchHold.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -30,8 +27,11 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "state/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/JudgeDisplay.h"
+#include "state/PlayState.h"
+#include "ui/GameField.h"
 
 namespace korvex::test {
 
@@ -103,9 +103,7 @@ class NoteScene {
         clips.tap = {Clip("auto_tap"), Clip("auto_break"), Clip("auto_ex")};
         clips.hold = {Clip("hold_perfect"), Clip("hold_great"), Clip("hold_good"), Clip("hold_ex")};
     }
-    ~NoteScene() {
-        CreateNotes::Reset();
-    }
+    ~NoteScene() { CreateNotes::Reset(); }
 
     static std::shared_ptr<AudioClip> Clip(const std::string& name) {
         return AudioClip::FromPcm(name, 44100, 2, std::vector<std::int16_t>(200, 0));

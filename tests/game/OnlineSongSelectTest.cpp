@@ -12,12 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
+#include "online/OnlineRankingUpload.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Credentials.h"
 #include "platform/Dialogs.h"
@@ -28,14 +31,11 @@
 #include "platform/Preferences.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "online/OnlineRankingUpload.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
-#include "app/Screens.h"
 
 namespace korvex {
 namespace {

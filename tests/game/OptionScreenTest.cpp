@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
-#include "input/InputManager.h"
 #include "gameplay/FWSManager.h"
+#include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
-#include "state/GameConfig.h"
 #include "options/GameConfigEditor.h"
 #include "options/GameConfigScreen.h"
 #include "platform/Camera.h"
@@ -31,9 +31,9 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
-#include "app/Screens.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {

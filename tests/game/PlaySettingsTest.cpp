@@ -12,18 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
 #include "core/ConfKey.h"
-#include "state/PlayState.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
-#include "TestSession.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveTap.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -33,6 +31,8 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
 #include "state/PrefKeys.h"
 
 namespace korvex {
@@ -114,7 +114,8 @@ class PlaySettingsTest : public ::testing::Test {
     int Judged() {
         int n = 0;
         const ScoreResults& r = screens_.results();
-        for (const auto* counts : {&r.CriticalPerfectCnt, &r.PerfectCnt, &r.GreatCnt, &r.GoodCnt, &r.MissCnt}) {
+        for (const auto* counts :
+             {&r.CriticalPerfectCnt, &r.PerfectCnt, &r.GreatCnt, &r.GoodCnt, &r.MissCnt}) {
             for (int c : *counts) n += c;
         }
         return n;
@@ -199,7 +200,8 @@ TEST_F(PlaySettingsTest, CourseModeTurnsAutoPlayOffForEveryReader) {
     Press(1.0, 1);
     EXPECT_EQ(ReadsUntilTheEnd(), 0u);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_Auto), 0);
-    EXPECT_EQ(screens_.results().CriticalPerfectCnt[0] + screens_.results().PerfectCnt[0], 1);  // the touch judged
+    EXPECT_EQ(screens_.results().CriticalPerfectCnt[0] + screens_.results().PerfectCnt[0],
+              1);  // the touch judged
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
-#include "app/Screens.h"
 #include "library/SelectMusicScreen.h"
-#include "TestSession.h"
 #include "library/SelectMusicUI.h"
 #include "library/UIManager.h"
 #include "platform/AudioClip.h"
@@ -118,9 +118,7 @@ class ButtonArtTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         RegisterScreens(host_.scenes(), screens_.context);
     }
-    void TearDown() override {
-        Define::SetFolderPath(saved_);
-    }
+    void TearDown() override { Define::SetFolderPath(saved_); }
     ReadMusicList& Browser() { return *GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>(); }
     SelectMusicUI& Art(const char* tag) {
         return *GameObject::FindWithTag(tag)->GetComponent<SelectMusicUI>();

@@ -237,7 +237,8 @@ TEST(ReadCourseListTest, RankKeptWhenSaving) {
 TEST_F(CourseFolderTest, SaveAddsEveryMissingRecordKeyInOrder) {
     AddCourse("c", Fixture("only-tracks.txt"));
     // Not a best run: a missing key is written whatever the condition.
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false, "-"));
+    ASSERT_TRUE(
+        ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false, "-"));
     EXPECT_EQ(Read("c"),
               "\xEF\xBB\xBF&track=Opening/EXPERT\r\n&track=Closing/ADV\r\n"
               "\r\n&save_achieve=195.50\r\n&save_score=2000\r\n&save_remain=40\r\n&save_adr=97.25\r\n"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
-#include "state/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCanvas.h"
 #include "platform/Input.h"
@@ -30,14 +30,14 @@
 #include "platform/Texture.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "results/APFCProcess.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
+#include "results/APFCProcess.h"
 #include "results/RankXEffect.h"
-#include "scoring/RecordKeeper.h"
 #include "results/ResultManager.h"
 #include "results/ResultScreen.h"
-#include "TestSession.h"
+#include "scoring/PlayerProfile.h"
+#include "scoring/RecordKeeper.h"
+#include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
 
@@ -261,8 +261,7 @@ TEST_F(ResultScreenTest, TheRecordLineFollowsLifeAchievementAndMarks) {
         }
         if (std::string_view(c.name) == "life ran out at 85") Shoot("result_failed");
         ASSERT_TRUE(Kept());
-        EXPECT_EQ(Kept()->kept,
-                  c.autoPlay ? RecordOutcome::KEPT::NOTHING : RecordOutcome::KEPT::SCORE_FILE);
+        EXPECT_EQ(Kept()->kept, c.autoPlay ? RecordOutcome::KEPT::NOTHING : RecordOutcome::KEPT::SCORE_FILE);
     }
     // Five plays saved, the auto play not.
     EXPECT_NE(ReadFile(RecordFile()).find("&played4=5\r\n"), std::string::npos);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/ConfKey.h"
-#include "profile/SAVEDATA.h"
-#include "profile/SaveTransfer.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
 #include "scoring/PlayerProfile.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
@@ -260,24 +260,32 @@ TEST(SaveTransfer, ConformKeepsTheRangesAndReplacesTheRest) {
          [](SAVEDATA& d) { d.HiSpeed = 0, d.Vol_Music = 0, d.Vol_SE = 0; },
          {"conf_Hispeed"},
          [](const SAVEDATA& d) { return d.HiSpeed == 2 && d.Vol_Music == 0; }},
-        {"just outside", [](SAVEDATA& d) { d.HiSpeed = 10.01f, d.Mirror = 3, d.Turn = -1, d.Vol_Tap = 11; },
+        {"just outside",
+         [](SAVEDATA& d) { d.HiSpeed = 10.01f, d.Mirror = 3, d.Turn = -1, d.Vol_Tap = 11; },
          {"conf_Hispeed", "conf_Mirror", "conf_Turn", "conf_volTap"},
          [](const SAVEDATA& d) { return d.HiSpeed == 2 && d.Mirror == 0 && d.Turn == 0 && d.Vol_Tap == 3; }},
-        {"not finite", [nan](SAVEDATA& d) { d.JudgeTiming = nan, d.Camera_Zoom = INFINITY; },
+        {"not finite",
+         [nan](SAVEDATA& d) { d.JudgeTiming = nan, d.Camera_Zoom = INFINITY; },
          {"conf_JudgeTiming", "conf_CameraZoom"},
          [](const SAVEDATA& d) { return d.JudgeTiming == 0 && d.Camera_Zoom == 1; }},
-        {"life above 999", [](SAVEDATA& d) { d.CharengeLife = 1000; }, {"conf_Life"},
+        {"life above 999",
+         [](SAVEDATA& d) { d.CharengeLife = 1000; },
+         {"conf_Life"},
          [](const SAVEDATA& d) { return d.CharengeLife == 0; }},
-        {"all three damages 0", [](SAVEDATA& d) { d.DamageGreat = d.DamageGood = d.DamageMiss = 0; },
+        {"all three damages 0",
+         [](SAVEDATA& d) { d.DamageGreat = d.DamageGood = d.DamageMiss = 0; },
          {"conf_DamageGreat", "conf_DamageGood", "conf_DamageMiss"},
          [](const SAVEDATA& d) { return d.DamageGreat == 1 && d.DamageGood == 1 && d.DamageMiss == 1; }},
         {"typed damages beyond 999, two at 0",
          [](SAVEDATA& d) { d.DamageGreat = 0, d.DamageGood = 0, d.DamageMiss = 5000; },
          {},
          [](const SAVEDATA& d) { return d.DamageMiss == 5000 && d.DamageGreat == 0; }},
-        {"negative damage", [](SAVEDATA& d) { d.DamageGreat = 0, d.DamageGood = 0, d.DamageMiss = -1; },
-         {"conf_DamageMiss"}, [](const SAVEDATA& d) { return d.DamageMiss == 1 && d.DamageGood == 0; }},
-        {"sensor and touch radii", [](SAVEDATA& d) { d.SensorC_Radius = 1e-7f, d.Touch_Radius = -2.5f; },
+        {"negative damage",
+         [](SAVEDATA& d) { d.DamageGreat = 0, d.DamageGood = 0, d.DamageMiss = -1; },
+         {"conf_DamageMiss"},
+         [](const SAVEDATA& d) { return d.DamageMiss == 1 && d.DamageGood == 0; }},
+        {"sensor and touch radii",
+         [](SAVEDATA& d) { d.SensorC_Radius = 1e-7f, d.Touch_Radius = -2.5f; },
          {"conf_SensorCRad", "conf_TouchRad"},
          [](const SAVEDATA& d) { return d.SensorC_Radius == 1 && d.Touch_Radius == 0.5f; }},
         {"the lowest level takes the profile numbers with it",

@@ -89,7 +89,9 @@ struct Play : ScoreKeeper {
         hud.Show(*this, out);
         return out;
     }
-    void FixedStep(float delta, float songTime) { hud.FixedStep(*this, ScoreKeeper::FixedStep(delta, songTime)); }
+    void FixedStep(float delta, float songTime) {
+        hud.FixedStep(*this, ScoreKeeper::FixedStep(delta, songTime));
+    }
     const ScoreHud::LabelState& centre() const { return hud.centre(); }
     const ScoreHud::LabelState& apfc() const { return hud.apfc(); }
     const ScoreHud::LabelState& achieve() const { return hud.achieve(); }
@@ -445,11 +447,11 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLif
 TEST_F(ScoreKeeperTest, AutomaticRetryModes) {
     // Chart: 4 taps and a break (max 4500, theoretical 4600; S allowance 200, SS 100, SSS 100).
     const std::vector<Judgement> seq = {
-        J(CP, EXACT, TAP, 1),      // 0
+        J(CP, EXACT, TAP, 1),                      // 0
         J(PF, FAST, BREAK, 2, -0.02f, B::PE2550),  // 1: lost 50
-        J(PF, LATE, TAP, 3, 0.01f),      // 2
-        J(GR, LATE, TAP, 4, 0.05f),      // 3: lost 150
-        J(MS, EXACT, TAP, 5),        // 4: lost 650
+        J(PF, LATE, TAP, 3, 0.01f),                // 2
+        J(GR, LATE, TAP, 4, 0.05f),                // 3: lost 150
+        J(MS, EXACT, TAP, 5),                      // 4: lost 650
     };
     struct Case {
         int mode;
@@ -513,9 +515,7 @@ TEST_F(ScoreHudTest, EndProductions) {
         ScoreKeeper::PRODUCTION expected;
     } cases[] = {
         {"all perfect with 2500 breaks",
-         {J(CP, EXACT, TAP, 1),
-          J(PF, LATE, BREAK, 2, 0.05f, B::PE2500),
-          J(CP, EXACT, SLIDE, 0)},
+         {J(CP, EXACT, TAP, 1), J(PF, LATE, BREAK, 2, 0.05f, B::PE2500), J(CP, EXACT, SLIDE, 0)},
          0,
          ScoreKeeper::PRODUCTION::ALL_PERFECT},
         {"full combo",
@@ -574,11 +574,11 @@ TEST_F(ScoreHudTest, CentreDisplayModes) {
     // 4 taps and a break: max 4500, theoretical 4600, max additional 10; S allowance 200, SS and
     // SSS 100, best 4000 → 600. Critical mode.
     const Judgement seq[] = {
-        J(CP, EXACT, TAP, 1),      // CP: lost 0
+        J(CP, EXACT, TAP, 1),                      // CP: lost 0
         J(PF, FAST, BREAK, 2, -0.02f, B::PE2550),  // PF: lost 50, lost additional 1
-        J(GR, LATE, TAP, 3, 0.05f),      // GR: lost 150, 3
-        J(MS, EXACT, TAP, 4),        // MS: lost 650, 5
-        J(CP, EXACT, TAP, 5),      // CP
+        J(GR, LATE, TAP, 3, 0.05f),                // GR: lost 150, 3
+        J(MS, EXACT, TAP, 4),                      // MS: lost 650, 5
+        J(CP, EXACT, TAP, 5),                      // CP
     };
     struct Case {
         int mode;

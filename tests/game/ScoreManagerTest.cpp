@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -17,6 +16,7 @@
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/JudgeDisplay.h"
 #include "state/JudgementCodes.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -27,8 +29,6 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
-#include "app/Screens.h"
 
 namespace korvex {
 namespace {

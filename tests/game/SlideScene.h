@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "NoteScene.h"
-#include "state/PlayState.h"
 #include "notes/MoveSlide.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideNoteMaker.h"
+#include "state/PlayState.h"
 
 namespace korvex::test {
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
@@ -36,8 +38,6 @@
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
-#include "app/Screens.h"
 
 namespace korvex {
 namespace {
@@ -146,7 +146,8 @@ class SongSelectTest : public ::testing::Test {
 TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) {
     ASSERT_FALSE(host().preferences().HasKey(ConfKeys::conf_Hispeed.Name()));
     Open();
-    for (const auto& key : OptionCatalogue::KEYS) EXPECT_TRUE(host().preferences().HasKey(key.name)) << key.name;
+    for (const auto& key : OptionCatalogue::KEYS)
+        EXPECT_TRUE(host().preferences().HasKey(key.name)) << key.name;
     const std::string file = data_ / "player/profile.sv";
     const SaveTransfer::Outcome saved = SaveTransfer::TransferData_Save(host().preferences(), file);
     ASSERT_TRUE(saved.ok) << saved.detail;
@@ -164,7 +165,8 @@ TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) 
     // No option of it would be replaced on import (the profile has not been shown yet, so its
     // level reads 0: that one would be).
     SAVEDATA conformed = *back;
-    for (const SAVEDATA::Replacement& r : conformed.Conform()) EXPECT_FALSE(r.key.starts_with("conf_")) << r.key;
+    for (const SAVEDATA::Replacement& r : conformed.Conform())
+        EXPECT_FALSE(r.key.starts_with("conf_")) << r.key;
 }
 
 TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {

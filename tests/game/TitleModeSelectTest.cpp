@@ -12,12 +12,13 @@
 #include <thread>
 #include <utility>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
-#include "profile/SaveTransfer.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeScreen.h"
 #include "platform/Files.h"
@@ -26,17 +27,16 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
 #include "state/GameConfig.h"
 #include "state/PrefKeys.h"
-#include "ui/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
-#include "TestSession.h"
-#include "app/Screens.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {

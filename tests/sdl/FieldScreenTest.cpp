@@ -8,9 +8,6 @@
 #include "SdlSceneFixture.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
-#include "state/GameSession.h"
-#include "ui/Navigator.h"
-#include "ui/ScreenContext.h"
 #include "gameplay/FieldTester.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -20,6 +17,9 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/sdl/SdlHost.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
