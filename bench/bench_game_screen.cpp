@@ -175,15 +175,15 @@ struct TempFolder {
 // One auto play as `korvex play --chart FILE --auto --headless --no-audio` runs it.
 class Play {
   public:
-    explicit Play(const std::string& chartText) {
+    explicit Play(const std::string& chartText, int width = 1200, int height = 1920) {
         const std::string file = (folder_.dir / "maidata.txt").string();
         std::ofstream(file, std::ios::binary) << chartText;
         PlayRequest request;
         request.chart = file;
         request.dataDir = folder_.dir.string();
         request.autoPlay = request.headless = request.noAudio = true;
-        request.host.width = 1200;
-        request.host.height = 1920;
+        request.host.width = width;
+        request.host.height = height;
         request.host.frameTime = kFrame;
         session_ = std::make_unique<PlaySession>(std::move(request));
     }
@@ -320,6 +320,50 @@ BENCHMARK(BM_DensestSecond)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The software drawing of the densest second of the 4,000-note chart, frame by frame, at the game's
+// own 600x960 (or 1080x1728): what a video export or a window without a graphics card pays per frame.
+void BM_DensestSecondDraw(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 16 / 10;
+    const std::string text = MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
+    const ChartFacts facts = Probe(text);
+    const auto [start, inSecond] = DensestSecond(facts.times);
+    Play play(text, width, height);
+    if (!facts.ok || !play.Load()) {
+        state.SkipWithError("the game screen does not load");
+        return;
+    }
+    Host& host = play.host();
+    host.RunUntil(
+        [&] { return (CreateNotes::JudgeStart && CreateNotes::nowTime + kFrame >= start) || play.Stuck(); },
+        3600.0);
+    std::vector<double> draws;
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < 120; ++i) {
+            host.RunFor(kFrame);
+            const auto t0 = std::chrono::steady_clock::now();
+            auto frame = host.CaptureFrame();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!frame) {
+                state.SkipWithError(frame.error().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(frame->rgba.data());
+            draws.push_back(s);
+            total += s;
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["notes_in_second"] = inSecond;
+    state.counters["draw_median_ms"] = Percentile(draws, 0.5) * 1e3;
+    state.counters["draw_p99_ms"] = Percentile(draws, 0.99) * 1e3;
+    state.counters["draw_max_ms"] = *std::max_element(draws.begin(), draws.end()) * 1e3;
+    std::printf("densest second drawn in software at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms a frame\n",
+                width, height, Percentile(draws, 0.5) * 1e3, Percentile(draws, 0.99) * 1e3,
+                *std::max_element(draws.begin(), draws.end()) * 1e3);
+}
+BENCHMARK(BM_DensestSecondDraw)->Arg(600)->Arg(1080)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One whole auto play from loading the screen to the result: wall seconds, host seconds played, and
 // the stored-preference reads it made (all of them while the screen is built).
