@@ -254,6 +254,17 @@ class ScreenshotTaker : public Component {
     double resultSince_ = -1;
 };
 
+// Calls the request's hook every frame.
+class EachFrame : public Component {
+  public:
+    explicit EachFrame(std::function<void()> hook) : hook_(std::move(hook)) {}
+    EachFrame(const EachFrame&) = default;
+    void Update() override { hook_(); }
+
+  private:
+    std::function<void()> hook_;
+};
+
 }  // namespace
 
 PlaySession::PlaySession(PlayRequest request, GameSession* session)
@@ -295,6 +306,11 @@ bool PlaySession::Open() {
         GameObject* shooter = host.engine().CreateGameObject("Screenshots");
         shooter->AddComponent<ScreenshotTaker>(session_, request_.shots);
         host.scenes().DontDestroyOnLoad(shooter);
+    }
+    if (request_.eachFrame) {
+        GameObject* hook = host.engine().CreateGameObject("EachFrame");
+        hook->AddComponent<EachFrame>(request_.eachFrame);
+        host.scenes().DontDestroyOnLoad(hook);
     }
 
     if (request_.courseTrack.empty())

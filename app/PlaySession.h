@@ -3,6 +3,7 @@
 // how) → the plan (the chart read once, its difficulty and offsets, the run's settings, how long it
 // lasts) → the game screen run on a host (the window or the headless host, through Host alone) →
 // the results (the game session's outcome, printed as text or JSON).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct PlayRequest {
     // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
     static constexpr double RESULT_SHOT = -1e300;
     std::vector<std::pair<double, std::string>> shots;
+    // Called once a frame on the frame thread, at the point of the frame where the screenshots are
+    // taken (before the screen's own steps): what korvex render records.
+    std::function<void()> eachFrame;
     // Frame size, headless frame time, preference files (headless is taken from `headless`).
     HostChoice host;
 };
