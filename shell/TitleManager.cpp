@@ -7,6 +7,7 @@
 #include "core/Define.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Preferences.h"
@@ -83,7 +84,13 @@ void TitleManager::Update() {
 
     if (!RequestFinish || isTouch || time < TOUCH_DELAY) return;
     const Input& in = host.input();
-    // Escape is never "go on": the title is the first screen, there is nothing to go back to.
+    // Escape is never "go on": the title is the first screen, so Escape offers to end the game.
+    if (in.GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+        host.dialogs().ShowYesNo(QUIT_QUESTION, "OK", "No", [](bool yes) {
+            if (yes) Host::Current().Quit();
+        });
+        return;
+    }
     bool began = (in.anyKeyDown() && !in.GetKeyDown(KeyCode::Escape)) || in.GetMouseButtonDown(0);
     for (const Touch& t : in.touches()) began = began || t.phase == TouchPhase::Began;
     if (!began) return;

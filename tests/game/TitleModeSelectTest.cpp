@@ -178,6 +178,25 @@ TEST_F(TitleModeSelectTest, OnlyATouchAfterTheFirstTenthOfASecondGoesOnAndOnlyOn
     EXPECT_GE(host().hostTime(), 1.0);  // through the whole fade
 }
 
+// Escape on the title asks before the game ends; No stays on the title, OK ends the game.
+TEST_F(TitleModeSelectTest, EscapeOnTheTitleAsksBeforeTheGameEnds) {
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.3);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    EXPECT_EQ(*host().dialogs().currentMessage(), TitleManager::QUIT_QUESTION);
+    host().headlessDialogs().Answer(false);
+    host().RunFor(0.3);
+    EXPECT_FALSE(host().quitRequested());
+    EXPECT_EQ(host().scenes().activeScene().name(), "Title");
+    EXPECT_FALSE(GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>()->isTouch);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    host().headlessDialogs().Answer(true);
+    host().RunFor(0.1);
+    EXPECT_TRUE(host().quitRequested());
+}
+
 TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     ToModeSelect();
     SelectModeProcess& p = process();
