@@ -90,6 +90,9 @@ void SelectModeProcess::ShowExplanation() {
         case MODE::SELECT_MUSIC:
             txtExplanatory->text = TXT_SELECT_MUSIC;
             break;
+        case MODE::ONLINE_PLAY:
+            txtExplanatory->text = TXT_ONLINE_PLAY;
+            break;
         case MODE::COURSE_MODE:
             txtExplanatory->text = TXT_COURSE_MODE;
             break;
@@ -100,7 +103,7 @@ void SelectModeProcess::ShowExplanation() {
             txtExplanatory->text = TXT_CREDIT;
             break;
         default:
-            break;  // online play has no text of its own: the previous one stays
+            break;
     }
 }
 

@@ -32,6 +32,7 @@ class SelectModeProcess : public Component {
     static constexpr float VISIBLE_HEIGHT = 4.0f;
 
     static constexpr const char* TXT_SELECT_MUSIC = "選曲画面に移行します。";
+    static constexpr const char* TXT_ONLINE_PLAY = "オンラインの楽曲で遊びます。";
     static constexpr const char* TXT_COURSE_MODE = "コースモードを開始します。";
     static constexpr const char* TXT_SETTING_PROFILE = "プロフィールを設定します。";
     static constexpr const char* TXT_CREDIT = "クレジットを表示します。";

@@ -213,8 +213,8 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     EXPECT_TRUE(p.modeEntries[2]->activeSelf());
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.modeRow, 0);
-    Press(KeyCode::DownArrow);  // online has no text of its own
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    Press(KeyCode::DownArrow);  // online play has its own text, not the row before's
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_ONLINE_PLAY);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(text->text, SelectModeProcess::TXT_COURSE_MODE);
     Press(KeyCode::DownArrow);
