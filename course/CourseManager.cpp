@@ -102,6 +102,12 @@ std::string Negated(int v) {
     return v == 0 ? "0" : "-" + ScoreText::Grouped(v);
 }
 
+// A stored amount lost ("244100"), shown as Negated shows the run's; other text as it is.
+std::string LostText(const std::string& text) {
+    int v = 0;
+    return ChartText::ParseInt(text, v) && v >= 0 ? Negated(v) : text;
+}
+
 std::string Percent(float v) {
     return ScoreText::TwoDecimals(std::isfinite(v) ? v : 0.0f) + "%";
 }
@@ -251,7 +257,8 @@ void CourseManager::ShowBestRecords() {
     const bool any = CourseRow() < scrCourseList.nCourseNum;
     Show(objRecords, any);
     if (!any) {
-        Set(txtWhy, "コースがありません。\n" + Define::FolderPath() + "/course/");
+        // How a course is added: a folder with its course.txt and the songs' folders beside it.
+        Set(txtWhy, std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt");
         return;
     }
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
@@ -261,9 +268,10 @@ void CourseManager::ShowBestRecords() {
     const Color tier = Tier(achieve, tracks);
     Set(txtBestAchieve, c.Achievement + "%", tier);
     Set(txtBestScore, GroupedText(c.Score));
-    Set(txtBestRemain, GroupedText(c.ScoreRemain), c.ScoreRemain == "0" ? kGold : kRed);
+    // Lost points read as the run's totals do: with their minus.
+    Set(txtBestRemain, LostText(c.ScoreRemain), c.ScoreRemain == "0" ? kGold : kRed);
     Set(txtBestPlayCnt, GroupedText(c.PlayCnt));
-    Set(txtBestAds, GroupedText(c.Ads));
+    Set(txtBestAds, LostText(c.Ads));
     Set(txtBestAdr, c.Adr + "%");
     Set(txtBestRank, c.Rank, c.Rank.find('X') != std::string::npos ? kXRank : tier);
     Set(txtCourseName, "コース名: " + c.CourseName);

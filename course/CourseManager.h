@@ -44,6 +44,8 @@ class CourseManager : public Component {
     static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
     static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
     static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
+    static constexpr const char* NO_COURSES =
+        "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
 
     // The screen's phases.
     enum class PHASE { COURSE_LIST = 0, TRACK_LIST, DETAILS, FINISHED };

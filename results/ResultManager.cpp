@@ -187,6 +187,7 @@ void ResultManager::Start() {
 
     // 18.
     if (objRetry) objRetry->SetActive(!courseMode_);
+    if (txtFooter) txtFooter->text = std::string(courseMode_ ? FOOTER_COURSE : FOOTER);
 }
 
 void ResultManager::ShowCounts() {

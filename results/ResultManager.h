@@ -51,6 +51,8 @@ class ResultManager : public Component {
     static constexpr std::string_view FULL_COMBO = "FULL COMBO!!";
     static constexpr std::string_view NO_LIFE = "ライフなし";
     static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
+    static constexpr std::string_view FOOTER = "5 / Enter: NEXT    4: RETRY";
+    static constexpr std::string_view FOOTER_COURSE = "5 / Enter: NEXT";
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
     static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
     static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
@@ -101,6 +103,7 @@ class ResultManager : public Component {
     SpriteRenderer* objLevelMask = nullptr;
     TextLabel* objNewRecordText = nullptr;
     GameObject* objRetry = nullptr;
+    TextLabel* txtFooter = nullptr;   // the keys' hint; course tracks have no retry
     GameObject* objAPMark = nullptr;  // the pulsing marks beside the rank, one shown at most
     GameObject* objFCMark = nullptr;
     Fade* objFade = nullptr;

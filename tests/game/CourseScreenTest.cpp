@@ -139,6 +139,8 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
         Press(KeyCode::DownArrow);
     EXPECT_EQ(cm.txtBestAchieve->text, "250.50%");
     EXPECT_EQ(cm.txtBestScore->text, "1,234,567");
+    EXPECT_EQ(cm.txtBestRemain->text, "0");
+    EXPECT_EQ(cm.txtBestAds->text, "-12");  // lost, as the run's totals show it
     EXPECT_EQ(cm.txtBestRank->text, "SS");
     EXPECT_EQ(cm.txtCourseName->text, "コース名: Sunrise");
     EXPECT_EQ(cm.txtLife->text, "10");
@@ -188,6 +190,18 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
 
 // A track whose chart has no notes for its difficulty: the list says so, and the details refuse
 // to start it with the dialog and stay.
+// No course yet: the list says so and where a course goes; Return starts nothing.
+TEST_F(CourseScreenTest, AnEmptyListSaysWhereCoursesGo) {
+    ASSERT_TRUE(Files::DeleteTree(data_ / "course"));
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course"));
+    CourseManager& cm = Open();
+    EXPECT_EQ(cm.txtWhy->text.rfind(CourseManager::NO_COURSES, 0), 0u) << cm.txtWhy->text;
+    EXPECT_NE(cm.txtWhy->text.find("/course/<コース名>/course.txt"), std::string::npos);
+    Press(KeyCode::Return);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
+    EXPECT_FALSE(host_->dialogs().isOpen());
+}
+
 TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
     ASSERT_TRUE(Files::CreateFolders(data_ / "course/Quiet/Hush"));
     ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/Hush/maidata.txt",

@@ -184,6 +184,7 @@ TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
     EXPECT_TRUE(rm.objAPMark->activeSelf());
     EXPECT_FALSE(rm.objFCMark->activeSelf());
     EXPECT_TRUE(rm.objRetry->activeSelf());
+    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER);
 
     // The X rank blinks at a quarter-second cycle; the AP mark pulses.
     auto* blink = rm.txtRank[1]->gameObject().GetComponent<RankXEffect>();
@@ -414,6 +415,7 @@ TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) 
     ResultManager& rm = Show();
     EXPECT_FALSE(rm.isHiscore);
     EXPECT_FALSE(rm.objRetry->activeSelf());
+    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER_COURSE);  // no retry offered
     EXPECT_FALSE(rm.txtDif_Score->enabled);
     EXPECT_EQ(rm.txtLifeCnt->text, "120/300");
     EXPECT_EQ(rm.txtDamage[2]->text, "5");
