@@ -173,6 +173,8 @@ void GameScreen::Register(SceneManager& scenes, ScreenContext& context) {
 
 void GameScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = context.host;
+    // Play keeps its frame rate even when nothing on the field moves.
+    host.time().idleFrameRate = 0;
     const int difficulty = std::clamp(context.session.song.difficulty, 0, Define::DIFFICULT_MAX - 1);
 
     // The layout is 10 x 16 units; the field's centre is the world origin, in its lower part.

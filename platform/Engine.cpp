@@ -412,6 +412,7 @@ void Engine::LoadPendingScene() {
     const std::string name = scenes_.pending_;
     scenes_.pending_.clear();
     TearDown(*scenes_.active_);
+    time_.idleFrameRate = Time::DEFAULT_IDLE_FRAME_RATE;
     scenes_.active_.reset(new Scene(*this, name));
     auto it = scenes_.builders_.find(name);
     if (it != scenes_.builders_.end()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -183,6 +184,71 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     d.version = texture.version();
     ++uploads_;
     return d.texture;
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+    // Colours as they are drawn, 8 bits a channel: a fade too slow to change them draws nothing new.
+    void Add(const Color& c) {
+        Add(std::array<Uint8, 4>{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
+    }
+    void Add(const Matrix2D& m) { Add(std::array<float, 6>{m.a, m.b, m.c, m.d, m.tx, m.ty}); }
+};
+
+}  // namespace
+
+std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
+    Digest d;
+    d.Add(width);
+    d.Add(height);
+    Camera* camera = engine.mainCamera();
+    d.Add(camera != nullptr);
+    if (!camera) return d.h;
+    d.Add(camera->backgroundColor);
+    d.Add(CameraMap(*camera, width, height));
+    // Collider outlines follow the colliders, which the digest does not look at.
+    d.Add(engine.physics().drawColliders ? engine.time().frameCount : std::int64_t{-1});
+    for (Renderer* r : engine.DrawList()) {
+        d.Add(static_cast<const void*>(r));
+        d.Add(r->transform().localToWorld());
+        if (r->kind() == Renderer::Kind::Sprite) {
+            const auto& s = static_cast<const SpriteRenderer&>(*r);
+            d.Add(s.texture ? s.texture->id() : std::uint64_t{0});
+            d.Add(s.texture ? s.texture->version() : std::uint64_t{0});
+            d.Add(s.color);
+            d.Add(s.flipX);
+            d.Add(s.flipY);
+            d.Add(s.drawMode);
+            d.Add(std::array<float, 4>{s.border.left, s.border.right, s.border.top, s.border.bottom});
+            d.Add(s.pixelsPerUnit);
+            d.Add(s.LocalSize());
+        } else {
+            const auto& l = static_cast<const TextLabel&>(*r);
+            d.Add(l.text);
+            d.Add(l.fontSize);
+            d.Add(l.color);
+            d.Add(l.alignment);
+            d.Add(l.richText);
+            d.Add(l.width);
+            d.Add(l.lineSpacing);
+        }
+    }
+    return d.h;
 }
 
 void SdlRenderer::DrawFrame(Engine& engine, int width, int height, SdlOverlays overlays) {

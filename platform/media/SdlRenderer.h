@@ -52,6 +52,10 @@ class SdlRenderer {
 
     // Draws one frame into the renderer's target of `width` x `height` pixels (does not present).
     void DrawFrame(Engine& engine, int width, int height, SdlOverlays overlays = {});
+    // A digest of everything DrawFrame would draw of the scene (camera, renderers in order, their
+    // maps, sizes, colours, textures and texts): equal digests draw the same picture, so a host may
+    // keep the last one on screen. The overlays are not part of it.
+    static std::uint64_t SceneDigest(Engine& engine, int width, int height);
 
     SdlTextRenderer& text() { return *text_; }
     SDL_Renderer* sdl() const { return renderer_; }
