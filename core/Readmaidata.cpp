@@ -273,8 +273,9 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
             scoreError = error;
             return false;
     }
-    if (!ScoreFile::Read(text, strScore)) {
-        scoreError = path + ": the record file lacks lines";
+    std::string fault;
+    if (!ScoreFile::Read(text, strScore, fault)) {
+        scoreError = path + ": the record file is damaged: " + fault;
         return false;
     }
     return true;

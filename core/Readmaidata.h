@@ -96,7 +96,7 @@ class Readmaidata {
     // The song's records after ReadScore: row = difficulty index, column = SAVE.
     using SAVE = ScoreFile::SAVE;
     ScoreFile::Grid strScore = ScoreFile::BlankGrid();
-    // Set when ReadScore met a record file it could not read or that lacks lines.
+    // Set when ReadScore met a record file it could not read or that is damaged (ScoreFile::Read).
     std::string scoreError;
 
     // The title of the chart read last (shown by the result screen).
@@ -112,7 +112,7 @@ class Readmaidata {
 
     // Reads the record file of song folder `name` (ScoreFile::PathOf) into strScore. A missing
     // file is created blank, with its folders. False, with scoreError set, when the file cannot
-    // be read or lacks lines: strScore then holds what could be read and blanks for the rest, and
+    // be read or is damaged: strScore then holds what could be read and blanks for the rest, and
     // the file is left exactly as it is.
     bool ReadScore(const std::string& name, const ChartLocation& where, RecordStorage& storage);
 
