@@ -90,7 +90,8 @@ class Readmaidata {
     std::string maidata;                 // after a read: only the note-stream text
     std::vector<std::string> splitData;  // the lines after line-end normalisation
     std::array<std::string, MAX> strInfo;
-    // Set when an existing chart file could not be read (ReadFile then returns false).
+    // Set when an existing chart file could not be read (ReadFile then returns false): one that is
+    // no regular file (a FIFO, a device, a folder) or is larger than TextFile::CHART_LIMIT.
     std::string readError;
 
     // The song's records after ReadScore: row = difficulty index, column = SAVE.
@@ -122,8 +123,10 @@ class Readmaidata {
         std::string error;  // why the save was abandoned
     };
     // Merges one play into the record file of song folder `name` (ScoreFile::Merge) and replaces
-    // the file whole. A missing file starts from the blank one. A file that cannot be read or
-    // merged into is left untouched and the save is abandoned, as is one that cannot be written.
+    // the file whole, all under the record's hold (RecordStorage::HoldRecord), so two saves of
+    // one song at once both count. A missing file starts from the blank one. A file that cannot be
+    // read or merged into is left untouched and the save is abandoned, as is one that cannot be
+    // written or stays held by another save.
     static ScoreSave SaveScore(const std::string& name, const ChartLocation& where, const ScorePlay& play,
                                RecordStorage& storage);
 

@@ -48,17 +48,8 @@ bool IsDigits(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Digits, a point and digits after it, an optional minus in front, as PlainNumber and
-// TwoDecimals write them; whole part at most 2^31 - 1, as every reader takes numbers as int.
 bool IsNumber(std::string_view s, bool negativeAllowed) {
-    if (negativeAllowed && s.starts_with('-')) s.remove_prefix(1);
-    const size_t point = s.find('.');
-    const std::string_view whole = s.substr(0, point);
-    if (!IsDigits(whole)) return false;
-    if (point != std::string_view::npos && !IsDigits(s.substr(point + 1))) return false;
-    const size_t lead = std::min(whole.find_first_not_of('0'), whole.size());
-    const std::string_view significant = whole.substr(lead);
-    return significant.size() < 10 || (significant.size() == 10 && significant <= "2147483647");
+    return ChartText::IsRecordNumber(s, negativeAllowed);
 }
 
 // What a value of each field may be; anything else means the file is not one the game wrote.

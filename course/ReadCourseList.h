@@ -56,6 +56,13 @@ class ReadCourseList {
         std::string Ads = "0";
         std::string PlayCnt = "0";
         std::string Rank = "-";
+        // Empty when the seven "&save_" records read cleanly: each a known key in lower case with a
+        // value of its kind (whole numbers of at most 2^31 - 1, no negative play count, a rank or
+        // "-"), no line beginning a record key that is none ("&save_scroe=", "&SAVE_SCORE="), no
+        // key twice with different values, and line ends all alike. Otherwise what is wrong, in
+        // plain words: the course still plays, but no run is saved into the file, which stays as
+        // it is.
+        std::string RecordError;
         // Empty for a course that can be started; otherwise why it cannot, as the player reads it.
         // Missing track folders are not looked at here (see MissingTracks).
         std::string WhyUnplayable;
@@ -74,7 +81,10 @@ class ReadCourseList {
 
     // Writes one course's records back: `name` is the course folder, `playcnt` the stored count
     // before this run, `rank` this run's rank; the better of it and CourseManager::BestRank is
-    // written. The file is replaced atomically; on any failure it keeps its old content.
+    // written. The file is read again and replaced under the course folder's lock: a run of the
+    // same course saved meanwhile (another window, the command line) is counted, and records it
+    // set are only replaced by better ones. The file is replaced atomically; on any failure,
+    // damaged records (COURSE::RecordError) included, it keeps its old content.
     Status SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                     const std::string& remain, const std::string& adr, const std::string& ads, int playcnt,
                     const std::string& rank, bool isScoreBest, bool isAdrBest);
