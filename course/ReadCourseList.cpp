@@ -316,9 +316,12 @@ Status ReadCourseList::SaveFile(const std::string& name, const std::string& achi
         isScoreBest = runScore > storedScore;
     if (isAdrBest && ChartText::ParseFloat(now.Adr, storedAdr) && ChartText::ParseFloat(adr, runAdr))
         isAdrBest = runAdr > storedAdr;
-    (void)playcnt;
+    (void)playcnt;  // the count in the file now, which is this one unless a run was saved meanwhile
+    const int fileRank = RankIndex(now.Rank), shownRank = RankIndex(CourseManager::BestRank);
+    const std::string& best = fileRank >= 0 && (shownRank < 0 || fileRank < shownRank) ? now.Rank
+                                                                                          : CourseManager::BestRank;
     return Files::WriteTextAtomic(path, SavedText(std::move(text), achive, score, remain, adr, ads, stored, rank,
-                                                  isScoreBest, isAdrBest, CourseManager::BestRank));
+                                                  isScoreBest, isAdrBest, best));
 }
 
 std::vector<int> ReadCourseList::MissingTracks(const COURSE& course) {

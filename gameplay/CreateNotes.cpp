@@ -8,6 +8,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/TextFile.h"
 #include "course/CourseManager.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/GameNoteFactory.h"
@@ -104,9 +105,9 @@ std::string CreateNotes::MediaFolder() const {
 
 bool CreateNotes::ReadChart() {
     if (!ExternalChart.empty()) {
-        auto text = Files::ReadText(ExternalChart);
-        if (!text) return false;
-        chart.ReadText(std::move(*text), "", true, nullptr);
+        std::string text, error;
+        if (TextFile::Read(ExternalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK) return false;
+        chart.ReadText(std::move(text), "", true, nullptr);
         return true;
     }
     if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) {
