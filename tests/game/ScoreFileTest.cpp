@@ -2,6 +2,8 @@
 // the merge of one play (best score, rank kept, marks, additional-score rule, play count), and
 // files that must never be overwritten.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -414,6 +416,37 @@ TEST_F(ScoreFileTest, MissingFileOfAKnownSongStartsBlank) {
     EXPECT_EQ(grid[6][ScoreFile::ACHIEVEMENT], "10.00");
     EXPECT_EQ(grid[6][ScoreFile::SCORE_REMAIN], "-900");
     EXPECT_EQ(grid[6][ScoreFile::PLAYED], "1");
+}
+
+// Two programs saving plays of one song at once (two windows, or the window and the command
+// line): every play counts, as each save holds the record while it reads, merges and replaces it.
+TEST_F(ScoreFileTest, TwoProcessesSavingOneSongLoseNoPlay) {
+    constexpr int kSaves = 150;
+    ScorePlay play;
+    play.difficulty = 2;
+    play.rank = "A";
+    play.bestRank = "-";
+    auto saveMany = [&] {
+        FileRecordStorage own;
+        for (int i = 0; i < kSaves; ++i) {
+            if (!Readmaidata::SaveScore("Shared", Where(dir.path()), play, own).saved) return 1;
+        }
+        return 0;
+    };
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(saveMany());
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ScoreFile::Grid grid;
+    ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(ScoreFile::PathOf("Shared", Where(dir.path()))), grid));
+    EXPECT_EQ(grid[2][ScoreFile::PLAYED], std::to_string(2 * kSaves));
 }
 
 TEST(ScoreFileNumbersTest, PlainNumbersAndTwoDecimals) {
