@@ -65,6 +65,12 @@ TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
     Zero(Folder("save/ZeroRecord") / "achisav.txt");
     Chart(Folder("elsewhere") / "chart.txt");
     fs::create_symlink(dir_ / "elsewhere/chart.txt", Folder("score/Linked") / "maidata.txt");
+    // Past the limits (16 MiB for a chart, 1 MiB for a record file): sparse, so made at once.
+    std::ofstream(Folder("score/HugeChart") / "maidata.txt") << "&title=Huge\n";
+    fs::resize_file(dir_ / "score/HugeChart/maidata.txt", (16u << 20) + 1);
+    Chart(Folder("score/HugeRecord") / "maidata.txt");
+    std::ofstream(Folder("save/HugeRecord") / "achisav.txt") << "&score1=0\r\n";
+    fs::resize_file(dir_ / "save/HugeRecord/achisav.txt", (1u << 20) + 1);
 
     const test::ProgramRun r = Run("library list --json");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -72,7 +78,8 @@ TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
     ASSERT_TRUE(JsonParser(r.out).Parse(v)) << r.out;
     std::vector<std::string> songs;
     for (const JsonValue& s : v["songs"].items) songs.push_back(s["FolderName"].s);
-    EXPECT_EQ(songs, (std::vector<std::string>{"Lumenfall", "FifoRecord", "Linked", "ZeroRecord"}));
+    EXPECT_EQ(songs,
+              (std::vector<std::string>{"Lumenfall", "FifoRecord", "HugeRecord", "Linked", "ZeroRecord"}));
 
     const std::string said = Run("library list", true).out;
     for (const char* line : {"FifoChart: the chart cannot be read (cannot read ",
@@ -85,6 +92,8 @@ TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
     EXPECT_NE(said.find("maidata.txt: a character device, not a file"), std::string::npos) << said;
     EXPECT_NE(said.find("achisav.txt: a FIFO, not a file"), std::string::npos) << said;
     EXPECT_NE(said.find("achisav.txt: a character device, not a file"), std::string::npos) << said;
+    EXPECT_NE(said.find("HugeChart/maidata.txt: larger than 16 MiB"), std::string::npos) << said;
+    EXPECT_NE(said.find("HugeRecord/achisav.txt: larger than 1 MiB"), std::string::npos) << said;
     // Nothing was put in their place.
     EXPECT_TRUE(fs::is_fifo(dir_ / "save/FifoRecord/achisav.txt"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "save/ZeroRecord/achisav.txt"));
