@@ -50,11 +50,9 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
-// What stops the course from being started now: its file, else its missing track folders.
+// What stops the course from being played through now, as the course screen would tell it.
 std::string WhyNot(const ReadCourseList::COURSE& c) {
-    if (!c.Playable()) return c.WhyUnplayable;
-    const std::vector<int> missing = ReadCourseList::MissingTracks(c);
-    return missing.empty() ? std::string() : ReadCourseList::MissingTracksMessage(missing);
+    return ReadCourseList::WhyNotPlayable(c);
 }
 
 void PrintJson(const std::vector<ReadCourseList::COURSE>& courses) {

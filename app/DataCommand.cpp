@@ -23,7 +23,10 @@ const char* const kHelp =
     "of .NET (MS-NRBF).\n"
     "\n"
     "  export          write the stored values to FILE (created or replaced)\n"
-    "  import          read FILE and store its values; a file that is refused changes nothing\n"
+    "  import          read FILE and store its values; a file that is refused changes nothing.\n"
+    "                  A value the game would not store (an option outside its range, all three\n"
+    "                  damages 0, a level outside 1..1000000, a negative experience) is stored\n"
+    "                  as its default, and a \"replaced:\" line names it\n"
     "  FILE            default: DIR/player/profile.sv\n"
     "  --data-dir DIR  the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
     "  --help          this text\n"
@@ -85,9 +88,13 @@ int RunDataCommand(int argc, char** argv) {
         return kRefused;
     }
     std::printf("%s\nfile: %s\n", done.message.c_str(), file.c_str());
-    if (!save)
+    if (!save) {
         std::printf("name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
                     Text(done.data.prof_Title).c_str());
+        for (const SAVEDATA::Replacement& r : done.replaced)
+            std::printf("replaced: %s %s -> %s (out of range; the default is stored)\n",
+                        std::string(r.key).c_str(), r.was.c_str(), r.now.c_str());
+    }
     return 0;
 }
 

@@ -129,8 +129,9 @@ void SongJson(Json& j, const ReadMusicList::maidata& r) {
     j.End('}');
 }
 
-void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
-    Json j;
+}  // namespace
+
+void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
     j.Begin('{');
     j.Key("folders");
     j.Begin('[');
@@ -152,6 +153,25 @@ void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maida
     for (const ReadMusicList::maidata& r : songs) SongJson(j, r);
     j.End(']');
     j.End('}');
+}
+
+void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who) {
+    FileRecordStorage storage;
+    list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
+    ReadMusicList::ScanSource source;
+    source.FolderPath = Define::FolderPath();
+    source.AssetDir = Resources::AssetDir();
+    source.Storage = &storage;
+    source.Prefs = prefs;
+    list.LoadMusic(source);
+    for (const std::string& m : list.scanMessages) std::fprintf(stderr, "%s: %s\n", who, m.c_str());
+}
+
+namespace {
+
+void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
+    Json j;
+    LibraryJson(j, list, songs);
     std::printf("%s\n", j.out.c_str());
 }
 
@@ -239,7 +259,6 @@ int RunLibraryCommand(int argc, char** argv) {
         return Usage("--sort, --descending, --difficulty and --search order one folder: give --folder");
 
     ReadMusicList list;
-    FileRecordStorage storage;
     // The hidden song's records and whether it is listed live in the stored preferences; a missing
     // preference file is not created by a listing.
     std::unique_ptr<SqlitePreferences> prefs;
@@ -251,14 +270,7 @@ int RunLibraryCommand(int argc, char** argv) {
             std::fprintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
                          opened.error().c_str());
     }
-    list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
-    ReadMusicList::ScanSource source;
-    source.FolderPath = Define::FolderPath();
-    source.AssetDir = Resources::AssetDir();
-    source.Storage = &storage;
-    source.Prefs = prefs.get();
-    list.LoadMusic(source);
-    for (const std::string& m : list.scanMessages) std::fprintf(stderr, "korvex library: %s\n", m.c_str());
+    ScanLibrary(list, prefs.get(), "korvex library");
 
     std::vector<ReadMusicList::maidata> songs = list.mAllData;
     if (hasFolder) {

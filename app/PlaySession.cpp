@@ -257,7 +257,16 @@ bool PlaySession::Fail(int code, std::string message, bool usage) {
 }
 
 bool PlaySession::Open() {
-    if (!Plan() || !MakeHost() || !SetUpMusic()) return false;
+    if (!Plan() || !MakeHost()) return false;
+    if (const std::string& t = request_.courseTrack; !t.empty()) {
+        // Stored as the course screen stores them when it starts the track, so they last.
+        const size_t slash = t.find('/');
+        const std::string course = t.substr(0, slash);
+        const std::string track = slash == std::string::npos ? std::string() : t.substr(slash + 1);
+        CourseManager::HandOverTrack(host_->preferences(), t, CourseManager::ReadTrack(course, track, difficulty_),
+                                     difficulty_);
+    }
+    if (!SetUpMusic()) return false;
     Host& host = *host_;
     if (!request_.touches.empty() && !request_.headless) {
         GameObject* feeder = host.engine().CreateGameObject("TouchFeeder");
@@ -425,14 +434,15 @@ bool PlaySession::Plan() {
         request_.touches = std::move(*parsed);
     }
 
-    // The run's settings, as the song browser stores them before a play.
-    settings_ = {{"SelectMusic_DifCnt", false, float(d)},
-                 {"maidata_first", true, first_},
-                 {"maidata_wait", true, wait_},
-                 {"maidata_seek", true, seek_}};
+    // The run's settings, as the song browser stores them before a play. A course track gets
+    // what the course screen stores instead, once the host is made (HandOverTrack).
+    settings_.clear();
+    if (!course)
+        settings_ = {{"SelectMusic_DifCnt", false, float(d)},
+                     {"maidata_first", true, first_},
+                     {"maidata_wait", true, wait_},
+                     {"maidata_seek", true, seek_}};
     if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
-    // The course screen plays its tracks in critical mode.
-    if (course) settings_.push_back({"conf_CriticalMode", false, 1});
     for (const auto& [key, text] : a.options) {
         const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
         if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);

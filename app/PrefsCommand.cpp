@@ -79,7 +79,22 @@ std::optional<Type> KnownType(std::string_view key) {
         {R::SecretMusic_Vesperin_FC, Type::INT},
         {R::SecretMusic_Vesperin_AP, Type::INT},
         {"UserId", Type::TEXT},
+        {"SelectMusic_Phase", Type::INT},
+        {"SelectMusic_ParentFolder", Type::TEXT},
+        {"SelectMusic_FileName", Type::TEXT},
         {"SelectMusic_DifCnt", Type::INT},
+        {"SelectMusic_SortType", Type::INT},
+        {"SelectMusic_SortOrder", Type::INT},
+        {"Practice_StartTime", Type::INT},
+        {"Practice_LengthTime", Type::INT},
+        {"Practice_TimeScale", Type::FLOAT},
+        {"maidata_first", Type::FLOAT},
+        {"maidata_wait", Type::FLOAT},
+        {"maidata_seek", Type::FLOAT},
+        {"Sftp_ServerName", Type::TEXT},
+        {"Sftp_Address", Type::TEXT},
+        {"Sftp_Port", Type::TEXT},
+        {"Sftp_UserName", Type::TEXT},
     };
     for (const Known& k : known)
         if (k.key == key) return k.type;

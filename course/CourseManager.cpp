@@ -29,6 +29,7 @@
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
 #include "ui/Fade.h"
 
 namespace korvex {
@@ -207,6 +208,8 @@ void CourseManager::Start() {
         if (!objSensor[static_cast<size_t>(i)])
             objSensor[static_cast<size_t>(i)] = GameObject::FindWithTag("Sensor_A" + std::to_string(i + 1));
     }
+    // The option list is prepared here: a fresh install gets every option key with its default.
+    GameConfig::StoreMissingDefaults(Host::Current().preferences());
     if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     MakeCourseLabels();
     if (objComplete) objComplete->gameObject().SetActive(false);
@@ -350,11 +353,7 @@ void CourseManager::ShowBestRecords() {
     Set(txtDamage[0], c.Damage_Great);
     Set(txtDamage[1], c.Damage_Good);
     Set(txtDamage[2], c.Damage_Miss);
-    std::string why = c.WhyUnplayable;
-    if (why.empty()) {
-        const std::vector<int> missing = ReadCourseList::MissingTracks(c);
-        if (!missing.empty()) why = ReadCourseList::MissingTracksMessage(missing);
-    }
+    const std::string why = ReadCourseList::WhyNotPlayable(c);
     Set(txtWhy, why.empty() ? std::to_string(tracks) + "曲" : "プレイできません: " + why,
         why.empty() ? kWhite : kRed);
 }
@@ -488,31 +487,8 @@ void CourseManager::LoadTrackInfo() {
     if (nMusicNo < 0 || static_cast<size_t>(nMusicNo) >= Course.Tracks.size()) return;
     const auto k = static_cast<size_t>(nMusicNo);
     const int d = std::clamp(Course.Difficult[k], 1, 7) - 1;
-    Readmaidata chart;
-    ChartLocation where;
-    where.FolderPath = Define::FolderPath();
-    where.CourseMode = true;
     if (nMusicNo == 0) CourseLife = CourseLifeMax;
-    if (chart.ReadFile(Course.CourseName + "/" + Course.Tracks[k], where)) {
-        auto slot = [&](int i) {
-            return std::string(ChartText::Trim(chart.strInfo[static_cast<size_t>(i)]));
-        };
-        mData.Title = slot(Readmaidata::TITLE);
-        mData.Artist = slot(Readmaidata::ARTIST);
-        mData.Bpm = slot(Readmaidata::WHOLEBPM);
-        mData.Wait = slot(Readmaidata::WAIT);
-        mData.Seek = slot(Readmaidata::SEEK);
-        mData.Demoseek = slot(Readmaidata::DEMO_SEEK);
-        mData.Demolength = slot(Readmaidata::DEMO_LEN);
-        mData.Trackname = slot(Readmaidata::TRACK);
-        mData.Bgname = slot(Readmaidata::BG);
-        mData.Mvname = slot(Readmaidata::MV);
-        mData.Lv = slot(Readmaidata::LV_1 + d);
-        mData.Des = slot(Readmaidata::DES_1 + d);
-        mData.First = slot(Readmaidata::FIRST_1 + d);
-        if (mData.First.empty()) mData.First = "0.0f";
-        mData.ExistMusic = !slot(Readmaidata::INOTE_1 + d).empty();
-    }
+    mData = ReadTrack(Course.CourseName, Course.Tracks[k], d);
     const bool secret = Course.TrackSecret[k];
     // The track's picture, half transparent; none for a secret track or a missing file.
     if (srJacket) {
@@ -553,6 +529,50 @@ void CourseManager::LoadTrackInfo() {
     Host::Current().preferences().SetInt("SelectMusic_DifCnt", d);
 }
 
+CourseManager::maidata CourseManager::ReadTrack(const std::string& course, const std::string& track,
+                                                int difficulty) {
+    maidata m;
+    const int d = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
+    Readmaidata chart;
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.CourseMode = true;
+    if (!chart.ReadFile(course + "/" + track, where)) return m;
+    auto slot = [&](int i) { return std::string(ChartText::Trim(chart.strInfo[static_cast<size_t>(i)])); };
+    m.Title = slot(Readmaidata::TITLE);
+    m.Artist = slot(Readmaidata::ARTIST);
+    m.Bpm = slot(Readmaidata::WHOLEBPM);
+    m.Wait = slot(Readmaidata::WAIT);
+    m.Seek = slot(Readmaidata::SEEK);
+    m.Demoseek = slot(Readmaidata::DEMO_SEEK);
+    m.Demolength = slot(Readmaidata::DEMO_LEN);
+    m.Trackname = slot(Readmaidata::TRACK);
+    m.Bgname = slot(Readmaidata::BG);
+    m.Mvname = slot(Readmaidata::MV);
+    m.Lv = slot(Readmaidata::LV_1 + d);
+    m.Des = slot(Readmaidata::DES_1 + d);
+    m.First = slot(Readmaidata::FIRST_1 + d);
+    if (m.First.empty()) m.First = "0.0f";
+    m.ExistMusic = ReadCourseList::HasChart(chart, d);
+    return m;
+}
+
+void CourseManager::HandOverTrack(Preferences& prefs, const std::string& folder, const maidata& track,
+                                  int difficulty) {
+    prefs.SetInt("conf_CriticalMode", 1);
+    ReadMusicList::FileName = folder;
+    ReadMusicList::MusicNo = MUSIC_NO;
+    ReadMusicList::Level = track.Lv;
+    auto number = [](const std::string& text) {
+        float v = 0;
+        return ChartText::ParseFloat(text, v) && std::isfinite(v) ? v : 0.0f;
+    };
+    prefs.SetFloat("maidata_first", number(track.First == "0.0f" ? "0" : track.First));
+    prefs.SetFloat("maidata_wait", number(track.Wait));
+    prefs.SetFloat("maidata_seek", number(track.Seek));
+    prefs.SetInt("SelectMusic_DifCnt", std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1));
+}
+
 void CourseManager::StartTrackPlay() {
     Host& host = Host::Current();
     if (!mData.ExistMusic) {
@@ -561,21 +581,11 @@ void CourseManager::StartTrackPlay() {
     }
     if (scrDemo) scrDemo->StopAndUnload();
     Preferences& prefs = host.preferences();
-    prefs.SetInt("conf_CriticalMode", 1);
     StartTrack();
     ScoreManager::BestScore = 0;
     const auto k = static_cast<size_t>(nMusicNo);
-    const std::string folder = Course.CourseName + "/" + Course.Tracks[k];
-    ReadMusicList::FileName = folder;
-    ReadMusicList::MusicNo = MUSIC_NO;
-    ReadMusicList::Level = mData.Lv;
-    auto number = [](const std::string& text) {
-        float v = 0;
-        return ChartText::ParseFloat(text, v) && std::isfinite(v) ? v : 0.0f;
-    };
-    prefs.SetFloat("maidata_first", number(mData.First == "0.0f" ? "0" : mData.First));
-    prefs.SetFloat("maidata_wait", number(mData.Wait));
-    prefs.SetFloat("maidata_seek", number(mData.Seek));
+    HandOverTrack(prefs, Course.CourseName + "/" + Course.Tracks[k], mData,
+                  std::clamp(Course.Difficult[k], 1, 7) - 1);
     // The music player the game screen takes over (the preview player's place).
     GameObject* music = GameObject::FindWithTag("PlayMusic");
     if (!music) {

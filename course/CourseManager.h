@@ -23,6 +23,7 @@ class SpriteRenderer;
 class TextLabel;
 
 class DemoMusic;
+class Preferences;
 
 class CourseManager : public Component {
   public:
@@ -40,7 +41,7 @@ class CourseManager : public Component {
     static constexpr const char* SECRET = "?????";
     static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
     static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
-    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+    static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
 
     static inline bool CourseMode = false;
     // 0 course list, 1 track list, 2 track details, 3 course finished.
@@ -98,6 +99,16 @@ class CourseManager : public Component {
     static Status SaveRecords();
     // "8 + 3" between tracks, the bare life before the first and after the last.
     static std::string LifeText();
+
+    // The chart of track folder `track` of course `course` at difficulty `difficulty` (0..6), as
+    // the track details show it; all empty, ExistMusic false, when there is no chart.
+    static maidata ReadTrack(const std::string& course, const std::string& track, int difficulty);
+    // Hands a track to the game as the details do when it is started: ReadMusicList's FileName
+    // (`folder`: "<course>/<track>"), MusicNo (MUSIC_NO) and Level, and in stored preferences
+    // conf_CriticalMode = 1, maidata_first, maidata_wait and maidata_seek (0 for a text that is no
+    // number) and SelectMusic_DifCnt = `difficulty`. `korvex course play` goes through it too.
+    static void HandOverTrack(Preferences& prefs, const std::string& folder, const maidata& track,
+                              int difficulty);
 
     // The screen.
     void Start() override;

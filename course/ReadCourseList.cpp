@@ -341,4 +341,38 @@ std::string ReadCourseList::MissingTracksMessage(const std::vector<int>& missing
     return text + "の楽曲が見つかりませんでした。";
 }
 
+bool ReadCourseList::HasChart(const Readmaidata& chart, int difficulty) {
+    if (difficulty < 0 || difficulty >= Define::DIFFICULT_MAX) return false;
+    return !ChartText::Trim(chart.strInfo[static_cast<size_t>(Readmaidata::INOTE_1 + difficulty)]).empty();
+}
+
+std::vector<int> ReadCourseList::TracksWithoutChart(const COURSE& course) {
+    std::vector<int> without;
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.CourseMode = true;
+    for (size_t i = 0; i < course.Tracks.size() && i < course.Difficult.size(); ++i) {
+        Readmaidata chart;
+        const bool read = Readmaidata::IsFileName(course.Tracks[i]) &&
+                          chart.ReadFile(course.CourseName + "/" + course.Tracks[i], where);
+        if (!read || !HasChart(chart, course.Difficult[i] - 1)) without.push_back(static_cast<int>(i) + 1);
+    }
+    return without;
+}
+
+std::string ReadCourseList::TracksWithoutChartMessage(const std::vector<int>& tracks) {
+    std::string text;
+    for (int n : tracks) text += std::to_string(n) + "曲目";
+    return text + ": " + NO_CHART;
+}
+
+std::string ReadCourseList::WhyNotPlayable(const COURSE& course) {
+    if (!course.Playable()) return course.WhyUnplayable;
+    if (const std::vector<int> missing = MissingTracks(course); !missing.empty())
+        return MissingTracksMessage(missing);
+    if (const std::vector<int> without = TracksWithoutChart(course); !without.empty())
+        return TracksWithoutChartMessage(without);
+    return {};
+}
+
 }  // namespace korvex

@@ -9,8 +9,13 @@
 
 namespace korvex {
 
+class Readmaidata;
+
 class ReadCourseList {
   public:
+    // The course screen's dialog when the chosen track's chart has no notes for its difficulty.
+    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+
     // The items of a course as slots, declared for four tracks. Nothing reads it; the file format
     // has no track limit.
     enum DATA {
@@ -110,6 +115,18 @@ class ReadCourseList {
     static std::vector<int> MissingTracks(const COURSE& course);
     // The course screen's dialog text for them ("1曲目3曲目の楽曲が見つかりませんでした。").
     static std::string MissingTracksMessage(const std::vector<int>& missing);
+
+    // Whether `chart` has a note stream for difficulty `difficulty` (0..6): what the course
+    // screen asks before it starts a track.
+    static bool HasChart(const Readmaidata& chart, int difficulty);
+    // 1-based numbers of the tracks that have a folder but no chart with notes for their
+    // difficulty (no maidata.txt counts as none): the screen refuses to start them with NO_CHART.
+    static std::vector<int> TracksWithoutChart(const COURSE& course);
+    // "2曲目: 選択した難易度の譜面がありません。" for them.
+    static std::string TracksWithoutChartMessage(const std::vector<int>& tracks);
+    // Why the course cannot be played through now, as the player reads it: its file, else its
+    // missing track folders, else its tracks without a chart; "" when it can.
+    static std::string WhyNotPlayable(const COURSE& course);
 
     // <data>/course/<name>; empty when `name` is not a single folder name.
     static std::string CourseFolder(const std::string& name);

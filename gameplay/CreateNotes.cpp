@@ -35,6 +35,7 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "platform/Video.h"
+#include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
 
 namespace korvex {
@@ -103,8 +104,31 @@ std::string CreateNotes::MediaFolder() const {
     return folder.empty() ? std::string() : folder + "/";
 }
 
+namespace {
+
+// In online mode the chart read also reads the song's shared ranking: a mirrored song that has
+// none gets the blank file, whether or not the play goes on to change it (auto play).
+void ReadOnlineRanking(const std::string& path) {
+    RankingFile ranking;
+    if (Status s = ranking.ReadRanking(path); !s)
+        std::fprintf(stderr, "korvex: %s: %s\n", path.c_str(), s.error().c_str());
+}
+
+}  // namespace
+
 bool CreateNotes::ReadChart() {
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.OnlineMode = ReadMusicList::OnlineMode;
+    where.SftpServerName = ReadMusicList::SftpServerName;
+    where.CourseMode = CourseManager::CourseMode;
+    where.ReadRanking = ReadOnlineRanking;
     if (!ExternalChart.empty()) {
+        // A mirrored song played from the command line: the chart file is named directly.
+        if (where.OnlineMode && !ReadMusicList::BuiltInSong()) {
+            const std::string folder = Readmaidata::SongFolder(ReadMusicList::FileName, where);
+            if (!folder.empty()) ReadOnlineRanking(folder + "/ranking.txt");
+        }
         std::string text, error;
         if (TextFile::Read(ExternalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK) return false;
         chart.ReadText(std::move(text), "", true, nullptr);
@@ -118,11 +142,6 @@ bool CreateNotes::ReadChart() {
         chart.ReadLumenfall(Resources::AssetDir());
         return true;
     }
-    ChartLocation where;
-    where.FolderPath = Define::FolderPath();
-    where.OnlineMode = ReadMusicList::OnlineMode;
-    where.SftpServerName = ReadMusicList::SftpServerName;
-    where.CourseMode = CourseManager::CourseMode;
     return chart.ReadFile(ReadMusicList::FileName, where);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CaseFold.h"
+
 namespace korvex {
 namespace {
 
@@ -28,10 +30,6 @@ int Primary(const ReadMusicList::maidata& a, const ReadMusicList::maidata& b, in
         default:
             return 0;
     }
-}
-
-unsigned char Lower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -79,16 +77,7 @@ int MusicSort::IndexOf(const std::vector<maidata>& list, std::string_view name) 
 }
 
 bool MusicSort::ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
-    if (needle.empty()) return true;
-    if (needle.size() > haystack.size()) return false;
-    for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && Lower(static_cast<unsigned char>(haystack[i + k])) ==
-                                        Lower(static_cast<unsigned char>(needle[k])))
-            ++k;
-        if (k == needle.size()) return true;
-    }
-    return false;
+    return CaseFold::Contains(haystack, needle);
 }
 
 std::vector<MusicSort::maidata> MusicSort::Search(const std::vector<maidata>& list, std::string_view text) {

@@ -25,8 +25,8 @@ class MusicSort {
     // Index of the first record whose FolderName is `name`, or -1.
     static int IndexOf(const std::vector<maidata>& list, std::string_view name);
 
-    // The records of `list`, in order, whose FolderName or Artist contains `text`, ignoring the
-    // case of ASCII letters (other characters compare as they are).
+    // The records of `list`, in order, whose FolderName or Artist contains `text`, ignoring
+    // letter case by simple case folding (CaseFold: Latin, Greek, Cyrillic, full-width letters).
     static std::vector<maidata> Search(const std::vector<maidata>& list, std::string_view text);
     static bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle);
 };

@@ -30,6 +30,7 @@
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
 #include "ui/Fade.h"
 
 namespace korvex {
@@ -139,6 +140,8 @@ void ReadMusicList::StartLibrary() {
     libraryReady_ = true;
     LoadMusic(Source());
     for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+    // The option list is prepared here: a fresh install gets every option key with its default.
+    GameConfig::StoreMissingDefaults(Host::Current().preferences());
     mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
     if (asVoice && VoiceClips[0]) asVoice->player().PlayOneShot(VoiceClips[0]);
     FolderCnt = 0;

@@ -1,5 +1,6 @@
 #include "online/SftpServerSettings.h"
 
+#include <climits>
 #include <utility>
 
 #include "core/ChartText.h"
@@ -20,7 +21,14 @@ SftpServerSettings SftpServerSettings::Load(const Preferences& prefs) {
     SftpServerSettings s;
     s.ServerName = prefs.GetString("Sftp_ServerName", s.ServerName);
     s.Address = prefs.GetString("Sftp_Address", s.Address);
-    s.Port = prefs.GetString("Sftp_Port", s.Port);
+    // The port is text; an older `korvex prefs set` stored a port of digits as an integer, which
+    // is read as the same port rather than as the default.
+    const std::string absent(1, '\0');
+    s.Port = prefs.GetString("Sftp_Port", absent);
+    if (s.Port == absent) {
+        const int port = prefs.GetInt("Sftp_Port", INT_MIN);
+        s.Port = port != INT_MIN ? std::to_string(port) : SftpServerSettings{}.Port;
+    }
     s.UserName = prefs.GetString("Sftp_UserName", s.UserName);
     return s;
 }

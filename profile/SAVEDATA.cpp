@@ -1,9 +1,11 @@
 #include "profile/SAVEDATA.h"
 
+#include <charconv>
 #include <cstring>
 #include <map>
 
 #include "core/OptionCatalogue.h"
+#include "scoring/PlayerProfile.h"
 
 namespace korvex {
 
@@ -265,6 +267,63 @@ Result<SAVEDATA> SAVEDATA::FromDocument(const Nrbf::Document& doc) {
         }
     }
     return d;
+}
+
+namespace {
+
+std::string FloatText(float f) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
+}
+
+const Member& MemberOf(std::string_view key) {
+    for (const Member& m : SAVEDATA::MEMBERS)
+        if (m.key == key) return m;
+    return SAVEDATA::MEMBERS[0];  // not reached: the keys below are members
+}
+
+}  // namespace
+
+std::vector<SAVEDATA::Replacement> SAVEDATA::Conform() {
+    std::vector<Replacement> out;
+    auto replaceInt = [&](const Member& m, int value) {
+        if (this->*m.intField == value) return;
+        out.push_back({m.key, std::to_string(this->*m.intField), std::to_string(value)});
+        this->*m.intField = value;
+    };
+    auto replaceFloat = [&](const Member& m, float value) {
+        out.push_back({m.key, FloatText(this->*m.floatField), FloatText(value)});
+        this->*m.floatField = value;
+    };
+    using CONFIG = OptionCatalogue::CONFIG;
+    const Member& great = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_GREAT).name);
+    const Member& good = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_GOOD).name);
+    const Member& miss = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_MISS).name);
+    const bool damagesAllZero =
+        OptionCatalogue::DamagesAllZero(this->*great.intField, this->*good.intField, this->*miss.intField);
+    const Member& level = MemberOf(PlayerProfile::prof_Level);
+    const bool levelAccepted = PlayerProfile::LevelAccepted(this->*level.intField);
+    for (const Member& m : MEMBERS) {
+        if (const OptionCatalogue::OptionKey* key = OptionCatalogue::FindKey(m.key)) {
+            const bool isDamage = &m == &great || &m == &good || &m == &miss;
+            if (m.type == TYPE::FLOAT && !OptionCatalogue::Accepts(*key, this->*m.floatField))
+                replaceFloat(m, key->defaultValue);
+            else if (m.type == TYPE::INT &&
+                     (!OptionCatalogue::Accepts(*key, this->*m.intField) || (isDamage && damagesAllZero)))
+                replaceInt(m, static_cast<int>(key->defaultValue));
+            continue;
+        }
+        if (m.key == PlayerProfile::prof_Level && !levelAccepted) {
+            replaceInt(m, PlayerProfile::DEFAULT_LEVEL);
+        } else if (m.key == PlayerProfile::prof_Exp) {
+            if (!levelAccepted || !PlayerProfile::ExpAccepted(this->*m.intField)) replaceInt(m, 0);
+        } else if (m.key == PlayerProfile::prof_NecessaryExp) {
+            if (!levelAccepted || !PlayerProfile::NecessaryExpAccepted(this->*m.intField))
+                replaceInt(m, PlayerLevel::FIRST_NECESSARY_EXP);
+        }
+    }
+    return out;
 }
 
 bool SAVEDATA::SameAs(const SAVEDATA& o) const {

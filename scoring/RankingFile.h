@@ -58,6 +58,11 @@ class RankingFile {
     // The text of the blank file: every line led by "&".
     static std::string BlankText();
     static Grid Parse(std::string_view text);
+    // The reading a file must pass before anything is written over it (the server's copy before an
+    // upload): exactly the 84 lines, each with the key of its place (with or without "&"), and
+    // whole numbers as scores. An empty file (no lines) reads as blank. Anything else is an error
+    // that names the first line out of place, since merging into it would lose what it holds.
+    static Result<Grid> ParseExact(std::string_view text);
     static std::string Format(const Grid& grid);
     // The merge of SaveRanking: the player's own entry improved, or the player entered; then the
     // places in score order, a new score equal to a listed one below it.

@@ -35,6 +35,27 @@ void KeepHiddenSong(const PlayRecord& play, const RecordOutcome& out, Preference
     prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, played < INT_MAX ? played + 1 : played);
 }
 
+// Whether the record file holds no additional-score result for the play's difficulty yet: no
+// file (a song the library has not scanned) or "-" in its row. A file that cannot be read says
+// nothing here; the save reports it.
+bool NoAdsRecorded(const PlayRecord& play, RecordStorage& storage) {
+    const std::string path = ScoreFile::PathOf(play.folderName, play.where);
+    if (path.empty() || play.difficulty < 0 || play.difficulty >= ScoreFile::DIFFICULTY_MAX) return false;
+    std::string text, error;
+    switch (storage.ReadText(path, text, error)) {
+        case RecordStorage::ReadState::MISSING:
+            return true;
+        case RecordStorage::ReadState::FAILED:
+            return false;
+        case RecordStorage::ReadState::OK:
+            break;
+    }
+    ScoreFile::Grid grid = ScoreFile::BlankGrid();
+    (void)ScoreFile::Read(text, grid);
+    float lost = 0;
+    return !ChartText::ParseFloat(ChartText::Trim(grid[play.difficulty][ScoreFile::ADSCORE_REMAIN]), lost);
+}
+
 void KeepHiddenSongMarks(const ScoreResults& r, Preferences& prefs) {
     if (r.nowFC) prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_FC, 1);
     if (r.nowAP) prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_AP, 1);
@@ -95,8 +116,9 @@ RecordOutcome RecordKeeper::Keep(const PlayRecord& play, Preferences& prefs, Rec
     sp.theoreticalScore = r.TheoreticalScore;
     sp.bestRank = r.BestRank;
     sp.criticalMode = play.criticalMode;
-    // No recorded additional score counts as all of it lost, as the score engine's start does.
-    sp.bestAdsLost = r.BestAdsLost < 0 ? r.MaxADS : r.BestAdsLost;
+    // No recorded additional score counts as all of it lost, as the score engine's start does;
+    // the record file decides, so a first play stores its result whoever started it.
+    sp.bestAdsLost = r.BestAdsLost < 0 || NoAdsRecorded(play, storage) ? r.MaxADS : r.BestAdsLost;
     sp.lostADS = r.LostADS;
     sp.adRate = r.ADRate;
 

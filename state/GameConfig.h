@@ -24,6 +24,9 @@ class GameConfig : public OptionValues {
     // Every key in catalogue order: a stored value is taken, a missing one takes the default,
     // which is stored at once, so after the first run every key exists.
     void LoadConfig(Preferences& prefs);
+    // What the song and course selections do when they start, before any option screen has
+    // run: every missing key is stored with its default (LoadConfig on a scratch copy).
+    static void StoreMissingDefaults(Preferences& prefs);
     // Every field under its key with its type, in catalogue order (44 keys).
     void SaveConfig(Preferences& prefs) const;
 

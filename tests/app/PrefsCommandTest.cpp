@@ -96,6 +96,41 @@ TEST_F(PrefsCommandTest, SetGetListDelete) {
     EXPECT_EQ(Prefs("get prof_Title").out, "--Star--\n");
 }
 
+// Keys whose readers want one type whatever the value looks like: a port, a folder name or a
+// position in text, offsets and the practice speed as floats even when written as whole numbers.
+TEST_F(PrefsCommandTest, TheSelectionPracticeOffsetAndServerKeysKeepTheirTypes) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* type;
+        const char* shown;
+    } cases[] = {
+        {"Sftp_Port", "2222", "text", "2222"},
+        {"Sftp_Address", "10", "text", "10"},
+        {"Sftp_ServerName", "1.5", "text", "1.5"},
+        {"Sftp_UserName", "007", "text", "007"},
+        {"SelectMusic_FileName", "123", "text", "123"},
+        {"SelectMusic_ParentFolder", "2024", "text", "2024"},
+        {"SelectMusic_SortOrder", "0", "int", "0"},
+        {"maidata_first", "1", "float", "1"},
+        {"maidata_wait", "0", "float", "0"},
+        {"maidata_seek", "-2", "float", "-2"},
+        {"Practice_TimeScale", "2", "float", "2"},
+        {"Practice_StartTime", "30", "int", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(Prefs(std::string("set ") + c.key + " " + c.value).code, 0);
+    }
+    ProgramRun list = Prefs("list", false);
+    for (const Case& c : cases)
+        EXPECT_NE(list.out.find(std::string(c.key) + "\t" + c.type + "\t" + c.shown + "\n"),
+                  std::string::npos)
+            << c.key << "\n"
+            << list.out;
+    EXPECT_EQ(Prefs("set Practice_StartTime 1.5").code, 1) << "a whole number of seconds";
+}
+
 TEST_F(PrefsCommandTest, BadValuesAreRefusedAndChangeNothing) {
     ASSERT_EQ(Prefs("set conf_Life 5").code, 0);
     ASSERT_EQ(Prefs("set conf_DamageGreat 0").code, 0);

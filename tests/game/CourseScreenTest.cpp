@@ -110,7 +110,12 @@ class CourseScreenTest : public ::testing::Test {
 };
 
 TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
+    ASSERT_FALSE(host_->preferences().HasKey("conf_volMusic"));
     CourseManager& cm = Open();
+    // The first start of the course list stores every option with its default, as song select does.
+    EXPECT_EQ(host_->preferences().GetInt("conf_volMusic", 0), 5);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("conf_Hispeed", 0), 2.0f);
+    EXPECT_EQ(host_->preferences().GetInt("conf_DamageMiss", 0), 1);
     EXPECT_TRUE(CM::CourseMode);
     ASSERT_EQ(cm.objLists.size(), 2u);
     // The screen starts on the first course listed; find Sunrise.
@@ -163,6 +168,32 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(CM::nMode, 1);
     ASSERT_TRUE(host_->dialogs().isOpen());
     EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
+}
+
+// A track whose chart has no notes for its difficulty: the list says so, and the details refuse
+// to start it with the dialog and stay.
+TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course/Quiet/Hush"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/Hush/maidata.txt",
+                                 "&title=Hush\n&wholebpm=120\n&lv_1=1\n&inote_1=1,E\n"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/course.txt", "&track=Hush/EXP\r\n"));
+    CourseManager& cm = Open();
+    for (int i = 0; i < 3 && cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Quiet";
+         ++i)
+        Press(KeyCode::DownArrow);
+    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName, "Quiet");
+    EXPECT_EQ(cm.txtWhy->text, "プレイできません: 1曲目: 選択した難易度の譜面がありません。");
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 1);
+    Press(KeyCode::Return);
+    ASSERT_EQ(CM::nMode, 2);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), "選択した難易度の譜面がありません。");
+    host_->headlessDialogs().Answer(true);
+    host_->RunFor(4.0);
+    EXPECT_EQ(CM::nMode, 2);
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
 }
 
 TEST_F(CourseScreenTest, TheOptionScreenOpensFromTheCourseListAndComesBackToIt) {

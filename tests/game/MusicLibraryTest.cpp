@@ -297,12 +297,17 @@ TEST(MusicSortTest, SearchLooksAtFolderNameAndArtistIgnoringCase) {
     titled.Title = "Secret Title";
     const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"), titled,
                                        Record("Red", "r", 1, "", 0, "SKYLINE"),
-                                       Record("空の歌", "s", 1, "", 0, "歌手")};
+                                       Record("空の歌", "s", 1, "", 0, "歌手"),
+                                       Record("Café Noir", "c", 1, "", 0, "ＫＯＲＶＥＸ"),
+                                       Record("Москва", "m", 1, "", 0, "ΣΟΦΙΑ")};
     struct Case {
         const char* text;
         std::vector<std::string> expected;
     } cases[] = {{"sky", {"Blue Sky", "Red"}}, {"ANN", {"Blue Sky"}}, {"Title", {}},
-                 {"の歌", {"空の歌"}},         {"歌手", {"空の歌"}},  {"zzz", {}}};
+                 {"の歌", {"空の歌"}},         {"歌手", {"空の歌"}},  {"zzz", {}},
+                 // Beyond ASCII: Latin-1, full-width, Cyrillic and Greek letters fold too.
+                 {"CAFÉ", {"Café Noir"}},       {"ｋｏｒ", {"Café Noir"}}, {"МОСК", {"Москва"}},
+                 {"σοφια", {"Москва"}},         {"cafe", {}}};
     for (const Case& c : cases) EXPECT_EQ(Names(MusicSort::Search(list, c.text)), c.expected) << c.text;
     EXPECT_EQ(MusicSort::IndexOf(list, "Red"), 2);
     EXPECT_EQ(MusicSort::IndexOf(list, "red"), -1);

@@ -194,9 +194,14 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     host().RunFor(0.05);
     EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-final.png").ok());
 
-    // The play, then its result: the merged ranking goes back to the song's folder on the server.
+    // The play, then its result: the result is merged into the server's ranking as it is then.
+    // Another player has entered it since the sync; that entry stays.
     const std::string sent = server_root_ + "/Pack/Alpha/ranking.txt";
-    ASSERT_TRUE(Files::DeleteFile(sent));
+    std::string later = *Files::ReadText(sent);
+    const std::string third = "3_userid1=id-third\r\n3_username1=Third\r\n3_score1=870000";
+    later.replace(later.find(third), third.size(),
+                  "3_userid1=id-late\r\n3_username1=Late\r\n3_score1=900000");
+    ASSERT_TRUE(Files::WriteText(sent, later));
     // The start waits for the preview to have loaded the downloaded audio.
     ASSERT_TRUE(Until([&] {
         if (!list().Fadenow) Press(KeyCode::Return);
@@ -207,9 +212,14 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
-    ASSERT_TRUE(Until([&] { return Files::Exists(sent); })) << "the ranking was not uploaded";
+    // The mirror ends with what the server holds.
+    ASSERT_TRUE(Until([&] {
+        auto mirrored = Files::ReadText(Mirror("Pack/Alpha/ranking.txt"));
+        return mirrored && mirrored->find("id-late") != std::string::npos;
+    })) << "the upload never read the server's ranking";
     EXPECT_EQ(*Files::ReadText(sent), *Files::ReadText(Mirror("Pack/Alpha/ranking.txt")));
     EXPECT_NE(Files::ReadText(sent)->find("2_userid1=id-0001"), std::string::npos);
+    EXPECT_NE(Files::ReadText(sent)->find("3_username1=Late\r\n"), std::string::npos);
     EXPECT_FALSE(host().dialogs().isOpen());
 }
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "../platform/ScratchFolder.h"
@@ -98,6 +99,52 @@ TEST_F(RecordKeeperTest, SavedPlayGrantsExperienceAndLevels) {
     EXPECT_EQ(prefs.GetInt("prof_NecessaryExp", -1), 63);
     ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(RecordPath()), grid));
     EXPECT_EQ(grid[3][ScoreFile::PLAYED], "2");
+}
+
+// A first play stores its additional score and rate as numbers, also when no record file was
+// read before it (the inputs then say 0 lost, as the score engine's reset leaves them); a real
+// record is still only replaced by a better result.
+TEST_F(RecordKeeperTest, AFirstPlayStoresItsAdditionalScoreWithoutARecordFile) {
+    struct Case {
+        const char* name;
+        const char* recorded;  // "&adscore_remain4=" of the file; nullptr for no file
+        float bestAdsLost;
+        bool critical;
+        const char* remain;
+        const char* rate;
+    } cases[] = {
+        {"no record file", nullptr, 0, true, "-250", "50.00"},
+        {"a blank record", "-", 0, true, "-250", "50.00"},
+        {"no record file, not critical", nullptr, 0, false, "-", "-"},
+        {"a better record stays", "-40", 40, true, "-40", "99.00"},
+        {"a worse record is replaced", "-300", 300, true, "-250", "50.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() + "/save");
+        if (c.recorded) {
+            ScoreFile::Grid grid = ScoreFile::BlankGrid();
+            std::string text(ScoreFile::BOM);
+            for (int d = 0; d < ScoreFile::DIFFICULTY_MAX; ++d)
+                for (int f = 0; f < ScoreFile::MAX; ++f) {
+                    std::string v(ScoreFile::BlankValue(f));
+                    if (d == 3 && f == ScoreFile::ADSCORE_REMAIN) v = c.recorded;
+                    if (d == 3 && f == ScoreFile::ADRATE && std::string(c.recorded) != "-") v = "99.00";
+                    text += std::string(ScoreFile::Key(f)) + std::to_string(d + 1) + "=" + v + "\r\n";
+                }
+            ASSERT_TRUE(Files::CreateFolders(dir.path() + "/save/Song"));
+            ASSERT_TRUE(Files::WriteText(RecordPath(), text));
+        }
+        PlayRecord play = Play();
+        play.results.BestAdsLost = c.bestAdsLost;
+        play.results.ADRate = 50;
+        play.criticalMode = c.critical;
+        ASSERT_EQ(RecordKeeper::Keep(play, prefs, files).kept, RecordOutcome::KEPT::SCORE_FILE);
+        ScoreFile::Grid grid;
+        ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(RecordPath()), grid));
+        EXPECT_EQ(grid[3][ScoreFile::ADSCORE_REMAIN], c.remain);
+        EXPECT_EQ(grid[3][ScoreFile::ADRATE], c.rate);
+    }
 }
 
 TEST_F(RecordKeeperTest, LaunchPeriodDoublesTheGain) {
@@ -285,6 +332,32 @@ TEST(PlayerLevelTest, LaunchPeriodEndsAtLocalMidnight) {
     EXPECT_TRUE(PlayerLevel::DoubleExpAt(cutoff - 1));
     EXPECT_FALSE(PlayerLevel::DoubleExpAt(cutoff));
     EXPECT_FALSE(PlayerLevel::DoubleExpAt(kAfterLaunch));
+}
+
+// A stored level outside 1..MAX_LEVEL (a damaged store, `korvex prefs set`) counts as level 1:
+// the arithmetic never overflows and the level stored afterwards is in range.
+TEST(PlayerProfileTest, ALevelOutOfRangeStartsAgainAtOne) {
+    struct Case {
+        int level, exp, gain;
+        int levelAfter, gained;
+    } cases[] = {
+        {INT_MIN, 0, 10, 2, 1},
+        {0, 0, 5, 1, 0},
+        {PlayerLevel::MAX_LEVEL + 1, 0, 0, 1, 0},
+        {INT_MAX, INT_MIN, 10, 2, 1},
+        {PlayerLevel::MAX_LEVEL, 0, 10, PlayerLevel::MAX_LEVEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        MemoryPreferences prefs;
+        prefs.SetInt("prof_Level", c.level);
+        prefs.SetInt("prof_Exp", c.exp);
+        const PlayerProfile::LevelCheck check = PlayerProfile::GrantExperience(prefs, c.gain);
+        EXPECT_EQ(check.level, c.levelAfter);
+        EXPECT_EQ(check.LevelsGained(), c.gained);
+        EXPECT_EQ(prefs.GetInt("prof_Level"), c.levelAfter);
+        EXPECT_GE(prefs.GetInt("prof_Exp"), 0);
+    }
 }
 
 TEST(PlayerProfileTest, DefaultsOnlyWhereMissing) {

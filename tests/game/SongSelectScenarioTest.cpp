@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/OptionCatalogue.h"
 #include "core/ScoreFile.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
@@ -28,6 +29,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
 #include "scoring/ScoreManager.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -134,6 +137,32 @@ class SongSelectTest : public ::testing::Test {
     std::string shots_;
     std::optional<HeadlessHost> host_;
 };
+
+// The first song select of a fresh install leaves every option with its default, so a transfer
+// file saved right after carries a speed, damages and volumes that play.
+TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) {
+    ASSERT_FALSE(host().preferences().HasKey("conf_Hispeed"));
+    Open();
+    for (const auto& key : OptionCatalogue::KEYS) EXPECT_TRUE(host().preferences().HasKey(key.name)) << key.name;
+    const std::string file = data_ / "player/profile.sv";
+    const SaveTransfer::Outcome saved = SaveTransfer::TransferData_Save(host().preferences(), file);
+    ASSERT_TRUE(saved.ok) << saved.detail;
+    auto back = SaveTransfer::Parse(*Files::ReadText(file));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->HiSpeed, 2.0f);
+    EXPECT_EQ(back->DamageGreat, 1);
+    EXPECT_EQ(back->DamageGood, 1);
+    EXPECT_EQ(back->DamageMiss, 1);
+    EXPECT_EQ(back->Vol_Music, 5);
+    EXPECT_EQ(back->Vol_Tap, 3);
+    EXPECT_EQ(back->Vol_SE, 3);
+    EXPECT_EQ(back->SensorA_Radius, 1.5f);
+    EXPECT_EQ(back->Touch_Radius, 0.5f);
+    // No option of it would be replaced on import (the profile has not been shown yet, so its
+    // level reads 0: that one would be).
+    SAVEDATA conformed = *back;
+    for (const SAVEDATA::Replacement& r : conformed.Conform()) EXPECT_FALSE(r.key.starts_with("conf_")) << r.key;
+}
 
 TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Open();

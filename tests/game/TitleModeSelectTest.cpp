@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
+#include "state/GameConfig.h"
 #include "ui/TitleText.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -335,6 +337,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     OpenProfile();
     SelectModeProcess& p = process();
     Preferences& prefs = host().preferences();
+    GameConfig::StoreMissingDefaults(prefs);  // as song select has left them
     prefs.SetString(PlayerProfile::prof_Name, "Saved");
     prefs.SetFloat("conf_Hispeed", 7.5f);
     Press(KeyCode::DownArrow);
@@ -356,6 +359,24 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
     EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 7.5f);
     EXPECT_EQ(p.txtPlayerName->text, "Saved");
+
+    // Values the game never stores come back as their defaults, and the dialog names them.
+    prefs.SetInt("conf_volMusic", 12);
+    prefs.SetInt("prof_Level", INT_MIN);
+    Press(KeyCode::UpArrow);
+    Press(KeyCode::Return);  // save
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);  // load
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, std::string(SaveTransfer::MSG_LOADED) + "\n" +
+                                                               SaveTransfer::MSG_REPLACED +
+                                                               "\nconf_volMusic, prof_Level");
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    EXPECT_EQ(prefs.GetInt("conf_volMusic"), 5);
+    EXPECT_EQ(prefs.GetInt("prof_Level"), 1);
 
     // A damaged file is refused with its message and changes nothing.
     ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
