@@ -120,7 +120,8 @@ void PrintText(const std::vector<ReadCourseList::COURSE>& courses) {
         const std::string why = WhyNot(c);
         if (!why.empty()) std::printf("  not playable: %s\n", why.c_str());
         if (!c.RecordError.empty())
-            std::printf("  records damaged, no run is saved until the file is mended: %s\n", c.RecordError.c_str());
+            std::printf("  records damaged, no run is saved until the file is mended: %s\n",
+                        c.RecordError.c_str());
     }
 }
 

@@ -14,8 +14,8 @@
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
-#include "core/TimelineBuilder.h"
 #include "core/TextFile.h"
+#include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
@@ -607,7 +607,7 @@ RecordSummary Summarize(const Preferences& prefs) {
     s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
 
     // What the records say now.
-    s.bestScore = !kept                                             ? ScoreManager::BestScore
+    s.bestScore = !kept                                          ? ScoreManager::BestScore
                   : kept->kept == RecordOutcome::KEPT::ABANDONED ? kept->recordedBest
                                                                  : kept->bestScore;
     s.bestRank = ScoreManager::BestRank;

@@ -164,7 +164,8 @@ bool Readmaidata::ReadFile(const std::string& name, const ChartLocation& where) 
 namespace {
 std::string ReadResource(const std::string& assetDir, const char* name) {
     std::string text, error;
-    if (TextFile::Read(assetDir + "/" + name + ".txt", TextFile::CHART_LIMIT, text, error) != TextFile::State::OK)
+    if (TextFile::Read(assetDir + "/" + name + ".txt", TextFile::CHART_LIMIT, text, error) !=
+        TextFile::State::OK)
         return {};
     return text;
 }

@@ -131,9 +131,9 @@ bool Parse(std::string_view text, ScoreFile::Grid& grid, std::string& fault) {
                 grid[d][f] = value;
                 ++cursor;
             } else if (!IsOptional(f)) {
-                fault = cursor < lines.size() ? "\"" + Shown(lines[cursor]) + "\" stands where \"" + key +
-                                                    "\" belongs"
-                                              : "the file ends before \"" + key + "\"";
+                fault = cursor < lines.size()
+                            ? "\"" + Shown(lines[cursor]) + "\" stands where \"" + key + "\" belongs"
+                            : "the file ends before \"" + key + "\"";
                 return false;
             }
         }

@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 #include <chrono>
-#include <iterator>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 #include "core/ChartText.h"
@@ -118,14 +118,22 @@ std::string RecordFault(const std::vector<std::string>& lines) {
     static constexpr Rule kRules[] = {
         {"&save_achieve=", [](std::string_view v) { return ChartText::IsRecordNumber(v, false); }},
         {"&save_score=",
-         [](std::string_view v) { return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false); }},
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false);
+         }},
         {"&save_remain=",
-         [](std::string_view v) { return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true); }},
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true);
+         }},
         {"&save_adr=", [](std::string_view v) { return ChartText::IsRecordNumber(v, false); }},
         {"&save_ads=",
-         [](std::string_view v) { return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true); }},
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true);
+         }},
         {"&save_played=",
-         [](std::string_view v) { return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false); }},
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false);
+         }},
         {"&save_rank=", [](std::string_view v) { return v == "-" || RankIndex(v) >= 0; }},
     };
     auto shown = [](std::string_view line) {
@@ -150,7 +158,8 @@ std::string RecordFault(const std::vector<std::string>& lines) {
             if (kRules[i].key != key->text) continue;
             const std::string value = ChartText::ReplaceAll(line, key->text, "");
             if (!kRules[i].valid(value)) return shown(line) + " holds no valid value";
-            if (have[i] && seen[i] != value) return "\"" + std::string(key->text) + "\" is there twice, with different values";
+            if (have[i] && seen[i] != value)
+                return "\"" + std::string(key->text) + "\" is there twice, with different values";
             have[i] = true;
             seen[i] = value;
         }
@@ -318,10 +327,10 @@ Status ReadCourseList::SaveFile(const std::string& name, const std::string& achi
         isAdrBest = runAdr > storedAdr;
     (void)playcnt;  // the count in the file now, which is this one unless a run was saved meanwhile
     const int fileRank = RankIndex(now.Rank), shownRank = RankIndex(CourseManager::BestRank);
-    const std::string& best = fileRank >= 0 && (shownRank < 0 || fileRank < shownRank) ? now.Rank
-                                                                                          : CourseManager::BestRank;
-    return Files::WriteTextAtomic(path, SavedText(std::move(text), achive, score, remain, adr, ads, stored, rank,
-                                                  isScoreBest, isAdrBest, best));
+    const std::string& best =
+        fileRank >= 0 && (shownRank < 0 || fileRank < shownRank) ? now.Rank : CourseManager::BestRank;
+    return Files::WriteTextAtomic(path, SavedText(std::move(text), achive, score, remain, adr, ads, stored,
+                                                  rank, isScoreBest, isAdrBest, best));
 }
 
 std::vector<int> ReadCourseList::MissingTracks(const COURSE& course) {

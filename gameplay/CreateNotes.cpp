@@ -130,7 +130,8 @@ bool CreateNotes::ReadChart() {
             if (!folder.empty()) ReadOnlineRanking(folder + "/ranking.txt");
         }
         std::string text, error;
-        if (TextFile::Read(ExternalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK) return false;
+        if (TextFile::Read(ExternalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK)
+            return false;
         chart.ReadText(std::move(text), "", true, nullptr);
         return true;
     }

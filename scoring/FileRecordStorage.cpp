@@ -45,13 +45,15 @@ bool FileRecordStorage::CreateFolders(const std::string& path, std::string& erro
     return true;
 }
 
-std::unique_ptr<RecordStorage::Hold> FileRecordStorage::HoldRecord(const std::string& path, std::string& error) {
+std::unique_ptr<RecordStorage::Hold> FileRecordStorage::HoldRecord(const std::string& path,
+                                                                   std::string& error) {
     struct LockHold : Hold {
         explicit LockHold(FileLock l) : lock(std::move(l)) {}
         FileLock lock;
     };
     const size_t slash = path.find_last_of('/');
-    Result<FileLock> lock = Files::LockFolder(slash == std::string::npos ? "." : path.substr(0, slash), LOCK_WAIT);
+    Result<FileLock> lock =
+        Files::LockFolder(slash == std::string::npos ? "." : path.substr(0, slash), LOCK_WAIT);
     if (!lock) {
         error = lock.error();
         return nullptr;

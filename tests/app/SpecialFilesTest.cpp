@@ -42,13 +42,14 @@ class SpecialFilesTest : public ::testing::Test {
     void Fifo(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << at; }
     void Zero(const fs::path& at) { fs::create_symlink("/dev/zero", at); }
     void Chart(const fs::path& at) {
-        fs::copy_file(std::string(KORVEX_TEST_DATA) + "/play/taps.txt", at, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(KORVEX_TEST_DATA) + "/play/taps.txt", at,
+                      fs::copy_options::overwrite_existing);
     }
     // The program with a time limit: 124 is the code of a run that was stopped.
     test::ProgramRun Run(const std::string& args, bool stderrToo = false) {
-        return test::RunShell("timeout 60 " + std::string(KORVEX_BINARY) + " " + args + " --data-dir " +
-                                  dir_.string(),
-                              stderrToo);
+        return test::RunShell(
+            "timeout 60 " + std::string(KORVEX_BINARY) + " " + args + " --data-dir " + dir_.string(),
+            stderrToo);
     }
 
     fs::path dir_;
@@ -82,10 +83,10 @@ TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
               (std::vector<std::string>{"Lumenfall", "FifoRecord", "HugeRecord", "Linked", "ZeroRecord"}));
 
     const std::string said = Run("library list", true).out;
-    for (const char* line : {"FifoChart: the chart cannot be read (cannot read ",
-                             "ZeroChart: the chart cannot be read (cannot read ",
-                             "FifoRecord: the record file cannot be read (",
-                             "ZeroRecord: the record file cannot be read ("}) {
+    for (const char* line :
+         {"FifoChart: the chart cannot be read (cannot read ",
+          "ZeroChart: the chart cannot be read (cannot read ", "FifoRecord: the record file cannot be read (",
+          "ZeroRecord: the record file cannot be read ("}) {
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
     }
     EXPECT_NE(said.find("maidata.txt: a FIFO, not a file"), std::string::npos) << said;

@@ -77,9 +77,12 @@ const char* Course(const std::string& text) {
     const ReadCourseList::COURSE c = list.ParseCourse("course", text);
     const ReadCourseList::COURSE defaults;
     const std::pair<const char*, const std::string ReadCourseList::COURSE::*> records[] = {
-        {"&save_achieve=", &ReadCourseList::COURSE::Achievement}, {"&save_score=", &ReadCourseList::COURSE::Score},
-        {"&save_remain=", &ReadCourseList::COURSE::ScoreRemain},  {"&save_adr=", &ReadCourseList::COURSE::Adr},
-        {"&save_ads=", &ReadCourseList::COURSE::Ads},             {"&save_played=", &ReadCourseList::COURSE::PlayCnt},
+        {"&save_achieve=", &ReadCourseList::COURSE::Achievement},
+        {"&save_score=", &ReadCourseList::COURSE::Score},
+        {"&save_remain=", &ReadCourseList::COURSE::ScoreRemain},
+        {"&save_adr=", &ReadCourseList::COURSE::Adr},
+        {"&save_ads=", &ReadCourseList::COURSE::Ads},
+        {"&save_played=", &ReadCourseList::COURSE::PlayCnt},
         {"&save_rank=", &ReadCourseList::COURSE::Rank}};
     // The text as the reader sees it (no BOM, line ends made CR LF when it has none, then no tabs);
     // a line's value is the line with its key taken out.
@@ -100,7 +103,8 @@ const char* Course(const std::string& text) {
                 size_t end = lines.find(sep, pos);
                 if (end == std::string::npos) end = lines.size();
                 const std::string line = lines.substr(pos, end - pos);
-                found = korvex::ChartText::Contains(line, key) && korvex::ChartText::ReplaceAll(line, key, "") == v;
+                found = korvex::ChartText::Contains(line, key) &&
+                        korvex::ChartText::ReplaceAll(line, key, "") == v;
                 pos = end + sep.size();
             }
         }

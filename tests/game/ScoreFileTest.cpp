@@ -331,8 +331,8 @@ TEST_F(ScoreFileTest, DamagedFilesAreNeverReadOutOfPlaceNorRewritten) {
         std::string text;
         int d, f;
     } cases[] = {
-        {"misspelt optional key",
-         ChartText::ReplaceAll(records, "&adscore_remain1=", "&adscore_remainl="), 0, ScoreFile::ADSCORE_REMAIN},
+        {"misspelt optional key", ChartText::ReplaceAll(records, "&adscore_remain1=", "&adscore_remainl="), 0,
+         ScoreFile::ADSCORE_REMAIN},
         {"misspelt key", ChartText::ReplaceAll(records, "&played2=", "&plaied2="), 1, ScoreFile::PLAYED},
         {"one LF among CR LF",
          ChartText::ReplaceAll(records, "&score_remain1=-1500\r\n", "&score_remain1=-1500\n"), 0,

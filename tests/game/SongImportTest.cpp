@@ -127,7 +127,8 @@ TEST_F(SongImportTest, AnImportCutOffIsClearedAtTheNextAndARunningOneLeftAlone) 
     fs::last_write_time(data_ / ".import-old111", fs::file_time_type::clock::now() - std::chrono::hours(3));
     Write(data_ / ".import-cut333" / "Half" / "bg.png", "part");  // killed a moment ago
     Write(data_ / ".import-new222" / "Other" / "maidata.txt", kChart);
-    Result<FileLock> running = Files::LockFolder((data_ / ".import-new222").string(), std::chrono::milliseconds(0));
+    Result<FileLock> running =
+        Files::LockFolder((data_ / ".import-new222").string(), std::chrono::milliseconds(0));
     ASSERT_TRUE(running) << running.error();
     const fs::path song = root_ / "Song";
     Write(song / "maidata.txt", kChart);
