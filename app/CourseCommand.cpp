@@ -95,6 +95,8 @@ void PrintJson(const std::vector<ReadCourseList::COURSE>& courses) {
         j.Key("playable");
         j.Bool(why.empty());
         if (!why.empty()) text("why", why);
+        // Records that do not read cleanly: shown as they are, never rewritten by a run.
+        if (!c.RecordError.empty()) text("record_error", c.RecordError);
         j.End('}');
     }
     j.End(']');
@@ -118,6 +120,9 @@ void PrintText(const std::vector<ReadCourseList::COURSE>& courses) {
                     c.Ads.c_str(), c.Rank.c_str(), c.PlayCnt.c_str());
         const std::string why = WhyNot(c);
         if (!why.empty()) std::printf("  not playable: %s\n", why.c_str());
+        if (!c.RecordError.empty())
+            std::printf("  records damaged, no run is saved until the file is mended: %s\n",
+                        c.RecordError.c_str());
     }
 }
 

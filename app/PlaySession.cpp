@@ -16,6 +16,7 @@
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
+#include "core/TextFile.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
 #include "course/CourseManager.h"
@@ -409,9 +410,12 @@ bool PlaySession::Plan() {
         }
     } else {
         const std::string file = a.chart.empty() ? a.song + "/maidata.txt" : a.chart;
-        auto text = Files::ReadText(file);
-        if (!text) return Fail(2, "cannot read the chart: " + text.error());
-        chart.ReadText(std::move(*text), "", true, nullptr);
+        // Only a regular file within the chart limit: a FIFO or a device would hang the run.
+        std::string text, error;
+        const TextFile::State read = TextFile::Read(file, TextFile::CHART_LIMIT, text, error);
+        if (read == TextFile::State::MISSING) error = "cannot read " + file + ": there is no such file";
+        if (read != TextFile::State::OK) return Fail(2, "cannot read the chart: " + error);
+        chart.ReadText(std::move(text), "", true, nullptr);
         std::string media = std::filesystem::path(file).parent_path().string();
         if (media.empty()) media = ".";
         media_ = std::move(media);
@@ -630,11 +634,14 @@ RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
         s.why = kept->error.empty() ? "the record file could not be saved" : kept->error;
     s.saved = kept && (kept->kept == RecordOutcome::KEPT::SCORE_FILE ||
                        kept->kept == RecordOutcome::KEPT::HIDDEN_SONG);
-    s.newBest = kept && kept->isHiscore;
+    // A new best only when it was kept: an abandoned save leaves the recorded best as it was.
+    s.newBest = s.saved && kept->isHiscore;
     s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
 
     // What the records say now.
-    s.bestScore = kept ? kept->bestScore : session.outcome.results.BestScore;
+    s.bestScore = !kept                                          ? session.outcome.results.BestScore
+                  : kept->kept == RecordOutcome::KEPT::ABANDONED ? kept->recordedBest
+                                                                 : kept->bestScore;
     s.bestRank = session.outcome.results.BestRank;
     if (hidden) {
         s.bestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);

@@ -55,9 +55,12 @@ class ReadCourseList {
     Status ReadFile();
 
     // Writes one course's records back: `name` is the course folder, `playcnt` the stored count
-    // before this run, `rank` this run's rank; the better of it and `bestRank` (the course's rank
-    // when the run began) is written. The file is replaced atomically; on any failure it keeps its
-    // old content.
+    // before this run (the count in the file when it is saved is the one raised), `rank` this
+    // run's rank; the better of it, `bestRank` (the course's rank when the run began) and the
+    // file's rank is written. The file is read again and replaced under the course folder's lock:
+    // a run of the same course saved meanwhile (another window, the command line) is counted, and
+    // records it set are only replaced by better ones. The file is replaced atomically; on any
+    // failure, damaged records (COURSE::RecordError) included, it keeps its old content.
     Status SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                     const std::string& remain, const std::string& adr, const std::string& ads, int playcnt,
                     const std::string& rank, bool isScoreBest, bool isAdrBest, const std::string& bestRank);

@@ -8,6 +8,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/TextFile.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
@@ -134,9 +135,10 @@ bool CreateNotes::ReadChart() {
             const std::string folder = Readmaidata::SongFolder(song().fileName, where);
             if (!folder.empty()) ReadOnlineRanking(folder + "/ranking.txt");
         }
-        auto text = Files::ReadText(song().externalChart);
-        if (!text) return false;
-        chart.ReadText(std::move(*text), "", true, nullptr);
+        std::string text, error;
+        if (TextFile::Read(song().externalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK)
+            return false;
+        chart.ReadText(std::move(text), "", true, nullptr);
         return true;
     }
     if (song().secret || song().musicNo == SongChoice::SECRET_SONG) {

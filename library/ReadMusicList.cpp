@@ -87,7 +87,7 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
 
     if (source.Storage && !scrReadMD.ReadScore(folder, where, *source.Storage))
         scanMessages.push_back(folder + ": the record file cannot be read (" + scrReadMD.scoreError +
-                               "); its records show as blank");
+                               "); the records past the damage show as blank and no play is saved to it");
     if (!source.Storage) scrReadMD.strScore = ScoreFile::BlankGrid();
 
     maidata r;

@@ -91,6 +91,7 @@ RecordOutcome RecordKeeper::Keep(const PlayRecord& play, Preferences& prefs, Rec
     out.rank = ResultRank({r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     out.isHiscore = IsNewRecord(play);
     out.bestScore = out.isHiscore ? r.TotalScore : r.BestScore;
+    out.recordedBest = r.BestScore;
     out.perfectNum = std::accumulate(r.PerfectCnt.begin(), r.PerfectCnt.end(), 0);
     if (play.autoPlay) return out;
 

@@ -29,6 +29,13 @@ struct CourseRecord {
     std::string Ads = "0";
     std::string PlayCnt = "0";
     std::string Rank = "-";
+    // Empty when the seven "&save_" records read cleanly: each a known key in lower case with a
+    // value of its kind (whole numbers of at most 2^31 - 1, no negative play count, a rank or
+    // "-"), no line beginning a record key that is none ("&save_scroe=", "&SAVE_SCORE="), no
+    // key twice with different values, and line ends all alike. Otherwise what is wrong, in
+    // plain words: the course still plays, but no run is saved into the file, which stays as
+    // it is.
+    std::string RecordError;
     // Empty for a course that can be started; otherwise why it cannot, as the player reads it.
     // Missing track folders are not looked at here (see MissingTracks).
     std::string WhyUnplayable;

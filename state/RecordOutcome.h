@@ -29,6 +29,7 @@ struct RecordOutcome {
     std::string rank;        // ResultRank of the play
     bool isHiscore = false;  // a new best score (never in auto play or course mode)
     float bestScore = 0;     // the best score after the play
+    float recordedBest = 0;  // the best score the records held before the play (kept when ABANDONED)
     int perfectNum = 0;      // non-critical PERFECT judgements over the four families
 
     std::string path;   // the record file (SCORE_FILE, ABANDONED)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ChartText.h"
 #include "core/Define.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
@@ -350,6 +351,70 @@ TEST_F(CourseFolderTest, SaveRefusesBadNamesAndMissingFiles) {
     EXPECT_EQ(Read("c"), before);
     EXPECT_FALSE(Files::Exists(data_ / "course/empty/course.txt"));
     EXPECT_FALSE(Files::Exists(data_ / "course/absent"));
+}
+
+// Course records edited or damaged elsewhere: the course is still listed and playable, the
+// records say what is wrong (course list prints it, the course screen's dialog after a run shows
+// it), and a finished run never rewrites the file.
+TEST_F(CourseFolderTest, DamagedRecordsAreNeverRewritten) {
+    const std::string saved = Fixture("saved.txt");
+    auto with = [&](const char* from, const char* to) { return ChartText::ReplaceAll(saved, from, to); };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"misspelt key", with("&save_score=1000", "&save_scroe=1000")},
+        {"upper-case key", with("&save_played=2", "&SAVE_PLAYED=2")},
+        {"score above 2^31 - 1", with("&save_score=1000", "&save_score=2147483648")},
+        {"play count above 2^31 - 1", with("&save_played=2", "&save_played=99999999999")},
+        {"negative play count", with("&save_played=2", "&save_played=-5")},
+        {"score with a space", with("&save_score=1000", "&save_score= 1000")},
+        {"rank that is none", with("&save_rank=SS", "&save_rank=ss")},
+        {"one LF among CR LF", with("&save_score=1000\r\n", "&save_score=1000\n")},
+        {"a record twice, different", saved + "\r\n&save_score=5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, saved);
+        AddCourse("c", c.text);
+        ReadCourseList list;
+        ASSERT_TRUE(list.ReadFile());
+        ASSERT_EQ(list.mCourseInfo.size(), 1u);
+        const COURSE& course = list.mCourseInfo[0];
+        EXPECT_FALSE(course.RecordError.empty());
+        EXPECT_TRUE(course.Playable()) << course.WhyUnplayable;
+        const Status s =
+            list.SaveFile("c", "199.00", "3000000", "5", "99.00", "1", 2, "SSS", true, true, course.Rank);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.error().find("damaged"), std::string::npos) << s.error();
+        EXPECT_EQ(Read("c"), c.text);
+    }
+    // The largest values that fit are records like any other; the count stays at its largest.
+    AddCourse("c", with("&save_played=2", "&save_played=2147483647"));
+    ReadCourseList list;
+    ASSERT_TRUE(list.ReadFile());
+    EXPECT_EQ(list.mCourseInfo.at(0).RecordError, "");
+    ASSERT_TRUE(list.SaveFile("c", "1.00", "1", "1", "1.00", "1", 2147483647, "A", false, false,
+                              list.mCourseInfo.at(0).Rank));
+    EXPECT_NE(Read("c").find("&save_played=2147483647"), std::string::npos) << Read("c");
+}
+
+// Two runs of one course saved one after the other, each started from the records as they were
+// before either: both count, and the second (worse) one never replaces the first one's best.
+TEST_F(CourseFolderTest, SaveCountsARunSavedMeanwhile) {
+    AddCourse("c", Fixture("saved.txt"));
+    ReadCourseList list;
+    ASSERT_TRUE(list.ReadFile());
+    const COURSE stored = list.mCourseInfo.at(0);
+    ASSERT_TRUE(list.SaveFile("c", "199.00", "1800", "2", "95.00", "3", 2, "SSS", true, true, stored.Rank));
+    ASSERT_TRUE(list.SaveFile("c", "195.00", "1200", "9", "92.00", "8", 2, "S", true, true, stored.Rank));
+    ASSERT_TRUE(list.ReadFile());
+    const COURSE& now = list.mCourseInfo.at(0);
+    EXPECT_EQ(now.PlayCnt, "4");
+    EXPECT_EQ(now.Score, "1800");
+    EXPECT_EQ(now.Achievement, "199.00");
+    EXPECT_EQ(now.Adr, "95.00");
+    EXPECT_EQ(now.Rank, "SSS");
 }
 
 TEST_F(CourseFolderTest, MissingTrackFolders) {
