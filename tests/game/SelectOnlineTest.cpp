@@ -115,6 +115,32 @@ class SelectOnlineTest : public ::testing::Test {
     std::optional<TestSession> screens_;
 };
 
+// Escape with settings typed and not stored asks: NO drops them, YES keeps them as typed.
+TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
+    ASSERT_TRUE(host().LoadScene("SelectOnline").ok());
+    host().RunFor(0.1);
+    Press(KeyCode::Escape);  // nothing typed: straight back
+    EXPECT_FALSE(host().dialogs().isOpen());
+    ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(host().LoadScene("SelectOnline").ok());
+        host().RunFor(0.1);
+        TypeAll("secret");
+        Press(KeyCode::Escape);
+        ASSERT_TRUE(host().dialogs().isOpen());
+        EXPECT_EQ(*host().dialogs().currentMessage(), SelectOnlineProcess::MSG_KEEP_SETTINGS);
+        host().headlessDialogs().Answer(keep);
+        ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+        const SftpServerSettings stored = SftpServerSettings::Load(host().preferences());
+        EXPECT_EQ(stored.ServerName == "srv", keep) << stored.ServerName;
+        EXPECT_EQ(stored.UserName == "player", keep);
+        auto password = host().credentials().Load(SftpServerSettings::PASSWORD_KEY);
+        EXPECT_EQ(password.ok() && password->has_value() && **password == "secret", keep);
+    }
+}
+
 TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredential) {
     TypeAll("secret-pass");
     SelectOnlineProcess& p = process();
@@ -179,9 +205,12 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     host().RunFor(1);
     EXPECT_EQ(Active(), "SelectOnline");
 
-    // Back leaves for mode select.
+    // Back asks about the untested settings; dropped, they leave nothing stored.
     Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    host().headlessDialogs().Answer(false);
     EXPECT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+    EXPECT_EQ(SftpServerSettings::Load(host().preferences()).ServerName, "");
 }
 
 }  // namespace
