@@ -103,7 +103,7 @@ class Soak {
             e.key.keysym.scancode = code;
             e.key.keysym.sym = SDL_GetKeyFromScancode(code);
             SDL_PushEvent(&e);
-            host_.RunFor(0.05);
+            host_.RunFor(0.08);
         }
         host_.RunFor(0.1);
     }
@@ -124,24 +124,41 @@ class Soak {
         return true;
     }
 
+    // Presses `code` until `scene` is on (a loaded machine may drop a short press), up to `tries`.
+    bool PressUntil(SDL_Scancode code, const std::string& scene, int tries) {
+        for (int i = 0; i < tries && Active() != scene; ++i) {
+            Press(code);
+            if (Reach(scene, 3)) return true;
+        }
+        return Active() == scene || Fail(scene);
+    }
+
     // From song select's song list out to mode select (and the title when asked) and back in.
     bool Around(bool title) {
         host_.RunFor(0.3);
-        Press(SDL_SCANCODE_ESCAPE);  // the songs back to the folders
-        Press(SDL_SCANCODE_ESCAPE);  // the folders back to mode select
-        if (!Reach("SelectMode", 10)) return Fail("SelectMode");
+        // The songs back to the folders, the folders back to mode select (one press at a time: an
+        // Escape too many would ask mode select for the title).
+        for (int i = 0; i < 12 && Active() == "SelectMusic"; ++i) {
+            const bool folders = ReadMusicList::Mode() == static_cast<int>(ReadMusicList::PHASE::FOLDER);
+            Press(SDL_SCANCODE_ESCAPE);
+            if (folders) Reach("SelectMode", 3);
+        }
+        if (!Reach("SelectMode", 5)) return Fail("SelectMode");
         host_.RunFor(0.3);
         if (title) {
-            Press(SDL_SCANCODE_ESCAPE);  // asks before the title
-            Press(SDL_SCANCODE_RETURN);  // yes
+            // Mode select asks before the title; Return says yes.
+            for (int i = 0; i < 10 && Active() == "SelectMode"; ++i) {
+                Press(SDL_SCANCODE_ESCAPE);
+                host_.RunFor(0.2);
+                Press(SDL_SCANCODE_RETURN);
+                if (Reach("Title", 2)) break;
+            }
             if (!Reach("Title", 10)) return Fail("Title");
             host_.RunFor(0.5);
-            Press(SDL_SCANCODE_RETURN);
-            if (!Reach("SelectMode", 10)) return Fail("SelectMode from the title");
+            if (!PressUntil(SDL_SCANCODE_RETURN, "SelectMode", 10)) return false;
             host_.RunFor(0.3);
         }
-        Press(SDL_SCANCODE_RETURN);
-        if (!Reach("SelectMusic", 10)) return Fail("SelectMusic");
+        if (!PressUntil(SDL_SCANCODE_RETURN, "SelectMusic", 10)) return false;
         host_.RunFor(0.5);
         Press(SDL_SCANCODE_RETURN);  // into the folder
         return true;
