@@ -259,6 +259,7 @@ size_t CodePoints(std::string_view s) {
 std::string_view SdlTextRenderer::Fit(std::string_view text, int pixelSize, float maxWidth, bool rich) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (!(maxWidth > 0) || !std::isfinite(maxWidth) || text.empty()) return text;
+    maxWidth = std::min(maxWidth, 1.0e6f);  // wider than any screen, and a whole number of pixels fits an int
     std::string key = std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(maxWidth)) +
                       (rich ? "|r|" : "|p|");
     key.append(text);

@@ -113,6 +113,7 @@ TEST_F(SdlTextTest, FitCutsEachLineThatIsTooWideWithAnEllipsis) {
     EXPECT_EQ(text->Fit("あいう", 40, 1, true), "\u2026");
     EXPECT_EQ(text->Fit(huge, 40, 0, true).data(), huge.data());
     EXPECT_EQ(text->Fit(huge, 40, std::nanf(""), true).data(), huge.data());
+    EXPECT_EQ(text->Fit(name, 40, 1e30f, true).data(), name.data());
     for (int i = 0; i < 200; ++i) text->EndFrame();
     EXPECT_EQ(text->cachedFits(), 0u);
 }
