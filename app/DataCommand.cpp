@@ -1,4 +1,5 @@
 #include "app/DataCommand.h"
+#include "app/TerminalText.h"
 
 #include <cstdio>
 #include <string>
@@ -36,7 +37,7 @@ const char* const kHelp =
     "and the reason on stderr); 2 bad arguments.\n";
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "korvex data: %s\n%s", problem.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex data: %s\n%s", problem.c_str(), kHelp);
     return kUsage;
 }
 
@@ -76,7 +77,7 @@ int RunDataCommand(int argc, char** argv) {
     const bool save = verb == "export";
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
-        std::fprintf(stderr, "korvex: %s\nkorvex: cannot open the stored preferences: %s\n",
+        TerminalPrintf(stderr, "korvex: %s\nkorvex: cannot open the stored preferences: %s\n",
                      save ? SaveTransfer::MSG_SAVE_FAILED : SaveTransfer::MSG_LOAD_FAILED,
                      prefs.error().c_str());
         return kRefused;
@@ -84,15 +85,15 @@ int RunDataCommand(int argc, char** argv) {
     const SaveTransfer::Outcome done = save ? SaveTransfer::TransferData_Save(**prefs, file)
                                             : SaveTransfer::TransferData_Load(**prefs, file);
     if (!done.ok) {
-        std::fprintf(stderr, "korvex: %s\nkorvex: %s\n", done.message.c_str(), done.detail.c_str());
+        TerminalPrintf(stderr, "korvex: %s\nkorvex: %s\n", done.message.c_str(), done.detail.c_str());
         return kRefused;
     }
-    std::printf("%s\nfile: %s\n", done.message.c_str(), file.c_str());
+    TerminalPrintf(stdout, "%s\nfile: %s\n", done.message.c_str(), file.c_str());
     if (!save) {
-        std::printf("name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
+        TerminalPrintf(stdout, "name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
                     Text(done.data.prof_Title).c_str());
         for (const SAVEDATA::Replacement& r : done.replaced)
-            std::printf("replaced: %s %s -> %s (out of range; the default is stored)\n",
+            TerminalPrintf(stdout, "replaced: %s %s -> %s (out of range; the default is stored)\n",
                         std::string(r.key).c_str(), r.was.c_str(), r.now.c_str());
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Json.h"
+#include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "library/MusicSort.h"
@@ -43,7 +44,7 @@ const char* const kHelp =
     "  --help           this text\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex library: %s\n\n%s", message.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex library: %s\n\n%s", message.c_str(), kHelp);
     return kUsage;
 }
 
@@ -168,7 +169,7 @@ void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who,
     source.OnlineMode = online;
     source.SftpServerName = serverName;
     list.LoadMusic(source);
-    for (const std::string& m : list.scanMessages) std::fprintf(stderr, "%s: %s\n", who, m.c_str());
+    for (const std::string& m : list.scanMessages) TerminalPrintf(stderr, "%s: %s\n", who, m.c_str());
 }
 
 namespace {
@@ -180,15 +181,15 @@ void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maida
 }
 
 void PrintText(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs, int d) {
-    std::printf("folders:\n");
+    TerminalPrintf(stdout, "folders:\n");
     for (size_t c = 0; c < list.pFolderList.size(); ++c) {
         const ReadMusicList::FolderInfo& fi = list.mFolderInfo[c];
-        std::printf("  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n", list.pFolderList[c].c_str(),
+        TerminalPrintf(stdout, "  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n", list.pFolderList[c].c_str(),
                     fi.NumMusic, fi.NumAP[d], fi.NumFC[d], fi.TotalRemain[d], Define::DifficultName(d));
     }
-    std::printf("songs:\n");
+    TerminalPrintf(stdout, "songs:\n");
     for (const ReadMusicList::maidata& r : songs) {
-        std::printf("  %4d  %-32s %-6s %-20s score %s  %s%%  %s  played %d%s%s\n", r.No,
+        TerminalPrintf(stdout, "  %4d  %-32s %-6s %-20s score %s  %s%%  %s  played %d%s%s\n", r.No,
                     ReadMusicList::SongPath(r).c_str(), r.Lv[d].c_str(), r.Artist.c_str(), r.Score[d].c_str(),
                     r.Achieve[d].c_str(), r.Rank[d].c_str(), r.Playcnt[d], r.AP[d] ? "  AP" : "",
                     !r.AP[d] && r.FC[d] ? "  FC" : "");
@@ -271,7 +272,7 @@ int RunLibraryCommand(int argc, char** argv) {
         if (auto opened = SqlitePreferences::Open(prefsPath))
             prefs = std::move(*opened);
         else
-            std::fprintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
+            TerminalPrintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
                          opened.error().c_str());
     }
     ScanLibrary(list, prefs.get(), "korvex library");
@@ -287,7 +288,7 @@ int RunLibraryCommand(int argc, char** argv) {
         if (hasSearch && !search.empty()) {
             songs = MusicSort::Search(songs, search);
             if (songs.empty() && !json)
-                std::fprintf(stderr, "korvex library: no song matches '%s'\n", search.c_str());
+                TerminalPrintf(stderr, "korvex library: no song matches '%s'\n", search.c_str());
         }
     }
     if (json)

@@ -12,6 +12,7 @@
 
 #include "app/Json.h"
 #include "app/LibraryCommand.h"
+#include "app/TerminalText.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "library/ReadMusicList.h"
@@ -96,7 +97,7 @@ struct Arguments {
 };
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex online: %s\n%s", message.c_str(), kOnlineHelp);
+    TerminalPrintf(stderr, "korvex online: %s\n%s", message.c_str(), kOnlineHelp);
     return kUsage;
 }
 
@@ -105,7 +106,7 @@ int Refuse(bool json, const std::string& message, const std::string& jsonFields 
     if (json) {
         std::printf("{\"ok\":false,%s\"message\":%s}\n", jsonFields.c_str(), JsonString(message).c_str());
     } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        TerminalPrintf(stderr, "%s\n", message.c_str());
     }
     return kRefused;
 }
@@ -118,7 +119,7 @@ struct Services {
 std::optional<Services> OpenServices() {
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
-        std::fprintf(stderr, "korvex online: cannot open the stored preferences: %s\n",
+        TerminalPrintf(stderr, "korvex online: cannot open the stored preferences: %s\n",
                      prefs.error().c_str());
         return std::nullopt;
     }
@@ -152,7 +153,7 @@ int Connect(const Arguments& a) {
                     JsonString(settings.ServerName).c_str(), JsonString(settings.Address).c_str(),
                     JsonString(settings.Port).c_str(), JsonString(settings.UserName).c_str());
     } else {
-        std::printf("connected to %s; settings stored\n", settings.ServerName.c_str());
+        TerminalPrintf(stdout, "connected to %s; settings stored\n", settings.ServerName.c_str());
     }
     return 0;
 }
@@ -204,13 +205,13 @@ int Sync(const Arguments& a) {
         // The mirror's own counts keep their names; the library is "library list --json"'s object.
         Json list;
         LibraryJson(list, library, library.mAllData);
-        std::printf(
+        TerminalPrintf(stdout,
             "{\"ok\":true,\"mirror\":%s,\"folders\":%d,\"files\":%d,\"skipped\":%s],\"seconds\":%.3f,"
             "\"library\":%s}\n",
             JsonString(v.root).c_str(), v.mirror->folders(), v.mirror->files(), skipped.c_str(),
             v.syncSeconds, list.out.c_str());
     } else {
-        std::printf("%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
+        TerminalPrintf(stdout, "%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
                     v.mirror->files(), v.mirror->skipped().size(), v.syncSeconds);
     }
     return 0;
@@ -262,9 +263,9 @@ int Media(const Arguments& a) {
     if (a.json) {
         std::printf("{\"ok\":true,%s\"message\":%s}\n", fields.c_str(), JsonString(message).c_str());
     } else {
-        std::printf("audio: %s/%s\npicture: %s\n", root->c_str(), song.Trackname.c_str(),
+        TerminalPrintf(stdout, "audio: %s/%s\npicture: %s\n", root->c_str(), song.Trackname.c_str(),
                     picture ? (*root + "/" + song.Bgname).c_str() : "(none)");
-        if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+        if (!message.empty()) TerminalPrintf(stderr, "%s\n", message.c_str());
     }
     return 0;
 }

@@ -133,6 +133,7 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
         TextLabel* value = Label(scene, "Value", {4.3f, 0, 0}, k < 2 ? 38 : 24, TextAlignment::MiddleRight,
                                  row, {0.8f, 0.9f, 1, 1});
         value->text = kProfileHint[k];
+        if (k < 2) value->maxWidth = 6.4f;  // the name and the title stop short of the caption
         if (k == 0) process->txtPlayerName = value;
         if (k == 1) process->txtPlayerTitle = value;
         process->profileEntries.push_back(row);

@@ -245,6 +245,7 @@ std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
             d.Add(l.alignment);
             d.Add(l.richText);
             d.Add(l.width);
+            d.Add(l.maxWidth);
             d.Add(l.lineSpacing);
         }
     }
@@ -374,7 +375,11 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const Matrix2D& view) {
             break;
     }
     const float wrap = label.width > 0 && std::isfinite(label.width) ? label.width / k : 0.0f;
-    const TextLayout& layout = text_->Layout(label.text, px, wrap, align, label.richText);
+    // A line too long for its place (a name typed or loaded without limit) is cut with "…".
+    const std::string_view shown = wrap == 0 && label.maxWidth > 0 && std::isfinite(label.maxWidth)
+                                       ? text_->Fit(label.text, px, label.maxWidth / k, label.richText)
+                                       : std::string_view(label.text);
+    const TextLayout& layout = text_->Layout(shown, px, wrap, align, label.richText);
     if (layout.lineCount == 0) return;
     const float spacing = std::isfinite(label.lineSpacing) ? label.lineSpacing : 1.0f;
     const float skip = layout.height / static_cast<float>(layout.lineCount);

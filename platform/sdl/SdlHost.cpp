@@ -238,7 +238,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 bool SdlHost::PumpEvents() {
     slots_.EndTurn();
     if (!mouseFinger_) slots_.SetMouseHoldsZero(false);
-    SDL_Event e;
+    SDL_Event e{};
     while (SDL_PollEvent(&e)) HandleEvent(e);
     input().SetBlocked(overlayOpen());
     return !closeRequested_;
