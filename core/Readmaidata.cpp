@@ -264,7 +264,7 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
         case RecordStorage::ReadState::MISSING:
             // A song seen for the first time: its blank records, read as such.
             if (!storage.CreateFolders(path.substr(0, path.find_last_of('/')), error) ||
-                !storage.ReplaceText(path, ScoreFile::BlankText(), error)) {
+                !storage.CreateText(path, ScoreFile::BlankText(), error)) {
                 scoreError = error;
                 return false;
             }
@@ -273,6 +273,8 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
             scoreError = error;
             return false;
     }
+    // An empty file is a blank file whose creation a crash cut short: nothing was recorded in it.
+    if (text.empty()) return true;
     if (!ScoreFile::Read(text, strScore)) {
         scoreError = path + ": the record file lacks lines";
         return false;
@@ -291,6 +293,7 @@ Readmaidata::ScoreSave Readmaidata::SaveScore(const std::string& name, const Cha
     std::string text, error;
     switch (storage.ReadText(result.path, text, error)) {
         case RecordStorage::ReadState::OK:
+            if (text.empty()) text = ScoreFile::BlankText();  // a blank file a crash cut short
             break;
         case RecordStorage::ReadState::MISSING:
             // Nothing recorded yet that could be lost: start from the blank file.

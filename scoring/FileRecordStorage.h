@@ -1,7 +1,8 @@
 #pragma once
 // The record files on the real file system: whole-file reads, and replacement through a
 // temporary file beside the target that is flushed, renamed over it and whose folder is flushed
-// (Files::WriteTextAtomic).
+// (Files::WriteTextAtomic). A new song's blank file is only created, without the flushes
+// (Files::CreateText): there is nothing in it to lose.
 #include "core/RecordStorage.h"
 
 namespace korvex {
@@ -10,6 +11,7 @@ class FileRecordStorage final : public RecordStorage {
   public:
     ReadState ReadText(const std::string& path, std::string& text, std::string& error) override;
     bool ReplaceText(const std::string& path, std::string_view text, std::string& error) override;
+    bool CreateText(const std::string& path, std::string_view text, std::string& error) override;
     bool CreateFolders(const std::string& path, std::string& error) override;
 };
 
