@@ -11,6 +11,7 @@
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
+#include "library/LibraryScan.h"
 #include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
@@ -156,24 +157,103 @@ void ReadMusicList::Start() {
 }
 
 void ReadMusicList::StartLibrary() {
-    libraryReady_ = true;
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
     // The option list is prepared here: a fresh install gets every option key with its default.
     GameConfig::StoreMissingDefaults(Host::Current().preferences());
-    mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
     if (asVoice && VoiceClips[0]) asVoice->player().PlayOneShot(VoiceClips[0]);
-    FolderCnt = 0;
-    for (size_t i = 0; i < pFolderList.size(); ++i) {
-        if (pFolderList[i].find(FolderName) != std::string::npos) {
-            FolderCnt = static_cast<int>(i);
-            break;
+    BeginScan(ShowKind::FIRST);
+}
+
+void ReadMusicList::BeginScan(ShowKind kind) {
+    ScanSource source = Source();
+    source.CachePath = CachePathOf(source);
+    scanner_.reset();  // a scan still running is stopped
+    scanner_ = std::make_unique<LibraryScanner>(source, std::make_unique<FileRecordStorage>(), MusicNoCnt);
+    scanKind_ = kind;
+    // A small library is read within the wait, and the screen opens on it as it is on disk.
+    if (scanner_->WaitFresh(firstScanWait)) {
+        PollScan();
+        return;
+    }
+    if (view) view->SetScanning(true);
+    PollScan();
+}
+
+void ReadMusicList::PollScan() {
+    if (!scanner_) return;
+    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
+    // when the player is back in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    if (std::optional<Library> fresh = scanner_->TakeFresh()) {
+        scanner_.reset();
+        if (view) view->SetScanning(false);
+        for (const std::string& m : fresh->messages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+        ShowLibrary(std::move(*fresh), libraryReady_ ? scanKind_ : ShowKind::FIRST);
+        return;
+    }
+    // Until the scan ends, the list of the last one (it names the same songs unless the folders
+    // changed since; the fresh list then takes the player's place over by name).
+    if (!libraryReady_) {
+        if (std::optional<Library> kept = scanner_->TakeCached()) {
+            ShowLibrary(std::move(*kept), ShowKind::FIRST);
+            scanKind_ = ShowKind::REFRESH;
         }
     }
-    ChangeFolderList();
-    if (view) view->ShowPhase(static_cast<int>(nMode));
-    if (nMode == PHASE::MUSIC) {
-        OpenFolderList(pFolderList[FolderCnt]);
+}
+
+void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
+    const std::string folderWas =
+        pFolderList.empty() ? std::string() : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+    const std::string songWas = Current() ? Current()->FolderName : std::string();
+    TakeLibrary(std::move(library), Source());
+    switch (kind) {
+        case ShowKind::FIRST: {
+            libraryReady_ = true;
+            MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            FolderCnt = 0;
+            for (size_t i = 0; i < pFolderList.size(); ++i) {
+                if (pFolderList[i].find(FolderName) != std::string::npos) {
+                    FolderCnt = static_cast<int>(i);
+                    break;
+                }
+            }
+            ChangeFolderList();
+            if (view) view->ShowPhase(static_cast<int>(nMode));
+            if (nMode == PHASE::MUSIC) OpenFolderList(pFolderList[FolderCnt]);
+            break;
+        }
+        case ShowKind::RELOAD:
+            // The player asked: the folder is opened afresh, as when it was chosen.
+            if (nMode == PHASE::MUSIC) {
+                OpenFolderList(pFolderList[static_cast<size_t>(
+                    std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))]);
+            } else {
+                ChangeFolderList();
+            }
+            break;
+        case ShowKind::REFRESH: {
+            // The same folder and song by name, the sort and the search as they were.
+            FolderCnt = 0;
+            for (size_t i = 1; i < pFolderList.size(); ++i) {
+                if (pFolderList[i] == folderWas) {
+                    FolderCnt = static_cast<int>(i);
+                    break;
+                }
+            }
+            ChangeFolderList();
+            if (nMode != PHASE::MUSIC) break;
+            mData = FolderSongs(FolderCnt);
+            MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            if (SearchFlg) {
+                mBufData = mData;
+                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                if (!found.empty()) mData = std::move(found);
+            }
+            const int at = MusicSort::IndexOf(mData, songWas);
+            if (at >= 0) ListCnt = at;
+            // The same song keeps its preview playing.
+            ChangeMusic(at >= 0);
+            break;
+        }
     }
 }
 
@@ -218,6 +298,7 @@ void ReadMusicList::ShowRanking() {
 }
 
 void ReadMusicList::OnDestroy() {
+    scanner_.reset();
     online_.reset();
     mData.clear();
     mAllData.clear();
@@ -358,7 +439,7 @@ void ReadMusicList::MusicSort(int type, int order) {
     if (view) view->SetSort(type, SortOrder);
     Preferences& prefs = Host::Current().preferences();
     if (type >= 0 && type < static_cast<int>(SORT_TYPE::MAX)) {
-        mData = MusicSort::Sorted(mData, type, SortOrder, DifCnt);
+        MusicSort::Sort(mData, type, SortOrder, DifCnt);
         const int found = MusicSort::IndexOf(mData, prefs.GetString(PrefKeys::SelectMusic_FileName, ""));
         if (!mData.empty()) ListCnt = found >= 0 ? found : 0;
     }
@@ -466,8 +547,7 @@ void ReadMusicList::OpenOptions() {
 }
 
 void ReadMusicList::Reload() {
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+    BeginScan(ShowKind::RELOAD);
 }
 
 void ReadMusicList::EnterFinal() {
@@ -629,6 +709,7 @@ void ReadMusicList::Update() {
     const float dt = host.time().deltaTime;
     if (Fadenow) return;
     PollOnline();
+    PollScan();
     if (!libraryReady_) return;
     if (WaitInputTime < 0.1f) {
         WaitInputTime += dt;
@@ -700,7 +781,6 @@ void ReadMusicList::Update() {
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                ChangeFolderList();
             }
             break;
         }
@@ -755,8 +835,6 @@ void ReadMusicList::Update() {
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                OpenFolderList(pFolderList[static_cast<size_t>(
-                    std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))]);
             } else if (in.GetKeyDown(KeyCode::K) && !mData.empty()) {
                 ListCnt = host.random().Range(0, static_cast<int>(mData.size()));
                 ChangeMusic(false);
