@@ -237,8 +237,8 @@ Status LibraryCache::Save(const std::string& path) const {
 }
 
 LibraryScanner::LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage,
-                               int firstNo)
-    : source_(std::move(source)), storage_(std::move(storage)), firstNo_(firstNo) {
+                               int firstNo, ReadMusicList::BrowseRequest browse)
+    : source_(std::move(source)), storage_(std::move(storage)), firstNo_(firstNo), browse_(std::move(browse)) {
     source_.Storage = storage_.get();
     source_.Prefs = nullptr;
     worker_ = std::thread([this] { Run(); });
@@ -266,6 +266,7 @@ void LibraryScanner::Run() {
             kept.songs.push_back(old->Find(path)->song);
             kept.songs.back().No = kept.nextNo++;
         }
+        ReadMusicList::Browse(kept, browse_);
         std::lock_guard lock(mutex_);
         cached_ = std::move(kept);
         ready_.notify_all();
@@ -275,6 +276,7 @@ void LibraryScanner::Run() {
         ReadMusicList::Scan(source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh,
                             &stop_);
     if (stop_) return;
+    ReadMusicList::Browse(scanned, browse_);
     if (!source_.CachePath.empty()) {
         if (Status saved = fresh.Save(source_.CachePath); !saved)
             scanned.messages.push_back("the library cache cannot be written: " + saved.error());
@@ -304,10 +306,11 @@ bool LibraryScanner::WaitFresh(double seconds) {
     return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return fresh_.has_value(); });
 }
 
-bool LibraryScanner::WaitAny(double seconds) {
+bool LibraryScanner::WaitFreshOrCached(double seconds, size_t songs) {
     std::unique_lock lock(mutex_);
-    return ready_.wait_for(lock, std::chrono::duration<double>(seconds),
-                           [&] { return fresh_.has_value() || cached_.has_value(); });
+    return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return fresh_.has_value() || (cached_.has_value() && cached_->songs.size() >= songs);
+    });
 }
 
 }  // namespace korvex

@@ -72,7 +72,9 @@ class LibraryScanner {
     // Starts the scan of `source` (its storage and preferences are not used: the scanner reads
     // the record files through its own storage, and the hidden song is the screen's). Song
     // numbers start at `firstNo`.
-    LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage, int firstNo);
+    // `browse`: the browsed list each result comes with (ReadMusicList::Browse).
+    LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage, int firstNo,
+                   ReadMusicList::BrowseRequest browse);
     // Stops a scan midway (the cache is then left as it was) and waits for the worker.
     ~LibraryScanner();
     LibraryScanner(const LibraryScanner&) = delete;
@@ -84,8 +86,9 @@ class LibraryScanner {
     std::optional<ReadMusicList::Library> TakeFresh();
     // Waits up to `seconds` for the fresh list; true when it is there (TakeFresh then has it).
     bool WaitFresh(double seconds);
-    // Waits up to `seconds` until either list is there.
-    bool WaitAny(double seconds);
+    // Waits up to `seconds` for the fresh list, or for a cached list of at least `songs` songs
+    // (a large library is not worth a wait: its list is shown as kept). True when either came.
+    bool WaitFreshOrCached(double seconds, size_t songs);
     bool done() const { return done_.load(); }
 
   private:
@@ -94,6 +97,7 @@ class LibraryScanner {
     ReadMusicList::ScanSource source_;
     std::unique_ptr<RecordStorage> storage_;
     int firstNo_;
+    ReadMusicList::BrowseRequest browse_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
     std::mutex mutex_;

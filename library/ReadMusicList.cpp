@@ -10,6 +10,7 @@
 #include "core/RecordStorage.h"
 #include "core/ScoreFile.h"
 #include "library/LibraryScan.h"
+#include "library/MusicSort.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/RankingFile.h"
@@ -69,12 +70,36 @@ std::string ReadMusicList::SongPath(const maidata& r) {
 }
 
 std::vector<ReadMusicList::maidata> ReadMusicList::FolderSongs(int index) const {
-    if (index <= 0 || index >= static_cast<int>(pFolderList.size())) return mAllData;
+    return SongsOf(mAllData, pFolderList, index);
+}
+
+std::vector<ReadMusicList::maidata> ReadMusicList::SongsOf(const std::vector<maidata>& songs,
+                                                           const std::vector<std::string>& folders, int index) {
+    if (index <= 0 || index >= static_cast<int>(folders.size())) return songs;
     std::vector<maidata> out;
-    for (const maidata& r : mAllData) {
-        if (r.ParentFolder && *r.ParentFolder == pFolderList[index]) out.push_back(r);
+    for (const maidata& r : songs) {
+        if (r.ParentFolder && *r.ParentFolder == folders[index]) out.push_back(r);
     }
     return out;
+}
+
+int ReadMusicList::FindFolder(const std::vector<std::string>& folders, const std::string& folder, bool exact) {
+    for (size_t i = exact ? 1 : 0; i < folders.size(); ++i) {
+        if (exact ? folders[i] == folder : folders[i].find(folder) != std::string::npos) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void ReadMusicList::Browse(Library& library, const BrowseRequest& request) {
+    library.info = FolderStats(library.songs, library.folders);
+    library.browsedFolder = request.exact && request.folder == ALL_MUSIC
+                                ? 0
+                                : FindFolder(library.folders, request.folder, request.exact);
+    library.browsed = SongsOf(library.songs, library.folders, library.browsedFolder);
+    MusicSort::Sort(library.browsed, request.sort, request.order, request.difficulty);
+    library.browsedSort = request.sort;
+    library.browsedOrder = request.order;
+    library.browsedDifficulty = request.difficulty;
 }
 
 namespace {
@@ -333,7 +358,8 @@ void ReadMusicList::TakeLibrary(Library library, const ScanSource& source) {
     if (SecretClear) mData.insert(mData.begin() + (mData.empty() ? 0 : 1), SecretRecord(source));
     pFolderList = std::move(library.folders);
     if (pFolderList.empty()) pFolderList.push_back(ALL_MUSIC);
-    mFolderInfo = FolderStats(mData, pFolderList);
+    mFolderInfo = !SecretClear && library.info.size() == pFolderList.size() ? std::move(library.info)
+                                                                            : FolderStats(mData, pFolderList);
     mAllData = mData;
 }
 

@@ -118,7 +118,27 @@ class ReadMusicList : public Component {
         std::vector<std::string> folders;
         std::vector<std::string> messages;
         int nextNo = 0;  // the running number after the last song
+        // Made beside the scan so that the frame thread only swaps lists in: the folder
+        // statistics, and the songs of one folder sorted as the screen asked (Browse).
+        std::vector<FolderInfo> info;
+        std::vector<maidata> browsed;
+        int browsedFolder = -1;  // the folder-list entry `browsed` holds; -1: none made
+        int browsedSort = -1, browsedOrder = -1, browsedDifficulty = -1;
     };
+    // The browsed list a scan should make ready: the folder found by name (`exact`, or else the
+    // first entry containing it, as the screen's first list finds its folder) in this order.
+    struct BrowseRequest {
+        std::string folder;
+        bool exact = true;
+        int sort = 0, order = 1, difficulty = 0;
+    };
+    // The folder-list entry for `request.folder` (0 when none fits).
+    static int FindFolder(const std::vector<std::string>& folders, const std::string& folder, bool exact);
+    // Fills library.info and library.browsed for `request`.
+    static void Browse(Library& library, const BrowseRequest& request);
+    // The songs of folder-list entry `index` of `folders` (0: all of them), in library order.
+    static std::vector<maidata> SongsOf(const std::vector<maidata>& songs, const std::vector<std::string>& folders,
+                                        int index);
     // Problems met by the last scan (unreadable charts or record files, skipped folders), one
     // plain sentence each. Nothing of the kind stops the scan.
     std::vector<std::string> scanMessages;
@@ -265,6 +285,12 @@ class ReadMusicList : public Component {
     // Takes a list the worker has finished, when the screen is at a point where it can.
     void PollScan();
     void ShowLibrary(Library library, ShowKind kind);
+    // The browsed list the worker made, when it is the one `FolderCnt` and the sort now call for.
+    bool TakeBrowsed(Library& library);
+    // Opens folder `folder` (OpenFolderList); `sorted`, when given, is its songs already sorted.
+    void OpenFolder(const std::string& folder, std::vector<maidata>* sorted);
+    void ShowSorted(int type, bool sorted);
+    BrowseRequest Request(bool exact) const;
     static maidata SecretRecord(const ScanSource& source);
 };
 
