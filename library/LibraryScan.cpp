@@ -233,7 +233,10 @@ Status LibraryCache::Save(const std::string& path) const {
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos)
         if (Status made = Files::CreateFolders(path.substr(0, slash)); !made) return made;
-    return Files::WriteTextAtomic(path, Text());
+    const std::string text = Text();
+    // A scan that found everything as it was leaves the file alone (no write, no flush).
+    if (Result<std::string> was = Files::ReadText(path); was && *was == text) return Status::Ok();
+    return Files::WriteTextAtomic(path, text);
 }
 
 LibraryScanner::LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage,

@@ -61,6 +61,7 @@ class LibraryCache {
     std::string Text() const;
     static Result<LibraryCache> FromText(std::string_view text);
     static Result<LibraryCache> Load(const std::string& path);
+    // Writes the file (with its folder) unless it already holds this text.
     Status Save(const std::string& path) const;
 
   private:
