@@ -168,6 +168,7 @@ void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who,
     source.Prefs = prefs;
     source.OnlineMode = online;
     source.SftpServerName = serverName;
+    source.CachePath = ReadMusicList::CachePathOf(source);
     list.LoadMusic(source);
     for (const std::string& m : list.scanMessages) TerminalPrintf(stderr, "%s: %s\n", who, m.c_str());
 }

@@ -275,7 +275,7 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
         }
         state = storage.ReadText(path, text, error);
         if (state == RecordStorage::ReadState::MISSING) {
-            if (!storage.ReplaceText(path, ScoreFile::BlankText(), error)) {
+            if (!storage.CreateText(path, ScoreFile::BlankText(), error)) {
                 scoreError = error;
                 return false;
             }
@@ -286,6 +286,8 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
         scoreError = error;
         return false;
     }
+    // An empty file is a blank file whose creation a crash cut short: nothing was recorded in it.
+    if (text.empty()) return true;
     std::string fault;
     if (!ScoreFile::Read(text, strScore, fault)) {
         scoreError = path + ": the record file is damaged: " + fault;
@@ -316,6 +318,7 @@ Readmaidata::ScoreSave Readmaidata::SaveScore(const std::string& name, const Cha
     }
     switch (storage.ReadText(result.path, text, error)) {
         case RecordStorage::ReadState::OK:
+            if (text.empty()) text = ScoreFile::BlankText();  // a blank file a crash cut short
             break;
         case RecordStorage::ReadState::MISSING:
             // Nothing recorded yet that could be lost: start from the blank file.

@@ -19,6 +19,12 @@ class RecordStorage {
     // Replaces the file whole: whatever happens midway, even a killed process or a power cut, it
     // afterwards holds either its old content or `text`, never part of either.
     virtual bool ReplaceText(const std::string& path, std::string_view text, std::string& error) = 0;
+    // Creates the missing file at `path` with `text` when nothing is there yet. A crash may leave
+    // it empty or absent (both read as the blank records), so it need not be flushed; the default
+    // replaces it with the full guarantee.
+    virtual bool CreateText(const std::string& path, std::string_view text, std::string& error) {
+        return ReplaceText(path, text, error);
+    }
     // The folder and any missing parents; an existing folder is fine.
     virtual bool CreateFolders(const std::string& path, std::string& error) = 0;
 

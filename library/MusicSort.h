@@ -21,6 +21,8 @@ class MusicSort {
     // primary key ascending when `order` is 1, descending otherwise; LEVEL, NOTES_DES and PLAYCNT
     // then by Ruby, always ascending. Stable. A type outside 0..3 returns the list unchanged.
     static std::vector<maidata> Sorted(const std::vector<maidata>& list, int type, int order, int difficulty);
+    // The same order, in place.
+    static void Sort(std::vector<maidata>& list, int type, int order, int difficulty);
 
     // Index of the first record whose FolderName is `name`, or -1.
     static int IndexOf(const std::vector<maidata>& list, std::string_view name);

@@ -11,6 +11,7 @@
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
+#include "library/LibraryScan.h"
 #include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
@@ -50,6 +51,8 @@ constexpr const char* kNotFound = "楽曲が見つかりませんでした";
 constexpr const char* kSearchPrompt = "楽曲を検索する";
 constexpr float kHoldFirst = 0.5f;
 constexpr float kHoldRepeat = 0.4f;
+// From this many songs in the last scan's list the screen opens on it without waiting for the scan.
+constexpr size_t kNoWaitSongs = 500;
 
 enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
 
@@ -156,24 +159,131 @@ void ReadMusicList::Start() {
 }
 
 void ReadMusicList::StartLibrary() {
-    libraryReady_ = true;
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
     // The option list is prepared here: a fresh install gets every option key with its default.
     GameConfig::StoreMissingDefaults(Host::Current().preferences());
-    mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
     if (asVoice && VoiceClips[0]) asVoice->player().PlayOneShot(VoiceClips[0]);
-    FolderCnt = 0;
-    for (size_t i = 0; i < pFolderList.size(); ++i) {
-        if (pFolderList[i].find(FolderName) != std::string::npos) {
-            FolderCnt = static_cast<int>(i);
-            break;
+    BeginScan(ShowKind::FIRST);
+}
+
+void ReadMusicList::BeginScan(ShowKind kind) {
+    ScanSource source = Source();
+    source.CachePath = CachePathOf(source);
+    scanner_.reset();  // a scan still running is stopped
+    // The first list finds its folder as the stored place names it; later ones keep the open one.
+    const bool exact = kind != ShowKind::FIRST;
+    scanner_ = std::make_unique<LibraryScanner>(source, std::make_unique<FileRecordStorage>(), MusicNoCnt,
+                                                Request(exact));
+    scanKind_ = kind;
+    // A small library is read within the wait, and the screen opens on it as it is on disk; a
+    // large one opens on the last scan's list.
+    (void)scanner_->WaitFreshOrCached(firstScanWait, kNoWaitSongs);
+    if (view) view->SetScanning(true);
+    PollScan();
+}
+
+ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
+    BrowseRequest r;
+    r.exact = exact;
+    r.folder = !exact || pFolderList.empty()
+                   ? FolderName
+                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.sort = nowSortType;
+    r.order = SortOrder;
+    r.difficulty = DifCnt;
+    return r;
+}
+
+bool ReadMusicList::TakeBrowsed(Library& library) {
+    // Wrong when the player changed the sort or difficulty meanwhile, or the hidden song is listed
+    // (it is added on this thread).
+    if (SecretClear || library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
+        library.browsedOrder != SortOrder || library.browsedDifficulty != DifCnt)
+        return false;
+    mData = std::move(library.browsed);
+    return true;
+}
+
+void ReadMusicList::PollScan() {
+    if (!scanner_) return;
+    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
+    // when the player is back in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    if (std::optional<Library> fresh = scanner_->TakeFresh()) {
+        scanner_.reset();
+        if (view) view->SetScanning(false);
+        for (const std::string& m : fresh->messages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+        ShowLibrary(std::move(*fresh), libraryReady_ ? scanKind_ : ShowKind::FIRST);
+        return;
+    }
+    // Until the scan ends, the list of the last one (it names the same songs unless the folders
+    // changed since; the fresh list then takes the player's place over by name).
+    if (!libraryReady_) {
+        if (std::optional<Library> kept = scanner_->TakeCached()) {
+            ShowLibrary(std::move(*kept), ShowKind::FIRST);
+            scanKind_ = ShowKind::REFRESH;
         }
     }
-    ChangeFolderList();
-    if (view) view->ShowPhase(static_cast<int>(nMode));
-    if (nMode == PHASE::MUSIC) {
-        OpenFolderList(pFolderList[FolderCnt]);
+}
+
+void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
+    const std::string folderWas =
+        pFolderList.empty() ? std::string()
+                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+    const std::string songWas = Current() ? Current()->FolderName : std::string();
+    std::vector<maidata> browsed = std::move(library.browsed);
+    library.browsed.clear();
+    const int browsedFolder = library.browsedFolder;
+    Library made;  // what TakeBrowsed checks
+    made.browsedFolder = browsedFolder;
+    made.browsedSort = library.browsedSort;
+    made.browsedOrder = library.browsedOrder;
+    made.browsedDifficulty = library.browsedDifficulty;
+    made.browsed = std::move(browsed);
+    TakeLibrary(std::move(library), Source());
+    switch (kind) {
+        case ShowKind::FIRST: {
+            libraryReady_ = true;
+            FolderCnt = FindFolder(pFolderList, FolderName, false);
+            if (nMode == PHASE::MUSIC) {
+                ChangeFolderList();
+                if (view) view->ShowPhase(static_cast<int>(nMode));
+                OpenFolder(pFolderList[FolderCnt], TakeBrowsed(made) ? &mData : nullptr);
+                break;
+            }
+            MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            ChangeFolderList();
+            if (view) view->ShowPhase(static_cast<int>(nMode));
+            break;
+        }
+        case ShowKind::RELOAD:
+            // The player asked: the folder is opened afresh, as when it was chosen.
+            if (nMode == PHASE::MUSIC) {
+                FolderCnt = std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1);
+                OpenFolder(pFolderList[static_cast<size_t>(FolderCnt)], TakeBrowsed(made) ? &mData : nullptr);
+            } else {
+                ChangeFolderList();
+            }
+            break;
+        case ShowKind::REFRESH: {
+            // The same folder and song by name, the sort and the search as they were.
+            FolderCnt = FolderCnt == 0 ? 0 : FindFolder(pFolderList, folderWas, true);
+            ChangeFolderList();
+            if (nMode != PHASE::MUSIC) break;
+            if (!TakeBrowsed(made)) {
+                mData = FolderSongs(FolderCnt);
+                MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            }
+            if (SearchFlg) {
+                mBufData = mData;
+                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                if (!found.empty()) mData = std::move(found);
+            }
+            const int at = MusicSort::IndexOf(mData, songWas);
+            if (at >= 0) ListCnt = at;
+            // The same song keeps its preview playing.
+            ChangeMusic(at >= 0);
+            break;
+        }
     }
 }
 
@@ -218,6 +328,7 @@ void ReadMusicList::ShowRanking() {
 }
 
 void ReadMusicList::OnDestroy() {
+    scanner_.reset();
     online_.reset();
     mData.clear();
     mAllData.clear();
@@ -246,6 +357,10 @@ void ReadMusicList::ChangeFolderList() {
 }
 
 void ReadMusicList::OpenFolderList(const std::string& folder) {
+    OpenFolder(folder, nullptr);
+}
+
+void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* sorted) {
     int index = 0;
     for (size_t i = 0; i < pFolderList.size(); ++i) {
         if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
@@ -254,12 +369,12 @@ void ReadMusicList::OpenFolderList(const std::string& folder) {
         }
         if (pFolderList[i] == folder && index == 0) index = static_cast<int>(i);
     }
-    mData = FolderSongs(index);
+    if (sorted != &mData) mData = sorted ? std::move(*sorted) : FolderSongs(index);
     SearchFlg = false;
     mBufData.clear();
     strSearchText.clear();
     if (view) view->SetSearchText(kSearchPrompt);
-    MusicSort(nowSortType, SortOrder);
+    ShowSorted(nowSortType, sorted != nullptr);
     ChangeMusic(false);
 }
 
@@ -355,10 +470,14 @@ void ReadMusicList::ChangeDifficult() {
 
 void ReadMusicList::MusicSort(int type, int order) {
     (void)order;  // the order is always SortOrder
+    ShowSorted(type, false);
+}
+
+void ReadMusicList::ShowSorted(int type, bool sorted) {
     if (view) view->SetSort(type, SortOrder);
     Preferences& prefs = Host::Current().preferences();
     if (type >= 0 && type < static_cast<int>(SORT_TYPE::MAX)) {
-        mData = MusicSort::Sorted(mData, type, SortOrder, DifCnt);
+        if (!sorted) MusicSort::Sort(mData, type, SortOrder, DifCnt);
         const int found = MusicSort::IndexOf(mData, prefs.GetString(PrefKeys::SelectMusic_FileName, ""));
         if (!mData.empty()) ListCnt = found >= 0 ? found : 0;
     }
@@ -466,8 +585,7 @@ void ReadMusicList::OpenOptions() {
 }
 
 void ReadMusicList::Reload() {
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+    BeginScan(ShowKind::RELOAD);
 }
 
 void ReadMusicList::EnterFinal() {
@@ -629,6 +747,7 @@ void ReadMusicList::Update() {
     const float dt = host.time().deltaTime;
     if (Fadenow) return;
     PollOnline();
+    PollScan();
     if (!libraryReady_) return;
     if (WaitInputTime < 0.1f) {
         WaitInputTime += dt;
@@ -700,7 +819,6 @@ void ReadMusicList::Update() {
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                ChangeFolderList();
             }
             break;
         }
@@ -755,8 +873,6 @@ void ReadMusicList::Update() {
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                OpenFolderList(pFolderList[static_cast<size_t>(
-                    std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))]);
             } else if (in.GetKeyDown(KeyCode::K) && !mData.empty()) {
                 ListCnt = host.random().Range(0, static_cast<int>(mData.size()));
                 ChangeMusic(false);

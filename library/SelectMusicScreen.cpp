@@ -171,6 +171,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     auto* sortHint = Label(scene, "SortHint", {4.8f, 9.6f, 0}, 20, TextAlignment::MiddleRight);
     sortHint->text = "M:並び替え  N:順序";
     sortHint->color = {0.6f, 0.65f, 0.75f, 1};
+    view->txtSortHint = sortHint;
 
     // ---- Folder list ----
     GameObject* folderList = scene.CreateGameObject("FolderList");

@@ -168,6 +168,18 @@ Status Files::WriteText(const std::string& path, std::string_view text) {
     return Status::Ok();
 }
 
+Status Files::CreateText(const std::string& path, std::string_view text) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return Fail("cannot create", path, errno);
+    if (int err = WriteAll(fd.get(), text)) {
+        fd.Close();
+        ::unlink(path.c_str());
+        return Fail("cannot create", path, err);
+    }
+    if (int err = fd.Close()) return Fail("cannot create", path, err);
+    return Status::Ok();
+}
+
 Status Files::WriteTextAtomic(const std::string& path, std::string_view text, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const std::string dir = ParentOf(path);

@@ -44,6 +44,12 @@ class Files {
     // the new file's permission bits before the umask (0600 for secrets).
     static Status WriteTextAtomic(const std::string& path, std::string_view text, mode_t mode = 0666);
 
+    // Creates a new file with the text; fails when anything (a file, a link) is already at `path`,
+    // so it never replaces what another writer put there. Not flushed to disk: for files whose
+    // loss or truncation by a crash costs nothing (a blank record file, which reads the same
+    // empty), where a flush per file would dominate a scan of thousands.
+    static Status CreateText(const std::string& path, std::string_view text);
+
     // A path that cannot be examined reads as absent. Plain bool on purpose: a Result<bool> in an
     // if would test success, not existence.
     static bool Exists(const std::string& path);

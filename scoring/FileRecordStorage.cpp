@@ -37,6 +37,16 @@ bool FileRecordStorage::ReplaceText(const std::string& path, std::string_view te
     return true;
 }
 
+bool FileRecordStorage::CreateText(const std::string& path, std::string_view text, std::string& error) {
+    if (Status s = Files::CreateText(path, text); !s) {
+        // Another writer got there first: its file stands, and is what the next read sees.
+        if (Files::Exists(path)) return true;
+        error = s.error();
+        return false;
+    }
+    return true;
+}
+
 bool FileRecordStorage::CreateFolders(const std::string& path, std::string& error) {
     if (Status s = Files::CreateFolders(path); !s) {
         error = s.error();

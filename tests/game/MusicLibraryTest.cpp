@@ -89,7 +89,7 @@ TEST_F(LibraryTest, EmptyRootHoldsOnlyTheBuiltInSong) {
     EXPECT_EQ(r.FolderName, "Lumenfall");
     EXPECT_EQ(r.ParentFolder, std::string());
     EXPECT_EQ(r.No, -1);
-    EXPECT_FALSE(r.Ranking.has_value());
+    EXPECT_EQ(r.Ranking, nullptr);
     ASSERT_EQ(list_.mFolderInfo.size(), 1u);
     EXPECT_EQ(list_.mFolderInfo[0].NumMusic, 1);
     // Its records live in the score folder "Lumenfall", created blank.
@@ -139,7 +139,7 @@ TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     EXPECT_EQ(top->Playcnt[3], 0);
     EXPECT_EQ(top->Demoseek, "30");
     EXPECT_EQ(top->Trackname, "track.mp3");
-    EXPECT_TRUE(top->Ranking.has_value());
+    EXPECT_TRUE(top->Ranking != nullptr);
 
     const maidata* one = Find("One");
     ASSERT_NE(one, nullptr);

@@ -265,7 +265,6 @@ TEST_F(ScoreFileTest, BrokenFilesAreLeftAlone) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"empty", ""},
         {"cut after 50 lines", records.substr(0, records.find("&score5="))},
         {"play count not a number", ChartText::ReplaceAll(records, "&played4=12", "&played4=twelve")},
         {"binary noise", std::string("\x00\xff\x13garbage\x00", 11)},
@@ -282,6 +281,18 @@ TEST_F(ScoreFileTest, BrokenFilesAreLeftAlone) {
         EXPECT_EQ(saved.path, path);
         EXPECT_EQ(*Files::ReadText(path), c.text);
     }
+
+    // An empty file is a new song's blank file that a crash cut short (it is created without a
+    // flush): it reads blank, and the first save writes the whole layout.
+    const std::string emptyPath = Place("empty", "");
+    Readmaidata blank;
+    EXPECT_TRUE(blank.ReadScore("empty", Where(dir.path()), files)) << blank.scoreError;
+    EXPECT_EQ(blank.strScore, ScoreFile::BlankGrid());
+    const auto fromEmpty = Readmaidata::SaveScore("empty", Where(dir.path()), play, files);
+    EXPECT_TRUE(fromEmpty.saved) << fromEmpty.error;
+    Readmaidata after;
+    ASSERT_TRUE(after.ReadScore("empty", Where(dir.path()), files));
+    EXPECT_EQ(after.strScore[3][ScoreFile::PLAYED], "1");
 
     // Cut files read as far as they go, and reading never repairs them on disk.
     const std::string cut = records.substr(0, records.find("&score5="));

@@ -14,6 +14,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
+#include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/FWSManager.h"
@@ -35,6 +36,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
+#include "scoring/FileRecordStorage.h"
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
@@ -139,6 +141,7 @@ class SongSelectTest : public ::testing::Test {
     std::string shots_;
     std::optional<HeadlessHost> host_;
     std::optional<TestSession> screens_;
+    FileRecordStorage storage_;
 };
 
 // The first song select of a fresh install leaves every option with its default, so a transfer
@@ -303,6 +306,43 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     EXPECT_EQ(list().FolderCnt, 1);
     EXPECT_EQ(CurrentName(), "Alpha");
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("PlayMusic").size(), 1u);
+}
+
+// Coming back to the screen: it opens on the last scan's list at once, says that it is scanning,
+// and takes the fresh list (a new song, new records) when the worker has it, on the same song.
+TEST_F(SongSelectTest, TheScanRunsBesideTheFramesAndTheFreshListKeepsThePlace) {
+    Open();
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    Press(KeyCode::DownArrow);
+    ASSERT_EQ(CurrentName(), "Beta");
+    ASSERT_TRUE(Files::Exists(data_ / "cache/library.txt"));
+    const std::string hint = view().txtSortHint->text;
+
+    // Meanwhile a play of Beta was saved and a song was added that sorts before it.
+    ScorePlay play;
+    play.difficulty = 0;
+    play.rank = "S";
+    ChartLocation where;
+    where.FolderPath = data_.path();
+    ASSERT_TRUE(Readmaidata::SaveScore("Pop/Beta", where, play, storage_).saved);
+    Song("Pop/Aardvark", "&title=Aardvark\n&title_ruby=0\n&lv_1=1\n&inote_1=1,E\n", false);
+
+    ASSERT_TRUE(host().LoadScene(std::string(SelectMusicScreen::NAME)).ok());
+    list().firstScanWait = 0;  // the screen does not wait: the worker's list comes on a later frame
+    host().RunFrames(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (list().Scanning() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        host().RunFrames(1);
+    }
+    ASSERT_FALSE(list().Scanning());
+    EXPECT_EQ(view().txtSortHint->text, hint);
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{"Aardvark", "Alpha", "Beta",
+                                                   "Gamma ─ a very long song title that has to scroll"}));
+    EXPECT_EQ(CurrentName(), "Beta");
+    EXPECT_EQ(list().Current()->Playcnt[0], 1235);
 }
 
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
