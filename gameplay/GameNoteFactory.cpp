@@ -124,7 +124,10 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
         if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
     }
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
-    if (waker) waker->Add(obj, obj->GetComponent<NotesObject>());
+    auto* made = obj->GetComponent<NotesObject>();
+    if (waker) waker->Add(obj, made);
+    // A note that does not sleep has its pieces from the start; a sleeping one when it wakes.
+    if (made && obj->activeSelf()) made->BuildPieces();
 }
 
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {

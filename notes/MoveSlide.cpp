@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "notes/MoveSlideStar.h"
+#include "notes/NoteArt.h"
 #include "notes/SlideArt.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Scene.h"
@@ -19,6 +21,15 @@ namespace {
 const std::vector<GameObject*>& NoParts() {
     static const std::vector<GameObject*> none;
     return none;
+}
+
+constexpr int STAR_ORDER = 2;
+
+MoveSlideStar::Pictures JudgePictures(SlideArt::Variant v) {
+    MoveSlideStar::Pictures p{};
+    for (int j = 0; j < MoveSlideStar::SLIDE_JUDGE_MAX; ++j)
+        p[j] = SlideArt::JudgePicture(v, static_cast<SlideArt::Judge>(j));
+    return p;
 }
 }  // namespace
 
@@ -90,17 +101,22 @@ bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
     if (path.slideOnly) SlideOnly = true;
     if (!path.built) return false;
     rotSpeed = path.rotSpeed;
+    MakeParts(path.parts, spec.slideNum);
+    return true;
+}
+
+void MoveSlide::MakeParts(const std::vector<SlidePart>& parts, int slideNum) {
     GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
     StorageSlideParts.clear();
-    StorageSlideParts.reserve(path.parts.size());
-    for (const SlidePart& part : path.parts) {
+    StorageSlideParts.reserve(parts.size());
+    for (const SlidePart& part : parts) {
         GameObject* obj =
             gameObject().scene().CreateGameObject(part.bar ? "SlidePart_w" : "SlidePart", hanger);
         const std::shared_ptr<Texture>& texture =
             part.bar ? (IsEach ? EachSlideParts_w : SlideParts_w) : (IsEach ? EachSlideParts : SlideParts);
         auto* sr = obj->AddComponent<SpriteRenderer>(texture);
         sr->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
-        sr->sortingOrder = spec.slideNum;
+        sr->sortingOrder = slideNum;
         sr->color.a = 0;
         if (part.bar) {
             sr->drawMode = SpriteRenderer::DrawMode::Sliced;
@@ -118,7 +134,116 @@ bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
     }
     AllSlideParts.push_back(std::move(StorageSlideParts));
     StorageSlideParts.clear();
+}
+
+bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
+    const SlidePathData& path = spec.path;
+    if (path.slideOnly) SlideOnly = true;
+    if (!path.built) return false;
+    rotSpeed = path.rotSpeed;
+    PendingPath planned;
+    planned.SlideType = spec.SlideType;
+    planned.slideNum = spec.slideNum;
+    planned.starOnStart = starOnStart;
+    planned.parts = path.parts;
+    // Where each part will be, as its object under the container reports it.
+    std::vector<Vector2> at;
+    if (spec.SlideType.find('w') == std::string::npos) {
+        GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
+        at.reserve(path.parts.size());
+        for (const SlidePart& part : path.parts) {
+            if (!hanger) {
+                at.push_back(part.pos);
+                continue;
+            }
+            const Transform& t = hanger->transform();
+            at.push_back(t.TransformPoint(t.InverseTransformPoint(part.pos)));
+        }
+    }
+    // Two serials a part; three a star and two more for its judgement picture.
+    std::uint64_t count = 2 * static_cast<std::uint64_t>(path.parts.size());
+    for (const SlideStarPlan& star : spec.stars) {
+        count += star.init.haveScore ? 5 : 3;
+        planned.stars.push_back({star, MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings())});
+    }
+    planned.firstSerial = engine().ReserveSerials(count);
+    pending_.push_back(std::move(planned));
     return true;
+}
+
+void MoveSlide::BuildPieces() {
+    if (pending_.empty()) return;
+    std::vector<PendingPath> paths;
+    paths.swap(pending_);
+    for (PendingPath& path : paths) {
+        Engine::SerialReplay replay(engine(), path.firstSerial);
+        MakeParts(path.parts, path.slideNum);
+        const std::vector<GameObject*>& parts = AllSlideParts.back();
+        for (PendingStar& star : path.stars) MakeStar(path, star, parts);
+    }
+}
+
+void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
+                         const std::vector<GameObject*>& parts) {
+    static const MoveSlideStar::Pictures judgeL = JudgePictures(SlideArt::Variant::L);
+    static const MoveSlideStar::Pictures judgeR = JudgePictures(SlideArt::Variant::R);
+    static const MoveSlideStar::Pictures judgeUp = JudgePictures(SlideArt::Variant::UP);
+    static const MoveSlideStar::Pictures judgeDown = JudgePictures(SlideArt::Variant::DOWN);
+    const SlideStarPlan& spec = planned.spec;
+    Scene& scene = gameObject().scene();
+    GameObject* parent = gameObject().parent();
+    const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
+    GameObject* starObj = scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", parent);
+    auto* srStar = starObj->AddComponent<SpriteRenderer>(SlideArt::Star(each));
+    srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    srStar->SetSortingLayerName("Notes");
+    srStar->sortingOrder = STAR_ORDER;
+    srStar->enabled = false;
+    auto* star = starObj->AddComponent<MoveSlideStar>(Settings(), scrJudgements);
+    star->srNote = srStar;
+    star->SlideType = path.SlideType;
+    star->Slide_w_Cnt = spec.Slide_w_Cnt;
+    star->SlideParts = parts;
+    star->PracticeMode = PracticeMode;
+    if (spec.init.haveScore) {
+        GameObject* judge = scene.CreateGameObject("SlideJudge", parent);
+        auto* srJudge = judge->AddComponent<SpriteRenderer>();
+        srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
+        srJudge->SetSortingLayerName("Effect");
+        star->objJudge = judge;
+        star->srJudge = srJudge;
+        star->sprJudge_L = judgeL;
+        star->sprJudge_R = judgeR;
+        star->sprJudgeW_UP = judgeUp;
+        star->sprJudgeW_DOWN = judgeDown;
+    }
+    star->ShowOnStart = path.starOnStart;
+    star->SetInit(spec.init, std::move(planned.route));
+    star->head = this;
+    starObj->SetActive(false);
+    AddStar(starObj);
+}
+
+void MoveSlide::StarDone() {
+    ++starsDone_;
+    DropPiecesIfDone();
+}
+
+void MoveSlide::DropPiecesIfDone() {
+    if (!Sleep || !slept_ || !CheckFinish || starsDone_ < objStar.size() || !pending_.empty()) return;
+    if (objStar.empty() && AllSlideParts.empty()) return;
+    for (GameObject* star : objStar) {
+        if (auto* s = star->GetComponent<MoveSlideStar>()) {
+            GameObject::Destroy(s->objJudge);
+            s->head = nullptr;
+        }
+        GameObject::Destroy(star);
+    }
+    for (const auto& parts : AllSlideParts)
+        for (GameObject* p : parts) GameObject::Destroy(p);
+    objStar = {};
+    AllSlideParts = {};
+    partRenderers_ = {};
 }
 
 const std::vector<GameObject*>& MoveSlide::GetStorageParts(int no) const {
@@ -151,6 +276,7 @@ void MoveSlide::Start() {
 void MoveSlide::Update() {
     if (CheckFinish) {
         Retire();
+        DropPiecesIfDone();
         return;
     }
     const float clock = Clock();

@@ -98,6 +98,11 @@ Judgement NotesObject::MissOf(bool isBreak) const {
     return Judgement::Miss(isBreak ? Judgement::FAMILY::BREAK : Judgement::FAMILY::TAP, NoteNo);
 }
 
+void NotesObject::PutToSleep() {
+    slept_ = true;
+    SetAwake(false);
+}
+
 void NotesObject::SetAwake(bool awake) {
     if (NoteLine) NoteLine->SetActive(awake);
     gameObject().SetActive(awake);

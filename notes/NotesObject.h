@@ -80,6 +80,9 @@ class NotesObject : public Component {
     // the stops that can only delay it) and than the opening of its judge windows.
     virtual float WakeTime() const;
     virtual void Wake(float clock);
+    // Makes the pieces a note leaves unmade while it sleeps (a slide head's parts and stars); the
+    // waker calls it before Wake, the creator at once for a note that does not sleep.
+    virtual void BuildPieces() {}
     // Seconds a note is woken before its wake time, so that it has started and taken frame steps
     // well before it is seen or judged, even after a long frame.
     static constexpr float WAKE_LEAD = 2.0f;
@@ -91,6 +94,8 @@ class NotesObject : public Component {
     static float Clock();
     // The note's object and line, asleep or awake together.
     void SetAwake(bool awake);
+    // The waker's SetAwake(false) at the build: the note sleeps until its wake time.
+    void PutToSleep();
     // The options this note was made with.
     const PlaySettings& Settings() const { return *settings_; }
 
@@ -122,6 +127,8 @@ class NotesObject : public Component {
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;
+    // Put to sleep by the waker (PutToSleep): its pieces go when it is done.
+    bool slept_ = false;
 
   private:
     const PlaySettings* settings_ = &PlaySettings::Defaults();

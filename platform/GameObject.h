@@ -186,6 +186,7 @@ class GameObject {
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<bool> alive_;
     std::uint64_t serial_;
+    std::size_t slot_ = 0;  // place in its scene's object list
 };
 
 }  // namespace korvex
