@@ -164,7 +164,8 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
     std::uint64_t count = 2 * static_cast<std::uint64_t>(path.parts.size());
     for (const SlideStarPlan& star : spec.stars) {
         count += star.init.haveScore ? 5 : 3;
-        planned.stars.push_back({star, MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings())});
+        planned.stars.push_back({star, MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings()),
+                                 SlideArt::Star(star.Template == SlideStarPlan::SLIDE_EACH_STAR)});
     }
     planned.firstSerial = engine().ReserveSerials(count);
     pending_.push_back(std::move(planned));
@@ -172,6 +173,7 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
 }
 
 void MoveSlide::BuildPieces() {
+    NotesObject::BuildPieces();
     if (pending_.empty()) return;
     std::vector<PendingPath> paths;
     paths.swap(pending_);
@@ -194,7 +196,7 @@ void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
     GameObject* parent = gameObject().parent();
     const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
     GameObject* starObj = scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", parent);
-    auto* srStar = starObj->AddComponent<SpriteRenderer>(SlideArt::Star(each));
+    auto* srStar = starObj->AddComponent<SpriteRenderer>(std::move(planned.picture));
     srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
     srStar->SetSortingLayerName("Notes");
     srStar->sortingOrder = STAR_ORDER;

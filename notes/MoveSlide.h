@@ -123,6 +123,8 @@ class MoveSlide : public NotesObject {
     struct PendingStar {
         SlideStarPlan spec;
         MoveSlideStar::Route route;
+        // Held from the build on, so the picture every star of the play draws stays the same one.
+        std::shared_ptr<Texture> picture;
     };
     struct PendingPath {
         std::uint64_t firstSerial = 0;

@@ -8,10 +8,12 @@
 // judgement sink (the score engine; a note made without one scores nowhere), sets PracticeMode,
 // calls the kind's SetInit once, then sets Property_NoteLine and registers the object with the
 // judge engine.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/Define.h"
+#include "core/NotePlan.h"
 #include "notes/NoteMotion.h"
 #include "platform/Component.h"
 #include "state/Judgement.h"
@@ -23,7 +25,9 @@ namespace korvex {
 class AudioClip;
 class AudioSource;
 class GameObject;
+class Scene;
 class SpriteRenderer;
+class Texture;
 
 class NotesObject : public Component {
   public:
@@ -82,7 +86,13 @@ class NotesObject : public Component {
     virtual void Wake(float clock);
     // Makes the pieces a note leaves unmade while it sleeps (a slide head's parts and stars); the
     // waker calls it before Wake, the creator at once for a note that does not sleep.
-    virtual void BuildPieces() {}
+    virtual void BuildPieces();
+    // A guide or each-line made only by BuildPieces (under `parent`), with the serials it would
+    // have had if made now, so it draws as if it had been.
+    void PlanLine(const ::korvex::NoteLine& line, GameObject* parent);
+    // A note's line object (hidden), as the creators make it; nullptr for no line.
+    static GameObject* MakeLine(Scene& scene, GameObject* parent, const ::korvex::NoteLine& line,
+                                std::shared_ptr<Texture> picture = nullptr);
     // Seconds a note is woken before its wake time, so that it has started and taken frame steps
     // well before it is seen or judged, even after a long frame.
     static constexpr float WAKE_LEAD = 2.0f;
@@ -132,6 +142,14 @@ class NotesObject : public Component {
 
   private:
     const PlaySettings* settings_ = &PlaySettings::Defaults();
+    struct PendingLine {
+        ::korvex::NoteLine line;
+        GameObject* parent = nullptr;
+        // Held from the build on, so every line of the play draws the same picture object.
+        std::shared_ptr<Texture> picture;
+        std::uint64_t firstSerial = 0;  // 0: none pending
+    };
+    PendingLine pendingLine_;
 };
 
 }  // namespace korvex
