@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "notes/MoveSlideStar.h"
 #include "notes/NoteArt.h"
@@ -24,6 +25,11 @@ const std::vector<GameObject*>& NoParts() {
 }
 
 constexpr int STAR_ORDER = 2;
+
+// Equal to the bit (a -0 is not a 0), so what is rebuilt from it is exactly what was planned.
+bool SameBits(Vector2 a, Vector2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 MoveSlideStar::Pictures JudgePictures(SlideArt::Variant v) {
     MoveSlideStar::Pictures p{};
@@ -145,7 +151,17 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
     planned.SlideType = spec.SlideType;
     planned.slideNum = spec.slideNum;
     planned.starOnStart = starOnStart;
-    planned.parts = path.parts;
+    const bool arrows =
+        !path.parts.empty() && std::all_of(path.parts.begin(), path.parts.end(), [&](const SlidePart& p) {
+            return !p.bar && SameBits(p.scale, path.parts.front().scale);
+        });
+    if (arrows) {
+        planned.arrowScale = path.parts.front().scale;
+        planned.arrows.reserve(path.parts.size());
+        for (const SlidePart& p : path.parts) planned.arrows.push_back({p.pos, p.rotation});
+    } else {
+        planned.parts = path.parts;
+    }
     // Where each part will be, as its object under the container reports it.
     std::vector<Vector2> at;
     if (spec.SlideType.find('w') == std::string::npos) {
@@ -164,8 +180,18 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
     std::uint64_t count = 2 * static_cast<std::uint64_t>(path.parts.size());
     for (const SlideStarPlan& star : spec.stars) {
         count += star.init.haveScore ? 5 : 3;
-        planned.stars.push_back({star, MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings()),
-                                 SlideArt::Star(star.Template == SlideStarPlan::SLIDE_EACH_STAR)});
+        PendingStar& kept = planned.stars.emplace_back();
+        kept.spec = star;
+        kept.route = MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings());
+        kept.picture = SlideArt::Star(star.Template == SlideStarPlan::SLIDE_EACH_STAR);
+        const std::vector<Vector2>& travel = star.init.PartsPos;
+        bool onPath = travel.size() == path.parts.size() + 1;
+        for (std::size_t i = 0; onPath && i < path.parts.size(); ++i)
+            onPath = SameBits(travel[i], path.parts[i].pos);
+        if (onPath) {
+            kept.partsOnPath = true;
+            kept.spec.init.PartsPos = {travel.back()};
+        }
     }
     planned.firstSerial = engine().ReserveSerials(count);
     pending_.push_back(std::move(planned));
@@ -179,10 +205,33 @@ void MoveSlide::BuildPieces() {
     paths.swap(pending_);
     for (PendingPath& path : paths) {
         Engine::SerialReplay replay(engine(), path.firstSerial);
-        MakeParts(path.parts, path.slideNum);
-        const std::vector<GameObject*>& parts = AllSlideParts.back();
-        for (PendingStar& star : path.stars) MakeStar(path, star, parts);
+        const std::vector<SlidePart> parts = path.Parts();
+        MakeParts(parts, path.slideNum);
+        for (PendingStar& star : path.stars) {
+            if (star.partsOnPath) {
+                std::vector<Vector2> travel;
+                travel.reserve(parts.size() + 1);
+                for (const SlidePart& p : parts) travel.push_back(p.pos);
+                travel.push_back(star.spec.init.PartsPos.back());
+                star.spec.init.PartsPos = std::move(travel);
+            }
+            MakeStar(path, star, AllSlideParts.back());
+        }
     }
+}
+
+std::vector<SlidePart> MoveSlide::PendingPath::Parts() const {
+    if (arrows.empty()) return parts;
+    std::vector<SlidePart> out;
+    out.reserve(arrows.size());
+    for (const Arrow& a : arrows) {
+        SlidePart p;
+        p.pos = a.pos;
+        p.rotation = a.rotation;
+        p.scale = arrowScale;
+        out.push_back(p);
+    }
+    return out;
 }
 
 void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,

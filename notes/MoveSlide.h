@@ -121,7 +121,10 @@ class MoveSlide : public NotesObject {
 
   private:
     struct PendingStar {
+        // Without its travel points when they are the parts' positions then the end (partsOnPath):
+        // the end alone is kept.
         SlideStarPlan spec;
+        bool partsOnPath = false;
         MoveSlideStar::Route route;
         // Held from the build on, so the picture every star of the play draws stays the same one.
         std::shared_ptr<Texture> picture;
@@ -131,8 +134,17 @@ class MoveSlide : public NotesObject {
         std::string SlideType;
         int slideNum = 0;
         bool starOnStart = false;
+        // Arrow paths whose parts share one scale keep only each part's place and turn (the rest
+        // is the same for every part); other paths keep the parts whole.
+        struct Arrow {
+            Vector2 pos;
+            float rotation;
+        };
+        std::vector<Arrow> arrows;
+        Vector2 arrowScale{};
         std::vector<SlidePart> parts;
         std::vector<PendingStar> stars;
+        std::vector<SlidePart> Parts() const;
     };
     void MakeParts(const std::vector<SlidePart>& parts, int slideNum);
     void MakeStar(const PendingPath& path, PendingStar& star, const std::vector<GameObject*>& parts);
