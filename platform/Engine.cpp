@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/Camera.h"
 #include "platform/Collider2D.h"
@@ -355,8 +356,10 @@ void Engine::DestroyMarked() {
         GameObject* p = root->parent();
         if (p != nullptr && p->destroying_) continue;
         if (p != nullptr) {
+            // From the back: what goes is most often among the latest made.
             auto& sib = p->transform_.children_;
-            sib.erase(std::find(sib.begin(), sib.end(), &root->transform_));
+            const auto it = std::find(sib.rbegin(), sib.rend(), &root->transform_);
+            sib.erase(std::next(it).base());
             root->transform_.parent_ = nullptr;
         }
         roots.push_back(root);
