@@ -21,7 +21,7 @@ using T = NotePlan::TEMPLATE;
 namespace {
 
 constexpr const char* NOTES_LAYER = "Notes";
-enum ORDER { LINE_ORDER = 0, BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };
+enum ORDER { BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };  // lines are at 0
 
 NoteArt::Colour ColourOf(const NotePlan& note) {
     if (note.isBreak) return NoteArt::Colour::BREAK;  // break holds too
@@ -121,10 +121,18 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
     notes_.push_back(obj);
     if (auto* base = obj->GetComponent<NotesObject>()) {
         base->firework = note.firework;
-        if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
+        // A line of a note that may sleep is made when the note wakes (at once in practice,
+        // where the line's size is set from the clock of the build).
+        if (waker && !PracticeMode)
+            base->PlanLine(note.line, parent_);
+        else if (GameObject* line = MakeLine(note))
+            base->SetProperty_NoteLine(line);
     }
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
-    if (waker) waker->Add(obj, obj->GetComponent<NotesObject>());
+    auto* made = obj->GetComponent<NotesObject>();
+    if (waker) waker->Add(obj, made);
+    // A note that does not sleep has its pieces from the start; a sleeping one when it wakes.
+    if (made && obj->activeSelf()) made->BuildPieces();
 }
 
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {
@@ -201,13 +209,7 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
 }
 
 GameObject* GameNoteFactory::MakeLine(const NotePlan& note) {
-    if (note.line.Template == NoteLine::NONE || note.line.Template >= NoteLine::MAX) return nullptr;
-    GameObject* line = scene_.CreateGameObject("NoteLine", parent_);
-    SpriteRenderer* sr = AddSprite(line, NoteArt::Line(note.line.Template, note.line.eachIndex), LINE_ORDER);
-    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-    sr->size = {2, 2};
-    line->transform().SetLocalRotationZ(note.line.angle);
-    return line;
+    return NotesObject::MakeLine(scene_, parent_, note.line);
 }
 
 }  // namespace korvex

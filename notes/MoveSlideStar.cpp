@@ -5,6 +5,7 @@
 
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
+#include "notes/MoveSlide.h"
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
@@ -50,7 +51,56 @@ int MoveSlideStar::SensorAt(Vector2 pos, GameObject** object) {
     return -1;
 }
 
+MoveSlideStar::Route MoveSlideStar::RouteOf(const SlideStarInit& init, std::string_view slideType,
+                                            const std::vector<Vector2>& parts, const PlaySettings& options) {
+    Route out;
+    const bool fan = slideType.find('w') != std::string_view::npos;
+    if (fan) {
+        if (init.Slide_w_Cnt == 2) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 4; ++c)
+                    out.fanSensors[r][c] =
+                        GameObject::FindWithTag(SensorLayout::SensorTag(init.PassSensor_W[r][c]));
+            }
+        }
+        return out;
+    }
+    // The sensor route, from the sensors of the layout now shown.
+    std::array<GameObject*, Define::POINT_MAX> objects{};
+    auto lookup = [&objects](Vector2 p) {
+        GameObject* o = nullptr;
+        const int point = SensorAt(p, &o);
+        if (point >= 0) objects[point] = o;
+        return point;
+    };
+    SlideRouteData route =
+        SlideRoute::Build(parts, init.PartsPos.empty() ? init.startpos : init.PartsPos.back(), lookup);
+    out.directExits = route.directExits;
+    if (options[ConfKeys::conf_SlideSkip] == 1) SlideRoute::SlideSkip(route, slideType);
+    out.points = route.PassSensor;
+    out.sensorInParts = route.SensorInParts;
+    for (int point : out.points) {
+        GameObject* o = objects[point];
+        // Inserted inner sensors were not met on the path: found by their tag.
+        if (!o) o = GameObject::FindWithTag(SensorLayout::SensorTag(point));
+        out.sensors.push_back(o);
+    }
+    return out;
+}
+
 void MoveSlideStar::SetInit(const SlideStarInit& init) {
+    std::vector<Vector2> parts;
+    if (SlideType.find('w') == std::string::npos) {
+        parts.reserve(SlideParts.size());
+        for (GameObject* p : SlideParts) {
+            const Vector3 at = p->transform().position();
+            parts.push_back({at.x, at.y});
+        }
+    }
+    SetInit(init, RouteOf(init, SlideType, parts, *settings_));
+}
+
+void MoveSlideStar::SetInit(const SlideStarInit& init, Route route) {
     const PlaySettings& options = *settings_;
     SharpSlide = init.sharp;
     type = init.type;
@@ -82,43 +132,16 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
         objJudge->SetActive(false);
     }
 
-    // The sensor route, from the sensors of the layout now shown.
-    std::array<GameObject*, Define::POINT_MAX> objects{};
-    auto lookup = [&objects](Vector2 p) {
-        GameObject* o = nullptr;
-        const int point = SensorAt(p, &o);
-        if (point >= 0) objects[point] = o;
-        return point;
-    };
     if (fan) {
         if (Slide_w_Cnt == 2) {
             fanPoints_ = init.PassSensor_W;
-            for (int r = 0; r < 3; ++r) {
-                for (int c = 0; c < 4; ++c)
-                    PassSensor_W[r][c] =
-                        GameObject::FindWithTag(SensorLayout::SensorTag(init.PassSensor_W[r][c]));
-            }
+            PassSensor_W = route.fanSensors;
         }
     } else {
-        std::vector<Vector2> parts;
-        parts.reserve(SlideParts.size());
-        for (GameObject* p : SlideParts) {
-            const Vector3 at = p->transform().position();
-            parts.push_back({at.x, at.y});
-        }
-        SlideRouteData route =
-            SlideRoute::Build(parts, PartsPos.empty() ? startpos : PartsPos.back(), lookup);
         directExits = route.directExits;
-        if (isSlideSkip) SlideRoute::SlideSkip(route, SlideType);
-        routePoints = route.PassSensor;
-        SensorInParts = route.SensorInParts;
-        PassSensor.clear();
-        for (int point : routePoints) {
-            GameObject* o = objects[point];
-            // Inserted inner sensors were not met on the path: found by their tag.
-            if (!o) o = GameObject::FindWithTag(SensorLayout::SensorTag(point));
-            PassSensor.push_back(o);
-        }
+        routePoints = std::move(route.points);
+        SensorInParts = std::move(route.sensorInParts);
+        PassSensor = std::move(route.sensors);
     }
 
     if (PracticeMode && !(StartTime > NotesClock())) {
@@ -159,6 +182,7 @@ void MoveSlideStar::Update() {
         // Hidden with its judgement picture put away: off the field for good.
         StopUpdates();
         if (NotesObject::Sleep) gameObject().SetActive(false);
+        if (head) head->StarDone();
         return;
     }
     if (PlayState::isPause) return;
@@ -424,6 +448,7 @@ void MoveSlideStar::RemapReferences(const CloneMap& map) {
     srNote = map(srNote);
     objJudge = map(objJudge);
     srJudge = map(srJudge);
+    head = map(head);
 }
 
 }  // namespace korvex

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Define.h"
@@ -27,6 +28,7 @@ namespace korvex {
 
 class AudioSource;
 class GameObject;
+class MoveSlide;
 class SpriteRenderer;
 class Texture;
 
@@ -57,6 +59,8 @@ class MoveSlideStar : public Component {
     SpriteRenderer* srJudge = nullptr;
     Pictures sprJudge_L{}, sprJudge_R{}, sprJudgeW_UP{}, sprJudgeW_DOWN{};
     bool PracticeMode = false;
+    // The head that made it, told when the star is done (none: nobody is told).
+    MoveSlide* head = nullptr;
 
     // From the chart build (SlideStarSetup) and the options.
     Vector2 startpos{}, endpos{};
@@ -97,9 +101,24 @@ class MoveSlideStar : public Component {
     std::vector<int> routePoints;
     int directExits = 0;
 
+    // The sensor route of a star: the sensors its path crosses, read from the sensors now shown.
+    struct Route {
+        std::vector<int> points;  // Define::POINT, in order
+        std::vector<int> sensorInParts;
+        int directExits = 0;
+        std::vector<GameObject*> sensors;  // parallel to points (nullptr: not found yet)
+        std::array<std::array<GameObject*, 4>, 3> fanSensors{};
+    };
+    // The route of a star with `init` on the path `slideType` whose parts sit at `parts` (field
+    // positions), with the play's options.
+    static Route RouteOf(const SlideStarInit& init, std::string_view slideType,
+                         const std::vector<Vector2>& parts, const PlaySettings& settings);
+
     // What the chart build worked out for this star; reads the options, places the star, reads its
     // sensor route from the sensors now shown. Before the object is first shown.
     void SetInit(const SlideStarInit& init);
+    // The same with the route read earlier (RouteOf with this star's parts).
+    void SetInit(const SlideStarInit& init, Route route);
 
     // Judges the slide now (the argument is not used).
     void CheckJudge(GameObject* sensor = nullptr);

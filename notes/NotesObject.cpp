@@ -5,8 +5,11 @@
 #include <limits>
 
 #include "notes/FireworkBurst.h"
+#include "notes/NoteArt.h"
 #include "platform/AudioSource.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "state/PlayState.h"
 
@@ -98,6 +101,11 @@ Judgement NotesObject::MissOf(bool isBreak) const {
     return Judgement::Miss(isBreak ? Judgement::FAMILY::BREAK : Judgement::FAMILY::TAP, NoteNo);
 }
 
+void NotesObject::PutToSleep() {
+    slept_ = true;
+    SetAwake(false);
+}
+
 void NotesObject::SetAwake(bool awake) {
     if (NoteLine) NoteLine->SetActive(awake);
     gameObject().SetActive(awake);
@@ -106,6 +114,49 @@ void NotesObject::SetAwake(bool awake) {
 void NotesObject::Retire() {
     StopUpdates();
     if (Sleep) SetAwake(false);
+    // A note that slept made its line when it woke, and the line goes with it.
+    if (Sleep && slept_ && NoteLine) {
+        GameObject::Destroy(NoteLine);
+        NoteLine = nullptr;
+        srLine = nullptr;
+    }
+}
+
+void NotesObject::PlanLine(const ::korvex::NoteLine& line, GameObject* parent) {
+    if (line.Template == ::korvex::NoteLine::NONE || line.Template >= ::korvex::NoteLine::MAX) return;
+    pendingLine_.line = line;
+    pendingLine_.parent = parent;
+    pendingLine_.picture = NoteArt::Line(line.Template, line.eachIndex);
+    // The line's object and its renderer.
+    pendingLine_.firstSerial = engine().ReserveSerials(2);
+}
+
+void NotesObject::BuildPieces() {
+    if (pendingLine_.firstSerial == 0) return;
+    GameObject* line = nullptr;
+    {
+        Engine::SerialReplay replay(engine(), pendingLine_.firstSerial);
+        line = MakeLine(gameObject().scene(), pendingLine_.parent, pendingLine_.line,
+                        std::move(pendingLine_.picture));
+    }
+    pendingLine_ = {};
+    SetProperty_NoteLine(line);
+}
+
+GameObject* NotesObject::MakeLine(Scene& scene, GameObject* parent, const ::korvex::NoteLine& plan,
+                                  std::shared_ptr<Texture> picture) {
+    if (plan.Template == ::korvex::NoteLine::NONE || plan.Template >= ::korvex::NoteLine::MAX) return nullptr;
+    GameObject* line = scene.CreateGameObject("NoteLine", parent);
+    if (!picture) picture = NoteArt::Line(plan.Template, plan.eachIndex);
+    auto* sr = line->AddComponent<SpriteRenderer>(std::move(picture));
+    sr->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName("Notes");
+    sr->sortingOrder = 0;
+    sr->enabled = false;
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->size = {2, 2};
+    line->transform().SetLocalRotationZ(plan.angle);
+    return line;
 }
 
 void NotesObject::Burst() const {

@@ -8,10 +8,12 @@
 // judgement sink (the score engine; a note made without one scores nowhere), sets PracticeMode,
 // calls the kind's SetInit once, then sets Property_NoteLine and registers the object with the
 // judge engine.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/Define.h"
+#include "core/NotePlan.h"
 #include "notes/NoteMotion.h"
 #include "platform/Component.h"
 #include "state/Judgement.h"
@@ -23,7 +25,9 @@ namespace korvex {
 class AudioClip;
 class AudioSource;
 class GameObject;
+class Scene;
 class SpriteRenderer;
+class Texture;
 
 class NotesObject : public Component {
   public:
@@ -80,6 +84,15 @@ class NotesObject : public Component {
     // the stops that can only delay it) and than the opening of its judge windows.
     virtual float WakeTime() const;
     virtual void Wake(float clock);
+    // Makes the pieces a note leaves unmade while it sleeps (a slide head's parts and stars); the
+    // waker calls it before Wake, the creator at once for a note that does not sleep.
+    virtual void BuildPieces();
+    // A guide or each-line made only by BuildPieces (under `parent`), with the serials it would
+    // have had if made now, so it draws as if it had been.
+    void PlanLine(const ::korvex::NoteLine& line, GameObject* parent);
+    // A note's line object (hidden), as the creators make it; nullptr for no line.
+    static GameObject* MakeLine(Scene& scene, GameObject* parent, const ::korvex::NoteLine& line,
+                                std::shared_ptr<Texture> picture = nullptr);
     // Seconds a note is woken before its wake time, so that it has started and taken frame steps
     // well before it is seen or judged, even after a long frame.
     static constexpr float WAKE_LEAD = 2.0f;
@@ -91,6 +104,8 @@ class NotesObject : public Component {
     static float Clock();
     // The note's object and line, asleep or awake together.
     void SetAwake(bool awake);
+    // The waker's SetAwake(false) at the build: the note sleeps until its wake time.
+    void PutToSleep();
     // The options this note was made with.
     const PlaySettings& Settings() const { return *settings_; }
 
@@ -122,9 +137,19 @@ class NotesObject : public Component {
     void SetLineSize(float size) const;
     float confNoteSize_ = 1.0f;
     bool prepared_ = false;
+    // Put to sleep by the waker (PutToSleep): its pieces go when it is done.
+    bool slept_ = false;
 
   private:
     const PlaySettings* settings_ = &PlaySettings::Defaults();
+    struct PendingLine {
+        ::korvex::NoteLine line;
+        GameObject* parent = nullptr;
+        // Held from the build on, so every line of the play draws the same picture object.
+        std::shared_ptr<Texture> picture;
+        std::uint64_t firstSerial = 0;  // 0: none pending
+    };
+    PendingLine pendingLine_;
 };
 
 }  // namespace korvex
