@@ -533,7 +533,10 @@ bool PlaySession::SetUpMusic() {
     auto* asMusic = music->AddComponent<AudioSource>();
     host.scenes().DontDestroyOnLoad(music);
     if (request_.noAudio) {
-        constexpr int rate = 8000;
+        // Only the silence's length and position count. The headless host moves positions exactly
+        // at any rate, so its silence is kept small (a long chart's would take tens of megabytes);
+        // the window's device and time stretcher get a rate they handle well.
+        const int rate = request_.headless ? 1000 : 8000;
         std::vector<std::int16_t> silence(static_cast<size_t>(chartLength_ * rate) * 2, 0);
         asMusic->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
     } else if (session_.song.BuiltInSong()) {
