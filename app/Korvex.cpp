@@ -16,8 +16,9 @@
 #include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
-#include "app/RenderCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RenderCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/Screens.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
@@ -36,7 +37,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex [options]             open the game on the title screen\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
-    "       korvex render ...            an MP4 video of an auto play (korvex render --help)\n"
+    "       korvex render ...            an MP4 video of an auto play or a replay (korvex render --help)\n"
+    "       korvex replay show FILE      what a replay file holds (korvex replay --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
@@ -123,6 +125,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "render") return RunRenderCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "replay") return RunReplayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc - 2, argv + 2);

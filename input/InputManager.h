@@ -60,6 +60,11 @@ class InputManager : public Component {
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
 
+    // The finger circles' radius (field units), their discs drawn at that size; and whether the
+    // discs show (a replay shows the recorded fingers; otherwise conf_DrawSensor decides).
+    void SetFingerRadius(float radius);
+    void ShowFingers(bool show);
+
     SCENE nowScene;
 
     // This screen's state: the camera that maps touches to the field, the finger circles by

@@ -94,6 +94,12 @@ class Host {
     // takes them (false elsewhere).
     enum class TouchAction { Down, Move, Up };
     virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
+    // A replay's raw input (positions in pixels) at a host time, handed to Input::Replay in the
+    // turn that ends at that time, so the frame is cut there as for a scripted touch. Only a host
+    // with a simulated clock takes them (false elsewhere: the caller feeds them itself).
+    virtual bool ScriptReplay(double hostTime, const InputEvent& event);
+    // Whether ScriptTouch and ScriptReplay are taken.
+    virtual bool ScriptsInput() const { return false; }
 
     // Files dropped onto the window: the host hands each path to the handler on the frame thread,
     // between frames. DropFile is that hand-over (a host's event pump, or a test); false when no

@@ -19,6 +19,7 @@
 // blocked are ignored until they lift.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -139,6 +140,28 @@ enum class KeyCode : std::uint8_t {
     Count
 };
 
+// One raw event as a host feeds it: what a recorder keeps and a replay feeds back.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        Count
+    };
+    Kind kind = Kind::FingerDown;
+    int id = 0;          // the finger, the mouse button (0 left, 1 right, 2 middle) or the KeyCode
+    Vector2 position{};  // finger and mouse events: pixels here, field units in a replay file
+
+    // Finger and mouse events carry a position; keys do not.
+    static bool HasPosition(Kind kind) { return kind != Kind::KeyDown && kind != Kind::KeyUp; }
+};
+
 class Input {
   public:
     // This turn's touches.
@@ -163,7 +186,8 @@ class Input {
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
 
-    // Host side: raw events since the last turn, in the order they happened.
+    // Host side: raw events since the last turn, in the order they happened. Each one the host
+    // feeds passes the listener first (below).
     void FeedFingerDown(int fingerId, Vector2 position);
     void FeedFingerMove(int fingerId, Vector2 position);
     void FeedFingerUp(int fingerId, Vector2 position);
@@ -183,6 +207,16 @@ class Input {
     // Number of fingers (mouse included) down as the raw events leave them.
     int fingersDown() const;
 
+    // Sees every raw event the host feeds, before it is applied and while input is not blocked
+    // (an event that arrives blocked never reaches the game); returning false drops it. Events
+    // that Input makes itself (a key's finger) and those given to Replay do not pass it. One
+    // listener at a time: a play's recorder, or a replay that keeps the player's own input out.
+    using Listener = std::function<bool(const InputEvent&)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    bool hasListener() const { return static_cast<bool>(listener_); }
+    // Applies a raw event as if the host had fed it, without the listener: a replay's inputs.
+    void Replay(const InputEvent& event);
+
     // Engine side: derives this turn's state from the raw events.
     void BeginTurn();
 
@@ -201,6 +235,16 @@ class Input {
         bool pendingEnd;   // lifted, to be reported Ended
         bool pendingCancel;
     };
+    bool Admit(InputEvent::Kind kind, int id, Vector2 position);
+    void FingerDown(int fingerId, Vector2 position);
+    void FingerMove(int fingerId, Vector2 position);
+    void FingerUp(int fingerId, Vector2 position);
+    void FingerCancel(int fingerId);
+    void MouseButton(int button, bool down, Vector2 position);
+    void MouseMove(Vector2 position);
+    void Key(KeyCode key, bool down);
+    Listener listener_;
+
     Finger* FindFinger(int fingerId);
     void Apply(const RawEvent& e);
     static bool Contains(const std::vector<int>& ids, int id);

@@ -24,6 +24,7 @@ class AudioClip;
 class AudioSource;
 class Fade;
 struct GameSession;
+struct ReplayData;
 struct ScreenContext;
 class GameObject;
 class ProfileManager;
@@ -53,6 +54,11 @@ class ResultManager : public Component {
     static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
     static constexpr std::string_view FOOTER = "5 / Enter: NEXT    4: RETRY";
     static constexpr std::string_view FOOTER_COURSE = "5 / Enter: NEXT";
+    // A play with a replay to watch (the one just kept, or the one just watched).
+    static constexpr std::string_view WATCH_REPLAY = "watch replay";
+    static constexpr std::string_view FOOTER_REPLAY = "5 / Enter: NEXT    4: RETRY    3 / V: watch replay";
+    // The record line of a replay watched: nothing is kept.
+    static constexpr std::string_view REPLAY = "REPLAY";
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
     static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
     static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
@@ -103,8 +109,9 @@ class ResultManager : public Component {
     SpriteRenderer* objLevelMask = nullptr;
     TextLabel* objNewRecordText = nullptr;
     GameObject* objRetry = nullptr;
-    TextLabel* txtFooter = nullptr;   // the keys' hint; course tracks have no retry
-    GameObject* objAPMark = nullptr;  // the pulsing marks beside the rank, one shown at most
+    GameObject* objWatchReplay = nullptr;  // button 3, shown when there is a replay to watch
+    TextLabel* txtFooter = nullptr;        // the keys' hint; course tracks have no retry
+    GameObject* objAPMark = nullptr;       // the pulsing marks beside the rank, one shown at most
     GameObject* objFCMark = nullptr;
     Fade* objFade = nullptr;
     std::array<SceneObject, SCENE_MAX> objScene{SceneObject("SelectMusic"), SceneObject("Game"),
@@ -121,6 +128,10 @@ class ResultManager : public Component {
     ProfileManager* scrProfile = nullptr;
     GameObject* objSensorNext = nullptr;   // "Sensor_A5"
     GameObject* objSensorRetry = nullptr;  // "Sensor_A4"
+    GameObject* objSensorWatch = nullptr;  // "Sensor_A3"
+
+    // The replay "watch replay" plays: the one this play kept, or the one just watched.
+    std::shared_ptr<const ReplayData> replay;
 
   private:
     void ShowCounts();
@@ -133,6 +144,9 @@ class ResultManager : public Component {
     void KeepPlay();
     void Leave();
     void AskRetry();
+    void WatchReplay();
+    // Completes the play's recording with its result and keeps it beside the record.
+    void KeepReplay(RecordOutcome& kept);
     void SetCharacter(CHARA_IMAGE image);
     void PlayVoice(int voice);
     void PlaySE();
@@ -141,6 +155,7 @@ class ResultManager : public Component {
 
     bool autoPlay_ = false;
     bool courseMode_ = false;
+    bool watched_ = false;  // the play was a replay watched
 };
 
 }  // namespace korvex

@@ -274,6 +274,9 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
+    rm->objWatchReplay =
+        RimButtonAt(scene, 2, std::string(ResultManager::WATCH_REPLAY).c_str(), {0.55f, 0.95f, 0.6f, 1});
+    rm->objWatchReplay->SetActive(false);
     rm->txtFooter =
         Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 

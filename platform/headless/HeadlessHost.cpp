@@ -131,6 +131,9 @@ void HeadlessHost::DeliverScript() {
             case ScriptEvent::Kind::Text:
                 in.FeedText(e.text);
                 break;
+            case ScriptEvent::Kind::Replay:
+                in.Replay(e.replay);
+                break;
         }
         ++nextScript_;
     }
@@ -204,6 +207,13 @@ bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Ve
             TouchUp(time, fingerId, at);
             break;
     }
+    return true;
+}
+
+bool HeadlessHost::ScriptReplay(double time, const InputEvent& event) {
+    ScriptEvent e{time, 0, ScriptEvent::Kind::Replay, 0, {}, KeyCode::None, false, {}};
+    e.replay = event;
+    Schedule(std::move(e));
     return true;
 }
 

@@ -92,6 +92,8 @@ class HeadlessHost : public Host {
     Status SaveScreenshot(const std::string& path) override { return RenderToPng(path); }
     // Touches at field positions, through the main camera.
     bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
+    bool ScriptReplay(double time, const InputEvent& event) override;
+    bool ScriptsInput() const override { return true; }
     Result<Image> Render();
     Result<Image> CaptureFrame() override { return Render(); }
     Status StartSoundCapture(int rate) override;
@@ -99,7 +101,7 @@ class HeadlessHost : public Host {
 
   private:
     struct ScriptEvent {
-        enum class Kind { Down, Move, Up, Key, Text };
+        enum class Kind { Down, Move, Up, Key, Text, Replay };
         double time;
         std::uint64_t order;
         Kind kind;
@@ -108,6 +110,7 @@ class HeadlessHost : public Host {
         KeyCode key;
         bool down;
         std::string text;
+        InputEvent replay{};
     };
     void Schedule(ScriptEvent event);
     // One turn of at most `frame` seconds that does not pass the absolute time `limit`.
