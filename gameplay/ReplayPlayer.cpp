@@ -3,9 +3,13 @@
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Host.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
 #include "state/GameSession.h"
 #include "state/PlayState.h"
+#include "ui/FieldArt.h"
 #include "ui/ScreenContext.h"
 
 namespace korvex {
@@ -23,7 +27,33 @@ void ReplayPlayer::Start() {
         return false;
     });
     listening_ = true;
-    if (InputManager* touch = InputManager::Current()) touch->ShowFingers(true);
+    const float radius = driver ? driver->settings[ConfKeys::conf_TouchRad] : InputManager::DEFAULT_RADIUS;
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        GameObject* o =
+            gameObject().scene().CreateGameObject("ReplayFinger" + std::to_string(i), &gameObject());
+        auto* sr = o->AddComponent<SpriteRenderer>(FieldArt::FingerDisc());
+        sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+        sr->size = {2 * radius, 2 * radius};
+        sr->SetSortingLayerName("TopText");
+        sr->enabled = false;
+        fingers_[i] = sr;
+    }
+}
+
+void ReplayPlayer::ShowFingers() {
+    Host& host = Host::Current();
+    const Camera* camera = host.engine().mainCamera();
+    std::array<bool, 10> down{};
+    for (const Touch& t : host.input().touches()) {
+        if (t.fingerId < 0 || t.fingerId >= static_cast<int>(fingers_.size())) continue;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        const Vector2 at =
+            camera ? camera->ScreenToWorld(t.position, host.screenWidth(), host.screenHeight()) : t.position;
+        fingers_[static_cast<std::size_t>(t.fingerId)]->transform().SetPosition({at.x, at.y, 0});
+        down[static_cast<std::size_t>(t.fingerId)] = true;
+    }
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i]) fingers_[i]->enabled = down[i];
 }
 
 bool ReplayPlayer::DueAt(const ReplayEvent& e, double& hostTime) const {
@@ -65,6 +95,7 @@ void ReplayPlayer::Update() {
         return;
     }
     if (!replay_) return;
+    ShowFingers();
     const Time& time = host.time();
     if (PlayState::isPause && !wasPaused_) pauseStart_ = time.realtimeSinceStartup;
     wasPaused_ = PlayState::isPause;

@@ -6,7 +6,9 @@
 // its host time and cuts the frame there (Host::ScriptReplay), so the judge meets it on the very
 // clock value the play met it on; the window gets it in the first frame whose clock reaches it.
 // The player's own touches, mouse and keys are kept out while a replay runs, except Escape,
-// which ends it; the finger circles show the recorded fingers.
+// which ends it. Discs the size of the finger circles show where the recorded fingers are; they
+// are drawn apart from the circles, which stay where the judge's queries leave them.
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -16,6 +18,7 @@
 namespace korvex {
 
 class CreateNotes;
+class SpriteRenderer;
 struct ScreenContext;
 
 class ReplayPlayer : public Component {
@@ -38,6 +41,7 @@ class ReplayPlayer : public Component {
     // The host time at which an input is due, or false while its phase is not the play's.
     bool DueAt(const ReplayEvent& e, double& hostTime) const;
     void Hand(const ReplayEvent& e, double hostTime);
+    void ShowFingers();
 
     std::shared_ptr<const ReplayData> replay_;
     std::size_t next_ = 0;
@@ -46,6 +50,7 @@ class ReplayPlayer : public Component {
     bool escape_ = false;
     bool wasPaused_ = false;
     double pauseStart_ = 0;  // host time of the turn the pause began
+    std::array<SpriteRenderer*, 10> fingers_{};
 };
 
 }  // namespace korvex

@@ -75,13 +75,6 @@ void InputManager::SetFingerRadius(float radius) {
     }
 }
 
-void InputManager::ShowFingers(bool show) {
-    for (CircleCollider2D* collider : colTouch) {
-        if (!collider) continue;
-        if (auto* disc = collider->gameObject().GetComponent<SpriteRenderer>()) disc->enabled = show;
-    }
-}
-
 bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, bool ended) {
     switch (t.phase) {
         case TouchPhase::Began:

@@ -60,10 +60,8 @@ class InputManager : public Component {
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
 
-    // The finger circles' radius (field units), their discs drawn at that size; and whether the
-    // discs show (a replay shows the recorded fingers; otherwise conf_DrawSensor decides).
+    // The finger circles' radius (field units), their discs drawn at that size.
     void SetFingerRadius(float radius);
-    void ShowFingers(bool show);
 
     SCENE nowScene;
 

@@ -35,6 +35,8 @@
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/RecordKeeper.h"
+#include "scoring/ReplayFile.h"
+#include "scoring/ReplayStore.h"
 #include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
@@ -49,6 +51,9 @@ constexpr const char* kNoChart = "選択した難易度の譜面がありませ�
 constexpr const char* kToModeSelect = "モードセレクトへ移行しますか？";
 constexpr const char* kNotFound = "楽曲が見つかりませんでした";
 constexpr const char* kSearchPrompt = "楽曲を検索する";
+// The best replay of the difficulty can be watched from the confirmed song.
+constexpr const char* kReplayUnreadable = "リプレイを読み込めませんでした。";
+constexpr const char* kReplayOtherChart = "このリプレイは別の譜面で記録されました。";
 constexpr float kHoldFirst = 0.5f;
 constexpr float kHoldRepeat = 0.4f;
 // From this many songs in the last scan's list the screen opens on it without waiting for the scan.
@@ -184,9 +189,9 @@ void ReadMusicList::BeginScan(ShowKind kind) {
 ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
     BrowseRequest r;
     r.exact = exact;
-    r.folder = !exact || pFolderList.empty()
-                   ? FolderName
-                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.folder = !exact || pFolderList.empty() ? FolderName
+                                             : pFolderList[static_cast<size_t>(std::clamp(
+                                                   FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
     r.sort = nowSortType;
     r.order = SortOrder;
     r.difficulty = DifCnt;
@@ -227,8 +232,9 @@ void ReadMusicList::PollScan() {
 
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     const std::string folderWas =
-        pFolderList.empty() ? std::string()
-                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+        pFolderList.empty()
+            ? std::string()
+            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
     std::vector<maidata> browsed = std::move(library.browsed);
     library.browsed.clear();
@@ -465,6 +471,7 @@ void ReadMusicList::ChangeDifficult() {
         }
     }
     ChangeFolderList();
+    FindReplay();
     Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, DifCnt);
 }
 
@@ -608,11 +615,57 @@ void ReadMusicList::EnterFinal() {
         view->SetFinal(r, url);
         view->ShowPhase(static_cast<int>(nMode));
     }
+    FindReplay();
+}
+
+SongChoice ReadMusicList::ChoiceOf(const maidata& r) const {
+    SongChoice c;
+    c.fileName = (r.No == LUMENFALL || r.No == SECRET_SONG) ? std::string() : SongPath(r);
+    c.musicNo = r.No;
+    c.online = song().online;
+    c.serverName = song().serverName;
+    return c;
+}
+
+void ReadMusicList::FindReplay() {
+    replayPath_.clear();
+    const maidata* r = Current();
+    if (nMode == PHASE::FINAL && r && !song().practice) {
+        const auto best = ReplayStore::Best(ReplayStore::List(ReplayStore::FolderFor(ChoiceOf(*r))), DifCnt);
+        if (best) replayPath_ = best->path;
+    }
+    if (view) view->SetWatchReplay(!replayPath_.empty());
+}
+
+bool ReadMusicList::WatchReplay() {
+    Host& host = Host::Current();
+    const maidata* r = Current();
+    if (!r || replayPath_.empty() || song().practice) return false;
+    auto replay = std::make_shared<ReplayData>();
+    std::string error, sha;
+    if (!ReplayFile::Read(replayPath_, *replay, error)) {
+        host.dialogs().ShowOk(std::string(kReplayUnreadable) + "\n" + error, "OK", [] {});
+        return false;
+    }
+    if (!ReplayStore::HashChart(ReplayStore::ChartFileOf(ChoiceOf(*r)), sha, error)) {
+        host.dialogs().ShowOk(error, "OK", [] {});
+        return false;
+    }
+    if (sha != replay->chartSha256) {
+        host.dialogs().ShowOk(
+            std::string(kReplayOtherChart) + "\nリプレイ: " + replay->chartSha256 + "\n譜面: " + sha, "OK",
+            [] {});
+        return false;
+    }
+    DifCnt = std::clamp(replay->difficulty, 0, DIF - 1);
+    pendingWatch_ = std::move(replay);
+    return StartGame();
 }
 
 void ReadMusicList::LeaveFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
     nMode = PHASE::MUSIC;
+    FindReplay();
     if (view) {
         view->SetFinal(nullptr, "");
         view->ShowPhase(static_cast<int>(nMode));
@@ -705,6 +758,10 @@ bool ReadMusicList::StartGame() {
         }
     }
     if (scrDemo && scrDemo->asMusic) scrDemo->asMusic->player().Stop();
+    // The player's own play, or the replay asked for.
+    song().replay.reset();
+    if (pendingWatch_) ReplayStore::SetUpWatch(song(), std::move(pendingWatch_));
+    pendingWatch_.reset();
     FadeTo(gameScene, 3.0f);
     return true;
 }
@@ -732,6 +789,7 @@ void ReadMusicList::SecretMusic() {
     song().wait = song().seek = 0;
     song().musicNo = SECRET_SONG;
     song().fileName.clear();
+    song().replay.reset();
     if (scrDemo) {
         scrDemo->StopAndUnload();
         // The game plays the hidden song's own music on the kept player: loaded now, not played.
@@ -777,6 +835,7 @@ void ReadMusicList::Update() {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
         song().practice = !song().practice;
         if (view) view->SetPractice(song().practice);
+        FindReplay();
     }
 
     const bool anyUp = InputManager::OnTouchUpAny();
@@ -887,7 +946,12 @@ void ReadMusicList::Update() {
                 LeaveFinal();
             } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
                        Released(A5)) {
+                pendingWatch_.reset();
                 StartGame();
+            } else if (!replayPath_.empty() &&
+                       (in.GetKeyDown(KeyCode::V) ||
+                        (objWatchTarget && InputManager::OnTouchUp(objWatchTarget)))) {
+                WatchReplay();
             }
             break;
         }

@@ -42,6 +42,8 @@ namespace {
 // Screen rows of the five slots, top to bottom: previous-but-one, previous, current, next,
 // next-but-one (slot indices 3, 4, 0, 1, 2).
 constexpr float kSlotY[SelectMusicView::SLOTS] = {6.9f, 5.85f, 4.95f, 8.85f, 7.95f};
+// What the confirmed song offers when its difficulty has a replay (key V, or a touch on it).
+constexpr std::string_view kWatchReplay = "watch replay";
 
 TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
                  GameObject* parent = nullptr, const char* layer = "UI") {
@@ -302,6 +304,16 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);
+    // In the practice label's place, which it never shares: a replay is watched outside practice.
+    GameObject* watch = TouchArea(scene, "WatchReplay", {0, -3.25f, 0}, 1.7f, 0.3f);
+    TextLabel* watchLabel = watch->AddComponent<TextLabel>();
+    watchLabel->fontSize = 28;
+    watchLabel->alignment = TextAlignment::MiddleCenter;
+    watchLabel->SetSortingLayerName("UI");
+    watchLabel->text = std::string(kWatchReplay);
+    watchLabel->color = {0.55f, 0.95f, 0.6f, 1};
+    view->objWatchReplay = watch;
+    watch->SetActive(false);
     {
         GameObject* ranking = scene.CreateGameObject("Ranking");
         ranking->transform().SetLocalPosition({0, -4.2f, 0});
@@ -372,6 +384,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     list->asVoice = asVoice;
     list->objSortTarget = sortTarget;
     list->objSearchTarget = searchTarget;
+    list->objWatchTarget = watch;
     list->SecretClear = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     list->SEClips = {host.audio().LoadClipOrReport("se/select"), host.audio().LoadClipOrReport("se/decision"),
                      host.audio().LoadClipOrReport("se/music_decision"),
