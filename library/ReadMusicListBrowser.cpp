@@ -944,14 +944,14 @@ void ReadMusicList::Update() {
         case PHASE::FINAL: {
             if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 LeaveFinal();
-            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5)) {
-                pendingWatch_.reset();
-                StartGame();
             } else if (!replayPath_.empty() &&
                        (in.GetKeyDown(KeyCode::V) ||
                         (objWatchTarget && InputManager::OnTouchUp(objWatchTarget)))) {
                 WatchReplay();
+            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
+                       Released(A5)) {
+                pendingWatch_.reset();
+                StartGame();
             }
             break;
         }

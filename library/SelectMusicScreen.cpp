@@ -304,10 +304,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);
-    // In the practice label's place, which it never shares: a replay is watched outside practice.
-    GameObject* watch = TouchArea(scene, "WatchReplay", {0, -3.25f, 0}, 1.7f, 0.3f);
+    // In the row under the confirmed song, which is empty then, clear of every sensor.
+    GameObject* watch = TouchArea(scene, "WatchReplay", {0, kSlotY[1], 0}, 2.0f, 0.35f);
     TextLabel* watchLabel = watch->AddComponent<TextLabel>();
-    watchLabel->fontSize = 28;
+    watchLabel->fontSize = 34;
     watchLabel->alignment = TextAlignment::MiddleCenter;
     watchLabel->SetSortingLayerName("UI");
     watchLabel->text = std::string(kWatchReplay);

@@ -276,6 +276,13 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
     rm->objWatchReplay =
         RimButtonAt(scene, 2, std::string(ResultManager::WATCH_REPLAY).c_str(), {0.55f, 0.95f, 0.6f, 1});
+    // Two words in the button, over the profile's plate beside it.
+    if (auto* face = rm->objWatchReplay->GetComponent<SpriteRenderer>()) face->sortingOrder = 20;
+    if (auto* caption = rm->objWatchReplay->GetComponentInChildren<TextLabel>()) {
+        caption->fontSize = 24;
+        caption->width = 1.1f;
+        caption->sortingOrder = 21;
+    }
     rm->objWatchReplay->SetActive(false);
     rm->txtFooter =
         Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);

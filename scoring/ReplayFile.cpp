@@ -22,6 +22,8 @@ constexpr int kMaxId = 0xFFFF;
 constexpr float kMaxPosition = 1e6f;
 // The smallest input: head, time, id.
 constexpr std::size_t kSmallestEvent = 3;
+// In an input's head: its time lies before the previous one of its phase (a new pause's).
+constexpr std::uint8_t kBackwards = 0x40;
 
 std::uint64_t ZigZag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
@@ -257,9 +259,11 @@ std::string ReplayFile::Encode(const ReplayData& r) {
     std::array<std::int64_t, static_cast<int>(ReplayEvent::Phase::Count)> previous{};
     for (const ReplayEvent& e : r.events) {
         const int phase = static_cast<int>(e.phase);
-        w.Byte(static_cast<std::uint8_t>(static_cast<int>(e.input.kind) | phase << 4));
-        w.Signed(e.timeNs - previous[phase]);
+        const std::int64_t delta = e.timeNs - previous[phase];
         previous[phase] = e.timeNs;
+        w.Byte(static_cast<std::uint8_t>(static_cast<int>(e.input.kind) | phase << 4 |
+                                         (delta < 0 ? kBackwards : 0)));
+        w.Varint(delta < 0 ? 0 - static_cast<std::uint64_t>(delta) : static_cast<std::uint64_t>(delta));
         w.Varint(static_cast<std::uint64_t>(std::max(0, e.input.id)));
         if (InputEvent::HasPosition(e.input.kind)) {
             w.Real(e.input.position.x);
@@ -362,16 +366,22 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayData& r, std::string& erro
     std::array<std::int64_t, static_cast<int>(ReplayEvent::Phase::Count)> previous{};
     for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
         const std::uint8_t h = in.Byte();
-        const int kind = h & 0x0F, phase = h >> 4;
+        const int kind = h & 0x0F, phase = (h >> 4) & 3;
         if (kind >= static_cast<int>(InputEvent::Kind::Count) ||
-            phase >= static_cast<int>(ReplayEvent::Phase::Count)) {
+            phase >= static_cast<int>(ReplayEvent::Phase::Count) || (h & 0x80) != 0) {
             in.Fail("it is damaged (an unknown kind of input)");
             break;
         }
         ReplayEvent e;
         e.phase = static_cast<ReplayEvent::Phase>(phase);
         e.input.kind = static_cast<InputEvent::Kind>(kind);
-        const std::int64_t delta = in.Signed();
+        const std::uint64_t step = in.Varint();
+        if (step > static_cast<std::uint64_t>(2 * TIME_LIMIT_NS)) {
+            in.Fail("it is damaged (an input's time out of range)");
+            break;
+        }
+        const std::int64_t delta =
+            (h & kBackwards) ? -static_cast<std::int64_t>(step) : static_cast<std::int64_t>(step);
         if (delta < -2 * TIME_LIMIT_NS || delta > 2 * TIME_LIMIT_NS) {
             in.Fail("it is damaged (an input's time out of range)");
             break;

@@ -6,9 +6,9 @@
 //   song's folder and the game's version (length-prefixed UTF-8), the start offsets and the
 //   random table, practice, the settings by key, the result, and the inputs. Integers are
 //   LEB128 varints (signed ones zigzag-coded), reals little-endian IEEE singles. An input is one
-//   byte of kind and phase, its time as the difference from the previous input of the same
-//   phase in nanoseconds, its finger, button or key, and for touches and the mouse its field
-//   position: a key press takes 6 bytes or so, a touch 14.
+//   byte of kind, phase and the sign of its time step, the step from the previous input of the
+//   same phase in nanoseconds, its finger, button or key, and for touches and the mouse its
+//   field position: a key press or release takes about 6 bytes, a touch about 14.
 //
 // Reading trusts nothing: a file that is cut short, damaged (its checksum, a value out of range),
 // not a replay at all, or written by a newer format is refused with a reason in plain words, and
