@@ -60,7 +60,9 @@ constexpr const char* kUsage =
     "Return (or button 5) confirms, Escape (or button 6) goes back.\n"
     "song select: the up and down arrows (or holding buttons 1 and 4) scroll, Return confirms,\n"
     "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
-    "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
+    "random song, R rescans the songs, P switches practice mode, V (on a confirmed song) watches\n"
+    "the difficulty's best replay; the mouse acts as a finger. result: Return or button 5 goes on,\n"
+    "button 4 retries, button 3 or V watches the play's replay (Escape ends a replay).\n"
     "field and play keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
     "the mouse acts as a finger.\n";
 

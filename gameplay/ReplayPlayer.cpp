@@ -21,7 +21,7 @@ void ReplayPlayer::Start() {
         return;
     }
     Host& host = Host::Current();
-    scripted_ = host.ScriptsInput();
+    scripted_ = host.SetReplayFeed({[this] { return NextAt(); }, [this](double t) { DeliverUpTo(t); }});
     host.input().SetListener([this](const InputEvent& e) {
         if (e.kind == InputEvent::Kind::KeyDown && e.id == static_cast<int>(KeyCode::Escape)) escape_ = true;
         return false;
@@ -61,6 +61,9 @@ bool ReplayPlayer::DueAt(const ReplayEvent& e, double& hostTime) const {
     switch (e.phase) {
         case ReplayEvent::Phase::PLAY:
             if (!PlayState::JudgeStart || PlayState::isPause) return false;
+            // The clock is set to the movie's start when it reaches it: what comes after waits
+            // for the clock it will be met on.
+            if (driver && !driver->MvStart && e.seconds() > driver->MvWait + 1e-6) return false;
             // The game clock reads t at the frame clock clockBase + t, and the host clock runs
             // with the frame clock (a replay plays at normal speed).
             hostTime = time.realtimeSinceStartup + (PlayState::clockBase + e.seconds() - time.time);
@@ -76,21 +79,34 @@ bool ReplayPlayer::DueAt(const ReplayEvent& e, double& hostTime) const {
     }
 }
 
-void ReplayPlayer::Hand(const ReplayEvent& e, double hostTime) {
+void ReplayPlayer::Hand(const ReplayEvent& e) {
     Host& host = Host::Current();
     InputEvent in = e.input;
     if (InputEvent::HasPosition(in.kind)) {
         if (const Camera* camera = host.engine().mainCamera())
             in.position = camera->WorldToScreen(in.position, host.screenWidth(), host.screenHeight());
     }
-    if (!scripted_ || !host.ScriptReplay(hostTime, in)) host.input().Replay(in);
+    host.input().Replay(in);
+}
+
+std::optional<double> ReplayPlayer::NextAt() const {
+    double at = 0;
+    if (!replay_ || next_ >= replay_->events.size() || !DueAt(replay_->events[next_], at))
+        return std::nullopt;
+    return at;
+}
+
+void ReplayPlayer::DeliverUpTo(double hostTime) {
+    double at = 0;
+    while (replay_ && next_ < replay_->events.size() && DueAt(replay_->events[next_], at) && at <= hostTime)
+        Hand(replay_->events[next_++]);
 }
 
 void ReplayPlayer::Update() {
     Host& host = Host::Current();
     if (escape_ && driver) {
         escape_ = false;
-        replay_ = nullptr;
+        Stop();
         driver->Quit();
         return;
     }
@@ -99,21 +115,22 @@ void ReplayPlayer::Update() {
     const Time& time = host.time();
     if (PlayState::isPause && !wasPaused_) pauseStart_ = time.realtimeSinceStartup;
     wasPaused_ = PlayState::isPause;
-    const auto& events = replay_->events;
-    while (next_ < events.size()) {
-        double at = 0;
-        if (!DueAt(events[next_], at)) break;
-        // Without a simulated clock an input goes to the first frame that reaches its time: the
-        // next one when it ends past it (the frame is about as long as the last one).
-        if (!scripted_ && at > time.realtimeSinceStartup + time.unscaledDeltaTime) break;
-        Hand(events[next_], at);
-        ++next_;
-    }
+    // Without a simulated clock an input goes to the first frame that reaches its time: the next
+    // one when it ends past it (taken to be as long as the last one).
+    if (!scripted_) DeliverUpTo(time.realtimeSinceStartup + time.unscaledDeltaTime);
+}
+
+void ReplayPlayer::Stop() {
+    Host& host = Host::Current();
+    if (scripted_) host.SetReplayFeed({});
+    scripted_ = false;
+    if (listening_) host.input().SetListener(nullptr);
+    listening_ = false;
+    replay_ = nullptr;
 }
 
 void ReplayPlayer::OnDestroy() {
-    if (listening_) Host::Current().input().SetListener(nullptr);
-    listening_ = false;
+    Stop();
 }
 
 }  // namespace korvex

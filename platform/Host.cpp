@@ -72,7 +72,7 @@ bool Host::ScriptTouch(double, TouchAction, int, Vector2) {
     return false;
 }
 
-bool Host::ScriptReplay(double, const InputEvent&) {
+bool Host::SetReplayFeed(ReplayFeed) {
     return false;
 }
 

@@ -131,9 +131,6 @@ void HeadlessHost::DeliverScript() {
             case ScriptEvent::Kind::Text:
                 in.FeedText(e.text);
                 break;
-            case ScriptEvent::Kind::Replay:
-                in.Replay(e.replay);
-                break;
         }
         ++nextScript_;
     }
@@ -153,11 +150,16 @@ void HeadlessHost::Advance(double frame, double limit) {
         // already late) is delivered in this turn.
         if (t >= hostTime_ && t < end) end = t;
     }
+    if (replay_.next) {
+        const std::optional<double> t = replay_.next();
+        if (t && std::isfinite(*t) && *t >= hostTime_ && *t < end) end = *t;
+    }
     const double dt = end - hostTime_;
     hostTime_ = end;
     // A touch that lands while a dialog is open belongs to the dialog.
     input().SetBlocked(dialogs_.isOpen());
     DeliverScript();
+    if (replay_.deliver) replay_.deliver(hostTime_);
     dialogs_.DeliverAnswers();
     input().SetBlocked(dialogs_.isOpen());
     audio_->Update(dt);
@@ -210,10 +212,8 @@ bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Ve
     return true;
 }
 
-bool HeadlessHost::ScriptReplay(double time, const InputEvent& event) {
-    ScriptEvent e{time, 0, ScriptEvent::Kind::Replay, 0, {}, KeyCode::None, false, {}};
-    e.replay = event;
-    Schedule(std::move(e));
+bool HeadlessHost::SetReplayFeed(ReplayFeed feed) {
+    replay_ = std::move(feed);
     return true;
 }
 

@@ -92,8 +92,7 @@ class HeadlessHost : public Host {
     Status SaveScreenshot(const std::string& path) override { return RenderToPng(path); }
     // Touches at field positions, through the main camera.
     bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
-    bool ScriptReplay(double time, const InputEvent& event) override;
-    bool ScriptsInput() const override { return true; }
+    bool SetReplayFeed(ReplayFeed feed) override;
     Result<Image> Render();
     Result<Image> CaptureFrame() override { return Render(); }
     Status StartSoundCapture(int rate) override;
@@ -101,7 +100,7 @@ class HeadlessHost : public Host {
 
   private:
     struct ScriptEvent {
-        enum class Kind { Down, Move, Up, Key, Text, Replay };
+        enum class Kind { Down, Move, Up, Key, Text };
         double time;
         std::uint64_t order;
         Kind kind;
@@ -110,7 +109,6 @@ class HeadlessHost : public Host {
         KeyCode key;
         bool down;
         std::string text;
-        InputEvent replay{};
     };
     void Schedule(ScriptEvent event);
     // One turn of at most `frame` seconds that does not pass the absolute time `limit`.
@@ -125,6 +123,7 @@ class HeadlessHost : public Host {
     std::vector<ScriptEvent> script_;  // sorted by (time, order)
     std::size_t nextScript_ = 0;
     std::uint64_t scriptOrder_ = 0;
+    ReplayFeed replay_;
 
     std::unique_ptr<HeadlessAudioSystem> audio_;
     std::unique_ptr<MemoryPreferences> preferences_;

@@ -119,6 +119,26 @@ TEST_F(ReplayCommandTest, AKeptPlaysReplayPlaysBackToTheSameResultAndKeepsNothin
               Result(first.out).substr(0, Result(first.out).find(", \"retry\"")));
 }
 
+// A movie sets the game clock to its start when the clock reaches it, and the clock then goes
+// back onto the music: the inputs after it are met on those clocks in the replay too.
+TEST_F(ReplayCommandTest, AMovieThatMovesTheClockReplaysAlike) {
+    const fs::path song = dir / "score" / "Movie";
+    fs::create_directories(song);
+    fs::copy_file(std::string(KORVEX_TEST_DATA) + "/video/counter.mp4", song / "mv.mp4");
+    Write("score/Movie/maidata.txt",
+          "&title=Movie\n&wholebpm=120\n&first=0\n&mv_wait=0.5037\n&inote_1=(120){8}1,2,3,4,5,6,7,8,E\n");
+    const std::string touches = Write("movie.txt",
+                                      "0.0041 0 down A1\n0.03 0 up A1\n0.2612 1 down A2\n0.3 1 up A2\n"
+                                      "0.5038 2 down A3\n0.53 2 up A3\n0.7429 3 down A4\n0.78 3 up A4\n"
+                                      "1.0131 4 down A5\n1.05 4 up A5\n1.2532 5 down A6\n1.29 5 up A6\n");
+    const std::string options = "--option conf_ShowBg=8 ";
+    const ProgramRun played = Play(options + "--song " + song.string() + " --touches " + touches);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const ProgramRun again = Play(options + "--replay " + Parse(played)["record"]["replay"].s);
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(Result(again.out), Result(played.out));
+}
+
 TEST_F(ReplayCommandTest, AutoPlayKeepsNoReplay) {
     const ProgramRun r = Play("--song " + (dir / "score" / "Taps").string() + " --auto");
     ASSERT_EQ(r.code, 0) << r.out;
