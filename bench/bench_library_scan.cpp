@@ -94,7 +94,7 @@ void BM_LibraryScan(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         list.LoadMusic(source);
-        benchmark::DoNotOptimize(list.mAllData.data());
+        benchmark::DoNotOptimize(list.mAllData.places().data());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     perScan[songs] = seconds / static_cast<double>(state.iterations());
@@ -133,7 +133,7 @@ void BM_LibraryScanCached(benchmark::State& state) {
         list.LoadMusic(source);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         found = list.mAllData.size();
-        benchmark::DoNotOptimize(list.mAllData.data());
+        benchmark::DoNotOptimize(list.mAllData.places().data());
     }
     if (static_cast<int>(found) != songs + 1) state.SkipWithError("the scan missed songs");
     std::printf("library scan through the cache, %d songs %s: %.3f s\n", songs, cold ? "cold" : "warm",

@@ -171,7 +171,8 @@ const LibraryCache::Entry* LibraryCache::Find(const std::string& path) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-const maidata* LibraryCache::Reuse(const std::string& path, const FileStamp& chart, const FileStamp& record) const {
+const maidata* LibraryCache::Reuse(const std::string& path, const FileStamp& chart,
+                                   const FileStamp& record) const {
     const Entry* e = Find(path);
     if (!e || !chart.exists || !(e->chart == chart) || !(e->record == record)) return nullptr;
     return &e->song;
@@ -215,7 +216,8 @@ Result<LibraryCache> LibraryCache::FromText(std::string_view text) {
     for (std::int64_t i = 0; i < n; ++i) {
         std::string path;
         Entry e;
-        if (!r.Get(path) || !GetStamp(r, e.chart) || !GetStamp(r, e.record) || !GetSong(r, e.song)) return bad;
+        if (!r.Get(path) || !GetStamp(r, e.chart) || !GetStamp(r, e.record) || !GetSong(r, e.song))
+            return bad;
         e.song.No = 0;
         if (cache.entries_.emplace(path, std::move(e)).second) cache.order.push_back(std::move(path));
     }
@@ -241,7 +243,10 @@ Status LibraryCache::Save(const std::string& path) const {
 
 LibraryScanner::LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage,
                                int firstNo, ReadMusicList::BrowseRequest browse)
-    : source_(std::move(source)), storage_(std::move(storage)), firstNo_(firstNo), browse_(std::move(browse)) {
+    : source_(std::move(source)),
+      storage_(std::move(storage)),
+      firstNo_(firstNo),
+      browse_(std::move(browse)) {
     source_.Storage = storage_.get();
     source_.Prefs = nullptr;
     worker_ = std::thread([this] { Run(); });
@@ -261,10 +266,12 @@ void LibraryScanner::Run() {
         // The kept list as it was, behind the first built-in song as it is now.
         ReadMusicList::Library kept;
         std::vector<std::string> ignored;  // the fresh scan tells them
+        kept.songs.reserve(old->size() + 2);
         kept.songs.push_back(ReadMusicList::LumenfallRecord(source_, ignored));
+        if (source_.Secret) kept.songs.push_back(*source_.Secret);
         kept.nextNo = firstNo_;
-        kept.folders = old->folders.empty() ? std::vector<std::string>{ReadMusicList::ALL_MUSIC} : old->folders;
-        kept.songs.reserve(old->size() + 1);
+        kept.folders =
+            old->folders.empty() ? std::vector<std::string>{ReadMusicList::ALL_MUSIC} : old->folders;
         for (const std::string& path : old->order) {
             kept.songs.push_back(old->Find(path)->song);
             kept.songs.back().No = kept.nextNo++;
@@ -275,9 +282,8 @@ void LibraryScanner::Run() {
         ready_.notify_all();
     }
     LibraryCache fresh;
-    ReadMusicList::Library scanned =
-        ReadMusicList::Scan(source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh,
-                            &stop_);
+    ReadMusicList::Library scanned = ReadMusicList::Scan(
+        source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh, &stop_);
     if (stop_) return;
     ReadMusicList::Browse(scanned, browse_);
     if (!source_.CachePath.empty()) {
@@ -312,7 +318,7 @@ bool LibraryScanner::WaitFresh(double seconds) {
 bool LibraryScanner::WaitFreshOrCached(double seconds, size_t songs) {
     std::unique_lock lock(mutex_);
     return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-        return fresh_.has_value() || (cached_.has_value() && cached_->songs.size() >= songs);
+        return fresh_.has_value() || (cached_.has_value() && cached_->size() >= songs);
     });
 }
 

@@ -168,6 +168,7 @@ void ReadMusicList::StartLibrary() {
 void ReadMusicList::BeginScan(ShowKind kind) {
     ScanSource source = Source();
     source.CachePath = CachePathOf(source);
+    if (SecretClear) source.Secret = SecretRecord(source);
     scanner_.reset();  // a scan still running is stopped
     // The first list finds its folder as the stored place names it; later ones keep the open one.
     const bool exact = kind != ShowKind::FIRST;
@@ -184,9 +185,9 @@ void ReadMusicList::BeginScan(ShowKind kind) {
 ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
     BrowseRequest r;
     r.exact = exact;
-    r.folder = !exact || pFolderList.empty()
-                   ? FolderName
-                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.folder = !exact || pFolderList.empty() ? FolderName
+                                             : pFolderList[static_cast<size_t>(std::clamp(
+                                                   FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
     r.sort = nowSortType;
     r.order = SortOrder;
     r.difficulty = DifCnt;
@@ -194,9 +195,8 @@ ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
 }
 
 bool ReadMusicList::TakeBrowsed(Library& library) {
-    // Wrong when the player changed the sort or difficulty meanwhile, or the hidden song is listed
-    // (it is added on this thread).
-    if (SecretClear || library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
+    // Wrong when the player changed the sort or difficulty meanwhile.
+    if (library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
         library.browsedOrder != SortOrder || library.browsedDifficulty != DifCnt)
         return false;
     mData = std::move(library.browsed);
@@ -227,10 +227,11 @@ void ReadMusicList::PollScan() {
 
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     const std::string folderWas =
-        pFolderList.empty() ? std::string()
-                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+        pFolderList.empty()
+            ? std::string()
+            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
-    std::vector<maidata> browsed = std::move(library.browsed);
+    SongList browsed = std::move(library.browsed);
     library.browsed.clear();
     const int browsedFolder = library.browsedFolder;
     Library made;  // what TakeBrowsed checks
@@ -239,7 +240,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     made.browsedOrder = library.browsedOrder;
     made.browsedDifficulty = library.browsedDifficulty;
     made.browsed = std::move(browsed);
-    TakeLibrary(std::move(library), Source());
+    TakeLibrary(std::move(library));
     switch (kind) {
         case ShowKind::FIRST: {
             libraryReady_ = true;
@@ -275,7 +276,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             }
             if (SearchFlg) {
                 mBufData = mData;
-                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                SongList found = MusicSort::Search(mBufData, strSearchText);
                 if (!found.empty()) mData = std::move(found);
             }
             const int at = MusicSort::IndexOf(mData, songWas);
@@ -360,7 +361,7 @@ void ReadMusicList::OpenFolderList(const std::string& folder) {
     OpenFolder(folder, nullptr);
 }
 
-void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* sorted) {
+void ReadMusicList::OpenFolder(const std::string& folder, SongList* sorted) {
     int index = 0;
     for (size_t i = 0; i < pFolderList.size(); ++i) {
         if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
@@ -511,7 +512,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         mBufData = mData;
     }
     failedRestore_ = mData;
-    std::vector<maidata> found = MusicSort::Search(mBufData, text);
+    SongList found = MusicSort::Search(mBufData, text);
     if (!found.empty()) {
         mData = std::move(found);
         ChangeMusic(false);
