@@ -225,6 +225,18 @@ Result<LibraryCache> LibraryCache::FromText(std::string_view text) {
     return cache;
 }
 
+size_t LibraryCache::SongsIn(std::string_view text) {
+    if (!text.starts_with(kHeader)) return 0;
+    Reader r(text.substr(kHeader.size()));
+    std::int64_t n = 0;
+    if (!r.Num(n) || n < 0 || n > static_cast<std::int64_t>(text.size())) return 0;
+    std::string folder;
+    for (std::int64_t i = 0; i < n; ++i)
+        if (!r.Get(folder)) return 0;
+    if (!r.Num(n) || n < 0 || n > static_cast<std::int64_t>(text.size())) return 0;
+    return static_cast<size_t>(n);
+}
+
 Result<LibraryCache> LibraryCache::Load(const std::string& path) {
     Result<std::string> text = Files::ReadText(path);
     if (!text) return Error{text.error()};
@@ -258,9 +270,36 @@ LibraryScanner::~LibraryScanner() {
 }
 
 void LibraryScanner::Run() {
+    std::optional<ReadMusicList::Library> scanned = ScanHere();
+    if (!scanned) return;
+    // Published only once the caches and a kept list nobody took are gone: the frame thread joins
+    // this thread when it takes the list, and tens of thousands of records take milliseconds to
+    // free.
+    std::optional<ReadMusicList::Library> untaken;
+    {
+        std::lock_guard lock(mutex_);
+        untaken = std::move(cached_);
+        cached_.reset();
+    }
+    untaken.reset();
+    std::lock_guard lock(mutex_);
+    fresh_ = std::move(scanned);
+    done_ = true;
+    ready_.notify_all();
+}
+
+std::optional<ReadMusicList::Library> LibraryScanner::ScanHere() {
     std::optional<LibraryCache> old;
     if (!source_.CachePath.empty()) {
-        if (Result<LibraryCache> loaded = LibraryCache::Load(source_.CachePath)) old = std::move(*loaded);
+        if (Result<std::string> text = Files::ReadText(source_.CachePath)) {
+            // The size is told before the reading: the screen need not wait for a large list.
+            {
+                std::lock_guard lock(mutex_);
+                keptSongs_ = LibraryCache::SongsIn(*text);
+                ready_.notify_all();
+            }
+            if (Result<LibraryCache> loaded = LibraryCache::FromText(*text)) old = std::move(*loaded);
+        }
     }
     if (old) {
         // The kept list as it was, behind the first built-in song as it is now.
@@ -284,16 +323,13 @@ void LibraryScanner::Run() {
     LibraryCache fresh;
     ReadMusicList::Library scanned = ReadMusicList::Scan(
         source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh, &stop_);
-    if (stop_) return;
+    if (stop_) return std::nullopt;
     ReadMusicList::Browse(scanned, browse_);
     if (!source_.CachePath.empty()) {
         if (Status saved = fresh.Save(source_.CachePath); !saved)
             scanned.messages.push_back("the library cache cannot be written: " + saved.error());
     }
-    std::lock_guard lock(mutex_);
-    fresh_ = std::move(scanned);
-    done_ = true;
-    ready_.notify_all();
+    return scanned;
 }
 
 std::optional<ReadMusicList::Library> LibraryScanner::TakeCached() {
@@ -318,7 +354,7 @@ bool LibraryScanner::WaitFresh(double seconds) {
 bool LibraryScanner::WaitFreshOrCached(double seconds, size_t songs) {
     std::unique_lock lock(mutex_);
     return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-        return fresh_.has_value() || (cached_.has_value() && cached_->size() >= songs);
+        return fresh_.has_value() || (cached_.has_value() && cached_->size() >= songs) || keptSongs_ >= songs;
     });
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Readmaidata.h"
@@ -285,6 +286,10 @@ class ReadMusicList : public Component {
     // Takes a list the worker has finished, when the screen is at a point where it can.
     void PollScan();
     void ShowLibrary(Library library, ShowKind kind);
+    // Frees a library the screen no longer shows on a thread of its own when this was its last
+    // holder (tens of thousands of records take milliseconds to free).
+    void Retire(std::shared_ptr<const SongLibrary> old);
+    std::thread releaser_;
     // The browsed list the worker made, when it is the one `FolderCnt` and the sort now call for.
     bool TakeBrowsed(Library& library);
     // Opens folder `folder` (OpenFolderList); `sorted`, when given, is its songs already sorted.

@@ -68,7 +68,9 @@ float ParseOr(const ReadMusicList::Text& text, float fallback) {
 }  // namespace
 
 ReadMusicList::ReadMusicList() = default;
-ReadMusicList::~ReadMusicList() = default;
+ReadMusicList::~ReadMusicList() {
+    if (releaser_.joinable()) releaser_.join();
+}
 
 ReadMusicList::ScanSource ReadMusicList::Source() const {
     ScanSource s;
@@ -231,6 +233,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             ? std::string()
             : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
+    std::shared_ptr<const SongLibrary> old = mAllData.library();
     SongList browsed = std::move(library.browsed);
     library.browsed.clear();
     const int browsedFolder = library.browsedFolder;
@@ -286,6 +289,14 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             break;
         }
     }
+    if (!SearchFlg) mBufData.clear();
+    Retire(std::move(old));
+}
+
+void ReadMusicList::Retire(std::shared_ptr<const SongLibrary> old) {
+    if (!old || old.use_count() > 1) return;  // still shown, or another list holds it
+    if (releaser_.joinable()) releaser_.join();
+    releaser_ = std::thread([library = std::move(old)]() mutable { library.reset(); });
 }
 
 void ReadMusicList::PollOnline() {
@@ -330,6 +341,7 @@ void ReadMusicList::ShowRanking() {
 
 void ReadMusicList::OnDestroy() {
     scanner_.reset();
+    if (releaser_.joinable()) releaser_.join();
     online_.reset();
     mData.clear();
     mAllData.clear();

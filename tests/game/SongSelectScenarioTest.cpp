@@ -37,6 +37,7 @@
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
@@ -343,6 +344,40 @@ TEST_F(SongSelectTest, TheScanRunsBesideTheFramesAndTheFreshListKeepsThePlace) {
                                                    "Gamma ─ a very long song title that has to scroll"}));
     EXPECT_EQ(CurrentName(), "Beta");
     EXPECT_EQ(list().Current()->Playcnt[0], 1235);
+}
+
+// The hidden song's record is made on the frame thread (its records are stored preferences) and
+// comes with the worker's lists, the kept one and the fresh one: second in the library, under ALL
+// MUSIC only, and sorted with the others by the ranks made beside the scan.
+TEST_F(SongSelectTest, TheHiddenSongComesWithTheWorkersListsAndSortsWithThem) {
+    Preferences& prefs = host().preferences();
+    prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 1);
+    prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 3);
+    prefs.SetString(PrefKeys::SelectMusic_ParentFolder, ReadMusicList::ALL_MUSIC);
+    prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
+    prefs.SetInt(PrefKeys::SelectMusic_SortType, static_cast<int>(ReadMusicList::SORT_TYPE::LEVEL));
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, 4);
+    for (int visit = 0; visit < 2; ++visit) {  // no cache yet; then the kept list first
+        ASSERT_TRUE(host().LoadScene(std::string(SelectMusicScreen::NAME)).ok());
+        list().firstScanWait = 0;
+        host().RunFrames(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (list().Scanning() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host().RunFrames(1);
+        }
+        ASSERT_FALSE(list().Scanning());
+        ASSERT_EQ(list().mAllData.size(), 7u) << "visit " << visit;
+        EXPECT_EQ(list().mAllData[1].No, ReadMusicList::SECRET_SONG);
+        EXPECT_EQ(list().mAllData[1].Playcnt[4], 3);
+        EXPECT_EQ(list().mFolderInfo[0].NumMusic, 7);
+        EXPECT_EQ(list().FolderSongs(1).size(), 3u);  // "Pop"
+        // At MASTER only the two built-in songs have a level (12+ and 15): they close the list.
+        const std::vector<std::string> names = Browsed();
+        ASSERT_EQ(names.size(), 7u);
+        EXPECT_EQ(names[5], "Lumenfall");
+        EXPECT_EQ(names[6], "Vesperine");
+    }
 }
 
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
