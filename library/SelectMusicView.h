@@ -44,7 +44,7 @@ class SelectMusicView : public Component {
     GameObject* objMusicList = nullptr;
     std::array<TextLabel*, SLOTS> txtFolder{};
     TextLabel* txtFolderInfo = nullptr;
-    TextLabel* txtSortHint = nullptr;          // the sort keys' hint; says so while the library is scanned
+    TextLabel* txtSortHint = nullptr;  // the sort keys' hint; says so while the library is scanned
     TextLabel* txtFolderTitle = nullptr;       // the current folder, large, inside the field
     TextLabel* txtFolderDifficulty = nullptr;  // the difficulty its statistics are for
     std::array<TextLabel*, SLOTS> txtTitle{};
