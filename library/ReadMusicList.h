@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Readmaidata.h"
+#include "input/ListPointer.h"
 #include "library/SongList.h"
 #include "platform/Component.h"
 #include "state/GameSession.h"
@@ -30,6 +31,7 @@ class AudioSource;
 class Preferences;
 class RecordStorage;
 class SelectMusicView;
+class SpriteRenderer;
 class DemoMusic;
 class Fade;
 class LibraryCache;
@@ -268,6 +270,12 @@ class ReadMusicList : public Component {
     bool Touched(int sensor) const;
     void PlaySE(int se);
     int Wrap(int index, int count) const;
+
+    // The mouse on the folder or song rows (the phase's list); reset when the phase changes.
+    ListPointer pointer_;
+    PHASE pointerPhase_ = PHASE::FOLDER;
+    // The row clicked this frame in the rows `plates` draw (slot order), or -1.
+    int ClickedSlot(const std::array<SpriteRenderer*, 5>& plates);
 
     std::unique_ptr<RecordStorage> storage_;
     SongList failedRestore_;

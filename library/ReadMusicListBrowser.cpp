@@ -56,6 +56,17 @@ constexpr size_t kNoWaitSongs = 500;
 
 enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
 
+// What each of the five slots shows, from the current entry: current, next, next-but-one,
+// previous-but-one, previous.
+constexpr int kSlotOffset[5] = {0, 1, 2, -2, -1};
+
+// Entry `index` moved by `by` in a list of `count`, round at both ends.
+int Around(int index, int by, int count) {
+    if (count <= 0) return 0;
+    const long long at = (static_cast<long long>(index) + by) % count;
+    return static_cast<int>(at < 0 ? at + count : at);
+}
+
 float ParseOr(const std::string& text, float fallback) {
     float v = 0;
     return ChartText::ParseFloat(ChartText::Trim(text), v) ? v : fallback;
@@ -560,6 +571,12 @@ bool ReadMusicList::Released(int sensor) const {
     return InputManager::OnTouchUp(sensors_[static_cast<size_t>(sensor)]);
 }
 
+int ReadMusicList::ClickedSlot(const std::array<SpriteRenderer*, 5>& plates) {
+    std::array<ListPointer::Area, 5> rows;
+    for (size_t s = 0; s < rows.size(); ++s) rows[s] = ListPointer::Area::Of(plates[s]);
+    return pointer_.Clicked(rows);
+}
+
 void ReadMusicList::StepHold(int sensor, bool touched, const std::function<void()>& step) {
     const float dt = Host::Current().time().deltaTime;
     if (!touched) {
@@ -792,10 +809,21 @@ void ReadMusicList::Update() {
         if (view) view->SetPractice(song().practice);
     }
 
+    // The mouse: a click on a row chooses what it shows, a click on the current row confirms it, the
+    // wheel steps through the list.
+    if (nMode != pointerPhase_) {
+        pointer_.Reset();
+        pointerPhase_ = nMode;
+    }
+    const int clicked = !view                    ? -1
+                        : nMode == PHASE::FOLDER ? ClickedSlot(view->srFolderRow)
+                                                 : ClickedSlot(view->srMusicRow);
+    const int wheel = nMode == PHASE::FINAL ? 0 : pointer_.WheelSteps();
+
     const bool anyUp = InputManager::OnTouchUpAny();
     auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
     const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                         Released(A5) || InputManager::OnTouchUp(sensorC_);
+                         Released(A5) || InputManager::OnTouchUp(sensorC_) || clicked == 0;
     Preferences& prefs = host.preferences();
 
     switch (nMode) {
@@ -807,6 +835,14 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(pFolderList.size());
+            const int to =
+                clicked > 0 ? Around(FolderCnt, kSlotOffset[clicked], n) : Around(FolderCnt, wheel, n);
+            if (n > 0 && to != FolderCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                FolderCnt = to;
+                ChangeFolderList();
+            }
             const bool canLeave = host.scenes().IsRegistered(modeSelectScene);
             if (Released(A6) && canLeave) {
                 host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
@@ -843,6 +879,13 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(mData.size());
+            const int to = clicked > 0 ? Around(ListCnt, kSlotOffset[clicked], n) : Around(ListCnt, wheel, n);
+            if (n > 0 && to != ListCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                ListCnt = to;
+                ChangeMusic(false);
+            }
             bool sortChange = false;
             if (objSortTarget) {
                 if (!SortPush && InputManager::OnTouchDown(objSortTarget)) {
@@ -899,7 +942,7 @@ void ReadMusicList::Update() {
             if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 LeaveFinal();
             } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5)) {
+                       Released(A5) || clicked == 0) {
                 StartGame();
             }
             break;
