@@ -7,6 +7,7 @@
 #include <future>
 #include <string>
 
+#include "input/ListPointer.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
@@ -39,6 +40,7 @@ class SelectOnlineProcess : public Component {
     GameObject* objCursor = nullptr;
     float rowTopY = 0;
     float rowPitch = 1;
+    float rowHalfWidth = 4.7f;  // the rows' plates, where the mouse clicks them
     Fade* scrFade = nullptr;
     // Set by the screen's design: the song choice that a start puts in online mode.
     ScreenContext* context = nullptr;
@@ -69,6 +71,9 @@ class SelectOnlineProcess : public Component {
     std::future<Status> test_;
     SftpServerSettings tested_;
     std::array<GameObject*, 8> sensors_{};
+    // The mouse on the rows: a click on a row moves the cursor there, on the cursor's row confirms
+    // it; the wheel moves the cursor.
+    ListPointer pointer_;
 };
 
 }  // namespace korvex
