@@ -87,11 +87,13 @@ bool MusicSort::ContainsIgnoringCase(std::string_view haystack, std::string_view
 
 SongList MusicSort::Search(const SongList& list, std::string_view text) {
     std::vector<SongList::Place> found;
-    const std::vector<SongList::Place>& places = list.places();
-    for (size_t i = 0; i < places.size(); ++i) {
-        const maidata& r = list[i];
-        if (ContainsIgnoringCase(r.FolderName, text) || ContainsIgnoringCase(r.Artist, text))
-            found.push_back(places[i]);
+    if (list.empty()) return list.At(std::move(found));
+    const SongLibrary& library = *list.library();
+    const std::u32string needle = CaseFold::Fold(text);
+    for (const SongList::Place p : list.places()) {
+        if (library.foldedName[p].find(needle) != std::u32string::npos ||
+            library.foldedArtist[p].find(needle) != std::u32string::npos)
+            found.push_back(p);
     }
     return list.At(std::move(found));
 }

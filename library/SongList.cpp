@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/CaseFold.h"
+
 namespace korvex {
 namespace {
 
@@ -62,7 +64,14 @@ SortKeys SortKeys::Of(const std::vector<SongRecord>& songs) {
 }
 
 SongLibrary::SongLibrary(std::vector<SongRecord> records)
-    : songs(std::move(records)), keys(SortKeys::Of(songs)) {}
+    : songs(std::move(records)), keys(SortKeys::Of(songs)) {
+    foldedName.reserve(songs.size());
+    foldedArtist.reserve(songs.size());
+    for (const SongRecord& r : songs) {
+        foldedName.push_back(CaseFold::Fold(r.FolderName));
+        foldedArtist.push_back(CaseFold::Fold(r.Artist));
+    }
+}
 
 SongList::SongList(std::shared_ptr<const SongLibrary> library) : library_(std::move(library)) {
     if (!library_) return;

@@ -52,11 +52,13 @@ struct SortKeys {
     static SortKeys Of(const std::vector<SongRecord>& songs);
 };
 
-// The records of one scan with their sort keys; never changed once made.
+// The records of one scan with their sort and search keys; never changed once made.
 struct SongLibrary {
     explicit SongLibrary(std::vector<SongRecord> records);
     std::vector<SongRecord> songs;
     SortKeys keys;
+    // Every song's FolderName and Artist case-folded (CaseFold::Fold), as the search compares.
+    std::vector<std::u32string> foldedName, foldedArtist;
 };
 
 // Songs of one library in a browsing order. Copies are cheap: the records stay in the library.
