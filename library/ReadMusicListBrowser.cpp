@@ -218,9 +218,11 @@ bool ReadMusicList::TakeBrowsed(Library& library) {
 
 void ReadMusicList::PollScan() {
     if (!scanner_) return;
-    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
-    // when the player is back in the lists.
-    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    // The browsed list is not swapped under an open keyboard, a dialog (the failed search's brings
+    // back the list it was opened over) or the start screen; it is taken when the player is back
+    // in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL || Host::Current().dialogs().isOpen()))
+        return;
     if (std::optional<Library> fresh = scanner_->TakeFresh()) {
         scanner_.reset();
         if (view) view->SetScanning(false);
