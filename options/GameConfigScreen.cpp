@@ -7,6 +7,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "input/KeyboardButtons.h"
+#include "options/CalibrationTexts.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -179,6 +180,12 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     next->sortingOrder = 6;
     editor->objNextUI = &next->gameObject();
     next->gameObject().SetActive(false);
+    TextLabel* calibrate = Label(scene, "CalibrateUI", {a5.x, a5.y, 0}, 28, TextAlignment::MiddleCenter);
+    calibrate->text = CalibrationTexts::OPEN;
+    calibrate->color = {1, 0.6f, 0.2f, 1};
+    calibrate->sortingOrder = 6;
+    editor->objCalibrateUI = &calibrate->gameObject();
+    calibrate->gameObject().SetActive(false);
     TextLabel* type = Label(scene, "KeyboardUI", {0, -2.6f, 0}, 24, TextAlignment::MiddleCenter);
     type->text = "中央をタッチで数値入力";
     type->color = {1, 0.6f, 0.2f, 1};
