@@ -259,3 +259,24 @@ TEST_F(PrefsCommandTest, UsageErrors) {
 }
 
 }  // namespace
+
+TEST_F(PrefsCommandTest, BindingsTakeKeyNamesAndRefuseOthers) {
+    ProgramRun set = Prefs("set Key_Button3 j");
+    ASSERT_EQ(set.code, 0) << set.out;
+    EXPECT_EQ(Prefs("get Key_Button3").out, "J\n");  // stored as the key is named
+    EXPECT_EQ(Prefs("set Pad_Button3 LeftShoulder").code, 1);  // button 2's by default
+    EXPECT_EQ(Prefs("set Pad_Back dpleft").code, 0);
+    EXPECT_EQ(Prefs("get Pad_Back").out, "dpleft\n");
+    EXPECT_EQ(Prefs("set Key_Back \"Keypad 0\"").code, 0);
+
+    ProgramRun unknown = Prefs("set Key_Button3 jay");
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_NE(unknown.out.find("takes a key's name"), std::string::npos) << unknown.out;
+    ProgramRun taken = Prefs("set Key_Button4 J");
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_NE(taken.out.find("already button 3's (Key_Button3)"), std::string::npos) << taken.out;
+    EXPECT_EQ(Prefs("get Key_Button3").out, "J\n");  // a refusal stores nothing
+    ProgramRun fresh = Prefs("get Key_Button5");
+    EXPECT_EQ(fresh.code, 1);
+    EXPECT_NE(fresh.out.find("default, X"), std::string::npos) << fresh.out;
+}
