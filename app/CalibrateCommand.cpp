@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "the output latency the audio device reports, and the judgement offset it proposes: conf_JudgeTiming,\n"
     "stored in tenths of a second, so taps 30 ms late propose +0.300. At least 8 taps are needed for a\n"
     "proposal. The proposal is stored: in the window when the player confirms it (button 5 or Enter;\n"
-    "button 8 or Escape leaves without storing, button 1 or R runs again), headless at the end.\n"
+    "button 8 or Escape leaves without storing, button 1 or R runs again), headless or with --touches\n"
+    "at the end.\n"
     "\n"
     "  --headless      no window and no sound device, on a simulated clock; the taps come from\n"
     "                  --touches; the stored preferences are the window's own\n"
@@ -71,8 +72,15 @@ class EndOfRun : public Component {
     void Start() override { Host::Current().Quit(); }
 };
 
+// The button that ends a run: 5 confirms the proposal as the player would; without one, 8 leaves.
+Vector2 EndButton(const CalibrationRun& run) {
+    const Vector3& p = Define::posPOINTS[run.taps.Proposal() ? 4 : 7];
+    return {p.x, p.y};
+}
+
 // Feeds scripted touches to the window's input on the calibration's clock (in the turn after they
-// fall due; the headless host takes them at their exact times instead).
+// fall due; the headless host takes them at their exact times instead), then ends the run with
+// EndButton.
 class TouchFeeder : public Component {
   public:
     TouchFeeder(std::vector<ScriptedTouch> touches, const CalibrationRun* run)
@@ -82,21 +90,30 @@ class TouchFeeder : public Component {
         if (run_->clockOrigin < 0) return;
         Host& host = Host::Current();
         const Camera* camera = host.engine().mainCamera();
+        auto screen = [&](Vector2 field) {
+            return camera ? camera->WorldToScreen(field, host.screenWidth(), host.screenHeight()) : field;
+        };
         const double clock = host.time().unscaledTime - run_->clockOrigin;
         while (next_ < touches_.size() && touches_[next_].time <= clock) {
             const ScriptedTouch& t = touches_[next_++];
-            const Vector2 at =
-                camera ? camera->WorldToScreen(t.field, host.screenWidth(), host.screenHeight()) : t.field;
+            const Vector2 at = screen(t.field);
             if (t.action == ScriptedTouch::Action::Down) host.input().FeedFingerDown(t.finger, at);
             if (t.action == ScriptedTouch::Action::Move) host.input().FeedFingerMove(t.finger, at);
             if (t.action == ScriptedTouch::Action::Up) host.input().FeedFingerUp(t.finger, at);
         }
+        if (!run_->finished || ended_ > 1) return;
+        // Down in one turn, up in the next.
+        if (ended_++ == 0)
+            host.input().FeedFingerDown(9, screen(EndButton(*run_)));
+        else
+            host.input().FeedFingerUp(9, screen(EndButton(*run_)));
     }
 
   private:
     std::vector<ScriptedTouch> touches_;
     const CalibrationRun* run_;
     std::size_t next_ = 0;
+    int ended_ = 0;
 };
 
 Host::TouchAction ActionOf(ScriptedTouch::Action a) {
@@ -240,12 +257,9 @@ int RunCalibrateCommand(int argc, char** argv) {
             host.ScriptTouch(t0 + t.time, ActionOf(t.action), t.finger, t.field);
         host.RunUntil([&] { return run.finished || host.quitRequested(); }, TimingCalibration::End() + 30.0);
         if (run.finished) {
-            // Button 5 confirms the proposal as the player would; without one, button 8 leaves.
-            const int button = run.taps.Proposal() ? 4 : 7;
-            const Vector3& p = Define::posPOINTS[static_cast<std::size_t>(button)];
             const double at = host.time().unscaledTime + 0.1;
-            host.ScriptTouch(at, Host::TouchAction::Down, 9, {p.x, p.y});
-            host.ScriptTouch(at + 0.05, Host::TouchAction::Up, 9, {p.x, p.y});
+            host.ScriptTouch(at, Host::TouchAction::Down, 9, EndButton(run));
+            host.ScriptTouch(at + 0.05, Host::TouchAction::Up, 9, EndButton(run));
             host.RunUntil([&] { return host.quitRequested(); }, 5.0);
         }
     } else {

@@ -63,7 +63,8 @@ constexpr const char* kUsage =
     "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
     "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
     "field and play keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
-    "the mouse acts as a finger.\n";
+    "the mouse acts as a finger; a game controller's buttons press them too. The keys and the\n"
+    "controller's buttons are stored bindings: korvex prefs set Key_Button1 J (korvex prefs --help).\n";
 
 struct Options {
     bool headless = false;

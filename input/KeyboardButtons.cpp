@@ -3,6 +3,7 @@
 #include "core/Define.h"
 #include "platform/Camera.h"
 #include "platform/Host.h"
+#include "platform/KeyNames.h"
 
 namespace korvex {
 
@@ -30,7 +31,7 @@ void KeyboardButtons::MapKeys() {
         const Vector2 field = Define::posSENSORS[k];
         const Vector2 at = camera ? camera->WorldToScreen(field, width_, height_) : field;
         for (KeyCode key : input.BoundKeys(static_cast<KeyAction>(k)))
-            input.MapKeyToFinger(key, FIRST_FINGER + k, at);
+            if (!padsOnly || KeyNames::IsPad(key)) input.MapKeyToFinger(key, FIRST_FINGER + k, at);
     }
 }
 

@@ -13,6 +13,10 @@ class KeyboardButtons : public Component {
     // Button k (0..7) presses with finger FIRST_FINGER + k; real touches take the low slots first.
     static constexpr int FIRST_FINGER = 2;
 
+    // Only controller buttons press the field's buttons: a screen whose letter keys are its own
+    // (song select, the options) sets it.
+    bool padsOnly = false;
+
     KeyboardButtons() = default;
     KeyboardButtons(const KeyboardButtons&) = default;
 

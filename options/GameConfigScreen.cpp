@@ -108,8 +108,9 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
-    // The arrow keys are the editor's; letters must not press the rim buttons here.
-    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
+    // The arrow keys are the editor's; letters must not press the rim buttons here, a controller's
+    // buttons do.
+    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->padsOnly = true;
     SensorLayout::Apply(field.sensors, prefs);
 
     GameObject* shade = scene.CreateGameObject("ExplanationShade", field.root);

@@ -45,7 +45,8 @@ void SdlControllers::Close(SDL_JoystickID id, Input& input) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
     for (int k = 0; k < kPadKeys; ++k)
-        if (it->second.held[k]) Set(it->second, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + k), false, input);
+        if (it->second.held[k])
+            Set(it->second, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + k), false, input);
     SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
 }
@@ -64,7 +65,8 @@ void SdlControllers::Set(Pad& pad, KeyCode key, bool down, Input& input) {
 void SdlControllers::ReleaseAll(Input& input) {
     for (auto& [id, pad] : pads_)
         for (int k = 0; k < kPadKeys; ++k)
-            if (pad.held[k]) Set(pad, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + k), false, input);
+            if (pad.held[k])
+                Set(pad, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + k), false, input);
 }
 
 bool SdlControllers::HandleEvent(const SDL_Event& e, Input& input) {

@@ -40,7 +40,8 @@ class CalibrateCommandTest : public ::testing::Test {
         for (int k = 0; k < n; ++k) {
             char line[96];
             const double t = 1.0 + 0.5 * k + late;
-            std::snprintf(line, sizeof line, "%.4f 0 down A%d\n%.4f 0 up A%d\n", t, k % 8 + 1, t + 0.05, k % 8 + 1);
+            std::snprintf(line, sizeof line, "%.4f 0 down A%d\n%.4f 0 up A%d\n", t, k % 8 + 1, t + 0.05,
+                          k % 8 + 1);
             text += line;
         }
         const std::string path = (dir / "taps.txt").string();
@@ -48,7 +49,8 @@ class CalibrateCommandTest : public ::testing::Test {
         return path;
     }
     ProgramRun Calibrate(const std::string& args, bool stderrToo = false) {
-        return korvex::test::RunKorvex("calibrate --headless --data-dir " + dir.string() + " " + args, stderrToo);
+        return korvex::test::RunKorvex("calibrate --headless --data-dir " + dir.string() + " " + args,
+                                       stderrToo);
     }
     std::string Stored() { return korvex::test::RunKorvex("prefs get conf_JudgeTiming", false).out; }
 

@@ -7,6 +7,7 @@
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "input/KeyBindingPrefs.h"
+#include "input/KeyboardButtons.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -25,7 +26,8 @@ using A = KeyAction;
 TEST(KeyBindingsTest, DefaultsAreTheLayoutThereHasAlwaysBeen) {
     const Input in;
     const K letters[8] = {K::W, K::E, K::D, K::C, K::X, K::Z, K::A, K::Q};
-    const K pad[8] = {K::Keypad8, K::Keypad9, K::Keypad6, K::Keypad3, K::Keypad2, K::Keypad1, K::Keypad4, K::Keypad7};
+    const K pad[8] = {K::Keypad8, K::Keypad9, K::Keypad6, K::Keypad3,
+                      K::Keypad2, K::Keypad1, K::Keypad4, K::Keypad7};
     for (int b = 0; b < 8; ++b) {
         SCOPED_TRACE(b + 1);
         EXPECT_TRUE(in.Binds(static_cast<A>(b), letters[b]));
@@ -36,8 +38,14 @@ TEST(KeyBindingsTest, DefaultsAreTheLayoutThereHasAlwaysBeen) {
     EXPECT_TRUE(in.Binds(A::Confirm, K::Return));
     EXPECT_TRUE(in.Binds(A::Confirm, K::KeypadEnter));
     // The arcade pad: top row X Y RB LB over the ring's upper half, bottom row A B RT LT its lower.
-    const K arcade[8] = {K::PadRightShoulder, K::PadLeftShoulder, K::PadLeftTrigger, K::PadRightTrigger,
-                         K::PadB,             K::PadA,            K::PadX,           K::PadY};
+    const K arcade[8] = {K::PadRightShoulder,
+                         K::PadLeftShoulder,
+                         K::PadLeftTrigger,
+                         K::PadRightTrigger,
+                         K::PadB,
+                         K::PadA,
+                         K::PadX,
+                         K::PadY};
     for (int b = 0; b < 8; ++b) EXPECT_TRUE(in.Binds(static_cast<A>(b), arcade[b])) << b + 1;
     // Nothing stored reads as the defaults.
     MemoryPreferences none;
@@ -90,8 +98,8 @@ TEST(KeyBindingsTest, WhatABindingMayTake) {
         {"Key_Button3", "keypad 5", "Keypad 5", ""},
         {"Key_Button3", "space", "Space", ""},
         {"Key_Pause", "p", "P", ""},
-        {"Key_Pause", "Return", "Return", ""},   // the actions may share
-        {"Key_Button1", "W", "W", ""},           // its own key again
+        {"Key_Pause", "Return", "Return", ""},        // the actions may share
+        {"Key_Button1", "W", "W", ""},                // its own key again
         {"Key_Button3", "Keypad 8", "Keypad 8", ""},  // an extra of button 1 may be taken
         {"Pad_Confirm", "A", nullptr, "button 6"},
         {"Pad_Button8", "leftTrigger", nullptr, "button 3"},
@@ -120,27 +128,34 @@ TEST(KeyBindingsTest, WhatABindingMayTake) {
 }
 
 TEST(KeyBindingsTest, AStoredKeyPressesItsButtonOnAFieldScreen) {
-    HeadlessHost host(600, 960, 1.0 / 60.0);
-    host.preferences().SetString("Key_Button3", "J");
-    host.scenes().Register("Field", [&](Scene& s) {
-        GameObject* cam = s.CreateGameObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>()->orthographicSize = 8.0f;
-        GameField::Build(s, 0, InputManager::SCENE::GAME);
-    });
-    ASSERT_TRUE(host.LoadScene("Field").ok());
-    host.RunFrames(2);
-    const GameObject* a3 = GameObject::FindWithTag("Sensor_A3");
-    ASSERT_NE(a3, nullptr);
-    for (const auto& [key, pressed] : {std::pair{K::J, true}, std::pair{K::D, false}, std::pair{K::Keypad6, true},
-                                       std::pair{K::PadLeftTrigger, true}}) {
-        SCOPED_TRACE(static_cast<int>(key));
-        host.Key(host.hostTime() + 0.001, key, true);
-        host.RunFor(0.05);
-        EXPECT_EQ(InputManager::OnTouch(a3), pressed);
-        host.Key(host.hostTime() + 0.001, key, false);
-        host.RunFor(0.05);
-        EXPECT_FALSE(InputManager::OnTouch(a3));
+    // A screen whose letter keys are its own (song select, the options) takes a controller's alone.
+    for (const bool padsOnly : {false, true}) {
+        SCOPED_TRACE(padsOnly);
+        HeadlessHost host(600, 960, 1.0 / 60.0);
+        host.preferences().SetString("Key_Button3", "J");
+        host.scenes().Register("Field", [&](Scene& s) {
+            GameObject* cam = s.CreateGameObject("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>()->orthographicSize = 8.0f;
+            GameField::Build(s, 0, InputManager::SCENE::GAME)
+                .touch->GetComponent<KeyboardButtons>()
+                ->padsOnly = padsOnly;
+        });
+        ASSERT_TRUE(host.LoadScene("Field").ok());
+        host.RunFrames(2);
+        const GameObject* a3 = GameObject::FindWithTag("Sensor_A3");
+        ASSERT_NE(a3, nullptr);
+        for (const auto& [key, pressed] :
+             {std::pair{K::J, !padsOnly}, std::pair{K::D, false}, std::pair{K::Keypad6, !padsOnly},
+              std::pair{K::PadLeftTrigger, true}}) {
+            SCOPED_TRACE(static_cast<int>(key));
+            host.Key(host.hostTime() + 0.001, key, true);
+            host.RunFor(0.05);
+            EXPECT_EQ(InputManager::OnTouch(a3), pressed);
+            host.Key(host.hostTime() + 0.001, key, false);
+            host.RunFor(0.05);
+            EXPECT_FALSE(InputManager::OnTouch(a3));
+        }
     }
 }
 
