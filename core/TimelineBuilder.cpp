@@ -201,34 +201,52 @@ void TimelineBuilder::Advance() {
 }
 
 const char* TimelineBuilder::ParseGroups() {
-    float value = 0;
-    bool found = false;
-    if (!TakeGroup(cell_, '(', ')', value, found)) return MSG_BPM;
-    if (found) {
+    // The first group of a kind must read; a later one that reads holds instead ("{1}{24}"),
+    // one that does not stays in the cell and is passed over as a note.
+    for (bool first = true;; first = false) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '(', ')', value, found)) {
+            if (first) return MSG_BPM;
+            break;
+        }
+        if (!found) break;
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             BPM = value;
         } else {
             ++IgnoredTempo;
         }
     }
-    // "{#S}": each cell lasts S seconds.
-    if (const size_t o = cell_.find('{');
-        o != std::string::npos && o + 1 < cell_.size() && cell_[o + 1] == '#') {
-        const size_t c = cell_.find('}', o);
-        float seconds = 0;
-        if (c == std::string::npos ||
-            !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds))
-            return MSG_DIVISOR;
-        cell_.erase(o, c - o + 1);
-        if (std::isfinite(seconds) && seconds > 0) {
-            CellSeconds = seconds;
-        } else {
-            ++IgnoredDivisor;
+    for (bool first = true;; first = false) {
+        const size_t o = cell_.find('{');
+        if (o == std::string::npos) break;
+        if (o + 1 < cell_.size() && cell_[o + 1] == '#') {
+            // "{#S}": each cell lasts S seconds.
+            const size_t c = cell_.find('}', o);
+            float seconds = 0;
+            if (c == std::string::npos ||
+                !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds)) {
+                if (first) return MSG_DIVISOR;
+                break;
+            }
+            cell_.erase(o, c - o + 1);
+            if (std::isfinite(seconds) && seconds > 0) {
+                CellSeconds = seconds;
+            } else {
+                ++IgnoredDivisor;
+            }
+            continue;
         }
-        return nullptr;
-    }
-    if (!TakeGroup(cell_, '{', '}', value, found)) return MSG_DIVISOR;
-    if (found) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '{', '}', value, found)) {
+            if (first) return MSG_DIVISOR;
+            break;
+        }
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             nowMinute = value;
             CellSeconds = 0;

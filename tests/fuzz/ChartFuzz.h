@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ChartText.h"
 #include "core/MaidataChecker.h"
@@ -30,6 +31,57 @@ inline bool IsBuildMessage(const std::string& m) {
 
 inline bool Finite(float v) {
     return std::isfinite(v);
+}
+
+// How many notes a cell writes, counted plainly: every group "(...)" / "{...}" and tag "<...>"
+// is dropped (an opener without its closer takes the rest of the cell), then every non-empty
+// part between "`" and "/" is one note, a run of digits one per digit. The build may read more
+// of a cell as groups and tags than this, never less, so the count is never too high.
+inline int WrittenNotes(std::string_view cell) {
+    std::string rest;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        const char c = cell[i];
+        const char close = c == '(' ? ')' : c == '{' ? '}' : c == '<' ? '>' : '\0';
+        if (!close) {
+            rest += c;
+            continue;
+        }
+        const size_t end = cell.find(close, i + 1);
+        if (end == std::string_view::npos) break;
+        i = end;
+    }
+    int notes = 0;
+    std::string_view text = ChartText::Trim(rest);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t stop = std::min(text.find_first_of("/`", pos), text.size());
+        const std::string_view part = text.substr(pos, stop - pos);
+        pos = stop + 1;
+        if (part.empty()) continue;
+        const bool digits =
+            part.size() > 1 && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        notes += digits ? static_cast<int>(part.size()) : 1;
+    }
+    return notes;
+}
+
+// Every note a cell writes is built or warned about: nothing is passed over in silence.
+inline std::string CheckNothingSilent(const TimelineBuilder& tb, const TimelineRecorder& rec, const TimelineResult& r) {
+    std::vector<int> made(tb.NotePos.size(), 0);
+    for (const NotePlan& n : rec.notes) {
+        if (n.cell >= 0 && static_cast<size_t>(n.cell) < made.size()) ++made[n.cell];
+    }
+    for (int c : tb.WarningCells) {
+        if (c >= 0 && static_cast<size_t>(c) < made.size()) ++made[c];
+    }
+    const size_t parsed = r.ok ? tb.NotePos.size() : static_cast<size_t>(std::max(r.cell, 0));
+    for (size_t i = 0; i < parsed && i < tb.NotePos.size(); ++i) {
+        const std::string_view cell = ChartText::Trim(tb.NotePos[i]);
+        if (cell == "E") break;
+        if (ChartText::Contains(cell, ">>") || ChartText::Contains(cell, "||")) continue;
+        if (made[i] < WrittenNotes(cell)) return "a note of cell " + std::to_string(i) + " passed over in silence";
+    }
+    return "";
 }
 
 // Everything one build promises, whether it stopped at a chart error or not.
@@ -103,6 +155,8 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
     }
     if (taps != tb.TapNum || holds != tb.HoldNum || slides != tb.SlideNum || breaks != tb.BreakNum)
         return "note counts differ from the notes made";
+    if (tb.WarningCells.size() != tb.Warnings.size()) return "warnings without their cells";
+    if (std::string silent = CheckNothingSilent(tb, rec, r); !silent.empty()) return silent;
 
     if (r.ok) {
         if (!rec.initialised || !rec.errors.empty()) return "finished build without SetInit or with a dialog";
