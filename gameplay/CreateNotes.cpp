@@ -424,7 +424,7 @@ void CreateNotes::Update() {
             ++MetronomeCnt;
             if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
         }
-        if (MetronomeCnt < COUNT_IN) return;
+        if (MetronomeCnt < chart.CountIn()) return;
         if (asMusic) {
             if (ReadMusicList::PracticeMode && PracticeTimeScale != 1.0f)
                 asMusic->player().SetMusicGroup(true);

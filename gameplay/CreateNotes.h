@@ -1,9 +1,9 @@
 #pragma once
 // The game screen's driver. When the screen starts it reads the chart, builds the whole timeline
 // and prepares the background; then, frame by frame, it waits for everything to load, counts in
-// four beats, starts the music, runs the game clock that every note, the judge engine and the
-// effects read, plays the answer sound at note times, starts the background movie at its offset,
-// and leaves for the result screen when the chart is over.
+// the chart's clicks (four unless it says), starts the music, runs the game clock that every
+// note, the judge engine and the effects read, plays the answer sound at note times, starts the
+// background movie at its offset, and leaves for the result screen when the chart is over.
 #include <array>
 #include <memory>
 #include <string>
@@ -58,7 +58,6 @@ class CreateNotes : public Component {
     static inline int EndReason = 0;
 
     static constexpr float SETTLE_TIME = 0.25f;
-    static constexpr int COUNT_IN = 4;
     static constexpr float END_DELAY = 2.0f;
     // Keeping the clock on the music: gaps under the tolerance are left alone, others are closed
     // at once (never backwards).
