@@ -131,7 +131,10 @@ NoteToken NoteToken::Read(std::string_view t) {
         n.kind = SLIDE;
         n.sharp = true;
         n.path = std::string(t);
-        n.legacy_ = !secondsLength;
+        // The creators look for a sharp slide only by its shapes, and need a head button.
+        const size_t head = t.find_first_not_of("#A");
+        n.legacy_ = !secondsLength && t.find_first_of(kShapes) != std::string_view::npos &&
+                    head != std::string_view::npos && t[head] >= '1' && t[head] <= '8';
         return n;
     }
 

@@ -154,8 +154,11 @@ TimelineResult TimelineBuilder::Build(float First) {
         }
         if (!raw.empty() && !ChartText::Contains(raw, ">>") && !ChartText::Contains(raw, "||")) {
             cell_.assign(raw);
-            if (const char* error = ParseGroups()) return Fail(error, index);
-            if (const char* error = ParseTags()) return Fail(error, index);
+            // A probe's token has had its groups and tags taken already (CreatorsBuild).
+            if (!probe_ || index == 0) {
+                if (const char* error = ParseGroups()) return Fail(error, index);
+                if (const char* error = ParseTags(index)) return Fail(error, index);
+            }
             cell_ = std::string(ChartText::Trim(cell_));
             bCreatedLine = false;
             if (!ScanCell(index)) {
@@ -257,7 +260,7 @@ const char* TimelineBuilder::ParseGroups() {
     return nullptr;
 }
 
-const char* TimelineBuilder::ParseTags() {
+const char* TimelineBuilder::ParseTags(int cell) {
     std::string value;
     float a = 0, b = 0;
     switch (TakeTag(cell_, "<STOP=", value)) {
@@ -324,10 +327,18 @@ const char* TimelineBuilder::ParseTags() {
             break;
         }
     }
-    // Unknown or unterminated judge-line values are dropped without a message.
-    if (TakeTag(cell_, "<JudgeLine=", value) == Tag::TAKEN) {
-        if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
-        if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+    // Unknown judge-line values are dropped without a message; an unterminated tag takes the
+    // rest of the cell with it, and what it took is warned about.
+    switch (TakeTag(cell_, "<JudgeLine=", value)) {
+        case Tag::ABSENT:
+            break;
+        case Tag::UNTERMINATED:
+            Warn(cell, SkipWarning(CheckerNumber(cell), "<JudgeLine=" + value));
+            break;
+        case Tag::TAKEN:
+            if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
+            if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+            break;
     }
     return nullptr;
 }

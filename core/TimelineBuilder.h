@@ -104,7 +104,7 @@ class TimelineBuilder {
 
   private:
     const char* ParseGroups();
-    const char* ParseTags();
+    const char* ParseTags(int cell);
     void RunCreators();
     void Advance();
     TimelineResult Fail(const char* message, int cell);

@@ -109,7 +109,10 @@ bool TimelineBuilder::CreatorsBuild(std::string_view token, bool inGroup) {
     TimelineRecorder rec;
     TimelineBuilder alone(rec, rec);
     alone.probe_ = true;
-    alone.Run("(120)" + std::string(token) + (inGroup ? "/" : "") + ",E", 0, {});
+    // The token's cell is read without groups and tags, as the real cell's rest is; in a group
+    // the empty parts around it keep its own white space from being trimmed away.
+    const std::string guard = inGroup ? "/" : "";
+    alone.Run("(120)," + guard + std::string(token) + guard + ",E", 0, {});
     return !rec.notes.empty();
 }
 

@@ -208,6 +208,10 @@ TEST(NotationTest, CellsThatBuildNothingKeepTheirAnswerTimes) {
                                                         TimelineBuilder::SkipWarning(5, "0b")}));
     b = Stream("(120){4}0b/1-9[4:1],E");
     EXPECT_EQ(b->tb.StorageTiming, (std::vector<float>{10.0f}));
+    // A judge-line tag without its ">" takes the rest of its cell: that is warned about too.
+    b = Stream("(120){4}<JudgeLine=ON1/2,3,E");
+    EXPECT_EQ(Describe(b->rec), "objTap:3");
+    EXPECT_EQ(b->tb.Warnings, (std::vector<std::string>{TimelineBuilder::SkipWarning(1, "<JudgeLine=ON1/2")}));
 }
 
 TEST(NotationTest, TheLaterGroupOfAKindHolds) {

@@ -33,34 +33,48 @@ inline bool Finite(float v) {
     return std::isfinite(v);
 }
 
-// How many notes a cell writes, counted plainly: every group "(...)" / "{...}" and tag "<...>"
-// is dropped (an opener without its closer takes the rest of the cell), then every non-empty
-// part between "`" and "/" is one note, a run of digits one per digit. The build may read more
-// of a cell as groups and tags than this, never less, so the count is never too high.
+// How many notes a cell writes, counted plainly: every tag "<...>" of the cell and every group
+// "(...)" / "{...}" of a part is dropped (an opener without its closer takes the rest), then
+// every non-empty part between "`" and "/" is one note, a run of digits one per digit. The build
+// may leave a tag or group it does not know, or cannot read, in the cell as note text: a part
+// that loses one here counts one note at most, so the count is never too high.
 inline int WrittenNotes(std::string_view cell) {
-    std::string rest;
-    for (size_t i = 0; i < cell.size(); ++i) {
-        const char c = cell[i];
-        const char close = c == '(' ? ')' : c == '{' ? '}' : c == '<' ? '>' : '\0';
-        if (!close) {
-            rest += c;
-            continue;
+    std::string_view text = ChartText::Trim(cell);
+    // A judge-line tag without its ">" runs to the end of the cell (the other tags stop the build).
+    if (const size_t tag = text.find("<JudgeLine="); tag != std::string_view::npos &&
+                                                      text.find('>', tag) == std::string_view::npos)
+        text = text.substr(0, tag);
+    constexpr char kDropped = '\x01';
+    auto drop = [&](std::string_view in, bool tags) {
+        std::string out;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const char c = in[i];
+            const char close = tags ? (c == '<' ? '>' : '\0') : c == '(' ? ')' : c == '{' ? '}' : '\0';
+            if (!close) {
+                out += c;
+                continue;
+            }
+            out += kDropped;
+            const size_t end = in.find(close, i + 1);
+            if (end == std::string_view::npos) break;
+            i = end;
         }
-        const size_t end = cell.find(close, i + 1);
-        if (end == std::string_view::npos) break;
-        i = end;
-    }
+        return out;
+    };
+    const std::string untagged = drop(text, true);
     int notes = 0;
-    std::string_view text = ChartText::Trim(rest);
     size_t pos = 0;
-    while (pos <= text.size()) {
-        const size_t stop = std::min(text.find_first_of("/`", pos), text.size());
-        const std::string_view part = text.substr(pos, stop - pos);
+    while (pos <= untagged.size()) {
+        const size_t stop = std::min(untagged.find_first_of("/`", pos), untagged.size());
+        std::string rest = drop(std::string_view(untagged).substr(pos, stop - pos), false);
         pos = stop + 1;
-        if (part.empty()) continue;
+        const bool grouped = ChartText::Contains(rest, kDropped);
+        std::erase(rest, kDropped);
+        const std::string_view note = ChartText::Trim(rest);
+        if (note.empty()) continue;
         const bool digits =
-            part.size() > 1 && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-        notes += digits ? static_cast<int>(part.size()) : 1;
+            note.size() > 1 && std::all_of(note.begin(), note.end(), [](char c) { return c >= '0' && c <= '9'; });
+        notes += digits && !grouped ? static_cast<int>(note.size()) : 1;
     }
     return notes;
 }
