@@ -5,6 +5,7 @@
 // factory keeps records). Holds the timeline fields of CreateNotes so the driver can own it.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ButtonPlacement.h"
@@ -122,6 +123,7 @@ class TimelineBuilder {
     bool ScanCell(int cell);
     // Whether the creators make any note of this token alone (in a group when `inGroup`).
     static bool CreatorsBuild(std::string_view token, bool inGroup);
+    bool CreatorsBuildCached(const std::string& token, bool inGroup);
     void Warn(int cell, std::string warning);
     // Every note of the cell by the whole grammar (TimelineNotation.cpp).
     void CreateNotation(int cell);
@@ -147,6 +149,8 @@ class TimelineBuilder {
     std::vector<int> checkerNumber_;  // per cell: its number among the non-empty cells
     // A builder asked by CreatorsBuild: it asks no further.
     bool probe_ = false;
+    // CreatorsBuild's answers for this stream, alone and in a group: a chart repeats its tokens.
+    std::unordered_map<std::string, bool> creatorsBuild_[2];
     // Scratch of the creators.
     int NoteNo = 0;
     bool isSlideEach = false;

@@ -99,10 +99,16 @@ bool TimelineBuilder::ScanCell(int cell) {
     // every answer time they give; a token the grammar cannot read is warned about unless the
     // creators still make a note of it. A cell read by the whole grammar passes them over.
     for (const std::string& part : unreadable) {
-        if (!legacy || probe_ || !CreatorsBuild(part, group))
+        if (!legacy || probe_ || !CreatorsBuildCached(part, group))
             Warn(cell, SkipWarning(CheckerNumber(cell), part));
     }
     return legacy;
+}
+
+bool TimelineBuilder::CreatorsBuildCached(const std::string& token, bool inGroup) {
+    auto [it, fresh] = creatorsBuild_[inGroup ? 1 : 0].try_emplace(token, false);
+    if (fresh) it->second = CreatorsBuild(token, inGroup);
+    return it->second;
 }
 
 bool TimelineBuilder::CreatorsBuild(std::string_view token, bool inGroup) {
