@@ -20,7 +20,8 @@ struct HeaderKey {
     std::string_view key;
     int slot;  // -1 for the general keys and for a key kept beside the slots
     Clean clean;
-    int generalFirstSlot = -1;  // general keys fill this slot and the six after it when empty
+    // General keys fill this slot and the six after it when empty.
+    int generalFirstSlot = -1;
     std::string Readmaidata::*field = nullptr;  // a key kept beside the slots
 };
 

@@ -1,7 +1,7 @@
 // The cells that the seven creators do not read: every token by the whole grammar (NoteToken),
 // with touch notes, touch holds, fireworks, marks in any order, combination and repetition,
-// lengths in seconds and notes joined by "`". A cell that uses none of it never comes here, so it builds
-// exactly as the creators build it.
+// lengths in seconds and notes joined by "`". A cell that uses none of it never comes here, so
+// it builds exactly as the creators build it.
 #include <algorithm>
 #include <cmath>
 

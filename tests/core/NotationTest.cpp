@@ -211,7 +211,8 @@ TEST(NotationTest, CellsThatBuildNothingKeepTheirAnswerTimes) {
     // A judge-line tag without its ">" takes the rest of its cell: that is warned about too.
     b = Stream("(120){4}<JudgeLine=ON1/2,3,E");
     EXPECT_EQ(Describe(b->rec), "objTap:3");
-    EXPECT_EQ(b->tb.Warnings, (std::vector<std::string>{TimelineBuilder::SkipWarning(1, "<JudgeLine=ON1/2")}));
+    EXPECT_EQ(b->tb.Warnings,
+              (std::vector<std::string>{TimelineBuilder::SkipWarning(1, "<JudgeLine=ON1/2")}));
 }
 
 TEST(NotationTest, TheLaterGroupOfAKindHolds) {
@@ -234,9 +235,9 @@ TEST(NotationTest, CellsWithoutTheNewGrammarKeepTheCreatorsReading) {
                           "1-5[4:1]", "1b-5[4:1]", "1$-5[4:1]", "1x-5[4:1]*-3[4:1]", "1-5[160#8:3]"}) {
         EXPECT_TRUE(NoteToken::Read(t).Legacy()) << t;
     }
-    for (const char* t : {"1bx", "1xb", "1f", "1bh[4:1]", "1h[#1]", "1h[120#1]", "1?-5[4:1]", "1-5[0##1]",
-                          "x1-5[4:1]", "B3", "C", "Ch[4:1]", "Chx[4:1]", "5hh[8:1]", "1bb", "bb1", "1xx", "1$$",
-                          "1xx-5[4:1]"}) {
+    for (const char* t :
+         {"1bx", "1xb", "1f", "1bh[4:1]", "1h[#1]", "1h[120#1]", "1?-5[4:1]", "1-5[0##1]", "x1-5[4:1]", "B3",
+          "C", "Ch[4:1]", "Chx[4:1]", "5hh[8:1]", "1bb", "bb1", "1xx", "1$$", "1xx-5[4:1]"}) {
         const NoteToken n = NoteToken::Read(t);
         EXPECT_NE(n.kind, NoteToken::UNREADABLE) << t;
         EXPECT_FALSE(n.Legacy()) << t;

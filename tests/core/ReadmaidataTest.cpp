@@ -59,7 +59,8 @@ TEST(ReadmaidataTest, GeneralKeysFillOnlyEmptyNumberedSlots) {
     const Readmaidata e = Read("&first_4=\n&first=0.5\n");
     EXPECT_EQ(e.strInfo[D::FIRST_4], "0.5");
     // The designer of every difficulty without its own, and the line leaves the streams.
-    for (const char* text : {"&des=All\n&des_5=Own\n&inote_5=1,E\n", "&des_5=Own\n&des=All\n&inote_5=1,E\n"}) {
+    for (const char* text :
+         {"&des=All\n&des_5=Own\n&inote_5=1,E\n", "&des_5=Own\n&des=All\n&inote_5=1,E\n"}) {
         const Readmaidata r = Read(text);
         for (int d = 0; d < 7; ++d) EXPECT_EQ(r.strInfo[D::DES_1 + d], d == 4 ? "Own" : "All") << text << d;
         EXPECT_EQ(r.maidata, "&inote_5=1,E") << text;
@@ -71,10 +72,18 @@ TEST(ReadmaidataTest, ClockCountGivesTheCountInClicks) {
         const char* header;
         int clicks;
     } cases[] = {
-        {"", 4},           {"&clock_count=2\n", 2},   {"&clock_count= 8 \n", 8}, {"&clock_count=0\n", 0},
-        {"&clock_count=32\n", 32}, {"&clock_count=33\n", 4}, {"&clock_count=-1\n", 4},
-        {"&clock_count=2.5\n", 4}, {"&clock_count=abc\n", 4}, {"&clock_count=\n", 4},
-        {"&clock_count=1e9\n", 4}, {"&clock_count=nan\n", 4},
+        {"", 4},
+        {"&clock_count=2\n", 2},
+        {"&clock_count= 8 \n", 8},
+        {"&clock_count=0\n", 0},
+        {"&clock_count=32\n", 32},
+        {"&clock_count=33\n", 4},
+        {"&clock_count=-1\n", 4},
+        {"&clock_count=2.5\n", 4},
+        {"&clock_count=abc\n", 4},
+        {"&clock_count=\n", 4},
+        {"&clock_count=1e9\n", 4},
+        {"&clock_count=nan\n", 4},
     };
     for (const Case& c : cases) {
         const Readmaidata r = Read(std::string(c.header) + "&inote_1=(120)1,E\n");

@@ -41,8 +41,8 @@ inline bool Finite(float v) {
 inline int WrittenNotes(std::string_view cell) {
     std::string_view text = ChartText::Trim(cell);
     // A judge-line tag without its ">" runs to the end of the cell (the other tags stop the build).
-    if (const size_t tag = text.find("<JudgeLine="); tag != std::string_view::npos &&
-                                                      text.find('>', tag) == std::string_view::npos)
+    if (const size_t tag = text.find("<JudgeLine=");
+        tag != std::string_view::npos && text.find('>', tag) == std::string_view::npos)
         text = text.substr(0, tag);
     constexpr char kDropped = '\x01';
     auto drop = [&](std::string_view in, bool tags) {
@@ -72,15 +72,16 @@ inline int WrittenNotes(std::string_view cell) {
         std::erase(rest, kDropped);
         const std::string_view note = ChartText::Trim(rest);
         if (note.empty()) continue;
-        const bool digits =
-            note.size() > 1 && std::all_of(note.begin(), note.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits = note.size() > 1 && std::all_of(note.begin(), note.end(),
+                                                           [](char c) { return c >= '0' && c <= '9'; });
         notes += digits && !grouped ? static_cast<int>(note.size()) : 1;
     }
     return notes;
 }
 
 // Every note a cell writes is built or warned about: nothing is passed over in silence.
-inline std::string CheckNothingSilent(const TimelineBuilder& tb, const TimelineRecorder& rec, const TimelineResult& r) {
+inline std::string CheckNothingSilent(const TimelineBuilder& tb, const TimelineRecorder& rec,
+                                      const TimelineResult& r) {
     std::vector<int> made(tb.NotePos.size(), 0);
     for (const NotePlan& n : rec.notes) {
         if (n.cell >= 0 && static_cast<size_t>(n.cell) < made.size()) ++made[n.cell];
@@ -93,7 +94,8 @@ inline std::string CheckNothingSilent(const TimelineBuilder& tb, const TimelineR
         const std::string_view cell = ChartText::Trim(tb.NotePos[i]);
         if (cell == "E") break;
         if (ChartText::Contains(cell, ">>") || ChartText::Contains(cell, "||")) continue;
-        if (made[i] < WrittenNotes(cell)) return "a note of cell " + std::to_string(i) + " passed over in silence";
+        if (made[i] < WrittenNotes(cell))
+            return "a note of cell " + std::to_string(i) + " passed over in silence";
     }
     return "";
 }
