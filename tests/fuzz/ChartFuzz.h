@@ -70,7 +70,8 @@ inline int WrittenNotes(std::string_view cell) {
         pos = stop + 1;
         const bool grouped = ChartText::Contains(rest, kDropped);
         std::erase(rest, kDropped);
-        const std::string_view note = ChartText::Trim(rest);
+        // Only the whole cell is trimmed: a part keeps its own white space and is one token then.
+        const std::string_view note = rest;
         if (note.empty()) continue;
         const bool digits = note.size() > 1 && std::all_of(note.begin(), note.end(),
                                                            [](char c) { return c >= '0' && c <= '9'; });
