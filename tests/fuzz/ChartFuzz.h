@@ -70,12 +70,13 @@ inline int WrittenNotes(std::string_view cell) {
         pos = stop + 1;
         const bool grouped = ChartText::Contains(rest, kDropped);
         std::erase(rest, kDropped);
-        // Only the whole cell is trimmed: a part keeps its own white space and is one token then.
-        const std::string_view note = rest;
+        // The build trims the cell once its groups and tags are gone: white space alone may
+        // vanish, and a part with white space of its own is one token.
+        const std::string_view note = ChartText::Trim(rest);
         if (note.empty()) continue;
         const bool digits = note.size() > 1 && std::all_of(note.begin(), note.end(),
                                                            [](char c) { return c >= '0' && c <= '9'; });
-        notes += digits && !grouped ? static_cast<int>(note.size()) : 1;
+        notes += digits && !grouped && note.size() == rest.size() ? static_cast<int>(note.size()) : 1;
     }
     return notes;
 }
