@@ -70,6 +70,9 @@ inline int WrittenNotes(std::string_view cell) {
         pos = stop + 1;
         const bool grouped = ChartText::Contains(rest, kDropped);
         std::erase(rest, kDropped);
+        // Taking a tag out can join two halves of another ("<Fade<HS*2>Out=1:1>"), which the
+        // build then takes too: what is left beside a dropped tag is not counted.
+        if (grouped && rest.find_first_of("<>") != std::string::npos) continue;
         // The build trims the cell once its groups and tags are gone: white space alone may
         // vanish, and a part with white space of its own is one token.
         const std::string_view note = ChartText::Trim(rest);
