@@ -40,9 +40,9 @@ inline bool Finite(float v) {
 // that loses one here counts one note at most, so the count is never too high.
 inline int WrittenNotes(std::string_view cell) {
     std::string_view text = ChartText::Trim(cell);
-    // A judge-line tag without its ">" runs to the end of the cell (the other tags stop the build).
-    if (const size_t tag = text.find("<JudgeLine=");
-        tag != std::string_view::npos && text.find('>', tag) == std::string_view::npos)
+    // Nothing from a judge-line tag on is counted: without its ">" (once the other tags are out)
+    // it runs to the end of the cell.
+    if (const size_t tag = text.find("<JudgeLine="); tag != std::string_view::npos)
         text = text.substr(0, tag);
     constexpr char kDropped = '\x01';
     auto drop = [&](std::string_view in, bool tags) {
