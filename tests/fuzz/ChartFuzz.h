@@ -39,12 +39,14 @@ inline bool Finite(float v) {
 // may leave a tag or group it does not know, or cannot read, in the cell as note text: a part
 // that loses one here counts one note at most, so the count is never too high.
 inline int WrittenNotes(std::string_view cell) {
-    std::string_view text = ChartText::Trim(cell);
-    // Nothing from a judge-line tag on is counted: without its ">" (once the other tags are out)
-    // it runs to the end of the cell.
-    if (const size_t tag = text.find("<JudgeLine="); tag != std::string_view::npos)
-        text = text.substr(0, tag);
     constexpr char kDropped = '\x01';
+    std::string text(ChartText::Trim(cell));
+    // Nothing from a judge-line tag on is counted: without its ">" (once the other tags are out)
+    // it runs to the end of the cell, and the part before it may join what follows it.
+    if (const size_t tag = text.find("<JudgeLine="); tag != std::string::npos) {
+        text.resize(tag);
+        text += kDropped;
+    }
     auto drop = [&](std::string_view in, bool tags) {
         std::string out;
         for (size_t i = 0; i < in.size(); ++i) {
