@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Json.h"
+#include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/MaidataChecker.h"
 #include "core/OptionValues.h"
@@ -90,7 +91,7 @@ bool ParseInteger(std::string_view s, long long& out) {
 }
 
 int Usage(const std::string& message, const char* help) {
-    std::fprintf(stderr, "korvex chart: %s\n\n%s", message.c_str(), help);
+    TerminalPrintf(stderr, "korvex chart: %s\n\n%s", message.c_str(), help);
     return kUsage;
 }
 
@@ -165,14 +166,14 @@ int ParseArguments(int argc, char** argv, Arguments& a) {
 bool ReadChart(const std::string& file, Readmaidata& reader) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        std::fprintf(stderr, "korvex chart: no chart file at %s\n", file.c_str());
+        TerminalPrintf(stderr, "korvex chart: no chart file at %s\n", file.c_str());
         return false;
     }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in || in.bad()) {
-        std::fprintf(stderr, "korvex chart: cannot read %s\n", file.c_str());
+        TerminalPrintf(stderr, "korvex chart: cannot read %s\n", file.c_str());
         return false;
     }
     const std::string folder = std::filesystem::absolute(file, ec).parent_path().filename().string();
@@ -234,11 +235,11 @@ int RunCheck(const Arguments& a) {
     if (message.empty()) {
         // What the game passes over plays without it: a warning before the "OK".
         if (const std::string warning = MaidataChecker::Warning(reader.strInfo, d); !warning.empty())
-            std::printf("%s\n", warning.c_str());
-        std::printf("OK\n");
+            TerminalPrintf(stdout, "%s\n", warning.c_str());
+        TerminalPrintf(stdout, "OK\n");
         return 0;
     }
-    std::printf("%s\n", message.c_str());
+    TerminalPrintf(stdout, "%s\n", message.c_str());
     return kFault;
 }
 

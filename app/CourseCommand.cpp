@@ -8,10 +8,12 @@
 
 #include "app/Json.h"
 #include "app/PlaySession.h"
+#include "app/TerminalText.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
+#include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "scoring/ScoreText.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 namespace {
@@ -46,15 +48,13 @@ const char* const kHelp =
     "  --help          this text\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex course: %s\n\n%s", message.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex course: %s\n\n%s", message.c_str(), kHelp);
     return kUsage;
 }
 
-// What stops the course from being started now: its file, else its missing track folders.
+// What stops the course from being played through now, as the course screen would tell it.
 std::string WhyNot(const ReadCourseList::COURSE& c) {
-    if (!c.Playable()) return c.WhyUnplayable;
-    const std::vector<int> missing = ReadCourseList::MissingTracks(c);
-    return missing.empty() ? std::string() : ReadCourseList::MissingTracksMessage(missing);
+    return ReadCourseList::WhyNotPlayable(c);
 }
 
 void PrintJson(const std::vector<ReadCourseList::COURSE>& courses) {
@@ -96,6 +96,8 @@ void PrintJson(const std::vector<ReadCourseList::COURSE>& courses) {
         j.Key("playable");
         j.Bool(why.empty());
         if (!why.empty()) text("why", why);
+        // Records that do not read cleanly: shown as they are, never rewritten by a run.
+        if (!c.RecordError.empty()) text("record_error", c.RecordError);
         j.End('}');
     }
     j.End(']');
@@ -103,22 +105,26 @@ void PrintJson(const std::vector<ReadCourseList::COURSE>& courses) {
 }
 
 void PrintText(const std::vector<ReadCourseList::COURSE>& courses) {
-    if (courses.empty()) std::printf("no courses in %s/course\n", Define::FolderPath().c_str());
+    if (courses.empty()) TerminalPrintf(stdout, "no courses in %s/course\n", Define::FolderPath().c_str());
     for (const ReadCourseList::COURSE& c : courses) {
-        std::printf("%s%s%s\n", c.CourseName.c_str(), c.Designer.empty() ? "" : "  by ", c.Designer.c_str());
+        TerminalPrintf(stdout, "%s%s%s\n", c.CourseName.c_str(), c.Designer.empty() ? "" : "  by ",
+                       c.Designer.c_str());
         for (size_t i = 0; i < c.Tracks.size(); ++i) {
             const int d = c.Difficult[i];
-            std::printf("  %zu. %s  %s%s\n", i + 1, c.Tracks[i].c_str(),
-                        d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?",
-                        c.TrackSecret[i] ? "  (secret)" : "");
+            TerminalPrintf(stdout, "  %zu. %s  %s%s\n", i + 1, c.Tracks[i].c_str(),
+                           d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?",
+                           c.TrackSecret[i] ? "  (secret)" : "");
         }
-        std::printf("  life %s  bonus %s  damage %s/%s/%s\n", c.Life.c_str(), c.Bonus.c_str(),
-                    c.Damage_Great.c_str(), c.Damage_Good.c_str(), c.Damage_Miss.c_str());
-        std::printf("  best %s%%  score %s (-%s)  rate %s%% (-%s)  rank %s  played %s\n",
-                    c.Achievement.c_str(), c.Score.c_str(), c.ScoreRemain.c_str(), c.Adr.c_str(),
-                    c.Ads.c_str(), c.Rank.c_str(), c.PlayCnt.c_str());
+        TerminalPrintf(stdout, "  life %s  bonus %s  damage %s/%s/%s\n", c.Life.c_str(), c.Bonus.c_str(),
+                       c.Damage_Great.c_str(), c.Damage_Good.c_str(), c.Damage_Miss.c_str());
+        TerminalPrintf(stdout, "  best %s%%  score %s (-%s)  rate %s%% (-%s)  rank %s  played %s\n",
+                       c.Achievement.c_str(), c.Score.c_str(), c.ScoreRemain.c_str(), c.Adr.c_str(),
+                       c.Ads.c_str(), c.Rank.c_str(), c.PlayCnt.c_str());
         const std::string why = WhyNot(c);
-        if (!why.empty()) std::printf("  not playable: %s\n", why.c_str());
+        if (!why.empty()) TerminalPrintf(stdout, "  not playable: %s\n", why.c_str());
+        if (!c.RecordError.empty())
+            TerminalPrintf(stdout, "  records damaged, no run is saved until the file is mended: %s\n",
+                           c.RecordError.c_str());
     }
 }
 
@@ -166,7 +172,7 @@ int Play(int argc, char** argv) {
     if (name.empty()) return Usage("play needs --course NAME");
     ReadCourseList list;
     if (Status s = list.ReadFile(); !s) {
-        std::fprintf(stderr, "korvex course: %s\n", s.error().c_str());
+        TerminalPrintf(stderr, "korvex course: %s\n", s.error().c_str());
         return kUsage;
     }
     const ReadCourseList::COURSE* course = nullptr;
@@ -174,30 +180,34 @@ int Play(int argc, char** argv) {
         if (c.CourseName == name) course = &c;
     }
     if (!course) {
-        std::fprintf(stderr, "korvex course: no course \"%s\" in %s/course\n", name.c_str(),
-                     Define::FolderPath().c_str());
+        TerminalPrintf(stderr, "korvex course: no course \"%s\" in %s/course\n", name.c_str(),
+                       Define::FolderPath().c_str());
         return kUsage;
     }
     if (const std::string why = WhyNot(*course); !why.empty()) {
-        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), why.c_str());
+        TerminalPrintf(stderr, "korvex course: %s: %s\n", name.c_str(), why.c_str());
         return 1;
     }
     if (touches.size() > course->Tracks.size())
         return Usage("more --touches files than the course has tracks");
 
     // The course screen's choice of the course, then each track as its details screen starts it.
-    CourseManager::Reset();
-    CourseManager::CourseMode = true;
-    if (Status s = CourseManager::BeginCourse(*course); !s) {
-        std::fprintf(stderr, "korvex course: %s: %s\n", name.c_str(), s.error().c_str());
+    GameSession game;
+    Result<CourseProgress> begun = CourseRun::Begin(*course);
+    if (!begun) {
+        TerminalPrintf(stderr, "korvex course: %s: %s\n", name.c_str(), begun.error().c_str());
         return 1;
     }
+    game.course = std::move(*begun);
+    CourseRun run(*game.course);
     const std::string folder = Define::FolderPath();
     std::vector<std::string> played;
     bool ended = false;
     for (size_t i = 0; i < course->Tracks.size() && !ended; ++i) {
-        CourseManager::nMusicNo = static_cast<int>(i);
-        CourseManager::StartTrack();
+        game.course->track = static_cast<int>(i);
+        const CourseRun::TrackStart start = run.StartTrack(static_cast<int>(i));
+        game.song.course = CourseTrack{static_cast<int>(i), start.CourseLife, start.CourseDamage_GR,
+                                       start.CourseDamage_GD, start.CourseDamage_MS};
         PlayRequest r;
         r.courseTrack = course->CourseName + "/" + course->Tracks[i];
         r.difficulty = course->Difficult[i] - 1;
@@ -206,23 +216,24 @@ int Play(int argc, char** argv) {
         r.host.storedPreferences = true;
         r.noAudio = noAudio;
         if (i < touches.size()) r.touchesFile = touches[i];
-        PlaySession session(std::move(r));
+        PlaySession session(std::move(r), &game);
         if (!session.Open() || !session.Run()) {
             const PlaySession::Failure& f = session.failure();
-            std::fprintf(stderr, "korvex course: track %zu (%s): %s; the course is abandoned, nothing kept\n",
-                         i + 1, course->Tracks[i].c_str(),
-                         f.message.empty() ? "not finished" : f.message.c_str());
+            TerminalPrintf(
+                stderr, "korvex course: track %zu (%s): %s; the course is abandoned, nothing kept\n", i + 1,
+                course->Tracks[i].c_str(), f.message.empty() ? "not finished" : f.message.c_str());
             return f.code == kUsage ? kUsage : 1;
         }
-        played.push_back(PlaySession::ResultJson());
-        ended = CourseManager::TrackPlayed();
+        played.push_back(session.ResultJson());
+        ended = run.TrackPlayed();
     }
-    const Status saved = CourseManager::SaveRecords();
+    const Status saved = run.SaveRecords();
     if (!saved)
-        std::fprintf(stderr, "korvex course: the course records were not saved: %s\n", saved.error().c_str());
+        TerminalPrintf(stderr, "korvex course: the course records were not saved: %s\n",
+                       saved.error().c_str());
 
     const std::string file = ReadCourseList::CourseFolder(course->CourseName) + "/course.txt";
-    const bool failed = CourseManager::CourseFailed;
+    const bool failed = run.CourseFailed();
     if (json) {
         Json j;
         j.Begin('{');
@@ -231,7 +242,7 @@ int Play(int argc, char** argv) {
         for (const std::string& t : played) j.Raw(t);
         j.End(']');
         j.Key("life");
-        j.Int(CourseManager::CourseLife);
+        j.Int(run.CourseLife());
         j.Key("cleared");
         j.Bool(!failed);
         j.Key("failed");
@@ -239,13 +250,13 @@ int Play(int argc, char** argv) {
         j.Key("total");
         j.Begin('{');
         j.Key("score");
-        j.Int(CourseManager::TotalScore);
+        j.Int(run.TotalScore());
         j.Key("achievement");
-        j.Raw(Decimals(CourseManager::TotalAchieve));
+        j.Raw(Decimals(run.TotalAchieve()));
         j.Key("ad_rate");
-        j.Raw(Decimals(CourseManager::AvgAdr));
+        j.Raw(Decimals(run.AvgAdr()));
         j.Key("rank");
-        j.String(CourseManager::CourseRank());
+        j.String(run.Rank());
         j.End('}');
         j.Key("record");
         j.Begin('{');
@@ -257,18 +268,16 @@ int Play(int argc, char** argv) {
         j.End('}');
         std::printf("%s\n", j.out.c_str());
     } else {
-        std::printf("course %s: %s after %zu of %zu tracks, life %d\n", course->CourseName.c_str(),
-                    failed ? "failed" : "cleared", played.size(), course->Tracks.size(),
-                    CourseManager::CourseLife);
+        TerminalPrintf(stdout, "course %s: %s after %zu of %zu tracks, life %d\n", course->CourseName.c_str(),
+                       failed ? "failed" : "cleared", played.size(), course->Tracks.size(), run.CourseLife());
         for (size_t i = 0; i < played.size(); ++i) {
-            std::printf("  %zu. %s  %s%%  score %d\n", i + 1, course->Tracks[i].c_str(),
-                        Decimals(CourseManager::CourseAchive[i]).c_str(), CourseManager::CourseScore[i]);
+            TerminalPrintf(stdout, "  %zu. %s  %s%%  score %d\n", i + 1, course->Tracks[i].c_str(),
+                           Decimals(run.Results()[i].Achive).c_str(), run.Results()[i].Score);
         }
-        std::printf("total %s%%  score %d (-%d)  rate %s%%  rank %s\n",
-                    Decimals(CourseManager::TotalAchieve).c_str(), CourseManager::TotalScore,
-                    CourseManager::TotalRemain, Decimals(CourseManager::AvgAdr).c_str(),
-                    CourseManager::CourseRank().c_str());
-        std::printf("record: %s %s\n", file.c_str(), saved ? "saved" : "not saved");
+        TerminalPrintf(stdout, "total %s%%  score %d (-%d)  rate %s%%  rank %s\n",
+                       Decimals(run.TotalAchieve()).c_str(), run.TotalScore(), run.TotalRemain(),
+                       Decimals(run.AvgAdr()).c_str(), run.Rank().c_str());
+        TerminalPrintf(stdout, "record: %s %s\n", file.c_str(), saved ? "saved" : "not saved");
     }
     return saved ? 0 : 1;
 }
@@ -301,7 +310,7 @@ int RunCourseCommand(int argc, char** argv) {
     }
     ReadCourseList list;
     if (Status s = list.ReadFile(); !s) {
-        std::fprintf(stderr, "korvex course: %s\n", s.error().c_str());
+        TerminalPrintf(stderr, "korvex course: %s\n", s.error().c_str());
         return kUsage;
     }
     if (json)

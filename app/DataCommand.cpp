@@ -1,12 +1,13 @@
 #include "app/DataCommand.h"
+#include "app/TerminalText.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "core/Define.h"
-#include "profile/SaveTransfer.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "profile/SaveTransfer.h"
 
 namespace korvex {
 namespace {
@@ -23,7 +24,10 @@ const char* const kHelp =
     "of .NET (MS-NRBF).\n"
     "\n"
     "  export          write the stored values to FILE (created or replaced)\n"
-    "  import          read FILE and store its values; a file that is refused changes nothing\n"
+    "  import          read FILE and store its values; a file that is refused changes nothing.\n"
+    "                  A value the game would not store (an option outside its range, all three\n"
+    "                  damages 0, a level outside 1..1000000, a negative experience) is stored\n"
+    "                  as its default, and a \"replaced:\" line names it\n"
     "  FILE            default: DIR/player/profile.sv\n"
     "  --data-dir DIR  the data folder (default $XDG_DATA_HOME/KorvexPLUS, or KORVEX_DATA_DIR)\n"
     "  --help          this text\n"
@@ -33,7 +37,7 @@ const char* const kHelp =
     "and the reason on stderr); 2 bad arguments.\n";
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "korvex data: %s\n%s", problem.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex data: %s\n%s", problem.c_str(), kHelp);
     return kUsage;
 }
 
@@ -73,7 +77,7 @@ int RunDataCommand(int argc, char** argv) {
     const bool save = verb == "export";
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
-        std::fprintf(stderr, "korvex: %s\nkorvex: cannot open the stored preferences: %s\n",
+        TerminalPrintf(stderr, "korvex: %s\nkorvex: cannot open the stored preferences: %s\n",
                      save ? SaveTransfer::MSG_SAVE_FAILED : SaveTransfer::MSG_LOAD_FAILED,
                      prefs.error().c_str());
         return kRefused;
@@ -81,13 +85,17 @@ int RunDataCommand(int argc, char** argv) {
     const SaveTransfer::Outcome done = save ? SaveTransfer::TransferData_Save(**prefs, file)
                                             : SaveTransfer::TransferData_Load(**prefs, file);
     if (!done.ok) {
-        std::fprintf(stderr, "korvex: %s\nkorvex: %s\n", done.message.c_str(), done.detail.c_str());
+        TerminalPrintf(stderr, "korvex: %s\nkorvex: %s\n", done.message.c_str(), done.detail.c_str());
         return kRefused;
     }
-    std::printf("%s\nfile: %s\n", done.message.c_str(), file.c_str());
-    if (!save)
-        std::printf("name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
+    TerminalPrintf(stdout, "%s\nfile: %s\n", done.message.c_str(), file.c_str());
+    if (!save) {
+        TerminalPrintf(stdout, "name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
                     Text(done.data.prof_Title).c_str());
+        for (const SAVEDATA::Replacement& r : done.replaced)
+            TerminalPrintf(stdout, "replaced: %s %s -> %s (out of range; the default is stored)\n",
+                        std::string(r.key).c_str(), r.was.c_str(), r.now.c_str());
+    }
     return 0;
 }
 

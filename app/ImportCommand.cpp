@@ -1,4 +1,5 @@
 #include "app/ImportCommand.h"
+#include "app/TerminalText.h"
 
 #include <cstdio>
 #include <string>
@@ -29,7 +30,7 @@ const char* const kHelp =
     "Exit status: 0 imported; 1 refused (the reason on stderr); 2 bad arguments.\n";
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "korvex import: %s\n%s", problem.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex import: %s\n%s", problem.c_str(), kHelp);
     return kUsage;
 }
 
@@ -59,10 +60,10 @@ int RunImportCommand(int argc, char** argv) {
 
     const auto outcome = SongImport::Import(path, Define::FolderPath());
     if (!outcome) {
-        std::fprintf(stderr, "korvex: %s\n", SongImport::Message(outcome).c_str());
+        TerminalPrintf(stderr, "korvex: %s\n", SongImport::Message(outcome).c_str());
         return kRefused;
     }
-    std::printf("%s\nfolder: %s\n", SongImport::Message(outcome).c_str(), outcome->folder.c_str());
+    TerminalPrintf(stdout, "%s\nfolder: %s\n", SongImport::Message(outcome).c_str(), outcome->folder.c_str());
     return 0;
 }
 

@@ -5,10 +5,7 @@
 #include <cstdio>
 
 namespace korvex {
-namespace {
 
-// Length of the valid UTF-8 sequence at the start of `s`, or 0: no overlong forms, no
-// surrogates, nothing above U+10FFFF.
 size_t Utf8Length(std::string_view s) {
     const unsigned char b0 = static_cast<unsigned char>(s[0]);
     size_t len = 0;
@@ -35,7 +32,14 @@ size_t Utf8Length(std::string_view s) {
     return len;
 }
 
-}  // namespace
+bool IsUtf8(std::string_view s) {
+    while (!s.empty()) {
+        const size_t len = Utf8Length(s);
+        if (len == 0) return false;
+        s.remove_prefix(len);
+    }
+    return true;
+}
 
 void Json::Number(double v) {
     Prefix();

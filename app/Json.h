@@ -8,6 +8,11 @@
 
 namespace korvex {
 
+// Length of the valid UTF-8 sequence at the start of `s` (not empty), or 0: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+size_t Utf8Length(std::string_view s);
+bool IsUtf8(std::string_view s);
+
 class Json {
   public:
     std::string out;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,19 @@
 #include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
+#include "app/RenderCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "gameplay/FieldScreen.h"
+#include "online/OnlineRankingUpload.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
 #include "shell/TitleScreen.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -29,6 +36,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex [options]             open the game on the title screen\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
+    "       korvex render ...            an MP4 video of an auto play (korvex render --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
@@ -68,6 +76,11 @@ bool ParseSize(const char* text, int& w, int& h) {
 }
 
 int RunGame(const Options& opt) {
+    // The game session and the navigator outlive the host, whose screens they are handed to.
+    GameSession session;
+    OnlineRankingUpload::Uploads uploads;
+    std::optional<Navigator> navigator;
+    std::optional<ScreenContext> context;
     HostChoice choice;
     choice.headless = opt.headless;
     choice.width = opt.width;
@@ -78,9 +91,12 @@ int RunGame(const Options& opt) {
         return 1;
     }
     Host& h = **host;
-    FieldScreen::Register(h.scenes());
-    TitleScreen::Register(h.scenes());
-    if (Status s = h.scenes().LoadScene(opt.field ? FieldScreen::NAME : TitleScreen::NAME); !s) {
+    navigator.emplace(h.scenes());
+    context.emplace(ScreenContext{h, session, *navigator, {}});
+    // A play in online mode sends its ranking after the result is saved.
+    OnlineRankingUpload::Install(*context, uploads);
+    RegisterScreens(h.scenes(), *context);
+    if (Status s = navigator->Go(opt.field ? FieldScreen::NAME : TitleScreen::NAME); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         return 1;
     }
@@ -105,6 +121,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "data") return RunDataCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "course") return RunCourseCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "render") return RunRenderCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);

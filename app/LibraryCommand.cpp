@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Json.h"
+#include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "library/MusicSort.h"
@@ -15,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 
 namespace korvex {
 namespace {
@@ -42,7 +44,7 @@ const char* const kHelp =
     "  --help           this text\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex library: %s\n\n%s", message.c_str(), kHelp);
+    TerminalPrintf(stderr, "korvex library: %s\n\n%s", message.c_str(), kHelp);
     return kUsage;
 }
 
@@ -129,8 +131,9 @@ void SongJson(Json& j, const ReadMusicList::maidata& r) {
     j.End('}');
 }
 
-void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
-    Json j;
+}  // namespace
+
+void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
     j.Begin('{');
     j.Key("folders");
     j.Begin('[');
@@ -152,19 +155,42 @@ void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maida
     for (const ReadMusicList::maidata& r : songs) SongJson(j, r);
     j.End(']');
     j.End('}');
+}
+
+void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who, bool online,
+                 const std::string& serverName) {
+    FileRecordStorage storage;
+    list.SecretClear = prefs && prefs->GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
+    ReadMusicList::ScanSource source;
+    source.FolderPath = Define::FolderPath();
+    source.AssetDir = Resources::AssetDir();
+    source.Storage = &storage;
+    source.Prefs = prefs;
+    source.OnlineMode = online;
+    source.SftpServerName = serverName;
+    source.CachePath = ReadMusicList::CachePathOf(source);
+    list.LoadMusic(source);
+    for (const std::string& m : list.scanMessages) TerminalPrintf(stderr, "%s: %s\n", who, m.c_str());
+}
+
+namespace {
+
+void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
+    Json j;
+    LibraryJson(j, list, songs);
     std::printf("%s\n", j.out.c_str());
 }
 
 void PrintText(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs, int d) {
-    std::printf("folders:\n");
+    TerminalPrintf(stdout, "folders:\n");
     for (size_t c = 0; c < list.pFolderList.size(); ++c) {
         const ReadMusicList::FolderInfo& fi = list.mFolderInfo[c];
-        std::printf("  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n", list.pFolderList[c].c_str(),
+        TerminalPrintf(stdout, "  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n", list.pFolderList[c].c_str(),
                     fi.NumMusic, fi.NumAP[d], fi.NumFC[d], fi.TotalRemain[d], Define::DifficultName(d));
     }
-    std::printf("songs:\n");
+    TerminalPrintf(stdout, "songs:\n");
     for (const ReadMusicList::maidata& r : songs) {
-        std::printf("  %4d  %-32s %-6s %-20s score %s  %s%%  %s  played %d%s%s\n", r.No,
+        TerminalPrintf(stdout, "  %4d  %-32s %-6s %-20s score %s  %s%%  %s  played %d%s%s\n", r.No,
                     ReadMusicList::SongPath(r).c_str(), r.Lv[d].c_str(), r.Artist.c_str(), r.Score[d].c_str(),
                     r.Achieve[d].c_str(), r.Rank[d].c_str(), r.Playcnt[d], r.AP[d] ? "  AP" : "",
                     !r.AP[d] && r.FC[d] ? "  FC" : "");
@@ -239,7 +265,6 @@ int RunLibraryCommand(int argc, char** argv) {
         return Usage("--sort, --descending, --difficulty and --search order one folder: give --folder");
 
     ReadMusicList list;
-    FileRecordStorage storage;
     // The hidden song's records and whether it is listed live in the stored preferences; a missing
     // preference file is not created by a listing.
     std::unique_ptr<SqlitePreferences> prefs;
@@ -248,17 +273,10 @@ int RunLibraryCommand(int argc, char** argv) {
         if (auto opened = SqlitePreferences::Open(prefsPath))
             prefs = std::move(*opened);
         else
-            std::fprintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
+            TerminalPrintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
                          opened.error().c_str());
     }
-    list.SecretClear = prefs && prefs->GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
-    ReadMusicList::ScanSource source;
-    source.FolderPath = Define::FolderPath();
-    source.AssetDir = Resources::AssetDir();
-    source.Storage = &storage;
-    source.Prefs = prefs.get();
-    list.LoadMusic(source);
-    for (const std::string& m : list.scanMessages) std::fprintf(stderr, "korvex library: %s\n", m.c_str());
+    ScanLibrary(list, prefs.get(), "korvex library");
 
     std::vector<ReadMusicList::maidata> songs = list.mAllData;
     if (hasFolder) {
@@ -271,7 +289,7 @@ int RunLibraryCommand(int argc, char** argv) {
         if (hasSearch && !search.empty()) {
             songs = MusicSort::Search(songs, search);
             if (songs.empty() && !json)
-                std::fprintf(stderr, "korvex library: no song matches '%s'\n", search.c_str());
+                TerminalPrintf(stderr, "korvex library: no song matches '%s'\n", search.c_str());
         }
     }
     if (json)

@@ -10,14 +10,19 @@
 #include <thread>
 #include <variant>
 
+#include "app/Json.h"
+#include "app/LibraryCommand.h"
+#include "app/TerminalText.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
+#include "library/ReadMusicList.h"
 #include "online/SftpMirror.h"
 #include "online/SftpServerSettings.h"
 #include "online/SongMediaDownload.h"
 #include "platform/LibsshSftp.h"
 #include "platform/desktop/SecretCredentials.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "scoring/RankingFile.h"
 
 namespace korvex {
 namespace {
@@ -39,7 +44,9 @@ const char* const kOnlineHelp =
     "         Otherwise the dialog's message is printed and nothing is stored; exit 1.\n"
     "sync     the song browser's song-list sync on the stored server: mirrors the folders,\n"
     "         charts and rankings into <data folder>/sftp/<server name>/; prints the counts and\n"
-    "         every entry skipped. Exit 0 when the sync completed, 1 otherwise.\n"
+    "         every entry skipped, and builds the song library from the mirror as the browser\n"
+    "         does (--json gives it as \"library\", in the form of korvex library list --json).\n"
+    "         Exit 0 when the sync completed, 1 otherwise.\n"
     "media    the song browser's media download for the song at PATH on the stored server\n"
     "         (\"Folder/Song\" or \"Song\"): connects, mirrors the song list, then fetches the\n"
     "         song's audio and picture into the mirror root in the background. Exit 0 when the\n"
@@ -90,7 +97,7 @@ struct Arguments {
 };
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex online: %s\n%s", message.c_str(), kOnlineHelp);
+    TerminalPrintf(stderr, "korvex online: %s\n%s", message.c_str(), kOnlineHelp);
     return kUsage;
 }
 
@@ -99,7 +106,7 @@ int Refuse(bool json, const std::string& message, const std::string& jsonFields 
     if (json) {
         std::printf("{\"ok\":false,%s\"message\":%s}\n", jsonFields.c_str(), JsonString(message).c_str());
     } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        TerminalPrintf(stderr, "%s\n", message.c_str());
     }
     return kRefused;
 }
@@ -112,7 +119,7 @@ struct Services {
 std::optional<Services> OpenServices() {
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
-        std::fprintf(stderr, "korvex online: cannot open the stored preferences: %s\n",
+        TerminalPrintf(stderr, "korvex online: cannot open the stored preferences: %s\n",
                      prefs.error().c_str());
         return std::nullopt;
     }
@@ -146,7 +153,7 @@ int Connect(const Arguments& a) {
                     JsonString(settings.ServerName).c_str(), JsonString(settings.Address).c_str(),
                     JsonString(settings.Port).c_str(), JsonString(settings.UserName).c_str());
     } else {
-        std::printf("connected to %s; settings stored\n", settings.ServerName.c_str());
+        TerminalPrintf(stdout, "connected to %s; settings stored\n", settings.ServerName.c_str());
     }
     return 0;
 }
@@ -176,6 +183,7 @@ std::variant<Visit, int> StartVisit(const Arguments& a) {
     if (Status s = v.client->Connect(*settings); !s)
         return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + s.error());
     v.mirror = std::make_unique<SftpMirror>(*v.client, v.root);
+    v.mirror->ReconnectWith(*settings);
     const auto start = std::chrono::steady_clock::now();
     Status synced = v.mirror->Sync();
     v.syncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -187,16 +195,23 @@ int Sync(const Arguments& a) {
     auto started = StartVisit(a);
     if (auto* code = std::get_if<int>(&started)) return *code;
     const Visit& v = std::get<Visit>(started);
+    // The library the browser builds from the mirror once the sync has returned.
+    ReadMusicList library;
+    ScanLibrary(library, v.services.prefs.get(), "korvex online", true, v.stored.ServerName);
     if (a.json) {
         std::string skipped = "[";
         for (const std::string& m : v.mirror->skipped())
             skipped += (skipped.size() > 1 ? "," : "") + JsonString(m);
-        std::printf(
-            "{\"ok\":true,\"mirror\":%s,\"folders\":%d,\"files\":%d,\"skipped\":%s],\"seconds\":%.3f}\n",
+        // The mirror's own counts keep their names; the library is "library list --json"'s object.
+        Json list;
+        LibraryJson(list, library, library.mAllData);
+        TerminalPrintf(stdout,
+            "{\"ok\":true,\"mirror\":%s,\"folders\":%d,\"files\":%d,\"skipped\":%s],\"seconds\":%.3f,"
+            "\"library\":%s}\n",
             JsonString(v.root).c_str(), v.mirror->folders(), v.mirror->files(), skipped.c_str(),
-            v.syncSeconds);
+            v.syncSeconds, list.out.c_str());
     } else {
-        std::printf("%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
+        TerminalPrintf(stdout, "%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
                     v.mirror->files(), v.mirror->skipped().size(), v.syncSeconds);
     }
     return 0;
@@ -219,6 +234,8 @@ int Media(const Arguments& a) {
     where.FolderPath = Define::FolderPath();
     where.OnlineMode = true;
     where.SftpServerName = stored.ServerName;
+    // As the browser's chart read: the song's ranking is read too (a missing one made blank).
+    where.ReadRanking = [](const std::string& path) { (void)RankingFile().ReadRanking(path); };
     if (!chart.ReadFile(*a.song, where))
         return Refuse(a.json, "この曲の譜面がサーバーにありません。\n" + *a.song);
     SongMedia song;
@@ -246,9 +263,9 @@ int Media(const Arguments& a) {
     if (a.json) {
         std::printf("{\"ok\":true,%s\"message\":%s}\n", fields.c_str(), JsonString(message).c_str());
     } else {
-        std::printf("audio: %s/%s\npicture: %s\n", root->c_str(), song.Trackname.c_str(),
+        TerminalPrintf(stdout, "audio: %s/%s\npicture: %s\n", root->c_str(), song.Trackname.c_str(),
                     picture ? (*root + "/" + song.Bgname).c_str() : "(none)");
-        if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+        if (!message.empty()) TerminalPrintf(stderr, "%s\n", message.c_str());
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/PlaySession.h"
+#include "app/TerminalText.h"
 #include "core/Define.h"
 #include "gameplay/PracticeManager.h"
 
@@ -56,7 +57,7 @@ constexpr const char* kUsage =
     "(the ring of keys around S, clockwise from the top); the mouse acts as a finger.\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "korvex play: %s\n(korvex play --help tells more)\n", message.c_str());
+    TerminalPrintf(stderr, "korvex play: %s\n(korvex play --help tells more)\n", message.c_str());
     return 2;
 }
 
@@ -166,14 +167,14 @@ int RunPlayCommand(int argc, char** argv) {
     if (!session.Open() || !session.Run()) {
         const PlaySession::Failure& f = session.failure();
         if (f.usage) return Usage(f.message);
-        if (!f.message.empty()) std::fprintf(stderr, "korvex play: %s\n", f.message.c_str());
+        if (!f.message.empty()) TerminalPrintf(stderr, "korvex play: %s\n", f.message.c_str());
         return f.code != 0 ? f.code : 1;
     }
     if (json)
-        std::printf("%s\n", PlaySession::ResultJson().c_str());
+        std::printf("%s\n", session.ResultJson().c_str());
     else
-        std::fputs(PlaySession::ResultText().c_str(), stdout);
-    if (syncReport) std::fputs(PlaySession::SyncReport().c_str(), stderr);
+        TerminalPrintf(stdout, "%s", session.ResultText().c_str());
+    if (syncReport) TerminalPrintf(stderr, "%s", PlaySession::SyncReport().c_str());
     return 0;
 }
 

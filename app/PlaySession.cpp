@@ -10,18 +10,21 @@
 
 #include "app/Json.h"
 #include "app/OverlayPreferences.h"
+#include "app/Screens.h"
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
+#include "core/TextFile.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
 #include "course/CourseManager.h"
 #include "course/CourseScreen.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameScreen.h"
 #include "gameplay/PracticeManager.h"
-#include "library/ReadMusicList.h"
 #include "online/OnlineRankingUpload.h"
 #include "online/SftpMirror.h"
 #include "online/SftpServerSettings.h"
@@ -38,13 +41,16 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "results/ResultScreen.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
-#include "results/ResultManager.h"
 #include "scoring/ResultRank.h"
-#include "results/ResultScreen.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -75,21 +81,23 @@ std::string Decimal(double v) {
 // game screen without a result (1).
 class PlayEnd : public Component {
   public:
-    explicit PlayEnd(bool course = false) : course_(course) {}
+    PlayEnd(const GameSession& session, PlaySession::RunEnd& end, bool course = false)
+        : session_(session), end_(end), course_(course) {}
     PlayEnd(const PlayEnd&) = default;
     void Start() override {
         // A practice run ends where its stretch would start again, or when the player quits it.
+        const EndReason reason = session_.outcome.endReason;
         const bool practiceDone =
-            ReadMusicList::PracticeMode && (CreateNotes::EndReason == 5 || CreateNotes::EndReason == 6);
-        exitCode = ResultManager::LastRecord || ScoreManager::isRetry || practiceDone ? 0 : 1;
-        if (course_) handedOver = ResultManager::LastRecord.has_value();
+            session_.song.practice && (reason == EndReason::PRACTICE_OVER || reason == EndReason::QUIT);
+        const bool kept = session_.outcome.record.has_value();
+        end_.exitCode = kept || session_.outcome.results.isRetry || practiceDone ? 0 : 1;
+        if (course_) end_.handedOver = kept;
         Host::Current().Quit();
     }
-    static inline int exitCode = -1;
-    // A course track's result screen was left for the course screen (the result handed over).
-    static inline bool handedOver = false;
 
   private:
+    const GameSession& session_;
+    PlaySession::RunEnd& end_;
     bool course_;
 };
 
@@ -109,13 +117,14 @@ std::string RecordFolderName(const std::string& songFolder) {
 }
 
 // The best score, rank and lost additional score the song browser would hand the score engine.
-void SetBestInputs(Preferences& prefs, int difficulty) {
-    if (ReadMusicList::MusicNo == -2 || ReadMusicList::SecretMode) {
-        ScoreManager::BestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
-        ScoreManager::BestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
+void SetBestInputs(Preferences& prefs, GameSession& session) {
+    ScoreResults& results = session.outcome.results;
+    if (session.song.musicNo == SongChoice::SECRET_SONG || session.song.secret) {
+        results.BestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
+        results.BestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
         return;
     }
-    const PlayRecord where = PlayRecord::FromGame(prefs, false, 0);
+    const PlayRecord where = PlayRecord::FromGame(prefs, session, 0);
     const std::string path = ScoreFile::PathOf(where.folderName, where.where);
     if (path.empty()) return;
     FileRecordStorage files;
@@ -123,7 +132,7 @@ void SetBestInputs(Preferences& prefs, int difficulty) {
     if (files.ReadText(path, text, error) != RecordStorage::ReadState::OK) return;
     ScoreFile::Grid grid = ScoreFile::BlankGrid();
     (void)ScoreFile::Read(text, grid);
-    RecordKeeper::SetBestInputs(grid, difficulty, ScoreManager::Results);
+    RecordKeeper::SetBestInputs(grid, session.song.difficulty, results);
 }
 
 // Feeds scripted touches to the window's input on the game clock (one frame after they fall due).
@@ -132,10 +141,10 @@ class TouchFeeder : public Component {
     explicit TouchFeeder(std::vector<ScriptedTouch> t) : touches_(std::move(t)) {}
     TouchFeeder(const TouchFeeder&) = default;
     void Update() override {
-        if (!CreateNotes::JudgeStart) return;
+        if (!PlayState::JudgeStart) return;
         Host& host = Host::Current();
         Camera* camera = host.engine().mainCamera();
-        while (next_ < touches_.size() && touches_[next_].time <= CreateNotes::nowTime) {
+        while (next_ < touches_.size() && touches_[next_].time <= PlayState::nowTime) {
             const ScriptedTouch& t = touches_[next_++];
             const Vector2 at =
                 camera ? camera->WorldToScreen(t.field, host.screenWidth(), host.screenHeight()) : t.field;
@@ -156,7 +165,7 @@ class SyncWatch : public Component {
     explicit SyncWatch(float seek) : seek_(seek) {}
     SyncWatch(const SyncWatch&) = default;
     void Update() override {
-        if (!CreateNotes::JudgeStart || CreateNotes::isPause) return;
+        if (!PlayState::JudgeStart || PlayState::isPause) return;
         GameObject* music = GameObject::FindWithTag("PlayMusic");
         auto* source = music ? music->GetComponent<AudioSource>() : nullptr;
         if (!source || !source->player().isPlaying()) return;
@@ -165,13 +174,13 @@ class SyncWatch : public Component {
         const double position = source->player().time() - seek_;
         const auto readAt = std::chrono::steady_clock::now();
         if (lastPosition_ >= 0) {
-            const double gap = CreateNotes::nowTime - lastPosition_;
+            const double gap = PlayState::nowTime - lastPosition_;
             ++frames;
             // The position moves between the device's buffers too; it never goes back while playing.
             if (position < lastPosition_) ++backwards;
             if (position == lastPosition_) ++still;
             largestAny = std::max(largestAny, std::fabs(gap));
-            if (CreateNotes::nowTime > SETTLED) {
+            if (PlayState::nowTime > SETTLED) {
                 largestSettled = std::max(largestSettled, std::fabs(gap));
                 settledGaps.push_back(std::fabs(gap));
                 // How far the position's move since the last frame strays from the monotonic clock's:
@@ -189,7 +198,7 @@ class SyncWatch : public Component {
         positionBefore_ = lastPosition_;
         lastPosition_ = position;
         lastReadAt_ = readAt;
-        lastTime = CreateNotes::nowTime;
+        lastTime = PlayState::nowTime;
     }
     static void Clear() {
         largest = largestAny = largestSettled = last = lastTime = 0;
@@ -217,12 +226,13 @@ class SyncWatch : public Component {
 // Saves the screen when the game clock passes the asked times.
 class ScreenshotTaker : public Component {
   public:
-    explicit ScreenshotTaker(std::vector<std::pair<double, std::string>> shots) : shots_(std::move(shots)) {}
+    ScreenshotTaker(const GameSession& session, std::vector<std::pair<double, std::string>> shots)
+        : session_(session), shots_(std::move(shots)) {}
     ScreenshotTaker(const ScreenshotTaker&) = default;
     void Update() override {
         Host& host = Host::Current();
         // The result screen's shots, half a second after it started.
-        if (ResultManager::LastRecord && resultSince_ < 0) resultSince_ = host.time().realtimeSinceStartup;
+        if (session_.outcome.record && resultSince_ < 0) resultSince_ = host.time().realtimeSinceStartup;
         const bool resultDue = resultSince_ >= 0 && host.time().realtimeSinceStartup - resultSince_ >= 0.5;
         for (auto& [time, file] : shots_) {
             if (file.empty() || time != PlayRequest::RESULT_SHOT || !resultDue) continue;
@@ -230,9 +240,9 @@ class ScreenshotTaker : public Component {
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
         }
-        if (!CreateNotes::JudgeStart) return;
+        if (!PlayState::JudgeStart) return;
         for (auto& [time, file] : shots_) {
-            if (file.empty() || time == PlayRequest::RESULT_SHOT || CreateNotes::nowTime < time) continue;
+            if (file.empty() || time == PlayRequest::RESULT_SHOT || PlayState::nowTime < time) continue;
             if (Status saved = Host::Current().SaveScreenshot(file); !saved)
                 std::fprintf(stderr, "korvex play: screenshot %s: %s\n", file.c_str(), saved.error().c_str());
             file.clear();
@@ -240,15 +250,33 @@ class ScreenshotTaker : public Component {
     }
 
   private:
+    const GameSession& session_;
     std::vector<std::pair<double, std::string>> shots_;
     double resultSince_ = -1;
 };
 
+// Calls the request's hook every frame.
+class EachFrame : public Component {
+  public:
+    explicit EachFrame(std::function<void()> hook) : hook_(std::move(hook)) {}
+    EachFrame(const EachFrame&) = default;
+    void Update() override { hook_(); }
+
+  private:
+    std::function<void()> hook_;
+};
+
 }  // namespace
 
-PlaySession::PlaySession(PlayRequest request) : request_(std::move(request)) {}
+PlaySession::PlaySession(PlayRequest request, GameSession* session)
+    : request_(std::move(request)),
+      own_(session ? nullptr : std::make_unique<GameSession>()),
+      session_(session ? *session : *own_) {}
 
-PlaySession::~PlaySession() = default;
+PlaySession::~PlaySession() {
+    // The screens go before the session, the navigator and the uploads they are handed.
+    host_.reset();
+}
 
 bool PlaySession::Fail(int code, std::string message, bool usage) {
     failure_ = Failure{code, std::move(message), usage};
@@ -256,7 +284,13 @@ bool PlaySession::Fail(int code, std::string message, bool usage) {
 }
 
 bool PlaySession::Open() {
-    if (!Plan() || !MakeHost() || !SetUpMusic()) return false;
+    if (!Plan() || !MakeHost()) return false;
+    if (!request_.courseTrack.empty()) {
+        // Handed over and stored as the course screen does when it starts the track, so they last.
+        session_.song.musicNo = CourseManager::MUSIC_NO;
+        CourseManager::HandOverTrack(host_->preferences(), session_.song);
+    }
+    if (!SetUpMusic()) return false;
     Host& host = *host_;
     if (!request_.touches.empty() && !request_.headless) {
         GameObject* feeder = host.engine().CreateGameObject("TouchFeeder");
@@ -266,45 +300,59 @@ bool PlaySession::Open() {
     if (request_.syncReport) {
         SyncWatch::Clear();
         GameObject* watch = host.engine().CreateGameObject("SyncWatch");
-        watch->AddComponent<SyncWatch>(seek_);
+        watch->AddComponent<SyncWatch>(session_.song.seek);
         host.scenes().DontDestroyOnLoad(watch);
     }
     if (!request_.shots.empty()) {
         GameObject* shooter = host.engine().CreateGameObject("Screenshots");
-        shooter->AddComponent<ScreenshotTaker>(request_.shots);
+        shooter->AddComponent<ScreenshotTaker>(session_, request_.shots);
         host.scenes().DontDestroyOnLoad(shooter);
+    }
+    if (request_.eachFrame) {
+        GameObject* hook = host.engine().CreateGameObject("EachFrame");
+        hook->AddComponent<EachFrame>(request_.eachFrame);
+        host.scenes().DontDestroyOnLoad(hook);
     }
 
     if (request_.courseTrack.empty())
-        SetBestInputs(host.preferences(), difficulty_);
+        SetBestInputs(host.preferences(), session_);
     else
-        ScoreManager::BestScore = 0;  // a course track has no best of its own
-    ResultManager::Reset();
-    OnlineRankingUpload::Reset();
-    if (request_.online)
-        OnlineRankingUpload::Install();
-    else
-        OnlineRankingUpload::Uninstall();
-    GameScreen::Register(host.scenes());
-    // A play that is not retried ends on the result screen, which keeps it. The command ends an
-    // automatic retry (RetryEndsPlay) where the result screen would be, without keeping it.
-    host.scenes().Register(std::string(ResultScreen::NAME), [](Scene& s) {
-        if (ScoreManager::isRetry || ReadMusicList::PracticeMode)
-            s.CreateGameObject("End")->AddComponent<PlayEnd>();
-        else
-            ResultScreen::Build(s);
-    });
-    // The screen after the result; the song selection takes this name once it exists.
-    host.scenes().Register(std::string(ResultScreen::NEXT_SCREEN.m_SceneName),
-                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(); });
-    // Where a course track's result leads: the course screen, whose place the command takes.
-    host.scenes().Register(std::string(CourseScreen::NAME),
-                           [](Scene& s) { s.CreateGameObject("End")->AddComponent<PlayEnd>(true); });
-    PlayEnd::exitCode = -1;
-    PlayEnd::handedOver = false;
-    if (Status s = host.scenes().LoadScene(GameScreen::NAME); !s) return Fail(1, s.error());
+        session_.outcome.results.BestScore = 0;  // a course track has no best of its own
+    navigator_ = std::make_unique<Navigator>(host.scenes());
+    context_ = std::make_unique<ScreenContext>(ScreenContext{host, session_, *navigator_, {}});
+    uploads_ = std::make_unique<OnlineRankingUpload::Uploads>();
+    if (request_.online) OnlineRankingUpload::Install(*context_, *uploads_);
+    RegisterScreens(host.scenes(), *context_, StandIns());
+    end_ = RunEnd{};
+    if (Status s = navigator_->Go(GameScreen::NAME); !s) return Fail(1, s.error());
     host.engine().LoadPendingScene();
     return true;
+}
+
+StandInScreens PlaySession::StandIns() {
+    // The game screen as the window game has it; the command takes the place of the screens
+    // around it. A play that is not retried ends on the result screen, which keeps it; an
+    // automatic retry (retryEndsPlay) or a practice run ends where the result screen would be,
+    // without keeping it. The screen after the result and the course screen a course track's
+    // result leads to end the run.
+    GameSession& session = session_;
+    RunEnd& end = end_;
+    ScreenContext& context = *context_;
+    const auto ending = [&session, &end](bool course) {
+        return [&session, &end, course](Scene& s) {
+            s.CreateGameObject("End")->AddComponent<PlayEnd>(session, end, course);
+        };
+    };
+    StandInScreens standIns;
+    standIns[std::string(ResultScreen::NAME)] = [&session, &context, end = ending(false)](Scene& s) {
+        if (session.outcome.results.isRetry || session.song.practice)
+            end(s);
+        else
+            ResultScreen::Build(s, context);
+    };
+    standIns[std::string(ResultScreen::NEXT_SCREEN.m_SceneName)] = ending(false);
+    standIns[std::string(CourseScreen::NAME)] = ending(true);
+    return standIns;
 }
 
 bool PlaySession::Plan() {
@@ -340,41 +388,46 @@ bool PlaySession::Plan() {
     }
 
     // The chart, read once here to choose the difficulty and its offsets.
-    ReadMusicList::Reset();
-    // A course track is played with the course's state as the course screen left it.
-    if (!course) CourseManager::Reset();
-    CourseManager::CourseMode = course;
+    // A fresh choice and outcome; a course track keeps the life and damages the course command
+    // started it with (the course screen's hand-over), and the course run stays as it was left.
+    const std::optional<CourseTrack> track = session_.song.course;
+    SongChoice& song = session_.song;
+    song = SongChoice{};
+    session_.outcome = PlayOutcome{};
+    if (course)
+        song.course = track.value_or(CourseTrack{});
+    else
+        session_.course.reset();
     CreateNotes::Reset();
-    ScoreManager::Reset();
     Readmaidata chart;
     if (!a.builtin.empty()) {
         if (a.builtin == "lumenfall") {
             chart.ReadLumenfall(Resources::AssetDir());
-            ReadMusicList::MusicNo = ReadMusicList::LUMENFALL;
+            song.musicNo = SongChoice::LUMENFALL;
         } else {
             chart.ReadSecret(Resources::AssetDir());
-            ReadMusicList::MusicNo = ReadMusicList::SECRET_SONG;
+            song.musicNo = SongChoice::SECRET_SONG;
         }
-        CreateNotes::ExternalChart.clear();
-        CreateNotes::ExternalMedia.clear();
     } else {
         const std::string file = a.chart.empty() ? a.song + "/maidata.txt" : a.chart;
-        auto text = Files::ReadText(file);
-        if (!text) return Fail(2, "cannot read the chart: " + text.error());
-        chart.ReadText(std::move(*text), "", true, nullptr);
+        // Only a regular file within the chart limit: a FIFO or a device would hang the run.
+        std::string text, error;
+        const TextFile::State read = TextFile::Read(file, TextFile::CHART_LIMIT, text, error);
+        if (read == TextFile::State::MISSING) error = "cannot read " + file + ": there is no such file";
+        if (read != TextFile::State::OK) return Fail(2, "cannot read the chart: " + error);
+        chart.ReadText(std::move(text), "", true, nullptr);
         std::string media = std::filesystem::path(file).parent_path().string();
         if (media.empty()) media = ".";
         media_ = std::move(media);
-        CreateNotes::ExternalChart = file;
-        CreateNotes::ExternalMedia = media_;
-        ReadMusicList::FileName =
-            course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
+        song.externalChart = file;
+        song.externalMedia = media_;
+        song.fileName = course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
         if (a.online) {
             // A mirrored song's audio and picture sit in the mirror root, its records under the server.
             media_ = onlineRoot;
-            ReadMusicList::FileName = onlineSong_;
-            ReadMusicList::OnlineMode = true;
-            ReadMusicList::SftpServerName = serverName;
+            song.fileName = onlineSong_;
+            song.online = true;
+            song.serverName = serverName;
         }
     }
     int d = a.difficulty;
@@ -384,28 +437,27 @@ bool PlaySession::Plan() {
         }
         if (d < 0) return Fail(1, "the chart has no note stream");
     }
-    difficulty_ = d;
     auto headerFloat = [&](int slot) {
         float v = 0;
         return ChartText::ParseFloat(ChartText::Trim(chart.strInfo[slot]), v) ? v : 0.0f;
     };
-    first_ = headerFloat(Readmaidata::FIRST_1 + d);
-    if (ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) first_ = 1.32f;
-    wait_ = headerFloat(Readmaidata::WAIT);
-    seek_ = headerFloat(Readmaidata::SEEK);
-    ReadMusicList::Level = chart.strInfo[Readmaidata::LV_1 + d];
-    CreateNotes::RetryEndsPlay = true;
-    ReadMusicList::PracticeMode = a.practice.has_value();
+    // The song choice as song select (or the course screen) hands it to the game screen.
+    song.difficulty = d;
+    song.first = song.musicNo == SongChoice::SECRET_SONG ? 1.32f : headerFloat(Readmaidata::FIRST_1 + d);
+    song.wait = headerFloat(Readmaidata::WAIT);
+    song.seek = headerFloat(Readmaidata::SEEK);
+    song.level = chart.strInfo[Readmaidata::LV_1 + d];
+    song.retryEndsPlay = true;
+    song.practice = a.practice.has_value();
     // Headless runs end after one pass of the stretch; the window repeats it as the game does
     // until the player quits from the pause button.
-    CreateNotes::PracticeEndsPlay = a.practice.has_value() && a.headless;
-    PracticeManager::MusicLength = PracticeManager::UNKNOWN_LENGTH;
+    song.practiceEndsPlay = a.practice.has_value() && a.headless;
     track_ = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
 
     // How long the chart lasts, for the silent track.
     TimelineRecorder recorder;
     TimelineBuilder probe(recorder, recorder);
-    (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], first_, TimelineOptions{});
+    (void)probe.Run(chart.strInfo[Readmaidata::INOTE_1 + d], song.first, TimelineOptions{});
     // A chart without the end marker ends when its music does, and taps do not move LastTiming:
     // the silence lasts past the last note of any kind.
     double lastEvent = probe.LastTiming;
@@ -421,14 +473,9 @@ bool PlaySession::Plan() {
         request_.touches = std::move(*parsed);
     }
 
-    // The run's settings, as the song browser stores them before a play.
-    settings_ = {{"SelectMusic_DifCnt", false, float(d)},
-                 {"maidata_first", true, first_},
-                 {"maidata_wait", true, wait_},
-                 {"maidata_seek", true, seek_}};
-    if (a.autoPlay) settings_.push_back({"conf_Auto", false, 1});
-    // The course screen plays its tracks in critical mode.
-    if (course) settings_.push_back({"conf_CriticalMode", false, 1});
+    // The run's stored options.
+    settings_.clear();
+    if (a.autoPlay) settings_.push_back({std::string(ConfKeys::conf_Auto.Name()), false, 1});
     for (const auto& [key, text] : a.options) {
         const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key);
         if (!k) return Fail(2, "\"" + key + "\" is not an option key", true);
@@ -486,12 +533,15 @@ bool PlaySession::SetUpMusic() {
     auto* asMusic = music->AddComponent<AudioSource>();
     host.scenes().DontDestroyOnLoad(music);
     if (request_.noAudio) {
-        constexpr int rate = 8000;
+        // Only the silence's length and position count. The headless host moves positions exactly
+        // at any rate, so its silence is kept small (a long chart's would take tens of megabytes);
+        // the window's device and time stretcher get a rate they handle well.
+        const int rate = request_.headless ? 1000 : 8000;
         std::vector<std::int16_t> silence(static_cast<size_t>(chartLength_ * rate) * 2, 0);
         asMusic->player().SetClip(AudioClip::FromPcm("silence", rate, 2, std::move(silence)));
-    } else if (ReadMusicList::BuiltInSong()) {
+    } else if (session_.song.BuiltInSong()) {
         asMusic->player().SetClip(host.audio().LoadClipAsync(
-            ReadMusicList::MusicNo == ReadMusicList::LUMENFALL ? "Lumenfall/track" : "secret/track"));
+            session_.song.musicNo == SongChoice::LUMENFALL ? "Lumenfall/track" : "secret/track"));
     } else {
         std::string track = track_.empty() ? std::string("track.mp3") : track_;
         if (!Readmaidata::IsFileName(track))
@@ -508,7 +558,7 @@ bool PlaySession::Stuck() const {
 bool PlaySession::Run() {
     Host& host = *host_;
     if (request_.headless) {
-        host.RunUntil([&] { return CreateNotes::JudgeStart || Stuck(); }, 120.0);
+        host.RunUntil([&] { return PlayState::JudgeStart || Stuck(); }, 120.0);
         const double t0 = host.time().realtimeSinceStartup;
         // The game clock starts at the stretch in practice and runs at its speed.
         const double clockStart = request_.practice ? request_.practice->start : 0.0;
@@ -520,7 +570,7 @@ bool PlaySession::Run() {
                                                  : Host::TouchAction::Up;
             host.ScriptTouch(t0 + std::max(0.0, t.time - clockStart) / speed, action, t.finger, t.field);
         }
-        const auto onResult = [] { return ResultManager::LastRecord.has_value(); };
+        const auto onResult = [this] { return session_.outcome.record.has_value(); };
         if (!host.RunUntil([&] { return Stuck() || onResult(); }, chartLength_ + 120.0))
             return Fail(1, "the play did not end");
         if (onResult()) {
@@ -530,7 +580,7 @@ bool PlaySession::Run() {
             if (request_.online) {
                 // The upload runs beside the result screen; the command waits for it, then lets
                 // the screen take its outcome (and show a failure in its dialog).
-                OnlineRankingUpload::Wait();
+                uploads_->Wait();
                 host.RunFor(0.1);
             }
             if (request_.courseTrack.empty()) return true;
@@ -539,8 +589,8 @@ bool PlaySession::Run() {
             const Vector2 button{Define::posPOINTS[4].x, Define::posPOINTS[4].y};
             host.ScriptTouch(at, Host::TouchAction::Down, 9, button);
             host.ScriptTouch(at + 0.1, Host::TouchAction::Up, 9, button);
-            host.RunUntil([&] { return PlayEnd::handedOver || Stuck(); }, 10.0);
-            if (PlayEnd::handedOver) return true;
+            host.RunUntil([&] { return end_.handedOver || Stuck(); }, 10.0);
+            if (end_.handedOver) return true;
             return Fail(1, "the result screen did not hand the track over to the course");
         }
         if (const std::string* dialog = host.dialogs().currentMessage()) return Fail(1, *dialog);
@@ -549,12 +599,11 @@ bool PlaySession::Run() {
         // The window closed on the result screen: the play was kept, but a course track is
         // handed over only by leaving it.
         if (!request_.courseTrack.empty())
-            return PlayEnd::handedOver ? true : Fail(1, "the course was left before the track's result");
-        if (ResultManager::LastRecord) return true;
+            return end_.handedOver ? true : Fail(1, "the course was left before the track's result");
+        if (session_.outcome.record) return true;
     }
     // Closed during the play (no exit code yet), or left for song select.
-    if (PlayEnd::exitCode != 0)
-        return Fail(1, PlayEnd::exitCode < 0 ? "" : "the play ended without a result");
+    if (end_.exitCode != 0) return Fail(1, end_.exitCode < 0 ? "" : "the play ended without a result");
     return true;
 }
 
@@ -572,28 +621,31 @@ struct RecordSummary {
     int expGain = 0, level = 1, exp = 0;
 };
 
-RecordSummary Summarize(const Preferences& prefs) {
+RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
     RecordSummary s;
-    const PlayRecord play = PlayRecord::FromGame(prefs, CourseManager::CourseMode, 0);
+    const PlayRecord play = PlayRecord::FromGame(prefs, session, 0);
     const bool hidden = play.secretMode || play.musicNo == -2;
-    const std::optional<RecordOutcome>& kept = ResultManager::LastRecord;
+    const std::optional<RecordOutcome>& kept = session.outcome.record;
     if (!hidden) s.file = ScoreFile::PathOf(play.folderName, play.where);
     if (!kept)
-        s.why = ScoreManager::isRetry         ? "the play was retried"
-                : ReadMusicList::PracticeMode ? "a practice play is not kept"
-                                              : "the play did not reach the result screen";
+        s.why = session.outcome.results.isRetry ? "the play was retried"
+                : session.song.practice         ? "a practice play is not kept"
+                                                : "the play did not reach the result screen";
     else if (kept->kept == RecordOutcome::KEPT::NOTHING)
         s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
     else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
         s.why = kept->error.empty() ? "the record file could not be saved" : kept->error;
     s.saved = kept && (kept->kept == RecordOutcome::KEPT::SCORE_FILE ||
                        kept->kept == RecordOutcome::KEPT::HIDDEN_SONG);
-    s.newBest = kept && kept->isHiscore;
+    // A new best only when it was kept: an abandoned save leaves the recorded best as it was.
+    s.newBest = s.saved && kept->isHiscore;
     s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
 
     // What the records say now.
-    s.bestScore = kept ? kept->bestScore : ScoreManager::BestScore;
-    s.bestRank = ScoreManager::BestRank;
+    s.bestScore = !kept                                          ? session.outcome.results.BestScore
+                  : kept->kept == RecordOutcome::KEPT::ABANDONED ? kept->recordedBest
+                                                                 : kept->bestScore;
+    s.bestRank = session.outcome.results.BestRank;
     if (hidden) {
         s.bestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
         s.bestRank = prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "");
@@ -629,9 +681,9 @@ Practice StoredPractice() {
 
 }  // namespace
 
-void PlaySession::RecordJson(Json& j) {
+void PlaySession::RecordJson(Json& j) const {
     if (!Host::HasCurrent()) return;
-    const RecordSummary s = Summarize(Host::Current().preferences());
+    const RecordSummary s = Summarize(Host::Current().preferences(), session_);
     j.Key("record");
     j.Begin('{');
     j.Key("file");
@@ -662,9 +714,9 @@ void PlaySession::RecordJson(Json& j) {
     j.End('}');
 }
 
-void PlaySession::RankingJson(Json& j) {
-    if (!ReadMusicList::OnlineMode) return;
-    const std::optional<OnlineRankingUpload::Outcome> o = OnlineRankingUpload::Wait();
+void PlaySession::RankingJson(Json& j) const {
+    if (!session_.song.online) return;
+    const std::optional<OnlineRankingUpload::Outcome> o = Uploaded();
     j.Key("ranking");
     j.Begin('{');
     j.Key("uploaded");
@@ -679,10 +731,14 @@ void PlaySession::RankingJson(Json& j) {
     j.End('}');
 }
 
-std::string PlaySession::ResultJson() {
+std::optional<OnlineRankingUpload::Outcome> PlaySession::Uploaded() const {
+    return uploads_ ? uploads_->Wait() : std::nullopt;
+}
+
+std::string PlaySession::ResultJson() const {
+    const ScoreResults& r = session_.outcome.results;
     const std::string rank =
-        ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
-                             ScoreManager::TheoreticalScore, ScoreManager::nowAP, ScoreManager::ADRate});
+        ResultRank(RankInput{r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     Json j;
     auto counts = [&](const char* key, const std::array<int, 4>& c) {
         j.Key(key);
@@ -692,42 +748,42 @@ std::string PlaySession::ResultJson() {
     };
     j.Begin('{');
     j.Key("score");
-    j.Raw(Number(ScoreManager::TotalScore));
+    j.Raw(Number(r.TotalScore));
     j.Key("achievement");
-    j.Raw(Decimal(ScoreManager::fAchivement));
+    j.Raw(Decimal(r.fAchivement));
     j.Key("rank");
     j.String(rank);
     j.Key("counts");
     j.Begin('{');
-    counts("critical_perfect", ScoreManager::CriticalPerfectCnt);
-    counts("perfect", ScoreManager::PerfectCnt);
-    counts("great", ScoreManager::GreatCnt);
-    counts("good", ScoreManager::GoodCnt);
-    counts("miss", ScoreManager::MissCnt);
+    counts("critical_perfect", r.CriticalPerfectCnt);
+    counts("perfect", r.PerfectCnt);
+    counts("great", r.GreatCnt);
+    counts("good", r.GoodCnt);
+    counts("miss", r.MissCnt);
     j.End('}');
     j.Key("fast");
-    j.Int(ScoreManager::FastCnt);
+    j.Int(r.FastCnt);
     j.Key("late");
-    j.Int(ScoreManager::LateCnt);
+    j.Int(r.LateCnt);
     j.Key("max_combo");
-    j.Int(ScoreManager::MaxCombo);
+    j.Int(r.MaxCombo);
     j.Key("total_combo");
-    j.Int(ScoreManager::TotalCombo);
+    j.Int(r.TotalCombo);
     j.Key("additional_score");
-    j.Raw(Number(ScoreManager::AdditionalScore));
+    j.Raw(Number(r.AdditionalScore));
     j.Key("ad_rate");
-    j.Raw(Decimal(ScoreManager::ADRate));
+    j.Raw(Decimal(r.ADRate));
     j.Key("life");
-    j.Int(ScoreManager::Life);
+    j.Int(r.Life);
     j.Key("ap");
-    j.Bool(ScoreManager::nowAP);
+    j.Bool(r.nowAP);
     j.Key("fc");
-    j.Bool(ScoreManager::nowFC);
+    j.Bool(r.nowFC);
     j.Key("failed");
-    j.Bool(ScoreManager::isFailed);
+    j.Bool(r.isFailed);
     j.Key("retry");
-    j.Bool(ScoreManager::isRetry);
-    if (ReadMusicList::PracticeMode && Host::HasCurrent()) {
+    j.Bool(r.isRetry);
+    if (session_.song.practice && Host::HasCurrent()) {
         const Practice p = StoredPractice();
         j.Key("practice");
         j.Begin('{');
@@ -745,10 +801,10 @@ std::string PlaySession::ResultJson() {
     return j.out;
 }
 
-std::string PlaySession::ResultText() {
+std::string PlaySession::ResultText() const {
+    const ScoreResults& r = session_.outcome.results;
     const std::string rank =
-        ResultRank(RankInput{ScoreManager::fAchivement, ScoreManager::TotalScore,
-                             ScoreManager::TheoreticalScore, ScoreManager::nowAP, ScoreManager::ADRate});
+        ResultRank(RankInput{r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     std::string out;
     char buf[256];
     auto line = [&](const char* name, const std::array<int, 4>& c) {
@@ -756,40 +812,39 @@ std::string PlaySession::ResultText() {
                       c[2], c[3]);
         out += buf;
     };
-    std::snprintf(buf, sizeof buf, "score %s  achievement %s%%  rank %s\n",
-                  Number(ScoreManager::TotalScore).c_str(), Decimal(ScoreManager::fAchivement).c_str(),
-                  rank.c_str());
+    std::snprintf(buf, sizeof buf, "score %s  achievement %s%%  rank %s\n", Number(r.TotalScore).c_str(),
+                  Decimal(r.fAchivement).c_str(), rank.c_str());
     out += buf;
-    line("CRITICAL PERFECT", ScoreManager::CriticalPerfectCnt);
-    line("PERFECT", ScoreManager::PerfectCnt);
-    line("GREAT", ScoreManager::GreatCnt);
-    line("GOOD", ScoreManager::GoodCnt);
-    line("MISS", ScoreManager::MissCnt);
+    line("CRITICAL PERFECT", r.CriticalPerfectCnt);
+    line("PERFECT", r.PerfectCnt);
+    line("GREAT", r.GreatCnt);
+    line("GOOD", r.GoodCnt);
+    line("MISS", r.MissCnt);
     std::snprintf(buf, sizeof buf, "FAST %d  LATE %d  max combo %d / %d  additional %s (%s%%)%s%s%s%s\n",
-                  ScoreManager::FastCnt, ScoreManager::LateCnt, ScoreManager::MaxCombo,
-                  ScoreManager::TotalCombo, Number(ScoreManager::AdditionalScore).c_str(),
-                  Decimal(ScoreManager::ADRate).c_str(), ScoreManager::nowAP ? "  ALL PERFECT" : "",
-                  ScoreManager::nowFC && !ScoreManager::nowAP ? "  FULL COMBO" : "",
-                  ScoreManager::isFailed ? "  FAILED" : "", ScoreManager::isRetry ? "  RETRY" : "");
+                  r.FastCnt, r.LateCnt, r.MaxCombo, r.TotalCombo, Number(r.AdditionalScore).c_str(),
+                  Decimal(r.ADRate).c_str(), r.nowAP ? "  ALL PERFECT" : "",
+                  r.nowFC && !r.nowAP ? "  FULL COMBO" : "", r.isFailed ? "  FAILED" : "",
+                  r.isRetry ? "  RETRY" : "");
     out += buf;
-    if (ReadMusicList::PracticeMode && Host::HasCurrent()) {
+    if (session_.song.practice && Host::HasCurrent()) {
         const Practice p = StoredPractice();
         out += "practice: start " + std::to_string(p.start) + " s, length " + std::to_string(p.length) +
                " s, speed x" + Decimal(p.speed) + "\n";
     }
     if (Host::HasCurrent()) {
-        const RecordSummary r = Summarize(Host::Current().preferences());
-        const std::string where = r.file.empty() ? "stored preferences" : r.file;
-        if (r.saved)
-            out += "record: kept in " + where + (r.newBest ? " (new best)" : "") + ", best " +
-                   Number(r.bestScore) + " " + r.bestRank + ", played " + std::to_string(r.played) + "\n";
+        const RecordSummary kept = Summarize(Host::Current().preferences(), session_);
+        const std::string where = kept.file.empty() ? "stored preferences" : kept.file;
+        if (kept.saved)
+            out += "record: kept in " + where + (kept.newBest ? " (new best)" : "") + ", best " +
+                   Number(kept.bestScore) + " " + kept.bestRank + ", played " + std::to_string(kept.played) +
+                   "\n";
         else
-            out += "record: not saved (" + r.why + ")\n";
-        out += "profile: level " + std::to_string(r.level) + ", exp " + std::to_string(r.exp) +
-               (r.expGain > 0 ? " (+" + std::to_string(r.expGain) + ")" : "") + "\n";
+            out += "record: not saved (" + kept.why + ")\n";
+        out += "profile: level " + std::to_string(kept.level) + ", exp " + std::to_string(kept.exp) +
+               (kept.expGain > 0 ? " (+" + std::to_string(kept.expGain) + ")" : "") + "\n";
     }
-    if (ReadMusicList::OnlineMode) {
-        const std::optional<OnlineRankingUpload::Outcome> o = OnlineRankingUpload::Wait();
+    if (session_.song.online) {
+        const std::optional<OnlineRankingUpload::Outcome> o = Uploaded();
         if (o && o->uploaded)
             out += "ranking: uploaded" + (o->place ? ", place " + std::to_string(*o->place) : "") + "\n";
         else

@@ -2,7 +2,8 @@
 // One play of one chart, as `korvex play` and the benchmarks run it: the request (what to play and
 // how) → the plan (the chart read once, its difficulty and offsets, the run's settings, how long it
 // lasts) → the game screen run on a host (the window or the headless host, through Host alone) →
-// the results (ScoreManager's fields, printed as text or JSON).
+// the results (the game session's outcome, printed as text or JSON).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,12 +11,17 @@
 #include <vector>
 
 #include "app/HostFactory.h"
+#include "app/Screens.h"
 #include "app/TouchScript.h"
+#include "online/OnlineRankingUpload.h"
 #include "platform/Host.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
 class Json;
+class Navigator;
+struct ScreenContext;
 
 // A practice play: the stretch in whole seconds and the speed, as the practice panel stores them.
 struct PracticeRequest {
@@ -28,8 +34,9 @@ struct PlayRequest {
     // Exactly one of the four.
     std::string song, chart, builtin;  // builtin: "lumenfall" or "vesperine"
     // A course's track, "<course>/<track>" below <data folder>/course, played as the course screen
-    // hands it over: with the life and damages CourseManager holds for it (CourseManager::
-    // StartTrack), and left through the result screen, which hands the result back to it.
+    // hands it over: with the life and damages the session's song choice holds for it
+    // (CourseRun::StartTrack), and left through the result screen, which hands the result back
+    // to the session's course run.
     std::string courseTrack;
     int difficulty = -1;  // -1: the first difficulty with notes
     bool autoPlay = false, headless = false, noAudio = false, syncReport = false;
@@ -46,6 +53,9 @@ struct PlayRequest {
     // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
     static constexpr double RESULT_SHOT = -1e300;
     std::vector<std::pair<double, std::string>> shots;
+    // Called once a frame on the frame thread, at the point of the frame where the screenshots are
+    // taken (before the screen's own steps): what korvex render records.
+    std::function<void()> eachFrame;
     // Frame size, headless frame time, preference files (headless is taken from `headless`).
     HostChoice host;
 };
@@ -63,7 +73,9 @@ class PlaySession {
         bool usage = false;
     };
 
-    explicit PlaySession(PlayRequest request);
+    // The play's song choice and outcome go into `session` when given (a course command's run
+    // of tracks shares one), else into a session of its own.
+    explicit PlaySession(PlayRequest request, GameSession* session = nullptr);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -79,33 +91,50 @@ class PlaySession {
     bool Run();
 
     const Failure& failure() const { return failure_; }
+    GameSession& session() { return session_; }
+    const GameSession& session() const { return session_; }
+
+    // How the run left its stand-in screens: 0 on the screen after the result or a retry, 1 left
+    // for song select without a result, -1 not yet; a course track's result handed over.
+    struct RunEnd {
+        int exitCode = -1;
+        bool handedOver = false;
+    };
     Host& host() { return *host_; }
     // The play has left the game screen or shows a dialog.
     bool Stuck() const;
     // Seconds of chart (with the ending), as long as the silent track lasts.
     double chartLength() const { return chartLength_; }
-    int difficulty() const { return difficulty_; }
+    int difficulty() const { return session_.song.difficulty; }
 
     // The results of the play as one JSON object (the `korvex play --json` form, with what was
     // kept under "record"), or as text.
-    static std::string ResultJson();
-    static std::string ResultText();
+    std::string ResultJson() const;
+    std::string ResultText() const;
     // The game clock against the music's position (--sync-report), as text.
     static std::string SyncReport();
 
   private:
-    static void RecordJson(Json& j);
-    static void RankingJson(Json& j);
+    void RecordJson(Json& j) const;
+    void RankingJson(Json& j) const;
+    // The ranking upload's outcome once it has ended (online mode), nothing before.
+    std::optional<OnlineRankingUpload::Outcome> Uploaded() const;
     bool Fail(int code, std::string message, bool usage = false);
     bool Plan();
     bool MakeHost();
     bool SetUpMusic();
+    // The screens the command puts around the game screen (app/Screens.h).
+    StandInScreens StandIns();
 
     PlayRequest request_;
     Failure failure_;
+    std::unique_ptr<GameSession> own_;
+    GameSession& session_;
+    std::unique_ptr<Navigator> navigator_;
+    std::unique_ptr<ScreenContext> context_;
+    std::unique_ptr<OnlineRankingUpload::Uploads> uploads_;
+    RunEnd end_;
     std::unique_ptr<Host> host_;
-    int difficulty_ = -1;
-    float first_ = 0, wait_ = 0, seek_ = 0;
     double chartLength_ = 1;
     std::string media_;
     std::string track_;

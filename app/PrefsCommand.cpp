@@ -1,5 +1,8 @@
 #include "app/PrefsCommand.h"
 
+#include <unistd.h>
+
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +13,18 @@
 #include <variant>
 #include <vector>
 
+#include "app/Json.h"
+#include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/OptionCatalogue.h"
+#include "gameplay/FWSManager.h"
+#include "gameplay/PracticeManager.h"
+#include "online/SftpServerSettings.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -33,12 +42,19 @@ const char* const kHelp =
     "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys) and the rest.\n"
     "\n"
     "  list      every stored key with its type (int, float or text) and value, sorted by key;\n"
-    "            with --json one object {\"preferences\": [{\"key\", \"type\", \"value\"}, ...]}\n"
-    "  get       the value of one key; exit status 1 when it is not stored\n"
+    "            control characters, backslashes and bytes that are not UTF-8 are escaped (\\n,\n"
+    "            \\t, \\\\, \\xNN). With --json one object {\"preferences\": [{\"key\", \"type\",\n"
+    "            \"value\"}, ...]}; a key or text that is not UTF-8 shows with U+FFFD in place of\n"
+    "            the bad bytes, and its exact bytes follow in hex as \"key_hex\" or \"value_hex\"\n"
+    "  get       the value of one key, every byte of it (on a terminal, control characters\n"
+    "            escaped as in list); exit status 1 when it is not stored\n"
     "  set       stores a value. Option keys take their catalogue type and range, and a value\n"
     "            that does not fit is refused (exit status 1); the profile and hidden-song keys\n"
     "            take their own type; any other key is stored as written: a whole number as an\n"
-    "            integer, another number as a float, anything else as text\n"
+    "            integer, another number as a float, anything else as text. A number that does\n"
+    "            not fit its type (a whole number beyond -2147483648 to 2147483647, a float\n"
+    "            beyond about 3.4e38 or so small it would be 0) is refused, never stored as\n"
+    "            another value\n"
     "  delete    removes a key (nothing happens when it is not stored)\n"
     "\n"
     "  --              what follows is KEY or VALUE even when it starts with \"--\"\n"
@@ -78,8 +94,23 @@ std::optional<Type> KnownType(std::string_view key) {
         {R::SecretMusic_Vesperin_Clear, Type::INT},
         {R::SecretMusic_Vesperin_FC, Type::INT},
         {R::SecretMusic_Vesperin_AP, Type::INT},
-        {"UserId", Type::TEXT},
-        {"SelectMusic_DifCnt", Type::INT},
+        {PrefKeys::UserId, Type::TEXT},
+        {PrefKeys::SelectMusic_Phase, Type::INT},
+        {PrefKeys::SelectMusic_ParentFolder, Type::TEXT},
+        {PrefKeys::SelectMusic_FileName, Type::TEXT},
+        {PrefKeys::SelectMusic_DifCnt, Type::INT},
+        {PrefKeys::SelectMusic_SortType, Type::INT},
+        {PrefKeys::SelectMusic_SortOrder, Type::INT},
+        {PracticeManager::KEY_START, Type::INT},
+        {PracticeManager::KEY_LENGTH, Type::INT},
+        {PracticeManager::KEY_SCALE, Type::FLOAT},
+        {FWSManager::maidata_first, Type::FLOAT},
+        {FWSManager::maidata_wait, Type::FLOAT},
+        {FWSManager::maidata_seek, Type::FLOAT},
+        {SftpServerSettings::Sftp_ServerName, Type::TEXT},
+        {SftpServerSettings::Sftp_Address, Type::TEXT},
+        {SftpServerSettings::Sftp_Port, Type::TEXT},
+        {SftpServerSettings::Sftp_UserName, Type::TEXT},
     };
     for (const Known& k : known)
         if (k.key == key) return k.type;
@@ -92,12 +123,35 @@ std::optional<int> StrictInt(std::string_view text) {
     return OptionCatalogue::ParseInt(text);
 }
 
+// A number that a float holds: not beyond its range, and not so small that it would become 0.
 std::optional<float> StrictFloat(std::string_view text) {
     if (text.empty() || ChartText::Trim(text).size() != text.size()) return std::nullopt;
     const std::optional<double> d = OptionCatalogue::ParseFloat(text);
     if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(*d);
+    const float f = static_cast<float>(*d);
+    if (*d != 0 && f == 0) return std::nullopt;
+    return f;
 }
+
+// What a typed value looks like: text, or a number written as a whole number or otherwise (with a
+// point or an exponent). A number is one even when it is too large for any type.
+enum class Shape { TEXT, WHOLE, REAL };
+
+Shape ShapeOf(std::string_view text) {
+    if (text.empty() || ChartText::Trim(text).size() != text.size()) return Shape::TEXT;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes only '-'
+    const std::string_view body = text.starts_with('-') ? text.substr(1) : text;
+    if (body.empty() || !((body[0] >= '0' && body[0] <= '9') || body[0] == '.')) return Shape::TEXT;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != text.data() + text.size())
+        return Shape::TEXT;
+    if (ec == std::errc() && !std::isfinite(d)) return Shape::TEXT;
+    return body.find_first_not_of("0123456789") == std::string_view::npos ? Shape::WHOLE : Shape::REAL;
+}
+
+constexpr const char* kIntRange = "-2147483648 to 2147483647";
+constexpr const char* kFloatRange = "up to about 3.4e38 either side of 0, and not so small that it would be 0";
 
 std::string FloatText(float v) {
     if (std::isnan(v)) return "nan";
@@ -143,56 +197,32 @@ std::string Shown(const Value& v) {
     return v.s;
 }
 
-// Text values on one line of the plain listing: line breaks, tabs and backslashes escaped.
-std::string OneLine(std::string_view s) {
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (char c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
+    for (char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        out += digits[u >> 4];
+        out += digits[u & 15];
     }
     return out;
 }
 
-std::string JsonString(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"') {
-            out += "\\\"";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (u < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonValue(const Value& v) {
+void JsonValue(Json& j, const Value& v) {
     switch (v.type) {
         case Type::INT:
-            return std::to_string(v.i);
+            j.Int(v.i);
+            return;
         case Type::FLOAT:
-            if (!std::isfinite(v.f)) return "null";
-            return FloatText(v.f);
+            if (std::isfinite(v.f))
+                j.Raw(FloatText(v.f));
+            else
+                j.Null();
+            return;
         case Type::TEXT:
-            break;
+            j.String(v.s);
+            return;
     }
-    return JsonString(v.s);
 }
 
 int Usage(const std::string& message) {
@@ -200,8 +230,9 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
+// The message may quote a stored key or a value typed: written so that a terminal cannot act on it.
 int Refuse(const std::string& message) {
-    std::fprintf(stderr, "korvex prefs: %s\n", message.c_str());
+    std::fprintf(stderr, "korvex prefs: %s\n", TerminalText(message).c_str());
     return kRefused;
 }
 
@@ -223,7 +254,7 @@ bool CheckOption(const OptionCatalogue::OptionKey& k, const std::string& text, c
     if (k.type == OC::TYPE::INT) {
         const std::optional<int> n = StrictInt(text);
         if (!n || (!anyInt && (*n < k.min || *n > k.max))) {
-            why = std::string(k.name) + " takes a whole number" + (anyInt ? "" : " from " + range) +
+            why = std::string(k.name) + " takes a whole number from " + (anyInt ? kIntRange : range) +
                   ", not \"" + text + "\"";
             return false;
         }
@@ -267,7 +298,9 @@ bool CheckValue(const std::string& key, const std::string& text, const SqlitePre
         if (*t == Type::INT) {
             const std::optional<int> n = StrictInt(text);
             if (!n) {
-                why = key + " takes a whole number, not \"" + text + "\"";
+                why = key + " takes a whole number" +
+                      (ShapeOf(text) == Shape::WHOLE ? std::string(" from ") + kIntRange : "") + ", not \"" +
+                      text + "\"";
                 return false;
             }
             v.i = *n;
@@ -275,22 +308,36 @@ bool CheckValue(const std::string& key, const std::string& text, const SqlitePre
         }
         const std::optional<float> f = StrictFloat(text);
         if (!f) {
-            why = key + " takes a number, not \"" + text + "\"";
+            why = key + " takes a number (a float: " + kFloatRange + "), not \"" + text + "\"";
             return false;
         }
         v.f = *f + 0.0f;
         return true;
     }
-    if (std::optional<int> n = StrictInt(text)) {
-        v.type = Type::INT;
-        v.i = *n;
-    } else if (std::optional<float> f = StrictFloat(text)) {
-        v.type = Type::FLOAT;
-        v.f = *f + 0.0f;
-    } else {
-        v.type = Type::TEXT;
-        v.s = text;
+    // A key of the player's own: the shape of the value picks the type, and a number that does not
+    // fit that type is refused rather than stored as another number or as text.
+    switch (ShapeOf(text)) {
+        case Shape::WHOLE:
+            if (std::optional<int> n = StrictInt(text)) {
+                v.type = Type::INT;
+                v.i = *n;
+                return true;
+            }
+            why = key + ": " + text + " does not fit a whole number (" + kIntRange + "); not stored";
+            return false;
+        case Shape::REAL:
+            if (std::optional<float> f = StrictFloat(text)) {
+                v.type = Type::FLOAT;
+                v.f = *f + 0.0f;
+                return true;
+            }
+            why = key + ": " + text + " does not fit a float (" + kFloatRange + "); not stored";
+            return false;
+        case Shape::TEXT:
+            break;
     }
+    v.type = Type::TEXT;
+    v.s = text;
     return true;
 }
 
@@ -298,22 +345,39 @@ int List(const SqlitePreferences& prefs, bool json) {
     auto all = prefs.List();
     if (!all) return Refuse(all.error());
     if (json) {
-        std::string out = "{\"preferences\": [";
-        bool first = true;
+        Json j;
+        j.Begin('{');
+        j.Key("preferences");
+        j.Begin('[');
         for (const SqlitePreferences::Entry& e : *all) {
             const Value v = FromEntry(e);
-            if (!first) out += ", ";
-            first = false;
-            out += "{\"key\": " + JsonString(e.key) + ", \"type\": \"" + TypeName(v.type) +
-                   "\", \"value\": " + JsonValue(v) + "}";
+            j.Begin('{');
+            j.Key("key");
+            j.String(e.key);
+            j.Key("type");
+            j.String(TypeName(v.type));
+            j.Key("value");
+            JsonValue(j, v);
+            // A key or text written by something else may not be UTF-8: its bytes as they are.
+            if (!IsUtf8(e.key)) {
+                j.Key("key_hex");
+                j.String(Hex(e.key));
+            }
+            if (v.type == Type::TEXT && !IsUtf8(v.s)) {
+                j.Key("value_hex");
+                j.String(Hex(v.s));
+            }
+            j.End('}');
         }
-        out += "]}";
-        std::printf("%s\n", out.c_str());
+        j.End(']');
+        j.End('}');
+        std::printf("%s\n", j.out.c_str());
         return 0;
     }
     for (const SqlitePreferences::Entry& e : *all) {
         const Value v = FromEntry(e);
-        std::printf("%s\t%s\t%s\n", OneLine(e.key).c_str(), TypeName(v.type), OneLine(Shown(v)).c_str());
+        std::printf("%s\t%s\t%s\n", TerminalText(e.key, true).c_str(), TypeName(v.type),
+                    TerminalText(Shown(v), true).c_str());
     }
     return 0;
 }
@@ -379,7 +443,10 @@ int RunPrefsCommand(int argc, char** argv) {
                        ")";
             return Refuse(key + " is not stored" + note);
         }
-        std::printf("%s\n", Shown(*v).c_str());
+        // The whole value, a NUL inside included, for a script to read; a terminal gets it escaped.
+        const std::string shown = ::isatty(STDOUT_FILENO) ? TerminalText(Shown(*v), true) : Shown(*v);
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
+        std::fputc('\n', stdout);
         return 0;
     }
     if (command == "delete") {

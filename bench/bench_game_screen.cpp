@@ -7,6 +7,8 @@
 //                     the result: wall time and how many times faster than real time; the counters
 //                     say whether the play reached ALL PERFECT and how many stored preferences the
 //                     whole play read (the options are read once, so it does not grow with the chart).
+//   BM_DensestSecondDraw  that second of the 4,000-note chart drawn in software, frame by frame.
+//   BM_RenderVideo    korvex render of the built-in songs and the 4,000-note chart, x real time.
 //   bench_game_screen [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,16 +25,15 @@
 #include <vector>
 
 #include "app/PlaySession.h"
+#include "app/RenderCommand.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -44,7 +45,10 @@
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
+#include "platform/media/FfmpegVideoPlayer.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {
@@ -175,15 +179,15 @@ struct TempFolder {
 // One auto play as `korvex play --chart FILE --auto --headless --no-audio` runs it.
 class Play {
   public:
-    explicit Play(const std::string& chartText) {
+    explicit Play(const std::string& chartText, int width = 1200, int height = 1920) {
         const std::string file = (folder_.dir / "maidata.txt").string();
         std::ofstream(file, std::ios::binary) << chartText;
         PlayRequest request;
         request.chart = file;
         request.dataDir = folder_.dir.string();
         request.autoPlay = request.headless = request.noAudio = true;
-        request.host.width = 1200;
-        request.host.height = 1920;
+        request.host.width = width;
+        request.host.height = height;
         request.host.frameTime = kFrame;
         session_ = std::make_unique<PlaySession>(std::move(request));
     }
@@ -194,6 +198,7 @@ class Play {
     Host& host() { return session_->host(); }
     double hostTime() { return host().time().realtimeSinceStartup; }
     std::string Error() const { return session_->failure().message; }
+    const PlayOutcome& outcome() const { return session_->session().outcome; }
     // Stored-preference reads so far (the headless host keeps them in memory and counts them).
     std::size_t PreferenceReads() {
         auto* prefs = dynamic_cast<MemoryPreferences*>(&host().preferences());
@@ -248,14 +253,14 @@ void BM_DensestSecond(benchmark::State& state) {
     Host& host = play.host();
     // Up to the last frame before the densest second, then that second frame by frame.
     host.RunUntil(
-        [&] { return (CreateNotes::JudgeStart && CreateNotes::nowTime + kFrame >= start) || play.Stuck(); },
+        [&] { return (PlayState::JudgeStart && PlayState::nowTime + kFrame >= start) || play.Stuck(); },
         3600.0);
     CreateNotes* driver = play.Driver();
     if (play.Stuck() || !driver || !driver->factory || !driver->objNotes) {
         state.SkipWithError(("the play stopped before the densest second: " + play.Error()).c_str());
         return;
     }
-    const float clockAtStart = CreateNotes::nowTime;
+    const float clockAtStart = PlayState::nowTime;
     std::vector<double> frames;
     int liveNotes = 0, liveObjects = 0, awakeMax = 0;  // the most in one frame
     std::vector<double> drawLists;
@@ -309,7 +314,7 @@ void BM_DensestSecond(benchmark::State& state) {
         "densest second: %d of %zu notes from %.3f s (game clock %.3f to %.3f); frame step median %.1f us, "
         "p99 %.1f us, max %.1f us over %zu frames; notes on the field up to %d (mean %.1f) of %zu note "
         "objects (woken so far: %d), drawn note and slide sprites up to %d\n",
-        inSecond, facts.times.size(), start, clockAtStart, CreateNotes::nowTime, median * 1e6, p99 * 1e6,
+        inSecond, facts.times.size(), start, clockAtStart, PlayState::nowTime, median * 1e6, p99 * 1e6,
         worst * 1e6, frames.size(), liveNotes,
         static_cast<double>(liveSum) / static_cast<double>(frames.size()), driver->factory->notes().size(),
         awakeMax, liveObjects);
@@ -321,12 +326,57 @@ BENCHMARK(BM_DensestSecond)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The software drawing of the densest second of the 4,000-note chart, frame by frame, at the game's
+// own 600x960 (or 1080x1728): what a video export or a window without a graphics card pays per frame.
+void BM_DensestSecondDraw(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 16 / 10;
+    const std::string text = MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
+    const ChartFacts facts = Probe(text);
+    const auto [start, inSecond] = DensestSecond(facts.times);
+    Play play(text, width, height);
+    if (!facts.ok || !play.Load()) {
+        state.SkipWithError("the game screen does not load");
+        return;
+    }
+    Host& host = play.host();
+    host.RunUntil(
+        [&] { return (PlayState::JudgeStart && PlayState::nowTime + kFrame >= start) || play.Stuck(); },
+        3600.0);
+    std::vector<double> draws;
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < 120; ++i) {
+            host.RunFor(kFrame);
+            const auto t0 = std::chrono::steady_clock::now();
+            auto frame = host.CaptureFrame();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!frame) {
+                state.SkipWithError(frame.error().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(frame->rgba.data());
+            draws.push_back(s);
+            total += s;
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["notes_in_second"] = inSecond;
+    state.counters["draw_median_ms"] = Percentile(draws, 0.5) * 1e3;
+    state.counters["draw_p99_ms"] = Percentile(draws, 0.99) * 1e3;
+    state.counters["draw_max_ms"] = *std::max_element(draws.begin(), draws.end()) * 1e3;
+    std::printf("densest second drawn in software at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms a frame\n",
+                width, height, Percentile(draws, 0.5) * 1e3, Percentile(draws, 0.99) * 1e3,
+                *std::max_element(draws.begin(), draws.end()) * 1e3);
+}
+BENCHMARK(BM_DensestSecondDraw)->Arg(600)->Arg(1080)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // One whole auto play from loading the screen to the result: wall seconds, host seconds played, and
 // the stored-preference reads it made (all of them while the screen is built).
 struct TimedPlay {
     double wall = 0, simulated = 0;
     std::size_t reads = 0;
     std::string error;
+    PlayOutcome outcome;
 };
 
 TimedPlay PlayTimed(const std::string& text) {
@@ -342,6 +392,7 @@ TimedPlay PlayTimed(const std::string& text) {
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.simulated = play.hostTime();
     r.reads = play.PreferenceReads() - r0;
+    r.outcome = play.outcome();
     if (!ended) r.error = "the play did not reach the result: " + play.Error();
     return r;
 }
@@ -365,16 +416,17 @@ void BM_FullAutoPlay(benchmark::State& state) {
     }
     const double wall = run.wall, simulated = run.simulated;
     const std::size_t reads = run.reads;
-    const int judged = Sum(ScoreManager::CriticalPerfectCnt) + Sum(ScoreManager::PerfectCnt) +
-                       Sum(ScoreManager::GreatCnt) + Sum(ScoreManager::GoodCnt) + Sum(ScoreManager::MissCnt);
-    const int misses = Sum(ScoreManager::MissCnt);
+    const ScoreResults& res = run.outcome.results;
+    const int judged = Sum(res.CriticalPerfectCnt) + Sum(res.PerfectCnt) + Sum(res.GreatCnt) +
+                       Sum(res.GoodCnt) + Sum(res.MissCnt);
+    const int misses = Sum(res.MissCnt);
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["chart_s"] = facts.lastEvent - kFirst;
     state.counters["simulated_s"] = simulated;
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
     state.counters["x_300s"] = 300.0 / wall;
-    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["all_perfect"] = res.nowAP ? 1 : 0;
     state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["misses"] = misses;
     state.counters["judged"] = judged;
@@ -384,10 +436,9 @@ void BM_FullAutoPlay(benchmark::State& state) {
         "%.1fx real time (300 s / wall: %.1fx); achievement %.4f%%, judged %d (critical perfect %d, perfect "
         "%d, great %d, good %d, miss %d), max combo %d / %d, %s, end reason %d\n",
         facts.times.size(), facts.lastEvent - kFirst, simulated, wall, simulated / wall, 300.0 / wall,
-        ScoreManager::fAchivement, judged, Sum(ScoreManager::CriticalPerfectCnt),
-        Sum(ScoreManager::PerfectCnt), Sum(ScoreManager::GreatCnt), Sum(ScoreManager::GoodCnt), misses,
-        ScoreManager::MaxCombo, ScoreManager::TotalCombo,
-        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", CreateNotes::EndReason);
+        res.fAchivement, judged, Sum(res.CriticalPerfectCnt), Sum(res.PerfectCnt), Sum(res.GreatCnt),
+        Sum(res.GoodCnt), misses, res.MaxCombo, res.TotalCombo, res.nowAP ? "ALL PERFECT" : "not ALL PERFECT",
+        static_cast<int>(run.outcome.endReason));
 }
 BENCHMARK(BM_FullAutoPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -422,18 +473,19 @@ void BM_AutoPlayScaling(benchmark::State& state) {
     }
     const double wall = run.wall, simulated = run.simulated;
     const std::size_t reads = run.reads;
+    const ScoreResults& res = run.outcome.results;
     state.counters["chart_notes"] = static_cast<double>(facts.times.size());
     state.counters["simulated_s"] = simulated;
     state.counters["wall_s"] = wall;
     state.counters["x_realtime"] = simulated / wall;
-    state.counters["all_perfect"] = ScoreManager::nowAP ? 1 : 0;
+    state.counters["all_perfect"] = res.nowAP ? 1 : 0;
     state.counters["prefs_reads"] = static_cast<double>(reads);
     state.counters["peak_rss_mib"] = PeakRssMiB();
     std::printf(
         "auto play of %zu notes (%.1f s simulated): wall %.3f s, %.1fx real time, %s, peak RSS %.1f MiB, "
         "stored-preference reads %zu (all while the screen is built)\n",
-        facts.times.size(), simulated, wall, simulated / wall,
-        ScoreManager::nowAP ? "ALL PERFECT" : "not ALL PERFECT", PeakRssMiB(), reads);
+        facts.times.size(), simulated, wall, simulated / wall, res.nowAP ? "ALL PERFECT" : "not ALL PERFECT",
+        PeakRssMiB(), reads);
 }
 BENCHMARK(BM_AutoPlayScaling)
     ->Arg(1000)
@@ -442,6 +494,86 @@ BENCHMARK(BM_AutoPlayScaling)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// korvex render end to end, as a user runs it, at 60 frames a second: the built-in songs (their
+// music) and the 4,000-note chart (with a silent track as long as it), at the game's own size and at
+// 1080x1728. Wall time and how many times faster than the video's length.
+void WriteSilentTrack(const std::string& path, double seconds) {
+    const int rate = 44100;
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    std::ofstream wav(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+    wav << "RIFF";
+    u32(36 + frames * 4);
+    wav << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    wav << "data";
+    u32(frames * 4);
+    const std::vector<char> zeros(static_cast<std::size_t>(frames) * 4, 0);
+    wav.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+void BM_RenderVideo(benchmark::State& state) {
+    const int song = static_cast<int>(state.range(0)), width = static_cast<int>(state.range(1));
+    const int height = width * 16 / 10;
+    TempFolder folder;
+    std::vector<std::string> args = {"--out", (folder.dir / "video.mp4").string(), "--size",
+                                      std::to_string(width) + "x" + std::to_string(height), "--data-dir",
+                                      (folder.dir / "data").string(), "--json"};
+    if (song == 0) args.insert(args.end(), {"--builtin", "lumenfall", "--difficulty", "4"});
+    if (song == 1) args.insert(args.end(), {"--builtin", "vesperine", "--difficulty", "4"});
+    if (song == 2) {
+        const std::string text = MakeChart(4080, 150, {8, 8, 16, 8, 12, 16, 8, 24});
+        std::filesystem::create_directories(folder.dir / "dense");
+        std::ofstream(folder.dir / "dense/maidata.txt", std::ios::binary) << text;
+        WriteSilentTrack((folder.dir / "dense/track.mp3").string(), Probe(text).lastEvent + 4.0);
+        args.insert(args.end(), {"--song", (folder.dir / "dense").string()});
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    double wall = 0, seconds = 0;
+    for (auto _ : state) {
+        // The progress lines would drown the figures.
+        std::fflush(stderr);
+        const int saved = dup(2);
+        FILE* quiet = std::fopen("/dev/null", "w");
+        dup2(fileno(quiet), 2);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int code = RunRenderCommand(static_cast<int>(argv.size()), argv.data());
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::fclose(quiet);
+        if (code != 0) {
+            state.SkipWithError("the render failed");
+            return;
+        }
+        state.SetIterationTime(wall);
+    }
+    // The video's length, from the frames written (the JSON went to stdout).
+    FfmpegVideoPlayer movie;
+    movie.SetUrl("file://" + (folder.dir / "video.mp4").string());
+    if (movie.Prepare()) seconds = movie.length();
+    state.counters["video_s"] = seconds;
+    state.counters["wall_s"] = wall;
+    state.counters["x_real_time"] = wall > 0 ? seconds / wall : 0;
+    std::printf("render %s at %dx%d: %.1f s of video in %.1f s, %.2fx real time\n",
+                song == 0 ? "lumenfall" : song == 1 ? "vesperine" : "4,080 notes", width, height, seconds, wall,
+                wall > 0 ? seconds / wall : 0);
+}
+BENCHMARK(BM_RenderVideo)
+    ->ArgsProduct({{0, 1, 2}, {600, 1080}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace korvex

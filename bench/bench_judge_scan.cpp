@@ -21,6 +21,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {
@@ -57,7 +58,7 @@ struct Chart {
             auto* note = manager->StorageNotes[i]->GetComponent<NotesObject>();
             note->NoteCheck = i < index;
         }
-        CreateNotes::nowTime = manager->bufTiming[index];
+        PlayState::nowTime = manager->bufTiming[index];
         return manager->StorageNotes[index]->GetComponent<NotesObject>()->NoteNo;
     }
 

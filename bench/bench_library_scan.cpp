@@ -3,6 +3,11 @@
 // song with a chart of seven difficulties and a record file. Warm: the folders are scanned once
 // before timing, so the files are in the page cache and every record file exists. Prints the
 // seconds per scan and the ratio 1,000 ÷ 250 (linear is 4).
+//
+// BM_LibraryScanCached scans 1,000 / 10,000 / 30,000 songs as the screen and `korvex library
+// list` do, through the cache file of the last scan: cold is the first scan ever (no record files,
+// no cache: every chart read, every blank record file created), warm the next one (the files in
+// the page cache, the cache file up to date).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -97,6 +102,49 @@ void BM_LibraryScan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LibraryScan)->Arg(250)->Arg(1000)->ArgName("songs")->Unit(benchmark::kMillisecond);
+
+void BM_LibraryScanCached(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) == 1;
+    Library& library = LibraryOf(songs);
+    FileRecordStorage storage;
+    MemoryPreferences prefs;
+    ReadMusicList::ScanSource source;
+    source.FolderPath = library.root;
+    source.AssetDir = Resources::AssetDir();
+    source.Storage = &storage;
+    source.Prefs = &prefs;
+    source.CachePath = ReadMusicList::CachePathOf(source);
+    if (!cold) {
+        ReadMusicList warm;
+        warm.LoadMusic(source);
+    }
+    double seconds = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            (void)Files::DeleteTree(library.root + "/save");
+            (void)Files::DeleteTree(library.root + "/cache");
+            state.ResumeTiming();
+        }
+        ReadMusicList list;
+        const auto start = std::chrono::steady_clock::now();
+        list.LoadMusic(source);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        found = list.mAllData.size();
+        benchmark::DoNotOptimize(list.mAllData.data());
+    }
+    if (static_cast<int>(found) != songs + 1) state.SkipWithError("the scan missed songs");
+    std::printf("library scan through the cache, %d songs %s: %.3f s\n", songs, cold ? "cold" : "warm",
+                seconds / static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(BM_LibraryScanCached)
+    ->ArgsProduct({{1000, 10000, 30000}, {1, 0}})
+    ->ArgNames({"songs", "cold"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvex

@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Readmaidata.h"
+#include "core/ScoreFile.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "platform/Files.h"
@@ -29,6 +32,11 @@
 #include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessHost.h"
+#include "scoring/FileRecordStorage.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -79,7 +87,7 @@ void BM_SelectScroll(benchmark::State& state) {
             root + "/score/Folder" + std::to_string(n % 10) + "/Song" + std::to_string(n);
         (void)Files::CreateFolders(folder);
         (void)Files::WriteText(folder + "/maidata.txt", "&title=Song " + std::to_string(n) +
-                                                            "\n&title_ruby=s" + std::to_string(100000 + n) +
+                                                            "\n&title_ruby=A" + std::to_string(100000 + n) +
                                                             "\n&track=track.wav\n&bg=bg.png\n&demo_seek=0.2\n"
                                                             "&demo_len=1\n&lv_1=5\n&inote_1=1,2,3,E\n");
         (void)Files::WriteText(folder + "/track.wav", wav);
@@ -91,11 +99,13 @@ void BM_SelectScroll(benchmark::State& state) {
     std::vector<double> frames, draws;
     int moved = 0;
     for (auto _ : state) {
-        ReadMusicList::Reset();
         HeadlessHost host(600, 960, 1.0 / 120.0);
-        host.preferences().SetInt("SelectMusic_Phase", 1);
-        host.preferences().SetString("SelectMusic_ParentFolder", "ALL MUSIC");
-        SelectMusicScreen::Register(host.scenes());
+        GameSession session;
+        Navigator navigator(host.scenes());
+        ScreenContext context{host, session, navigator, {}};
+        host.preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+        host.preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "ALL MUSIC");
+        RegisterScreens(host.scenes(), context);
         (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
         host.RunFor(2.0);  // the scan, the greeting's wait and the first preview
         auto* list = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();
@@ -137,6 +147,127 @@ void BM_SelectScroll(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SelectScroll)->Arg(1000)->ArgName("songs")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The longest frame on entering song select with 1,000 / 10,000 / 30,000 songs (100 to a folder,
+// charts only): the first visit (no record files, no cache), the return from a play (one song's
+// records saved meanwhile, the screen built again), and then, in the folder list, opening ALL
+// MUSIC and changing its sort. The screen is entered on ALL MUSIC's song list, sorted by title.
+// Each visit runs frames until the whole library is listed and 3 s of real time more, so that a
+// scan beside the frames ends within it. The titles' readings sort before the built-in song's, so
+// the song on screen has no preview to decode (the headless host decodes in its frame). Prints
+// each longest frame in milliseconds, and apart the building of the screen (its objects, fonts and
+// sounds; no library work), which a window shows behind the fade.
+void BM_SelectEnter(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    const char* tmp = std::getenv("TMPDIR");
+    std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvex-bench-enter-XXXXXX";
+    if (!::mkdtemp(root.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (int n = 0; n < songs; ++n) {
+        const std::string folder =
+            root + "/score/Pack" + std::to_string(n / 100) + "/Song" + std::to_string(n);
+        (void)Files::CreateFolders(folder);
+        (void)Files::WriteText(folder + "/maidata.txt",
+                               "&title=Song " + std::to_string(n) + "\n&title_ruby=A" +
+                                   std::to_string((n * 7919) % 1000000) + "\n&artist=Artist " +
+                                   std::to_string(n % 37) + "\n&lv_1=" + std::to_string(n % 15 + 1) +
+                                   "\n&des_1=Maker " + std::to_string(n % 11) + "\n&inote_1=1,2,3,E\n");
+    }
+    const std::string saved = Define::FolderPath();
+    Define::SetFolderPath(root);
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double firstVisit = 0, returnVisit = 0, openAll = 0, sortChange = 0, building = 0;
+    size_t listed = 0;
+    for (auto _ : state) {
+        HeadlessHost host(600, 960, 1.0 / 120.0);
+        GameSession session;
+        Navigator navigator(host.scenes());
+        ScreenContext context{host, session, navigator, {}};
+        host.preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+        host.preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "ALL MUSIC");
+        RegisterScreens(host.scenes(), context);
+        // Frames for `seconds` of real time, the longest (the screen's building, which does not
+        // depend on the library, apart)
+        // (until the whole library is listed, and `seconds` more).
+        auto visit = [&](double seconds) {
+            const auto a = Clock::now();
+            (void)host.LoadScene(std::string(SelectMusicScreen::NAME));
+            const auto built = Clock::now();
+            host.RunFrames(1);
+            building = std::max(building, ms(a, built));
+            double longest = ms(built, Clock::now());
+            auto* shown = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();
+            auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            const auto limit = Clock::now() + std::chrono::seconds(120);
+            bool all = false;
+            while (Clock::now() < end || (!all && Clock::now() < limit)) {
+                if (!all && static_cast<int>(shown->mAllData.size()) == songs + 1) {
+                    all = true;
+                    end = Clock::now() + std::chrono::duration<double>(seconds);
+                }
+                const auto b = Clock::now();
+                host.RunFrames(1);
+                longest = std::max(longest, ms(b, Clock::now()));
+                ::usleep(2000);
+            }
+            return longest;
+        };
+        // The longest frame of the 0.3 s of host time after pressing `key`.
+        auto press = [&](KeyCode key) {
+            const double t = host.hostTime();
+            host.Key(t + 0.001, key, true);
+            host.Key(t + 0.02, key, false);
+            double longest = 0;
+            while (host.hostTime() < t + 0.3) {
+                const auto b = Clock::now();
+                host.RunFrames(1);
+                longest = std::max(longest, ms(b, Clock::now()));
+            }
+            return longest;
+        };
+        firstVisit = visit(3.0);
+        // A play of the song on screen was saved.
+        auto* list = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();
+        if (const ReadMusicList::maidata* r = list->Current(); r && r->No >= 0) {
+            FileRecordStorage storage;
+            ChartLocation where;
+            where.FolderPath = root;
+            ScorePlay play;
+            play.rank = "A";
+            (void)Readmaidata::SaveScore(ReadMusicList::SongPath(*r), where, play, storage);
+        }
+        returnVisit = visit(3.0);
+        list = GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>();
+        (void)press(KeyCode::Escape);  // to the folder list, on ALL MUSIC
+        openAll = press(KeyCode::Return);
+        sortChange = press(KeyCode::M);
+        listed = list->mData.size();
+    }
+    Define::SetFolderPath(saved);
+    (void)Files::DeleteTree(root);
+    state.counters["first_visit_ms"] = firstVisit;
+    state.counters["return_ms"] = returnVisit;
+    state.counters["open_all_ms"] = openAll;
+    state.counters["sort_ms"] = sortChange;
+    state.counters["building_ms"] = building;
+    std::printf(
+        "select with %d songs (%zu listed): longest frame entering the first time %.1f ms, on the return "
+        "from a play %.1f ms, opening ALL MUSIC %.1f ms, changing its sort %.1f ms; building the screen %.1f ms\n",
+        songs, listed, firstVisit, returnVisit, openAll, sortChange, building);
+}
+
+BENCHMARK(BM_SelectEnter)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("songs")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvex

@@ -17,14 +17,12 @@
 #include "core/ConfKey.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
 #include "gameplay/GameNoteFactory.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
 #include "notes/MoveSlide.h"
 #include "notes/SlideArt.h"
 #include "notes/SlideNoteMaker.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -33,6 +31,9 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
+#include "ui/GameField.h"
 
 namespace {
 std::atomic<long long> liveBytes{0};
@@ -79,8 +80,8 @@ class Clock : public Component {
     Clock() = default;
     Clock(const Clock&) = default;
     void Update() override {
-        CreateNotes::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
-        CreateNotes::MusicLoaded = CreateNotes::JudgeStart = true;
+        PlayState::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
+        PlayState::MusicLoaded = PlayState::JudgeStart = true;
     }
 };
 
@@ -114,8 +115,6 @@ struct Run {
 
 Run Measure(bool slides) {
     CreateNotes::Reset();
-    ScoreManager::Reset();
-    InputManager::Reset();
     HeadlessHost host(600, 960, 1.0 / 120.0);
     Run run;
     // The shared pictures first, so the maker's share is the objects alone.
@@ -154,7 +153,7 @@ Run Measure(bool slides) {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         sink.score = achievement->AddComponent<ScoreManager>();
-        sink.score->songClock = [] { return CreateNotes::nowTime; };
+        sink.score->songClock = [] { return PlayState::nowTime; };
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
             GameObject* player = s.CreateGameObject(tag);
             player->SetTag(tag);
@@ -164,9 +163,11 @@ Run Measure(bool slides) {
         hanger->SetTag("SlidePartsHanger");
         GameObject* notes = s.CreateGameObject("Notes");
         factory = std::make_unique<GameNoteFactory>(s, *manager, notes);
+        factory->judgements = sink.score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
         SlideNoteMaker maker(s, notes, builder->StopTiming, builder->StopLength, hanger);
+        maker.judgements = sink.score;
         factory->slideMaker = [&run, maker](const NotePlan& n) {
             const long long before = liveBytes.load();
             GameObject* head = maker(n);

@@ -1,5 +1,6 @@
 #include "core/ChartText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -108,6 +109,19 @@ bool ChartText::ParseInt(std::string_view s, int& out) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
     out = static_cast<int>(value);
     return true;
+}
+
+bool ChartText::IsRecordNumber(std::string_view s, bool negativeAllowed) {
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (negativeAllowed && s.starts_with('-')) s.remove_prefix(1);
+    const size_t point = s.find('.');
+    const std::string_view whole = s.substr(0, point);
+    if (!digits(whole)) return false;
+    if (point != std::string_view::npos && !digits(s.substr(point + 1))) return false;
+    const std::string_view significant = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+    return significant.size() < 10 || (significant.size() == 10 && significant <= "2147483647");
 }
 
 std::string ChartText::ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {

@@ -20,6 +20,10 @@ class ChartText {
     // An integer: optional sign and digits, ASCII white space around it allowed; out of range
     // is not a number.
     static bool ParseInt(std::string_view s, int& out);
+    // A record value as the game writes numbers: digits, optionally a point and more digits, a
+    // minus in front only when `negativeAllowed`; no spaces, sign "+" or exponent. Its whole
+    // part is at most 2^31 - 1, as every reader of a record takes it as an int.
+    static bool IsRecordNumber(std::string_view s, bool negativeAllowed);
 
     static bool Contains(std::string_view s, std::string_view what) {
         return s.find(what) != std::string_view::npos;

@@ -166,6 +166,28 @@ bool OptionCatalogue::Enter(OptionValues& values, CONFIG option, std::string_vie
     return true;
 }
 
+bool OptionCatalogue::Accepts(const OptionKey& key, double value) {
+    if (!std::isfinite(value)) return false;
+    if (key.type == TYPE::FLOAT) {
+        // Compared as stored: a float at the end of the range is in it.
+        const float f = static_cast<float>(value);
+        return std::fabs(value) <= std::numeric_limits<float>::max() && f >= key.min && f <= key.max;
+    }
+    if (value != std::floor(value) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return false;
+    switch (key.entry) {
+        case ENTRY::ANY:
+            return true;
+        case ENTRY::DAMAGE:
+            return value >= 0;
+        case ENTRY::CLAMP:
+        case ENTRY::NONE:
+            break;
+    }
+    return value >= key.min && value <= key.max;
+}
+
 std::optional<int> OptionCatalogue::ParseInt(std::string_view text) {
     text = Trim(text);
     if (!SplitSign(text, false)) return std::nullopt;

@@ -149,6 +149,16 @@ class OptionCatalogue {
     // or the text is not a finite number of the option's type.
     static bool Enter(OptionValues& values, CONFIG option, std::string_view text);
 
+    // Whether `value` is one the option screen itself can leave under `key`: a finite number
+    // within [min, max] for a float; for an integer a whole number within [min, max], or what a
+    // typed entry can give beyond it (any integer for ENTRY::ANY, from 0 up for the damages).
+    // The three damages together are checked by DamagesAllZero.
+    static bool Accepts(const OptionKey& key, double value);
+    // The rule no screen breaks: the three damages are never all 0.
+    static bool DamagesAllZero(double great, double good, double miss) {
+        return great == 0 && good == 0 && miss == 0;
+    }
+
     // Text parsing as the keyboard uses it: optional surrounding blanks, an optional sign,
     // decimal digits (a point and an exponent for floats). Nothing else.
     static std::optional<int> ParseInt(std::string_view text);

@@ -1,12 +1,11 @@
 #include "core/Readmaidata.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <unordered_set>
 
 #include "core/ChartText.h"
+#include "core/TextFile.h"
 
 namespace korvex {
 
@@ -152,26 +151,28 @@ bool Readmaidata::ReadFile(const std::string& name, const ChartLocation& where) 
     const std::string folder = SongFolder(name, where);
     if (where.OnlineMode && where.ReadRanking && !folder.empty()) where.ReadRanking(folder + "/ranking.txt");
     if (folder.empty()) return false;
-    std::ifstream in(folder + "/maidata.txt", std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        readError = "cannot read " + folder + "/maidata.txt";
-        return false;
+    std::string text, error;
+    switch (TextFile::Read(folder + "/maidata.txt", TextFile::CHART_LIMIT, text, error)) {
+        case TextFile::State::OK:
+            break;
+        case TextFile::State::MISSING:
+            return false;
+        case TextFile::State::REFUSED:
+            readError = error;
+            return false;
     }
     readError.clear();
-    ReadText(std::move(buffer).str(), FolderRuby(name), true, nullptr);
+    ReadText(std::move(text), FolderRuby(name), true, nullptr);
     return true;
 }
 
 namespace {
 std::string ReadResource(const std::string& assetDir, const char* name) {
-    std::ifstream in(assetDir + "/" + name + ".txt", std::ios::binary);
-    if (!in) return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return std::move(buffer).str();
+    std::string text, error;
+    if (TextFile::Read(assetDir + "/" + name + ".txt", TextFile::CHART_LIMIT, text, error) !=
+        TextFile::State::OK)
+        return {};
+    return text;
 }
 }  // namespace
 
@@ -266,23 +267,38 @@ bool Readmaidata::ReadScore(const std::string& name, const ChartLocation& where,
         return false;
     }
     std::string text, error;
-    switch (storage.ReadText(path, text, error)) {
-        case RecordStorage::ReadState::OK:
-            break;
-        case RecordStorage::ReadState::MISSING:
-            // A song seen for the first time: its blank records, read as such.
-            if (!storage.CreateFolders(path.substr(0, path.find_last_of('/')), error) ||
-                !storage.ReplaceText(path, ScoreFile::BlankText(), error)) {
+    RecordStorage::ReadState state = storage.ReadText(path, text, error);
+    if (state == RecordStorage::ReadState::MISSING) {
+        // A song seen for the first time: its blank records, read as such. Written under the
+        // record's hold and only if still missing, so a play saved meanwhile is never blanked.
+        const std::string folder = path.substr(0, path.find_last_of('/'));
+        if (!storage.CreateFolders(folder, error)) {
+            scoreError = error;
+            return false;
+        }
+        const std::unique_ptr<RecordStorage::Hold> hold = storage.HoldRecord(path, error);
+        if (!hold) {
+            scoreError = error;
+            return false;
+        }
+        state = storage.ReadText(path, text, error);
+        if (state == RecordStorage::ReadState::MISSING) {
+            if (!storage.CreateText(path, ScoreFile::BlankText(), error)) {
                 scoreError = error;
                 return false;
             }
             return true;
-        case RecordStorage::ReadState::FAILED:
-            scoreError = error;
-            return false;
+        }
     }
-    if (!ScoreFile::Read(text, strScore)) {
-        scoreError = path + ": the record file lacks lines";
+    if (state == RecordStorage::ReadState::FAILED) {
+        scoreError = error;
+        return false;
+    }
+    // An empty file is a blank file whose creation a crash cut short: nothing was recorded in it.
+    if (text.empty()) return true;
+    std::string fault;
+    if (!ScoreFile::Read(text, strScore, fault)) {
+        scoreError = path + ": the record file is damaged: " + fault;
         return false;
     }
     return true;
@@ -296,16 +312,24 @@ Readmaidata::ScoreSave Readmaidata::SaveScore(const std::string& name, const Cha
         result.error = "the song folder name \"" + name + "\" leaves the record folder";
         return result;
     }
+    // Read, merge and replace under the record's hold: a save of the same song by another window
+    // or the command line meanwhile waits, and its play is never lost.
     std::string text, error;
+    if (!storage.CreateFolders(result.path.substr(0, result.path.find_last_of('/')), error)) {
+        result.error = error;
+        return result;
+    }
+    const std::unique_ptr<RecordStorage::Hold> hold = storage.HoldRecord(result.path, error);
+    if (!hold) {
+        result.error = error;
+        return result;
+    }
     switch (storage.ReadText(result.path, text, error)) {
         case RecordStorage::ReadState::OK:
+            if (text.empty()) text = ScoreFile::BlankText();  // a blank file a crash cut short
             break;
         case RecordStorage::ReadState::MISSING:
             // Nothing recorded yet that could be lost: start from the blank file.
-            if (!storage.CreateFolders(result.path.substr(0, result.path.find_last_of('/')), error)) {
-                result.error = error;
-                return result;
-            }
             text = ScoreFile::BlankText();
             break;
         case RecordStorage::ReadState::FAILED:

@@ -99,13 +99,14 @@ class Readmaidata {
     // The clicks of the count-in: ClockCount when it is a whole number 0..MAX_CLOCK_COUNT,
     // otherwise (also when the chart has none) DEFAULT_CLOCK_COUNT.
     int CountIn() const;
-    // Set when an existing chart file could not be read (ReadFile then returns false).
+    // Set when an existing chart file could not be read (ReadFile then returns false): one that is
+    // no regular file (a FIFO, a device, a folder) or is larger than TextFile::CHART_LIMIT.
     std::string readError;
 
     // The song's records after ReadScore: row = difficulty index, column = SAVE.
     using SAVE = ScoreFile::SAVE;
     ScoreFile::Grid strScore = ScoreFile::BlankGrid();
-    // Set when ReadScore met a record file it could not read or that lacks lines.
+    // Set when ReadScore met a record file it could not read or that is damaged (ScoreFile::Read).
     std::string scoreError;
 
     // The title of the chart read last (shown by the result screen).
@@ -121,7 +122,7 @@ class Readmaidata {
 
     // Reads the record file of song folder `name` (ScoreFile::PathOf) into strScore. A missing
     // file is created blank, with its folders. False, with scoreError set, when the file cannot
-    // be read or lacks lines: strScore then holds what could be read and blanks for the rest, and
+    // be read or is damaged: strScore then holds what could be read and blanks for the rest, and
     // the file is left exactly as it is.
     bool ReadScore(const std::string& name, const ChartLocation& where, RecordStorage& storage);
 
@@ -131,8 +132,10 @@ class Readmaidata {
         std::string error;  // why the save was abandoned
     };
     // Merges one play into the record file of song folder `name` (ScoreFile::Merge) and replaces
-    // the file whole. A missing file starts from the blank one. A file that cannot be read or
-    // merged into is left untouched and the save is abandoned, as is one that cannot be written.
+    // the file whole, all under the record's hold (RecordStorage::HoldRecord), so two saves of
+    // one song at once both count. A missing file starts from the blank one. A file that cannot be
+    // read or merged into is left untouched and the save is abandoned, as is one that cannot be
+    // written or stays held by another save.
     static ScoreSave SaveScore(const std::string& name, const ChartLocation& where, const ScorePlay& play,
                                RecordStorage& storage);
 

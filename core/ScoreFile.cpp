@@ -1,5 +1,6 @@
 #include "core/ScoreFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -43,63 +44,105 @@ std::string BlankLines(int from) {
     return text;
 }
 
-// The non-empty lines of any layout: without BOM, with CR LF line ends (files edited elsewhere
-// may have LF or CR alone), and with difficulties 6 and 7 added to a five-difficulty file.
-std::vector<std::string_view> Lines(std::string_view text, std::string& storage) {
-    if (text.starts_with(ScoreFile::BOM)) text.remove_prefix(ScoreFile::BOM.size());
-    storage.assign(text);
-    if (!ChartText::Contains(storage, "\r\n")) {
-        if (ChartText::Contains(storage, '\n'))
-            storage = ChartText::ReplaceAll(storage, "\n", "\r\n");
-        else if (ChartText::Contains(storage, '\r'))
-            storage = ChartText::ReplaceAll(storage, "\r", "\r\n");
-    }
-    if (!ChartText::Contains(storage, "&score6=")) {
-        // A line break first, so the last old line and the first new one stay apart.
-        storage += "\r\n";
-        storage += BlankLines(5);
-    }
-    std::vector<std::string_view> lines;
-    const std::string_view all(storage);
-    size_t pos = 0;
-    while (pos <= all.size()) {
-        size_t hit = all.find("\r\n", pos);
-        if (hit == std::string_view::npos) hit = all.size();
-        if (hit > pos) lines.push_back(all.substr(pos, hit - pos));
-        pos = hit + 2;
-    }
-    return lines;
+bool IsDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-constexpr int kOptionalMissing = -1;
-constexpr int kRanOut = -2;
+bool IsNumber(std::string_view s, bool negativeAllowed) {
+    return ChartText::IsRecordNumber(s, negativeAllowed);
+}
 
-// Which line each field comes from. Optional fields take the line at the cursor only if it has
-// their key; every other field takes the line at the cursor whatever it holds, which is what
-// lets the older layouts read.
-using Placement = std::array<std::array<int, ScoreFile::MAX>, ScoreFile::DIFFICULTY_MAX>;
+// What a value of each field may be; anything else means the file is not one the game wrote.
+bool IsValue(int field, std::string_view v) {
+    switch (field) {
+        case ScoreFile::SCORE:
+        case ScoreFile::ACHIEVEMENT:
+            return IsNumber(v, false);
+        case ScoreFile::SCORE_REMAIN:
+        case ScoreFile::ADSCORE_REMAIN:
+        case ScoreFile::ADRATE:
+            return v == "-" || IsNumber(v, true);
+        case ScoreFile::RANK:
+            return v == "-" || RankIndex(v) >= 0;
+        case ScoreFile::PLAYED:
+            return IsDigits(v) && IsNumber(v, false);
+        case ScoreFile::FC:
+        case ScoreFile::AP:
+        case ScoreFile::MS:
+            return v == "true" || v == "false";
+        default:
+            return IsNumber(v, true);
+    }
+}
 
-bool Place(const std::vector<std::string_view>& lines, Placement& at) {
-    bool complete = true;
+// A line as shown in a message: cut short, with control characters as "?".
+std::string Shown(std::string_view line) {
+    std::string s(line.substr(0, 60));
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return line.size() > 60 ? s + "..." : s;
+}
+
+// The lines of any layout, without BOM and empty lines. Files edited elsewhere may end their
+// lines with LF or CR alone, but all alike: a file that mixes them would shift fields, so it is
+// refused (`fault`).
+bool Lines(std::string_view text, std::vector<std::string_view>& lines, std::string& fault) {
+    if (text.starts_with(ScoreFile::BOM)) text.remove_prefix(ScoreFile::BOM.size());
+    const std::string_view end = ChartText::Contains(text, "\r\n") ? "\r\n"
+                                 : ChartText::Contains(text, '\n') ? "\n"
+                                                                   : "\r";
+    size_t pos = 0;
+    int number = 0;
+    while (pos <= text.size()) {
+        size_t hit = text.find(end, pos);
+        if (hit == std::string_view::npos) hit = text.size();
+        const std::string_view line = text.substr(pos, hit - pos);
+        ++number;
+        if (line.find_first_of("\r\n") != std::string_view::npos) {
+            fault = "line " + std::to_string(number) + " mixes line ends (\"" + Shown(line) + "\")";
+            return false;
+        }
+        if (!line.empty()) lines.push_back(line);
+        pos = hit + end.size();
+    }
+    return true;
+}
+
+// Every field's value by its key. The layout fixes the order: each line must be the field the
+// walk expects, "&key" + N + "=" exactly; the four optional fields (score_remain, adscore_remain,
+// adrate, rank) may be left out, and so may difficulties 6 and 7 as a whole. False with `fault`
+// at the first line that is not what the walk expects; the fields before it are read, the rest
+// keep their blank values.
+bool Parse(std::string_view text, ScoreFile::Grid& grid, std::string& fault) {
+    grid = ScoreFile::BlankGrid();
+    std::vector<std::string_view> lines;
+    if (!Lines(text, lines, fault)) return false;
     size_t cursor = 0;
     for (int d = 0; d < ScoreFile::DIFFICULTY_MAX; ++d) {
+        if (d == 5 && cursor == lines.size()) return true;  // the older file of five difficulties
         for (int f = 0; f < ScoreFile::MAX; ++f) {
-            if (IsOptional(f) && (cursor >= lines.size() || !ChartText::Contains(lines[cursor], kKeys[f]))) {
-                at[d][f] = kOptionalMissing;
-            } else if (cursor >= lines.size()) {
-                at[d][f] = kRanOut;
-                complete = false;
-            } else {
-                at[d][f] = static_cast<int>(cursor++);
+            const std::string key = std::string(kKeys[f]) + std::to_string(d + 1) + "=";
+            if (cursor < lines.size() && lines[cursor].starts_with(key)) {
+                const std::string_view value = lines[cursor].substr(key.size());
+                if (!IsValue(f, value)) {
+                    fault = "\"" + Shown(lines[cursor]) + "\" holds no valid value";
+                    return false;
+                }
+                grid[d][f] = value;
+                ++cursor;
+            } else if (!IsOptional(f)) {
+                fault = cursor < lines.size()
+                            ? "\"" + Shown(lines[cursor]) + "\" stands where \"" + key + "\" belongs"
+                            : "the file ends before \"" + key + "\"";
+                return false;
             }
         }
     }
-    return complete;
-}
-
-std::string_view ValueOf(std::string_view line) {
-    const size_t eq = line.find('=');
-    return eq == std::string_view::npos ? line : line.substr(eq + 1);
+    if (cursor < lines.size()) {
+        fault = "\"" + Shown(lines[cursor]) + "\" follows the last record";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -135,17 +178,13 @@ std::string ScoreFile::PathOf(const std::string& name, const ChartLocation& wher
 }
 
 bool ScoreFile::Read(std::string_view text, Grid& grid) {
-    std::string storage;
-    const std::vector<std::string_view> lines = Lines(text, storage);
-    Placement at;
-    const bool complete = Place(lines, at);
-    for (int d = 0; d < DIFFICULTY_MAX; ++d) {
-        for (int f = 0; f < MAX; ++f) {
-            const int i = at[d][f];
-            grid[d][f] = i >= 0 ? std::string(ValueOf(lines[i])) : std::string(kBlank[f]);
-        }
-    }
-    return complete;
+    std::string fault;
+    return Parse(text, grid, fault);
+}
+
+bool ScoreFile::Read(std::string_view text, Grid& grid, std::string& fault) {
+    fault.clear();
+    return Parse(text, grid, fault);
 }
 
 bool ScoreFile::Merge(std::string_view oldText, const ScorePlay& play, std::string& newText,
@@ -163,26 +202,19 @@ bool ScoreFile::Merge(std::string_view oldText, const ScorePlay& play, std::stri
         }
     }
 
-    std::string storage;
-    const std::vector<std::string_view> lines = Lines(oldText, storage);
-    Placement at;
-    if (!Place(lines, at)) {
-        error =
-            "the record file has " + std::to_string(lines.size()) + " lines, too few for its 7 difficulties";
+    Grid values;
+    std::string fault;
+    if (!Parse(oldText, values, fault)) {
+        error = "the record file is damaged: " + fault;
         return false;
     }
     std::array<std::array<std::string, MAX>, DIFFICULTY_MAX> grid;
     for (int r = 0; r < DIFFICULTY_MAX; ++r)
-        for (int f = 0; f < MAX; ++f)
-            grid[r][f] = at[r][f] >= 0 ? std::string(lines[at[r][f]]) : Line(f, r, "-");
+        for (int f = 0; f < MAX; ++f) grid[r][f] = Line(f, r, values[r][f]);
 
     auto& row = grid[d];
     int played = 0;
-    if (!ChartText::ParseInt(ValueOf(row[PLAYED]), played)) {
-        error = "the play count of difficulty " + std::to_string(d + 1) + " is not a whole number: \"" +
-                std::string(ValueOf(row[PLAYED])).substr(0, 40) + "\"";
-        return false;
-    }
+    (void)ChartText::ParseInt(values[d][PLAYED], played);  // checked by Parse: 0 .. 2^31 - 1
 
     if (play.best) {
         row[SCORE] = Line(SCORE, d, PlainNumber(play.totalScore));
@@ -196,8 +228,8 @@ bool ScoreFile::Merge(std::string_view oldText, const ScorePlay& play, std::stri
     row[SCORE_REMAIN] = Line(SCORE_REMAIN, d, PlainNumber(play.bestScore - play.theoreticalScore));
     row[PLAYED] = Line(PLAYED, d, std::to_string(played == INT_MAX ? played : played + 1));
     // A mark once earned stays: only a stored "false" can stay false.
-    const bool fc = play.fc || ValueOf(row[FC]) != "false";
-    const bool ap = play.ap || ValueOf(row[AP]) != "false";
+    const bool fc = play.fc || values[d][FC] == "true";
+    const bool ap = play.ap || values[d][AP] == "true";
     row[FC] = Line(FC, d, fc ? "true" : "false");
     row[AP] = Line(AP, d, ap ? "true" : "false");
     row[MS] = Line(MS, d, "false");

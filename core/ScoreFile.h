@@ -5,7 +5,11 @@
 // ReadScore and SaveScore do the file handling around them.
 //
 // Older files lack the four lines score_remain, adscore_remain, adrate and rank, and may stop
-// after difficulty 5; both read as if the lines were there with their blank values.
+// after difficulty 5; both read as if the lines were there with their blank values. Every line is
+// checked against the key the layout puts there and every value against its field, so a file
+// edited or damaged elsewhere (a misspelt or upper-case key, rows in another order, line ends
+// that differ from line to line, a number past 2^31 - 1, a negative play count) is never read out
+// of place: it is damaged, and never merged into.
 #include <array>
 #include <string>
 #include <string_view>
@@ -73,14 +77,17 @@ class ScoreFile {
     // Empty when the name or the server name would leave its folder.
     static std::string PathOf(const std::string& name, const ChartLocation& where);
 
-    // Reads any layout into `grid`. False when the text runs out before the 84 fields are found;
-    // the fields it lacks then hold their blank values.
+    // Reads any layout into `grid`. False when the text is not a record file the game wrote (cut
+    // short, a line that is not the one its place needs, a value its field cannot hold); the
+    // fields before that line are read, every other one holds its blank value, and `fault` says
+    // what is wrong in plain words.
     static bool Read(std::string_view text, Grid& grid);
+    static bool Read(std::string_view text, Grid& grid, std::string& fault);
 
     // The file after one play: `oldText` with row `play.difficulty` updated, 84 lines each
     // followed by CR LF, with a BOM. False, with `error` in plain words and `newText` untouched,
-    // when the old text is not a record file this rule can merge into (too few lines, a play
-    // count that is no integer) or the play holds a value that cannot be written.
+    // when the old text does not read cleanly (Read) or the play holds a value that cannot be
+    // written.
     static bool Merge(std::string_view oldText, const ScorePlay& play, std::string& newText,
                       std::string& error);
 

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseScreen.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
-#include "library/ReadMusicList.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -27,126 +28,44 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 
-void CourseManager::Reset() {
-    CourseMode = false;
-    nMode = nCourseNo = nMusicNo = 0;
-    CourseLife = CourseLifeMax = CourseLifeBonus = 0;
-    CourseDamage_GR = CourseDamage_GD = CourseDamage_MS = 0;
-    CourseFailed = false;
-    CourseAchive.clear();
-    CourseScore.clear();
-    CourseRemain.clear();
-    CourseAdr.clear();
-    CourseAds.clear();
-    CourseAPFC.clear();
-    TotalAchieve = AvgAdr = 0;
-    TotalScore = TotalRemain = TotalAds = TotalDamage = 0;
-    BestScore = 0;
-    BestAdr = 0;
-    BestRank.clear();
-    Run.reset();
-    Course = {};
+void CourseManager::ChooseTrackSong(SongChoice& song, CourseProgress& run, const maidata& chart) {
+    const CourseRun::TrackStart start = CourseRun(run).StartTrack(run.track);
+    const auto k = static_cast<size_t>(run.track);
+    auto number = [](const std::string& text) {
+        float v = 0;
+        return ChartText::ParseFloat(text, v) && std::isfinite(v) ? v : 0.0f;
+    };
+    song.fileName = run.course.CourseName + "/" + run.course.Tracks[k];
+    song.musicNo = MUSIC_NO;
+    song.level = chart.Lv;
+    song.difficulty = std::clamp(run.course.Difficult[k], 1, 7) - 1;
+    song.first = number(chart.First == "0.0f" ? "0" : chart.First);
+    song.wait = number(chart.Wait);
+    song.seek = number(chart.Seek);
+    song.course = CourseTrack{run.track, start.CourseLife, start.CourseDamage_GR, start.CourseDamage_GD,
+                              start.CourseDamage_MS};
 }
 
-Status CourseManager::BeginCourse(const ReadCourseList::COURSE& course) {
-    if (!course.Playable()) return Error{course.WhyUnplayable};
-    if (course.Tracks.empty()) return Error{"コースに曲がありません。"};
-    auto rules = CourseRules::Read(course);
-    if (!rules) return Error{rules.error()};
-    const auto n = course.Tracks.size();
-    Course = course;
-    Run.emplace(*rules, static_cast<int>(n));
-    nMusicNo = 0;
-    CourseFailed = false;
-    CourseLife = CourseLifeMax = rules->Life;
-    CourseLifeBonus = rules->Bonus;
-    CourseDamage_GR = rules->Damage_GR;
-    CourseDamage_GD = rules->Damage_GD;
-    CourseDamage_MS = rules->Damage_MS;
-    CourseAchive.assign(n, 0);
-    CourseScore.assign(n, 0);
-    CourseRemain.assign(n, 0);
-    CourseAdr.assign(n, 0);
-    CourseAds.assign(n, 0);
-    CourseAPFC.assign(n, 0);
-    TotalAchieve = AvgAdr = 0;
-    TotalScore = TotalRemain = TotalAds = 0;
-    // A stored value that is no number counts as none.
-    int score = 0;
-    float adr = 0;
-    BestScore = ChartText::ParseInt(course.Score, score) ? score : 0;
-    BestAdr = ChartText::ParseFloat(course.Adr, adr) ? adr : 0;
-    BestRank = course.Rank;
-    return {};
+GameSession& CourseManager::session() const {
+    return context->session;
 }
 
-void CourseManager::StartTrack() {
-    if (!Run) return;
-    const CourseRun::TrackStart start = Run->StartTrack(nMusicNo);
-    CourseLife = start.CourseLife;
-    CourseLifeMax = Run->Rules().Life;
-    CourseLifeBonus = Run->Rules().Bonus;
-    CourseDamage_GR = start.CourseDamage_GR;
-    CourseDamage_GD = start.CourseDamage_GD;
-    CourseDamage_MS = start.CourseDamage_MS;
+int& CourseManager::CourseRow() const {
+    return context->session.places.courseRow;
 }
 
-void CourseManager::StoreTrackResult(const CourseTrackResult& r, int lifeLeft) {
-    CourseLife = lifeLeft;
-    CourseFailed = lifeLeft <= 0;
-    if (nMusicNo < 0 || static_cast<size_t>(nMusicNo) >= CourseAchive.size()) return;
-    const auto k = static_cast<size_t>(nMusicNo);
-    CourseAchive[k] = r.Achive;
-    CourseScore[k] = r.Score;
-    CourseRemain[k] = r.Remain;
-    CourseAdr[k] = r.Adr;
-    CourseAds[k] = r.Ads;
-    CourseAPFC[k] = r.APFC;
-}
-
-bool CourseManager::TrackPlayed() {
-    if (!Run || Run->Finished()) return Run.has_value();
-    const int k = nMusicNo;
-    if (k >= 0 && static_cast<size_t>(k) < CourseAchive.size()) {
-        const auto i = static_cast<size_t>(k);
-        Run->EndTrack(
-            k, {CourseAchive[i], CourseScore[i], CourseRemain[i], CourseAdr[i], CourseAds[i], CourseAPFC[i]},
-            CourseLife);
-    }
-    CourseFailed = Run->CourseFailed();
-    CourseLife = Run->CourseLife();
-    TotalAchieve = Run->TotalAchieve();
-    TotalScore = Run->TotalScore();
-    TotalRemain = Run->TotalRemain();
-    TotalAds = Run->TotalAds();
-    AvgAdr = Run->AvgAdr();
-    nMusicNo = Run->TracksPlayed();
-    if (Run->Finished()) nMode = 3;
-    return Run->Finished();
-}
-
-std::string CourseManager::CourseRank() {
-    return Run ? Run->Rank() : std::string("-");
-}
-
-Status CourseManager::SaveRecords() {
-    if (!Run || !Run->Finished()) return Error{"the course has not ended"};
-    const CourseRun::SaveRecord s = Run->SaveArguments(Course);
-    ReadCourseList list;
-    return list.SaveFile(Course.CourseName, s.achive, s.score, s.remain, s.adr, s.ads, s.playcnt, s.rank,
-                         s.isScoreBest, s.isAdrBest);
-}
-
-std::string CourseManager::LifeText() {
-    const bool underWay = Run && nMusicNo != 0 && nMusicNo != Run->trackCount() && !CourseFailed;
-    return underWay ? std::to_string(CourseLife) + " + " + std::to_string(CourseLifeBonus)
-                    : std::to_string(CourseLife);
+const CourseProgress& CourseManager::Progress() const {
+    static const CourseProgress none;
+    return context->session.course ? *context->session.course : none;
 }
 
 namespace {
@@ -183,6 +102,12 @@ std::string Negated(int v) {
     return v == 0 ? "0" : "-" + ScoreText::Grouped(v);
 }
 
+// A stored amount lost ("244100"), shown as Negated shows the run's; other text as it is.
+std::string LostText(const std::string& text) {
+    int v = 0;
+    return ChartText::ParseInt(text, v) && v >= 0 ? Negated(v) : text;
+}
+
 std::string Percent(float v) {
     return ScoreText::TwoDecimals(std::isfinite(v) ? v : 0.0f) + "%";
 }
@@ -202,33 +127,37 @@ bool CourseManager::Pressed(int button, int key) const {
 }
 
 void CourseManager::Start() {
-    CourseMode = true;
     for (int i = 0; i < 8; ++i) {
         if (!objSensor[static_cast<size_t>(i)])
             objSensor[static_cast<size_t>(i)] = GameObject::FindWithTag("Sensor_A" + std::to_string(i + 1));
     }
+    // The option list is prepared here: a fresh install gets every option key with its default.
+    GameConfig::StoreMissingDefaults(Host::Current().preferences());
     if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     MakeCourseLabels();
     if (objComplete) objComplete->gameObject().SetActive(false);
-    nCourseNo = scrCourseList.nCourseNum > 0 ? std::clamp(nCourseNo, 0, scrCourseList.nCourseNum - 1) : 0;
+    CourseRow() = scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
 
-    if (nMode == 1 && Run) {
+    if (session().course) {
         // Back from a track: its result joins the totals.
-        const int played = nMusicNo;
-        const bool ended = TrackPlayed();
+        nMode = PHASE::TRACK_LIST;
+        CourseRun run(*session().course);
+        const int played = run.progress().track;
+        const bool ended = run.TrackPlayed();
         if (ended) {
-            ResultMusicNum = std::min(played, Run->trackCount() - 1);
+            nMode = PHASE::FINISHED;
+            ResultMusicNum = std::min(played, run.trackCount() - 1);
             Show(txtHint ? &txtHint->gameObject() : nullptr, false);
             Show(objBack, false);
             if (objComplete) {
-                if (objComplete->txtCourse) objComplete->txtCourse->text = Course.CourseName;
-                objComplete->Begin(CourseFailed);
+                if (objComplete->txtCourse) objComplete->txtCourse->text = run.progress().course.CourseName;
+                objComplete->Begin(run.CourseFailed());
             }
-            if (Status s = SaveRecords(); !s)
+            if (Status s = run.SaveRecords(); !s)
                 Host::Current().dialogs().ShowOk("コースの記録を保存できませんでした。\n" + s.error(), "OK",
                                                  [] {});
         } else {
-            ResultMusicNum = nMusicNo;
+            ResultMusicNum = run.progress().track;
         }
         MakeTrackLabels(true);
         ShowRules();
@@ -240,9 +169,7 @@ void CourseManager::Start() {
         Show(objTrackPanel, false);
         Show(objResult, true);
     } else {
-        nMode = 0;
-        nMusicNo = 0;
-        CourseFailed = false;
+        nMode = PHASE::COURSE_LIST;
         ResultMusicNum = 0;
         Show(objCourseList, true);
         Show(objTrackList, false);
@@ -250,7 +177,7 @@ void CourseManager::Start() {
         Show(objResult, false);
         ShowBestRecords();
     }
-    Scroll(objCourseList, objLists, nCourseNo);
+    Scroll(objCourseList, objLists, CourseRow());
 }
 
 void CourseManager::MakeCourseLabels() {
@@ -285,6 +212,8 @@ void CourseManager::MakeTrackLabels(bool names) {
     DestroyTrackLabels();
     if (!objTrackList) return;
     Scene& scene = gameObject().scene();
+    const CourseProgress& run = Progress();
+    const ReadCourseList::COURSE& Course = run.course;
     for (size_t i = 0; i < Course.Tracks.size(); ++i) {
         GameObject* o = scene.CreateGameObject("Track_" + std::to_string(i), objTrackList);
         o->transform().SetLocalPosition({0, -LIST_STEP * static_cast<float>(i), 0});
@@ -295,10 +224,10 @@ void CourseManager::MakeTrackLabels(bool names) {
         label->SetSortingLayerName("UI");
         const int d = Course.Difficult[i];
         // A secret track stays hidden until it has been played in this run.
-        const bool hidden = Course.TrackSecret[i] && (!names || static_cast<int>(i) >= nMusicNo);
+        const bool hidden = Course.TrackSecret[i] && (!names || static_cast<int>(i) >= run.track);
         std::string text = std::to_string(i + 1) + ". " + (hidden ? SECRET : Course.Tracks[i]);
         text += std::string("  ") + (d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?");
-        const int apfc = i < CourseAPFC.size() ? CourseAPFC[i] : 0;
+        const int apfc = i < run.results.size() ? run.results[i].APFC : 0;
         if (apfc == 2) text += "  AP";
         if (apfc == 1) text += "  FC";
         label->text = text;
@@ -325,22 +254,24 @@ void CourseManager::Scroll(GameObject* parent, const std::vector<TextLabel*>& la
 }
 
 void CourseManager::ShowBestRecords() {
-    const bool any = nCourseNo < scrCourseList.nCourseNum;
+    const bool any = CourseRow() < scrCourseList.nCourseNum;
     Show(objRecords, any);
     if (!any) {
-        Set(txtWhy, "コースがありません。\n" + Define::FolderPath() + "/course/");
+        // How a course is added: a folder with its course.txt and the songs' folders beside it.
+        Set(txtWhy, std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt");
         return;
     }
-    const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(nCourseNo)];
+    const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
     const int tracks = static_cast<int>(c.Tracks.size());
     float achieve = 0;
     if (!ChartText::ParseFloat(c.Achievement, achieve)) achieve = 0;
     const Color tier = Tier(achieve, tracks);
     Set(txtBestAchieve, c.Achievement + "%", tier);
     Set(txtBestScore, GroupedText(c.Score));
-    Set(txtBestRemain, GroupedText(c.ScoreRemain), c.ScoreRemain == "0" ? kGold : kRed);
+    // Lost points read as the run's totals do: with their minus.
+    Set(txtBestRemain, LostText(c.ScoreRemain), c.ScoreRemain == "0" ? kGold : kRed);
     Set(txtBestPlayCnt, GroupedText(c.PlayCnt));
-    Set(txtBestAds, GroupedText(c.Ads));
+    Set(txtBestAds, LostText(c.Ads));
     Set(txtBestAdr, c.Adr + "%");
     Set(txtBestRank, c.Rank, c.Rank.find('X') != std::string::npos ? kXRank : tier);
     Set(txtCourseName, "コース名: " + c.CourseName);
@@ -350,46 +281,52 @@ void CourseManager::ShowBestRecords() {
     Set(txtDamage[0], c.Damage_Great);
     Set(txtDamage[1], c.Damage_Good);
     Set(txtDamage[2], c.Damage_Miss);
-    std::string why = c.WhyUnplayable;
-    if (why.empty()) {
-        const std::vector<int> missing = ReadCourseList::MissingTracks(c);
-        if (!missing.empty()) why = ReadCourseList::MissingTracksMessage(missing);
-    }
+    const std::string why = ReadCourseList::WhyNotPlayable(c);
     Set(txtWhy, why.empty() ? std::to_string(tracks) + "曲" : "プレイできません: " + why,
         why.empty() ? kWhite : kRed);
 }
 
 void CourseManager::ShowRules() {
-    if (!Run) return;
-    Set(txtCourseName, "コース名: " + Course.CourseName);
-    Set(txtDesigner, "コース制作者:" + Course.Designer);
-    Set(txtLife, nMusicNo == 0 && !Run->Finished() ? std::to_string(CourseLifeMax) : LifeText());
-    Set(txtBonus, std::to_string(CourseLifeBonus));
-    Set(txtDamage[0], std::to_string(CourseDamage_GR));
-    Set(txtDamage[1], std::to_string(CourseDamage_GD));
-    Set(txtDamage[2], std::to_string(CourseDamage_MS));
+    if (!session().course) return;
+    CourseRun run(*session().course);
+    const CourseProgress& p = run.progress();
+    Set(txtCourseName, "コース名: " + p.course.CourseName);
+    Set(txtDesigner, "コース制作者:" + p.course.Designer);
+    Set(txtLife, p.track == 0 && !run.Finished() ? std::to_string(p.rules.Life) : run.LifeText());
+    Set(txtBonus, std::to_string(p.rules.Bonus));
+    Set(txtDamage[0], std::to_string(p.rules.Damage_GR));
+    Set(txtDamage[1], std::to_string(p.rules.Damage_GD));
+    Set(txtDamage[2], std::to_string(p.rules.Damage_MS));
 }
 
 void CourseManager::ShowTrackResult(int track) {
-    if (track < 0 || static_cast<size_t>(track) >= CourseAchive.size()) return;
-    const auto k = static_cast<size_t>(track);
+    const std::vector<CourseTrackResult>& results = Progress().results;
+    if (track < 0 || static_cast<size_t>(track) >= results.size()) return;
+    const CourseTrackResult& r = results[static_cast<size_t>(track)];
     Set(txtTrackNo, std::to_string(track + 1) + "曲目");
-    Set(txtTrackAchieve, Percent(CourseAchive[k]));
-    Set(txtTrackScore, ScoreText::Grouped(CourseScore[k]));
-    Set(txtTrackRemain, Negated(CourseRemain[k]));
-    Set(txtTrackAdr, Percent(CourseAdr[k]));
-    Set(txtTrackAds, Negated(CourseAds[k]));
+    Set(txtTrackAchieve, Percent(r.Achive));
+    Set(txtTrackScore, ScoreText::Grouped(r.Score));
+    Set(txtTrackRemain, Negated(r.Remain));
+    Set(txtTrackAdr, Percent(r.Adr));
+    Set(txtTrackAds, Negated(r.Ads));
 }
 
 void CourseManager::ShowTotals() {
-    const std::string rank = CourseRank();
-    const Color tier = Tier(TotalAchieve, std::max(nMusicNo, 1));
-    Set(txtTotalAchieve, Percent(TotalAchieve), tier);
-    Set(txtTotalScore, ScoreText::Grouped(TotalScore));
-    Set(txtTotalRemain, Negated(TotalRemain));
-    Set(txtAvgAdr, Percent(AvgAdr));
-    Set(txtTotalAds, Negated(TotalAds));
-    Set(txtCourseRank, nMusicNo == 0 ? std::string("-") : rank,
+    std::string rank = "-";
+    float avgAdr = 0;
+    if (session().course) {
+        CourseRun run(*session().course);
+        rank = run.Rank();
+        avgAdr = run.AvgAdr();
+    }
+    const CourseProgress& p = Progress();
+    const Color tier = Tier(p.totalAchieve, std::max(p.track, 1));
+    Set(txtTotalAchieve, Percent(p.totalAchieve), tier);
+    Set(txtTotalScore, ScoreText::Grouped(p.totalScore));
+    Set(txtTotalRemain, Negated(p.totalRemain));
+    Set(txtAvgAdr, Percent(avgAdr));
+    Set(txtTotalAds, Negated(p.totalAds));
+    Set(txtCourseRank, p.track == 0 ? std::string("-") : rank,
         rank.find('X') != std::string::npos ? kXRank : tier);
 }
 
@@ -400,36 +337,36 @@ void CourseManager::Update() {
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);
     if (Pressed(4, static_cast<int>(KeyCode::Return))) Choose();
     if (Pressed(5, static_cast<int>(KeyCode::Escape))) Back();
-    if (nMode == 0 && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
-    if (nMode == 0 && host.input().GetKeyDown(KeyCode::R)) {
+    if (nMode == PHASE::COURSE_LIST && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
+    if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) {
         if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         MakeCourseLabels();
-        nCourseNo = scrCourseList.nCourseNum > 0 ? std::clamp(nCourseNo, 0, scrCourseList.nCourseNum - 1) : 0;
-        Scroll(objCourseList, objLists, nCourseNo);
+        CourseRow() =
+            scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
+        Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
     }
 }
 
 void CourseManager::OpenOptions() {
-    // The course list comes back as it was: its place is in CourseManager's fields.
+    // The course list comes back as it was: its place is in the session (MenuPlaces::courseRow).
     Host& host = Host::Current();
     if (!host.scenes().IsRegistered(GameConfigScreen::NAME)) return;
     Fadenow = true;
-    GameConfigScreen::BACK = std::string(CourseScreen::NAME);
-    if (Status s = host.scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
+    if (Status s = context->navigator.Go(GameConfigScreen::NAME); !s) {
         Fadenow = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
 
 void CourseManager::Move(int step) {
-    if (nMode == 0) {
+    if (nMode == PHASE::COURSE_LIST) {
         if (scrCourseList.nCourseNum <= 0) return;
-        nCourseNo = (nCourseNo + step + scrCourseList.nCourseNum) % scrCourseList.nCourseNum;
-        Scroll(objCourseList, objLists, nCourseNo);
+        CourseRow() = (CourseRow() + step + scrCourseList.nCourseNum) % scrCourseList.nCourseNum;
+        Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
-    } else if (nMode == 1 || nMode == 3) {
-        const int n = static_cast<int>(Course.Tracks.size());
+    } else if (nMode == PHASE::TRACK_LIST || nMode == PHASE::FINISHED) {
+        const int n = static_cast<int>(Progress().course.Tracks.size());
         if (n <= 0) return;
         ResultMusicNum = (ResultMusicNum + step + n) % n;
         Scroll(objTrackList, txtMusicLists, ResultMusicNum);
@@ -438,25 +375,27 @@ void CourseManager::Move(int step) {
 }
 
 void CourseManager::Choose() {
-    if (nMode == 0)
+    if (nMode == PHASE::COURSE_LIST)
         ChooseCourse();
-    else if (nMode == 1)
+    else if (nMode == PHASE::TRACK_LIST)
         ChooseTrack();
-    else if (nMode == 2)
+    else if (nMode == PHASE::DETAILS)
         StartTrackPlay();
-    else if (nMode == 3)
+    else if (nMode == PHASE::FINISHED)
         FinishedChoose();
 }
 
 void CourseManager::ChooseCourse() {
-    if (nCourseNo >= scrCourseList.nCourseNum) return;
-    const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(nCourseNo)];
+    if (CourseRow() >= scrCourseList.nCourseNum) return;
+    const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
     Host& host = Host::Current();
-    if (Status s = BeginCourse(c); !s) {
-        host.dialogs().ShowOk(s.error(), "OK", [] {});
+    Result<CourseProgress> begun = CourseRun::Begin(c);
+    if (!begun) {
+        host.dialogs().ShowOk(begun.error(), "OK", [] {});
         return;
     }
-    nMode = 1;
+    session().course = std::move(*begun);
+    nMode = PHASE::TRACK_LIST;
     ResultMusicNum = 0;
     MakeTrackLabels(true);
     ShowRules();
@@ -470,14 +409,14 @@ void CourseManager::ChooseCourse() {
 
 void CourseManager::ChooseTrack() {
     Host& host = Host::Current();
-    const std::vector<int> missing = ReadCourseList::MissingTracks(Course);
+    const std::vector<int> missing = ReadCourseList::MissingTracks(Progress().course);
     if (!missing.empty()) {
         host.dialogs().ShowOk(ReadCourseList::MissingTracksMessage(missing), "OK", [] {});
         return;
     }
-    ResultMusicNum = nMusicNo;
+    ResultMusicNum = Progress().track;
     Scroll(objTrackList, txtMusicLists, ResultMusicNum);
-    nMode = 2;
+    nMode = PHASE::DETAILS;
     LoadTrackInfo();
     Show(objResult, false);
     Show(objTrackPanel, true);
@@ -485,34 +424,14 @@ void CourseManager::ChooseTrack() {
 
 void CourseManager::LoadTrackInfo() {
     mData = {};
-    if (nMusicNo < 0 || static_cast<size_t>(nMusicNo) >= Course.Tracks.size()) return;
-    const auto k = static_cast<size_t>(nMusicNo);
+    if (!session().course) return;
+    CourseProgress& run = *session().course;
+    const ReadCourseList::COURSE& Course = run.course;
+    if (run.track < 0 || static_cast<size_t>(run.track) >= Course.Tracks.size()) return;
+    const auto k = static_cast<size_t>(run.track);
     const int d = std::clamp(Course.Difficult[k], 1, 7) - 1;
-    Readmaidata chart;
-    ChartLocation where;
-    where.FolderPath = Define::FolderPath();
-    where.CourseMode = true;
-    if (nMusicNo == 0) CourseLife = CourseLifeMax;
-    if (chart.ReadFile(Course.CourseName + "/" + Course.Tracks[k], where)) {
-        auto slot = [&](int i) {
-            return std::string(ChartText::Trim(chart.strInfo[static_cast<size_t>(i)]));
-        };
-        mData.Title = slot(Readmaidata::TITLE);
-        mData.Artist = slot(Readmaidata::ARTIST);
-        mData.Bpm = slot(Readmaidata::WHOLEBPM);
-        mData.Wait = slot(Readmaidata::WAIT);
-        mData.Seek = slot(Readmaidata::SEEK);
-        mData.Demoseek = slot(Readmaidata::DEMO_SEEK);
-        mData.Demolength = slot(Readmaidata::DEMO_LEN);
-        mData.Trackname = slot(Readmaidata::TRACK);
-        mData.Bgname = slot(Readmaidata::BG);
-        mData.Mvname = slot(Readmaidata::MV);
-        mData.Lv = slot(Readmaidata::LV_1 + d);
-        mData.Des = slot(Readmaidata::DES_1 + d);
-        mData.First = slot(Readmaidata::FIRST_1 + d);
-        if (mData.First.empty()) mData.First = "0.0f";
-        mData.ExistMusic = !slot(Readmaidata::INOTE_1 + d).empty();
-    }
+    if (run.track == 0) run.life = run.rules.Life;
+    mData = ReadTrack(Course.CourseName, Course.Tracks[k], d);
     const bool secret = Course.TrackSecret[k];
     // The track's picture, half transparent; none for a secret track or a missing file.
     if (srJacket) {
@@ -550,7 +469,43 @@ void CourseManager::LoadTrackInfo() {
     Set(txtMusicInfo[DES], "譜面制作者: " + mData.Des);
     Set(txtMusicInfo[ACHIEVE], std::string(Define::DifficultName(d)));
     if (srJudgeRing) srJudgeRing->color = Define::JUDGELINE_COLORS[static_cast<size_t>(d)];
-    Host::Current().preferences().SetInt("SelectMusic_DifCnt", d);
+    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, d);
+}
+
+CourseManager::maidata CourseManager::ReadTrack(const std::string& course, const std::string& track,
+                                                int difficulty) {
+    maidata m;
+    const int d = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
+    Readmaidata chart;
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.CourseMode = true;
+    if (!chart.ReadFile(course + "/" + track, where)) return m;
+    auto slot = [&](int i) { return std::string(ChartText::Trim(chart.strInfo[static_cast<size_t>(i)])); };
+    m.Title = slot(Readmaidata::TITLE);
+    m.Artist = slot(Readmaidata::ARTIST);
+    m.Bpm = slot(Readmaidata::WHOLEBPM);
+    m.Wait = slot(Readmaidata::WAIT);
+    m.Seek = slot(Readmaidata::SEEK);
+    m.Demoseek = slot(Readmaidata::DEMO_SEEK);
+    m.Demolength = slot(Readmaidata::DEMO_LEN);
+    m.Trackname = slot(Readmaidata::TRACK);
+    m.Bgname = slot(Readmaidata::BG);
+    m.Mvname = slot(Readmaidata::MV);
+    m.Lv = slot(Readmaidata::LV_1 + d);
+    m.Des = slot(Readmaidata::DES_1 + d);
+    m.First = slot(Readmaidata::FIRST_1 + d);
+    if (m.First.empty()) m.First = "0.0f";
+    m.ExistMusic = ReadCourseList::HasChart(chart, d);
+    return m;
+}
+
+void CourseManager::HandOverTrack(Preferences& prefs, const SongChoice& song) {
+    prefs.SetInt(ConfKeys::conf_CriticalMode.Name(), 1);
+    prefs.SetFloat(FWSManager::maidata_first, song.first);
+    prefs.SetFloat(FWSManager::maidata_wait, song.wait);
+    prefs.SetFloat(FWSManager::maidata_seek, song.seek);
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, std::clamp(song.difficulty, 0, Define::DIFFICULT_MAX - 1));
 }
 
 void CourseManager::StartTrackPlay() {
@@ -561,21 +516,12 @@ void CourseManager::StartTrackPlay() {
     }
     if (scrDemo) scrDemo->StopAndUnload();
     Preferences& prefs = host.preferences();
-    prefs.SetInt("conf_CriticalMode", 1);
-    StartTrack();
-    ScoreManager::BestScore = 0;
-    const auto k = static_cast<size_t>(nMusicNo);
-    const std::string folder = Course.CourseName + "/" + Course.Tracks[k];
-    ReadMusicList::FileName = folder;
-    ReadMusicList::MusicNo = MUSIC_NO;
-    ReadMusicList::Level = mData.Lv;
-    auto number = [](const std::string& text) {
-        float v = 0;
-        return ChartText::ParseFloat(text, v) && std::isfinite(v) ? v : 0.0f;
-    };
-    prefs.SetFloat("maidata_first", number(mData.First == "0.0f" ? "0" : mData.First));
-    prefs.SetFloat("maidata_wait", number(mData.Wait));
-    prefs.SetFloat("maidata_seek", number(mData.Seek));
+    CourseProgress& run = *session().course;
+    const ReadCourseList::COURSE& Course = run.course;
+    const auto k = static_cast<size_t>(run.track);
+    ChooseTrackSong(session().song, run, mData);
+    session().outcome.results.BestScore = 0;
+    HandOverTrack(prefs, session().song);
     // The music player the game screen takes over (the preview player's place).
     GameObject* music = GameObject::FindWithTag("PlayMusic");
     if (!music) {
@@ -589,21 +535,17 @@ void CourseManager::StartTrackPlay() {
                                                             ReadCourseList::CourseFolder(Course.CourseName) +
                                                             "/" + Course.Tracks[k] + "/" + track));
     host.scenes().DontDestroyOnLoad(music);
-    nMode = 1;
+    nMode = PHASE::TRACK_LIST;
     GoTo(objScene[0], 3.0f);
 }
 
 void CourseManager::FinishedChoose() {
-    nMode = 0;
-    nMusicNo = 0;
+    nMode = PHASE::COURSE_LIST;
     ResultMusicNum = 0;
-    CourseFailed = false;
     DestroyTrackLabels();
     if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     MakeCourseLabels();
-    Run.reset();
-    TotalAchieve = AvgAdr = 0;
-    TotalScore = TotalRemain = TotalAds = 0;
+    session().course.reset();
     ShowTotals();
     Show(objTrackList, false);
     Show(objResult, false);
@@ -611,32 +553,32 @@ void CourseManager::FinishedChoose() {
     Show(objCourseList, true);
     Show(txtHint ? &txtHint->gameObject() : nullptr, true);
     Show(objBack, true);
-    Scroll(objCourseList, objLists, nCourseNo);
+    Scroll(objCourseList, objLists, CourseRow());
     ShowBestRecords();
 }
 
 void CourseManager::Back() {
     Host& host = Host::Current();
-    if (nMode == 0) {
+    if (nMode == PHASE::COURSE_LIST) {
         host.dialogs().ShowYesNo(LEAVE_QUESTION, "OK", "No", [this](bool yes) {
             if (yes) GoTo(objScene[1], 0);
         });
-    } else if (nMode == 1) {
-        if (nMusicNo != 0) {
+    } else if (nMode == PHASE::TRACK_LIST) {
+        if (Progress().track != 0) {
             host.dialogs().ShowYesNo(ABANDON_QUESTION, "OK", "No", [this](bool yes) {
                 if (yes) GoTo(objScene[1], 0);
             });
             return;
         }
-        nMode = 0;
+        nMode = PHASE::COURSE_LIST;
         DestroyTrackLabels();
-        Run.reset();
+        session().course.reset();
         Show(objTrackList, false);
         Show(objResult, false);
         Show(objCourseList, true);
         ShowBestRecords();
-    } else if (nMode == 2) {
-        nMode = 1;
+    } else if (nMode == PHASE::DETAILS) {
+        nMode = PHASE::TRACK_LIST;
         if (scrDemo) scrDemo->StopAndUnload();
         MakeTrackLabels(true);
         Show(objTrackPanel, false);
@@ -649,7 +591,7 @@ void CourseManager::GoTo(const SceneObject& scene, float wait) {
     Fadenow = true;
     if (objFade) {
         objFade->FadeStart(scene, wait);
-    } else if (Status s = Host::Current().scenes().LoadScene(scene.m_SceneName); !s) {
+    } else if (Status s = context->navigator.Go(scene.m_SceneName); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         Fadenow = false;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The course screen's driver and course play's process-wide state. The state outlives the screen:
-// the game screen, the score engine and the result screen read and write it while a course's
-// tracks are played, and the screen takes the run up again when a track's result comes back.
+// The course screen's driver. The run it starts outlives the screen in the game session
+// (GameSession::course): the result screen hands each track's result into it, and the screen
+// takes the run up again when a track's result comes back.
 #include <array>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "course/ReadCourseList.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
+#include "state/GameSession.h"
 #include "ui/SceneObject.h"
 
 namespace korvex {
@@ -23,6 +24,8 @@ class SpriteRenderer;
 class TextLabel;
 
 class DemoMusic;
+class Preferences;
+struct ScreenContext;
 
 class CourseManager : public Component {
   public:
@@ -34,81 +37,45 @@ class CourseManager : public Component {
             Lv, Des;
         bool ExistMusic = false;
     };
-    static constexpr float LIST_STEP = 1.75f;  // between two labels of a list
-    static constexpr float LIST_REACH = 4.0f;  // labels further from the centre are hidden
-    static constexpr int MUSIC_NO = 9999;      // ReadMusicList::MusicNo of a course track
+    static constexpr float LIST_STEP = 1.75f;                  // between two labels of a list
+    static constexpr float LIST_REACH = 4.0f;                  // labels further from the centre are hidden
+    static constexpr int MUSIC_NO = SongChoice::COURSE_TRACK;  // the song choice's musicNo of a track
     static constexpr const char* SECRET = "?????";
     static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
     static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
-    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+    static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
+    static constexpr const char* NO_COURSES =
+        "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
 
-    static inline bool CourseMode = false;
-    // 0 course list, 1 track list, 2 track details, 3 course finished.
-    static inline int nMode = 0;
-    static inline int nCourseNo = 0;
-    // The track to play next; the track being played while in the game.
-    static inline int nMusicNo = 0;
-    static inline int CourseLife = 0;
-    static inline int CourseLifeMax = 0;
-    static inline int CourseDamage_GR = 0;
-    static inline int CourseDamage_GD = 0;
-    static inline int CourseDamage_MS = 0;
-    static inline int CourseLifeBonus = 0;
-    static inline bool CourseFailed = false;
-    // One entry per track: achievement %, score, score lost, additional rate %, additional score
-    // lost, 0 / 1 full combo / 2 all perfect.
-    static inline std::vector<float> CourseAchive;
-    static inline std::vector<int> CourseScore;
-    static inline std::vector<int> CourseRemain;
-    static inline std::vector<float> CourseAdr;
-    static inline std::vector<int> CourseAds;
-    static inline std::vector<int> CourseAPFC;
-    static inline float TotalAchieve = 0;
-    static inline int TotalScore = 0;
-    static inline int TotalRemain = 0;
-    static inline float AvgAdr = 0;
-    static inline int TotalAds = 0;
-    static inline int TotalDamage = 0;
-    // The chosen course's stored best total score, average rate and rank; the course file's save
-    // keeps the better of this rank and the run's.
-    static inline int BestScore = 0;
-    static inline float BestAdr = 0;
-    static inline std::string BestRank;
-    // The run of the chosen course: its rules, results and totals.
-    static inline std::optional<CourseRun> Run;
-    // The chosen course's record as it was read when the run began.
-    static inline ReadCourseList::COURSE Course;
+    // The screen's phases.
+    enum class PHASE { COURSE_LIST = 0, TRACK_LIST, DETAILS, FINISHED };
 
-    static void Reset();
+    // Sets `song` to track `run.track` of the course as the game screen is handed it: its folder,
+    // level, difficulty and offsets from `chart`, and the life and damages it starts with
+    // (CourseRun::StartTrack).
+    static void ChooseTrackSong(SongChoice& song, CourseProgress& run, const maidata& chart);
 
-    // Chooses `course` for a fresh run: its rules, one zeroed result per track, its stored bests.
-    // Fails with the text the player is shown when the course cannot be started.
-    static Status BeginCourse(const ReadCourseList::COURSE& course);
-    // Before track nMusicNo is handed to the game: the first starts with the course's life, a
-    // later one with the life left plus the bonus, never above the course's life.
-    static void StartTrack();
-    // The result screen's hand-over of track nMusicNo: its result and the life it left.
-    static void StoreTrackResult(const CourseTrackResult& result, int lifeLeft);
-    // Back from track nMusicNo: adds it to the totals and moves on. True when the course has
-    // ended (the last track played or the life gone): nMode is then 3 and the records are due.
-    static bool TrackPlayed();
-    // The course rank of the totals so far.
-    static std::string CourseRank();
-    // Writes the ended run's records into the course file.
-    static Status SaveRecords();
-    // "8 + 3" between tracks, the bare life before the first and after the last.
-    static std::string LifeText();
+    // The chart of track folder `track` of course `course` at difficulty `difficulty` (0..6), as
+    // the track details show it; all empty, ExistMusic false, when there is no chart.
+    static maidata ReadTrack(const std::string& course, const std::string& track, int difficulty);
+    // Stores what the details store when a track is started, for `song` (ChooseTrackSong's, or
+    // the command line's): conf_CriticalMode = 1, maidata_first, maidata_wait, maidata_seek and
+    // SelectMusic_DifCnt. `korvex course play` goes through it too.
+    static void HandOverTrack(Preferences& prefs, const SongChoice& song);
 
     // The screen.
     void Start() override;
     void Update() override;
 
     ReadCourseList scrCourseList;
+    PHASE nMode = PHASE::COURSE_LIST;
     int ResultMusicNum = 0;
     maidata mData;
     bool Fadenow = false;
 
-    // Set by the screen's design.
+    // Set by the screen's design: the session holds the course run (GameSession::course) and the
+    // list's place while the program runs; the navigator leads to the game and the options.
+    ScreenContext* context = nullptr;
     GameObject* objCourseList = nullptr;  // parent of the course labels, moved to scroll
     GameObject* objTrackList = nullptr;   // parent of the track labels
     std::vector<TextLabel*> objLists;     // made when the screen starts, one per course
@@ -142,6 +109,10 @@ class CourseManager : public Component {
     std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMusic")};
 
   private:
+    GameSession& session() const;
+    int& CourseRow() const;
+    // The run under way, or an empty one when there is none.
+    const CourseProgress& Progress() const;
     void MakeCourseLabels();
     void DestroyTrackLabels();
     void MakeTrackLabels(bool names);

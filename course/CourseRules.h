@@ -3,18 +3,16 @@
 // and the life lost per GREAT, GOOD and MISS.
 #include "course/ReadCourseList.h"
 #include "platform/Result.h"
+#include "state/CourseProgress.h"
 
 namespace korvex {
 
-struct CourseRules {
-    int Life = 1;
-    int Bonus = 1;
-    int Damage_GR = 1;
-    int Damage_GD = 1;
-    int Damage_MS = 1;
-
+// The numbers are CourseLifeRules (state/CourseProgress.h); this reads them from a course record.
+struct CourseRules : CourseLifeRules {
     // The rules of a course record. A life below 1, or a bonus or damage below 0 or not an
-    // integer, is refused with the text the player is shown.
+    // integer, is refused with the text the player is shown. A life of 0 is refused rather than
+    // played: the score engine fails a play whose life is below 1 at its first judgement, so such
+    // a course would end failed on its first note whatever the player does.
     static Result<CourseRules> Read(const ReadCourseList::COURSE& course);
 };
 

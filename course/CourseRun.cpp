@@ -30,12 +30,38 @@ constexpr Step kSteps[] = {{100, "SSS"}, {99.5f, "SS+"}, {99, "SS"}, {97, "S"}, 
 
 }  // namespace
 
+CourseRun::CourseRun(CourseProgress& progress) : p_(&progress) {}
+
 CourseRun::CourseRun(const CourseRules& rules, int trackCount)
-    : rules_(rules), results_(static_cast<size_t>(std::max(trackCount, 0))), life_(rules.Life) {}
+    : own_(std::make_unique<CourseProgress>()), p_(own_.get()) {
+    p_->rules = rules;
+    p_->results.resize(static_cast<size_t>(std::max(trackCount, 0)));
+    p_->life = rules.Life;
+}
+
+Result<CourseProgress> CourseRun::Begin(const ReadCourseList::COURSE& course) {
+    if (!course.Playable()) return Error{course.WhyUnplayable};
+    if (course.Tracks.empty()) return Error{"コースに曲がありません。"};
+    auto rules = CourseRules::Read(course);
+    if (!rules) return Error{rules.error()};
+    CourseProgress p;
+    p.course = course;
+    p.rules = *rules;
+    p.results.resize(course.Tracks.size());
+    p.life = rules->Life;
+    // A stored value that is no number counts as none.
+    int score = 0;
+    float adr = 0;
+    p.bestScore = ChartText::ParseInt(course.Score, score) ? score : 0;
+    p.bestAdr = ChartText::ParseFloat(course.Adr, adr) ? adr : 0;
+    p.bestRank = course.Rank;
+    return p;
+}
 
 CourseRun::TrackStart CourseRun::StartTrack(int track) {
-    life_ = track <= 0 ? rules_.Life : std::min(rules_.Life, Add(life_, rules_.Bonus));
-    return {life_, rules_.Damage_GR, rules_.Damage_GD, rules_.Damage_MS};
+    const CourseLifeRules& rules = p_->rules;
+    p_->life = track <= 0 ? rules.Life : std::min(rules.Life, Add(p_->life, rules.Bonus));
+    return {p_->life, rules.Damage_GR, rules.Damage_GD, rules.Damage_MS};
 }
 
 void CourseRun::EndTrack(int track, const CourseTrackResult& result, int lifeLeft) {
@@ -43,26 +69,54 @@ void CourseRun::EndTrack(int track, const CourseTrackResult& result, int lifeLef
     CourseTrackResult r = result;
     r.Achive = Finite(r.Achive);
     r.Adr = Finite(r.Adr);
-    results_[static_cast<size_t>(track)] = r;
-    life_ = std::max(lifeLeft, 0);
-    failed_ = life_ == 0;
-    played_ = track + 1;
-    totalAchieve_ += r.Achive;
-    totalScore_ = Add(totalScore_, r.Score);
-    totalRemain_ = Add(totalRemain_, r.Remain);
-    totalAds_ = Add(totalAds_, r.Ads);
+    p_->results[static_cast<size_t>(track)] = r;
+    p_->life = std::max(lifeLeft, 0);
+    p_->failed = p_->life == 0;
+    p_->played = track + 1;
+    p_->totalAchieve += r.Achive;
+    p_->totalScore = Add(p_->totalScore, r.Score);
+    p_->totalRemain = Add(p_->totalRemain, r.Remain);
+    p_->totalAds = Add(p_->totalAds, r.Ads);
+}
+
+void CourseRun::StoreTrackResult(const CourseTrackResult& result, int lifeLeft) {
+    p_->life = lifeLeft;
+    if (p_->track < 0 || p_->track >= trackCount()) return;
+    p_->results[static_cast<size_t>(p_->track)] = result;
+}
+
+bool CourseRun::TrackPlayed() {
+    if (Finished()) return true;
+    const int k = p_->track;
+    if (k >= 0 && k < trackCount()) EndTrack(k, p_->results[static_cast<size_t>(k)], p_->life);
+    p_->track = p_->played;
+    return Finished();
+}
+
+Status CourseRun::SaveRecords() const {
+    if (!Finished()) return Error{"the course has not ended"};
+    const SaveRecord s = SaveArguments(p_->course);
+    ReadCourseList list;
+    return list.SaveFile(p_->course.CourseName, s.achive, s.score, s.remain, s.adr, s.ads, s.playcnt, s.rank,
+                         s.isScoreBest, s.isAdrBest, p_->bestRank);
+}
+
+std::string CourseRun::LifeText() const {
+    const bool underWay = p_->track != 0 && p_->track != trackCount() && !p_->failed;
+    return underWay ? std::to_string(p_->life) + " + " + std::to_string(p_->rules.Bonus)
+                    : std::to_string(p_->life);
 }
 
 float CourseRun::AvgAdr() const {
     const int n = RankedTracks();
     if (n <= 0) return 0;
     float sum = 0;
-    for (int i = 0; i < n; ++i) sum += results_[static_cast<size_t>(i)].Adr;
+    for (int i = 0; i < n; ++i) sum += p_->results[static_cast<size_t>(i)].Adr;
     return sum / static_cast<float>(n);
 }
 
 std::string CourseRun::Rank() const {
-    return CourseRank(totalAchieve_, totalRemain_, AvgAdr(), RankedTracks());
+    return CourseRank(p_->totalAchieve, p_->totalRemain, AvgAdr(), RankedTracks());
 }
 
 std::string CourseRun::CourseRank(float totalAchieve, int totalRemain, float avgAdr, int tracks) {
@@ -83,14 +137,14 @@ CourseRun::SaveRecord CourseRun::SaveArguments(const ReadCourseList::COURSE& sto
     if (!ChartText::ParseFloat(stored.Adr, bestAdr)) bestAdr = 0;
     if (!ChartText::ParseInt(stored.PlayCnt, playcnt)) playcnt = 0;
     SaveRecord s;
-    s.achive = ScoreText::TwoDecimals(totalAchieve_);
-    s.score = std::to_string(totalScore_);
-    s.remain = std::to_string(totalRemain_);
+    s.achive = ScoreText::TwoDecimals(p_->totalAchieve);
+    s.score = std::to_string(p_->totalScore);
+    s.remain = std::to_string(p_->totalRemain);
     s.adr = ScoreText::TwoDecimals(AvgAdr());
-    s.ads = std::to_string(totalAds_);
+    s.ads = std::to_string(p_->totalAds);
     s.playcnt = playcnt;
     s.rank = Rank();
-    s.isScoreBest = totalScore_ > bestScore;
+    s.isScoreBest = p_->totalScore > bestScore;
     s.isAdrBest = AvgAdr() > bestAdr;
     return s;
 }

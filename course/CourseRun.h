@@ -2,23 +2,18 @@
 // The arithmetic of one run through a course, apart from any screen: the life shared by the
 // tracks (carried over, topped up by the bonus before each later track, never above the course's
 // life), each track's result, the course totals and the course rank, and what is saved at the end.
+// The run's state is a CourseProgress (plain data in the game session, so that it outlives the
+// screens); a CourseRun works on one, or on one of its own.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "course/CourseRules.h"
 #include "course/ReadCourseList.h"
+#include "platform/Result.h"
+#include "state/CourseProgress.h"
 
 namespace korvex {
-
-// What the result screen hands over for one track.
-struct CourseTrackResult {
-    float Achive = 0;  // achievement, percent
-    int Score = 0;
-    int Remain = 0;  // score lost
-    float Adr = 0;   // additional rate, percent
-    int Ads = 0;     // additional score lost
-    int APFC = 0;    // 0, 1 full combo, 2 all perfect
-};
 
 class CourseRun {
   public:
@@ -39,7 +34,16 @@ class CourseRun {
         bool isAdrBest = false;
     };
 
+    // Works on `progress`, which must outlive this.
+    explicit CourseRun(CourseProgress& progress);
+    // A fresh run of its own: `trackCount` zeroed results, the course's life.
     CourseRun(const CourseRules& rules, int trackCount);
+    CourseRun(const CourseRun&) = delete;
+    CourseRun& operator=(const CourseRun&) = delete;
+
+    // A fresh run of `course`: its rules, one zeroed result per track, its stored bests. Fails
+    // with the text the player is shown when the course cannot be started.
+    static Result<CourseProgress> Begin(const ReadCourseList::COURSE& course);
 
     // Starts track `track` (0-based): the first one with the course's life, a later one with the
     // life left plus the bonus, capped at the course's life.
@@ -48,19 +52,31 @@ class CourseRun {
     // the totals either way. Out-of-range tracks are ignored.
     void EndTrack(int track, const CourseTrackResult& result, int lifeLeft);
 
-    int CourseLife() const { return life_; }
-    bool CourseFailed() const { return failed_; }
-    // The last track is done or the course failed: the records are due.
-    bool Finished() const { return failed_ || played_ >= trackCount(); }
-    int TracksPlayed() const { return played_; }
-    int trackCount() const { return static_cast<int>(results_.size()); }
-    const std::vector<CourseTrackResult>& Results() const { return results_; }
-    const CourseRules& Rules() const { return rules_; }
+    // The result screen's hand-over of the track being played (CourseProgress::track): its result
+    // and the life it left, taken into the totals by TrackPlayed.
+    void StoreTrackResult(const CourseTrackResult& result, int lifeLeft);
+    // Back from the track being played: adds it to the totals and moves on to the next. True when
+    // the course has ended (the last track played or the life gone): the records are then due.
+    bool TrackPlayed();
+    // Writes the ended run's records into the course file.
+    Status SaveRecords() const;
+    // "8 + 3" between tracks, the bare life before the first and after the last.
+    std::string LifeText() const;
 
-    float TotalAchieve() const { return totalAchieve_; }
-    int TotalScore() const { return totalScore_; }
-    int TotalRemain() const { return totalRemain_; }
-    int TotalAds() const { return totalAds_; }
+    int CourseLife() const { return p_->life; }
+    bool CourseFailed() const { return p_->failed; }
+    // The last track is done or the course failed: the records are due.
+    bool Finished() const { return p_->failed || p_->played >= trackCount(); }
+    int TracksPlayed() const { return p_->played; }
+    int trackCount() const { return static_cast<int>(p_->results.size()); }
+    const std::vector<CourseTrackResult>& Results() const { return p_->results; }
+    const CourseLifeRules& Rules() const { return p_->rules; }
+    const CourseProgress& progress() const { return *p_; }
+
+    float TotalAchieve() const { return p_->totalAchieve; }
+    int TotalScore() const { return p_->totalScore; }
+    int TotalRemain() const { return p_->totalRemain; }
+    int TotalAds() const { return p_->totalAds; }
     // Mean additional rate over the tracks played; a failed course counts every track, the
     // unplayed ones as 0.
     float AvgAdr() const;
@@ -74,17 +90,10 @@ class CourseRun {
 
   private:
     // Tracks the averages and the rank limits count.
-    int RankedTracks() const { return failed_ ? trackCount() : played_; }
+    int RankedTracks() const { return p_->failed ? trackCount() : p_->played; }
 
-    CourseRules rules_;
-    std::vector<CourseTrackResult> results_;
-    int life_ = 0;
-    bool failed_ = false;
-    int played_ = 0;
-    float totalAchieve_ = 0;
-    int totalScore_ = 0;
-    int totalRemain_ = 0;
-    int totalAds_ = 0;
+    std::unique_ptr<CourseProgress> own_;
+    CourseProgress* p_;
 };
 
 }  // namespace korvex

@@ -22,6 +22,8 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
 namespace korvex {
@@ -67,12 +69,11 @@ TextLabel* Row(Scene& scene, GameObject* panel, const std::string& caption, floa
 
 }  // namespace
 
-void CourseScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &CourseScreen::Build);
-    if (!scenes.IsRegistered(GameConfigScreen::NAME)) GameConfigScreen::Register(scenes);
+void CourseScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void CourseScreen::Build(Scene& scene) {
+void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
 
     GameObject* cam = scene.CreateGameObject("Main Camera");
@@ -95,6 +96,7 @@ void CourseScreen::Build(Scene& scene) {
 
     GameObject* objManager = scene.CreateGameObject("CourseManager");
     auto* cm = objManager->AddComponent<CourseManager>();
+    cm->context = &context;
     // Back leads to mode select where the game has it (song select otherwise).
     if (Host::Current().scenes().IsRegistered("SelectMode")) cm->objScene[1] = SceneObject("SelectMode");
 
@@ -243,6 +245,7 @@ void CourseScreen::Build(Scene& scene) {
     srFade->SetSortingLayerName("TopText");
     srFade->sortingOrder = 100;
     cm->objFade = fade->AddComponent<Fade>();
+    cm->objFade->navigator = &context.navigator;
 }
 
 }  // namespace korvex

@@ -8,13 +8,15 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class CourseScreen {
   public:
     // The name the result screen leads back to in course mode.
     static constexpr std::string_view NAME = "SelectCourse";
-    static void Build(Scene& scene);
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 #include "core/ChartText.h"
 #include "core/Define.h"
+#include "core/RankOrder.h"
 #include "core/Readmaidata.h"
-#include "course/CourseManager.h"
+#include "core/TextFile.h"
 #include "course/CourseRules.h"
 #include "platform/Files.h"
 #include "scoring/ResultRank.h"
@@ -17,6 +21,8 @@ namespace korvex {
 namespace {
 
 constexpr std::string_view kFileName = "course.txt";
+// How long a save waits for another save of the same course to finish.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 struct DifficultyWord {
     std::string_view word, abbreviation, digit;
@@ -102,6 +108,64 @@ std::string Fault(const ReadCourseList::COURSE& c, const std::vector<std::option
     return rules ? std::string() : rules.error();
 }
 
+// Why the records of a course file do not read cleanly; empty when they do.
+std::string RecordFault(const std::vector<std::string>& lines) {
+    struct Rule {
+        std::string_view key;
+        bool (*valid)(std::string_view);
+    };
+    static constexpr Rule kRules[] = {
+        {"&save_achieve=", [](std::string_view v) { return ChartText::IsRecordNumber(v, false); }},
+        {"&save_score=",
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false);
+         }},
+        {"&save_remain=",
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true);
+         }},
+        {"&save_adr=", [](std::string_view v) { return ChartText::IsRecordNumber(v, false); }},
+        {"&save_ads=",
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, true);
+         }},
+        {"&save_played=",
+         [](std::string_view v) {
+             return !ChartText::Contains(v, '.') && ChartText::IsRecordNumber(v, false);
+         }},
+        {"&save_rank=", [](std::string_view v) { return v == "-" || RankIndex(v) >= 0; }},
+    };
+    auto shown = [](std::string_view line) {
+        std::string s(line.substr(0, 60));
+        for (char& c : s)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        return "\"" + s + (line.size() > 60 ? "...\"" : "\"");
+    };
+    std::string seen[std::size(kRules)];
+    bool have[std::size(kRules)] = {};
+    for (const std::string& line : lines) {
+        if (line.find_first_of("\r\n") != std::string::npos) return shown(line) + " mixes line ends";
+        const Key* key = KeyOf(line);
+        if (!key || key->kind != Key::TEXT || !key->text.starts_with("&save_")) {
+            // Designer and track texts may hold anything; any other line must not look like a record.
+            std::string lower = line;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!key && ChartText::Contains(lower, "&save_")) return shown(line) + " is no record key";
+            continue;
+        }
+        for (size_t i = 0; i < std::size(kRules); ++i) {
+            if (kRules[i].key != key->text) continue;
+            const std::string value = ChartText::ReplaceAll(line, key->text, "");
+            if (!kRules[i].valid(value)) return shown(line) + " holds no valid value";
+            if (have[i] && seen[i] != value)
+                return "\"" + std::string(key->text) + "\" is there twice, with different values";
+            have[i] = true;
+            seen[i] = value;
+        }
+    }
+    return {};
+}
+
 void TrimEnd(std::string& text) {
     const size_t keep = text.find_last_not_of(" \t\r\n\v\f");
     text.erase(keep == std::string::npos ? 0 : keep + 1);
@@ -148,6 +212,7 @@ ReadCourseList::COURSE ReadCourseList::ParseCourse(const std::string& name, std:
         }
     }
     c.WhyUnplayable = Fault(c, words);
+    c.RecordError = RecordFault(splitData);
     return c;
 }
 
@@ -162,15 +227,18 @@ Status ReadCourseList::ReadFile() {
     std::vector<COURSE> courses;
     for (const std::string& folder : folders) {
         const std::string path = root + "/" + folder + "/" + std::string(kFileName);
-        if (!Files::Exists(path)) continue;
-        Result<std::string> text = Files::ReadText(path);
-        if (text) {
-            courses.push_back(ParseCourse(folder, std::move(*text)));
+        std::string text, error;
+        const TextFile::State read = TextFile::Read(path, TextFile::RECORD_LIMIT, text, error);
+        if (read == TextFile::State::MISSING) continue;
+        if (read == TextFile::State::OK) {
+            courses.push_back(ParseCourse(folder, std::move(text)));
         } else {
-            // Listed rather than skipped, so the player learns why the course does not start.
+            // Listed rather than skipped, so the player learns why the course does not start: a
+            // file that cannot be opened, is no regular file (a FIFO, a device) or is too large.
             COURSE c;
             c.CourseName = folder;
             c.WhyUnplayable = "course.txt を読み込めませんでした。";
+            c.RecordError = error;
             courses.push_back(std::move(c));
         }
     }
@@ -230,14 +298,38 @@ std::string ReadCourseList::SavedText(std::string text, const std::string& achiv
 
 Status ReadCourseList::SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                                 const std::string& remain, const std::string& adr, const std::string& ads,
-                                int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest) {
+                                int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest,
+                                const std::string& bestRank) {
     const std::string folder = CourseFolder(name);
     if (folder.empty()) return Error{"not a course folder name: \"" + name + "\""};
     const std::string path = folder + "/" + std::string(kFileName);
-    Result<std::string> text = Files::ReadText(path);
-    if (!text) return Error{text.error()};
-    return Files::WriteTextAtomic(path, SavedText(std::move(*text), achive, score, remain, adr, ads, playcnt,
-                                                  rank, isScoreBest, isAdrBest, CourseManager::BestRank));
+    Result<FileLock> lock = Files::LockFolder(folder, kLockWait);
+    if (!lock) return Error{lock.error()};
+    std::string text, error;
+    switch (TextFile::Read(path, TextFile::RECORD_LIMIT, text, error)) {
+        case TextFile::State::OK:
+            break;
+        case TextFile::State::MISSING:
+            return Error{"cannot read " + path + ": there is no course file"};
+        case TextFile::State::REFUSED:
+            return Error{error};
+    }
+    // The records as they are now: another run of this course may have been saved since this one
+    // started. Its count is the one to raise, and records it set give way only to better ones.
+    const COURSE now = ReadCourseList().ParseCourse(name, text);
+    if (!now.RecordError.empty()) return Error{path + ": the course records are damaged: " + now.RecordError};
+    int stored = 0, storedScore = 0, runScore = 0;
+    float storedAdr = 0, runAdr = 0;
+    (void)ChartText::ParseInt(now.PlayCnt, stored);  // checked by RecordFault
+    if (isScoreBest && ChartText::ParseInt(now.Score, storedScore) && ChartText::ParseInt(score, runScore))
+        isScoreBest = runScore > storedScore;
+    if (isAdrBest && ChartText::ParseFloat(now.Adr, storedAdr) && ChartText::ParseFloat(adr, runAdr))
+        isAdrBest = runAdr > storedAdr;
+    (void)playcnt;  // the count in the file now, which is this one unless a run was saved meanwhile
+    const int fileRank = RankIndex(now.Rank), shownRank = RankIndex(bestRank);
+    const std::string& best = fileRank >= 0 && (shownRank < 0 || fileRank < shownRank) ? now.Rank : bestRank;
+    return Files::WriteTextAtomic(path, SavedText(std::move(text), achive, score, remain, adr, ads, stored,
+                                                  rank, isScoreBest, isAdrBest, best));
 }
 
 std::vector<int> ReadCourseList::MissingTracks(const COURSE& course) {
@@ -255,6 +347,40 @@ std::string ReadCourseList::MissingTracksMessage(const std::vector<int>& missing
     std::string text;
     for (int n : missing) text += std::to_string(n) + "曲目";
     return text + "の楽曲が見つかりませんでした。";
+}
+
+bool ReadCourseList::HasChart(const Readmaidata& chart, int difficulty) {
+    if (difficulty < 0 || difficulty >= Define::DIFFICULT_MAX) return false;
+    return !ChartText::Trim(chart.strInfo[static_cast<size_t>(Readmaidata::INOTE_1 + difficulty)]).empty();
+}
+
+std::vector<int> ReadCourseList::TracksWithoutChart(const COURSE& course) {
+    std::vector<int> without;
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.CourseMode = true;
+    for (size_t i = 0; i < course.Tracks.size() && i < course.Difficult.size(); ++i) {
+        Readmaidata chart;
+        const bool read = Readmaidata::IsFileName(course.Tracks[i]) &&
+                          chart.ReadFile(course.CourseName + "/" + course.Tracks[i], where);
+        if (!read || !HasChart(chart, course.Difficult[i] - 1)) without.push_back(static_cast<int>(i) + 1);
+    }
+    return without;
+}
+
+std::string ReadCourseList::TracksWithoutChartMessage(const std::vector<int>& tracks) {
+    std::string text;
+    for (int n : tracks) text += std::to_string(n) + "曲目";
+    return text + ": " + NO_CHART;
+}
+
+std::string ReadCourseList::WhyNotPlayable(const COURSE& course) {
+    if (!course.Playable()) return course.WhyUnplayable;
+    if (const std::vector<int> missing = MissingTracks(course); !missing.empty())
+        return MissingTracksMessage(missing);
+    if (const std::vector<int> without = TracksWithoutChart(course); !without.empty())
+        return TracksWithoutChartMessage(without);
+    return {};
 }
 
 }  // namespace korvex

@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "platform/Result.h"
+#include "state/CourseProgress.h"
 
 namespace korvex {
 
+class Readmaidata;
+
 class ReadCourseList {
   public:
+    // The course screen's dialog when the chosen track's chart has no notes for its difficulty.
+    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+
     // The items of a course as slots, declared for four tracks. Nothing reads it; the file format
     // has no track limit.
     enum DATA {
@@ -36,32 +42,8 @@ class ReadCourseList {
         MAX
     };
 
-    struct COURSE {
-        std::string CourseName;  // the course folder's name
-        std::string Designer;
-        std::vector<std::string> Tracks;  // track folder names, in play order
-        // 1 (EASY) .. 7 (UTAGE), one per track. 0 marks a track line whose difficulty is not a
-        // known word, so the two lists always line up; such a course is not playable.
-        std::vector<int> Difficult;
-        std::vector<bool> TrackSecret;
-        std::string Life = "1";
-        std::string Bonus = "1";
-        std::string Damage_Great = "1";
-        std::string Damage_Good = "1";
-        std::string Damage_Miss = "1";
-        std::string Achievement = "0.00";
-        std::string Score = "0";
-        std::string ScoreRemain = "0";
-        std::string Adr = "0.00";
-        std::string Ads = "0";
-        std::string PlayCnt = "0";
-        std::string Rank = "-";
-        // Empty for a course that can be started; otherwise why it cannot, as the player reads it.
-        // Missing track folders are not looked at here (see MissingTracks).
-        std::string WhyUnplayable;
-
-        bool Playable() const { return WhyUnplayable.empty(); }
-    };
+    // The record of one course (state/CourseProgress.h).
+    using COURSE = CourseRecord;
 
     std::vector<std::string> splitData;  // the lines of the file read last
     std::vector<COURSE> mCourseInfo;     // in the order the course folders are listed
@@ -73,18 +55,21 @@ class ReadCourseList {
     Status ReadFile();
 
     // Writes one course's records back: `name` is the course folder, `playcnt` the stored count
-    // before this run, `rank` this run's rank; the better of it and CourseManager::BestRank is
-    // written. The file is replaced atomically; on any failure it keeps its old content.
+    // before this run (the count in the file when it is saved is the one raised), `rank` this
+    // run's rank; the better of it, `bestRank` (the course's rank when the run began) and the
+    // file's rank is written. The file is read again and replaced under the course folder's lock:
+    // a run of the same course saved meanwhile (another window, the command line) is counted, and
+    // records it set are only replaced by better ones. The file is replaced atomically; on any
+    // failure, damaged records (COURSE::RecordError) included, it keeps its old content.
     Status SaveFile(const std::string& name, const std::string& achive, const std::string& score,
                     const std::string& remain, const std::string& adr, const std::string& ads, int playcnt,
-                    const std::string& rank, bool isScoreBest, bool isAdrBest);
+                    const std::string& rank, bool isScoreBest, bool isAdrBest, const std::string& bestRank);
 
     // The record of course `name` from the text of its file (any line ends, byte-order mark or not).
     // Fills splitData.
     COURSE ParseCourse(const std::string& name, std::string text);
 
-    // The new file text of a save (with byte-order mark) from the old one; `bestRank` stands for
-    // CourseManager::BestRank.
+    // The new file text of a save (with byte-order mark) from the old one.
     static std::string SavedText(std::string text, const std::string& achive, const std::string& score,
                                  const std::string& remain, const std::string& adr, const std::string& ads,
                                  int playcnt, const std::string& rank, bool isScoreBest, bool isAdrBest,
@@ -99,6 +84,18 @@ class ReadCourseList {
     static std::vector<int> MissingTracks(const COURSE& course);
     // The course screen's dialog text for them ("1曲目3曲目の楽曲が見つかりませんでした。").
     static std::string MissingTracksMessage(const std::vector<int>& missing);
+
+    // Whether `chart` has a note stream for difficulty `difficulty` (0..6): what the course
+    // screen asks before it starts a track.
+    static bool HasChart(const Readmaidata& chart, int difficulty);
+    // 1-based numbers of the tracks that have a folder but no chart with notes for their
+    // difficulty (no maidata.txt counts as none): the screen refuses to start them with NO_CHART.
+    static std::vector<int> TracksWithoutChart(const COURSE& course);
+    // "2曲目: 選択した難易度の譜面がありません。" for them.
+    static std::string TracksWithoutChartMessage(const std::vector<int>& tracks);
+    // Why the course cannot be played through now, as the player reads it: its file, else its
+    // missing track folders, else its tracks without a chart; "" when it can.
+    static std::string WhyNotPlayable(const COURSE& course);
 
     // <data>/course/<name>; empty when `name` is not a single folder name.
     static std::string CourseFolder(const std::string& name);

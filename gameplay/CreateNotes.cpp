@@ -8,16 +8,15 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
+#include "core/TextFile.h"
 #include "gameplay/EffectManager.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
 #include "gameplay/PracticeManager.h"
 #include "judging/NoteManager.h"
-#include "library/ReadMusicList.h"
 #include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -34,7 +33,12 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "platform/Video.h"
+#include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -55,29 +59,34 @@ CreateNotes::CreateNotes() = default;
 Host& CreateNotes::host() {
     return Host::Current();
 }
+GameSession& CreateNotes::session() const {
+    return context->session;
+}
+const SongChoice& CreateNotes::song() const {
+    return context->session.song;
+}
 CreateNotes::~CreateNotes() = default;
 
 void CreateNotes::Reset() {
     PlayState::Reset();
     NoteWaker::Reset();
-    EndReason = 0;
 }
 
 void CreateNotes::ReadSettings(const Preferences& prefs) {
     settings = GameConfig::ReadPlaySettings(prefs);
     // GetOptions stores this too; the snapshot has it from the start, so that the judge engine,
     // which wakes before the options are applied, agrees with the notes.
-    if (CourseManager::CourseMode) settings.Set(ConfKeys::conf_Auto, 0);
+    if (song().course.has_value()) settings.Set(ConfKeys::conf_Auto, 0);
 }
 
 void CreateNotes::Awake() {
-    nowTime = 0;
+    PlayState::nowTime = 0;
     GameWaitTime = MetronomeTime = PauseTime = 0;
     MetronomeCnt = AnswerCnt = 0;
-    JudgeStart = false;
-    MusicLoaded = false;
-    isPause = false;
-    EndReason = 0;
+    PlayState::JudgeStart = false;
+    PlayState::MusicLoaded = false;
+    PlayState::isPause = false;
+    session().outcome.endReason = EndReason::NONE;
 
     AnswerOffset = settings[ConfKeys::conf_AnsOffset];
     const int mirror = settings[ConfKeys::conf_Mirror];
@@ -92,46 +101,64 @@ void CreateNotes::Awake() {
 }
 
 std::string CreateNotes::MediaFolder() const {
-    if (!ExternalMedia.empty()) return ExternalMedia + "/";
-    if (ReadMusicList::OnlineMode)
-        return Define::FolderPath() + "/sftp/" + ReadMusicList::SftpServerName + "/";
+    if (!song().externalMedia.empty()) return song().externalMedia + "/";
+    if (song().online) return Define::FolderPath() + "/sftp/" + song().serverName + "/";
     ChartLocation where;
     where.FolderPath = Define::FolderPath();
-    where.CourseMode = CourseManager::CourseMode;
-    const std::string folder = Readmaidata::SongFolder(ReadMusicList::FileName, where);
+    where.CourseMode = song().course.has_value();
+    const std::string folder = Readmaidata::SongFolder(song().fileName, where);
     return folder.empty() ? std::string() : folder + "/";
 }
 
+namespace {
+
+// In online mode the chart read also reads the song's shared ranking: a mirrored song that has
+// none gets the blank file, whether or not the play goes on to change it (auto play).
+void ReadOnlineRanking(const std::string& path) {
+    RankingFile ranking;
+    if (Status s = ranking.ReadRanking(path); !s)
+        std::fprintf(stderr, "korvex: %s: %s\n", path.c_str(), s.error().c_str());
+}
+
+}  // namespace
+
 bool CreateNotes::ReadChart() {
-    if (!ExternalChart.empty()) {
-        auto text = Files::ReadText(ExternalChart);
-        if (!text) return false;
-        chart.ReadText(std::move(*text), "", true, nullptr);
+    ChartLocation where;
+    where.FolderPath = Define::FolderPath();
+    where.OnlineMode = song().online;
+    where.SftpServerName = song().serverName;
+    where.CourseMode = song().course.has_value();
+    where.ReadRanking = ReadOnlineRanking;
+    if (!song().externalChart.empty()) {
+        // A mirrored song played from the command line: the chart file is named directly.
+        if (where.OnlineMode && !song().BuiltInSong()) {
+            const std::string folder = Readmaidata::SongFolder(song().fileName, where);
+            if (!folder.empty()) ReadOnlineRanking(folder + "/ranking.txt");
+        }
+        std::string text, error;
+        if (TextFile::Read(song().externalChart, TextFile::CHART_LIMIT, text, error) != TextFile::State::OK)
+            return false;
+        chart.ReadText(std::move(text), "", true, nullptr);
         return true;
     }
-    if (ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG) {
+    if (song().secret || song().musicNo == SongChoice::SECRET_SONG) {
         chart.ReadSecret(Resources::AssetDir());
         return true;
     }
-    if (ReadMusicList::MusicNo == ReadMusicList::LUMENFALL) {
+    if (song().musicNo == SongChoice::LUMENFALL) {
         chart.ReadLumenfall(Resources::AssetDir());
         return true;
     }
-    ChartLocation where;
-    where.FolderPath = Define::FolderPath();
-    where.OnlineMode = ReadMusicList::OnlineMode;
-    where.SftpServerName = ReadMusicList::SftpServerName;
-    where.CourseMode = CourseManager::CourseMode;
-    return chart.ReadFile(ReadMusicList::FileName, where);
+    return chart.ReadFile(song().fileName, where);
 }
 
 void CreateNotes::GetOptions() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    if (CourseManager::CourseMode) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
+    if (song().course.has_value()) GameConfig::Set(prefs, ConfKeys::conf_Auto, 0);
     isPlayAnswerSound = settings[ConfKeys::conf_AnsSound] != 0;
     if (txtAuto) txtAuto->enabled = settings[ConfKeys::conf_Auto] != 0;
-    HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
+    PlayState::HiSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
     First += settings[ConfKeys::conf_FirstOffset];
 
     for (SpriteRenderer* ring : srJudgeRings) {
@@ -162,16 +189,16 @@ void CreateNotes::Start() {
     }
     sink.effects = scrEffect;
     sink.score = scrScore;
-    sink.onErrorClosed = [this] { GoTo(objScene[1], 3); };
+    sink.onErrorClosed = [this] { GoTo(objScene[1], EndReason::CHART_ERROR); };
 
-    Difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    Difficulty = std::clamp(song().difficulty, 0, Define::DIFFICULT_MAX - 1);
     if (!ReadChart()) {
         sink.ShowError("譜面ファイルが見つかりません。");
         return;
     }
-    First = prefs.GetFloat("maidata_first", 0.0f);
-    Wait = prefs.GetFloat("maidata_wait", 0.0f);
-    Seek = prefs.GetFloat("maidata_seek", 0.0f);
+    First = song().first;
+    Wait = song().wait;
+    Seek = song().seek;
 
     timeline = std::make_unique<TimelineBuilder>(forward_, sink);
     timeline->SetStream(chart.strInfo[Readmaidata::INOTE_1 + Difficulty]);
@@ -180,40 +207,39 @@ void CreateNotes::Start() {
     if (timeline->CheckData()) return;
     MvWait = HeaderNumber(chart.strInfo[Readmaidata::MV_WAIT], Wait);
     MvSeek = HeaderNumber(chart.strInfo[Readmaidata::MV_SEEK], Seek);
-    if (txtLevel)
-        txtLevel->text = ReadMusicList::SecretMode ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
+    if (txtLevel) txtLevel->text = song().secret ? "?" : chart.strInfo[Readmaidata::LV_1 + Difficulty];
     GetOptions();
 
     // Practice: the clock starts at the stretch, and the notes approach as fast to the eye as at
     // normal speed however fast the song runs.
-    const bool practice = ReadMusicList::PracticeMode;
+    const bool practice = song().practice;
     if (practice) {
         if (txtLoading) txtLoading->enabled = false;
         PracticeStartTime = static_cast<float>(std::max(0, prefs.GetInt(PracticeManager::KEY_START, 0)));
         PracticeLength = static_cast<float>(prefs.GetInt(PracticeManager::KEY_LENGTH, 0));
         PracticeTimeScale = PracticeManager::ReadTimeScale(prefs);
         PracticeTime = 0;
-        nowTime = PracticeStartTime;
-        HiSpeed /= PracticeTimeScale;
+        PlayState::nowTime = PracticeStartTime;
+        PlayState::HiSpeed /= PracticeTimeScale;
     }
 
     MetronomeRingTime = 60.0f / timeline->BPM;
     SensorLayout::Apply(sensors, prefs);
 
     if (scrScore) {
-        scrScore->PracticeMode = ReadMusicList::PracticeMode;
-        if (CourseManager::CourseMode) {
-            scrScore->course =
-                ScoreManager::Course{CourseManager::CourseLife, CourseManager::CourseDamage_GR,
-                                     CourseManager::CourseDamage_GD, CourseManager::CourseDamage_MS};
+        scrScore->PracticeMode = song().practice;
+        if (song().course.has_value()) {
+            scrScore->course = ScoreManager::Course{song().course->life, song().course->damageGreat,
+                                                    song().course->damageGood, song().course->damageMiss};
         }
-        scrScore->songClock = [] { return CreateNotes::nowTime; };
+        scrScore->songClock = [] { return PlayState::nowTime; };
     }
     if (scrNotes) {
         factory = std::make_unique<GameNoteFactory>(gameObject().scene(), *scrNotes, timeline->StopTiming,
                                                     timeline->StopLength, objNotes);
-        factory->PracticeMode = ReadMusicList::PracticeMode;
+        factory->PracticeMode = song().practice;
         factory->settings = &settings;
+        factory->judgements = scrScore;
         if (NotesObject::Sleep) {
             GameObject* wakerObject = gameObject().scene().CreateGameObject("NoteWaker");
             waker_ = wakerObject->AddComponent<NoteWaker>();
@@ -229,8 +255,9 @@ void CreateNotes::Start() {
         // Auto-play head sounds: star, break star, EX star.
         slides.SEClip = {audio.LoadClipOrReport("se/auto_star"), audio.LoadClipOrReport("se/auto_star_break"),
                          audio.LoadClipOrReport("se/auto_star_ex")};
-        slides.PracticeMode = ReadMusicList::PracticeMode;
+        slides.PracticeMode = song().practice;
         slides.settings = &settings;
+        slides.judgements = scrScore;
         factory->slideMaker = slides;
         forward_.target = factory.get();
     }
@@ -240,13 +267,13 @@ void CreateNotes::Start() {
         ButtonPlacement::FromOptions(settings[ConfKeys::conf_Mirror], Turn,
                                      [&host](int lo, int hi) { return host.random().Range(lo, hi); });
     RandomPos = options.placement.RandomPos;
-    options.DefaultSpeed = HiSpeed;
+    options.DefaultSpeed = PlayState::HiSpeed;
     options.SlideSize = settings[ConfKeys::conf_SlideSize];
     options.AnswerOffset = AnswerOffset;
     options.PracticeMode = practice;
     options.PracticeStartTime = PracticeStartTime;
     timeline->SetOptions(options);
-    CreateNotes::HiSpeed = timeline->HiSpeed;
+    PlayState::HiSpeed = timeline->HiSpeed;
     const TimelineResult built = timeline->Build(First);
     if (waker_) waker_->Seal();
     if (!built.ok) return;
@@ -264,12 +291,12 @@ void CreateNotes::Start() {
     }
     if (txtLoading) txtLoading->text = "LOADING...";
     PrepareBackground(MediaFolder());
-    MusicLoaded = true;
+    PlayState::MusicLoaded = true;
     if (asMusic) asMusic->player().SetTime(Seek);
 }
 
 bool CreateNotes::PrepareBackground(const std::string& media) {
-    const bool builtIn = ExternalChart.empty() && (ReadMusicList::BuiltInSong() || ReadMusicList::SecretMode);
+    const bool builtIn = song().externalChart.empty() && (song().BuiltInSong() || song().secret);
     int option = ShowBgNo;
     if (option >= 6) {
         const std::string& mv = chart.strInfo[Readmaidata::MV];
@@ -277,7 +304,7 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
     }
     if (option <= 0) {
         ShowBg = ShowMv = false;
-        MvStart = bImageLoaded = true;
+        MvStart = true;
         if (srBgImage) srBgImage->enabled = false;
         return true;
     }
@@ -287,14 +314,12 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
         MvStart = true;
         ShowBgNo = option;
         if (builtIn) {
-            const bool secret =
-                ReadMusicList::SecretMode || ReadMusicList::MusicNo == ReadMusicList::SECRET_SONG;
+            const bool secret = song().secret || song().musicNo == SongChoice::SECRET_SONG;
             ShowPicture(secret ? "secret/bg" : "Lumenfall/bg", true);
         } else {
             const std::string& bg = chart.strInfo[Readmaidata::BG];
             if (Readmaidata::IsFileName(bg)) ShowPicture(media + bg, false);
         }
-        bImageLoaded = true;
         return true;
     }
     ShowMv = true;
@@ -313,7 +338,6 @@ bool CreateNotes::PrepareBackground(const std::string& media) {
             return PrepareBackground(media);
         }
     }
-    bImageLoaded = true;
     return true;
 }
 
@@ -355,96 +379,158 @@ void CreateNotes::UpdateMovieTexture() {
     }
 }
 
-void CreateNotes::GoTo(const SceneObject& scene, int reason) {
-    if (leaving_) return;
-    leaving_ = true;
-    EndReason = reason;
+void CreateNotes::GoTo(const SceneObject& scene, EndReason reason) {
+    if (phase_ == Phase::Leaving) return;
+    phase_ = Phase::Leaving;
+    session().outcome.endReason = reason;
     if (asMusic) asMusic->player().Stop();
-    if (Status s = Host::Current().scenes().LoadScene(scene.m_SceneName); !s) {
+    if (Status s = context->navigator.Go(scene.m_SceneName); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
 
+const char* CreateNotes::PhaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Loading:
+            return "Loading";
+        case Phase::Settling:
+            return "Settling";
+        case Phase::Ready:
+            return "Ready";
+        case Phase::CountIn:
+            return "CountIn";
+        case Phase::PracticeStart:
+            return "PracticeStart";
+        case Phase::Playing:
+            return "Playing";
+        case Phase::MusicError:
+            return "MusicError";
+        case Phase::Leaving:
+            return "Leaving";
+    }
+    return "?";
+}
+
 void CreateNotes::Update() {
-    Host& host = Host::Current();
-    if (leaving_) return;
-    // 1. Until the screen, the picture and the movie are ready.
-    if (!MusicLoaded || !bImageLoaded) return;
-    if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return;
+    bool goOn = true;
+    while (goOn) {
+        switch (phase_) {
+            case Phase::Loading:
+                goOn = Load();
+                break;
+            case Phase::Settling:
+                goOn = Settle();
+                break;
+            case Phase::Ready:
+                goOn = GetReady();
+                break;
+            case Phase::CountIn:
+                goOn = CountIn();
+                break;
+            case Phase::PracticeStart:
+                goOn = StartPractice();
+                break;
+            case Phase::Playing:
+                Play();
+                goOn = false;
+                break;
+            case Phase::MusicError:
+            case Phase::Leaving:
+                goOn = false;
+                break;
+        }
+    }
+}
 
-    // 2. Settle.
+bool CreateNotes::Load() {
+    // The screen is set up at the end of Start (a chart error leaves it here), the picture is
+    // shown by then; a movie may still be preparing.
+    if (!PlayState::MusicLoaded) return false;
+    if (ShowMv && vpBgImage && !vpBgImage->isPrepared()) return false;
+    phase_ = Phase::Settling;
+    return true;
+}
+
+bool CreateNotes::Settle() {
     if (GameWaitTime < SETTLE_TIME) {
-        GameWaitTime += host.time().unscaledDeltaTime;
-        return;
+        GameWaitTime += host().time().unscaledDeltaTime;
+        return false;
     }
+    phase_ = Phase::Ready;
+    return true;
+}
 
-    // 3. First ready frame.
-    if (!MusicOnce) {
-        const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
-        const bool builtIn = ExternalChart.empty() && ReadMusicList::BuiltInSong();
-        if ((clip && clip->isLoaded()) || builtIn) {
-            if (txtLoading) txtLoading->enabled = false;
-            if (ReadMusicList::PracticeMode) {
-                if (txtPractice) txtPractice->enabled = true;
-                PracticeWaitFlg = PracticeStartTime + Seek - Wait > 0;
-                host.time().timeScale = PracticeTimeScale;
-                if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
-            } else {
-                if (txtPractice) txtPractice->enabled = false;
-                nowTime = 0;
-                PracticeWaitFlg = false;
-            }
-            if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
-                srBgImage->transform().SetLocalScale(
-                    {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
-            }
-            MusicOnce = true;
-            return;
+bool CreateNotes::GetReady() {
+    Host& host = Host::Current();
+    const auto* clip = asMusic ? asMusic->player().clip().get() : nullptr;
+    const bool builtIn = song().externalChart.empty() && song().BuiltInSong();
+    if ((clip && clip->isLoaded()) || builtIn) {
+        if (txtLoading) txtLoading->enabled = false;
+        bool atStretch = false;
+        if (song().practice) {
+            if (txtPractice) txtPractice->enabled = true;
+            atStretch = PracticeStartTime + Seek - Wait > 0;
+            host.time().timeScale = PracticeTimeScale;
+            if (vpBgImage) vpBgImage->SetPlaybackSpeed(PracticeTimeScale);
+        } else {
+            if (txtPractice) txtPractice->enabled = false;
+            PlayState::nowTime = 0;
         }
-        if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
-            if (!musicErrorShown_) {
-                musicErrorShown_ = true;
-                host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], 4); });
-            }
+        if (ShowMv && vpBgImage && srBgImage && vpBgImage->height() > 0) {
+            srBgImage->transform().SetLocalScale(
+                {3.0f * vpBgImage->width() / vpBgImage->height(), 3.0f, 1.0f});
         }
-        return;
+        phase_ = atStretch ? Phase::PracticeStart : Phase::CountIn;
+        return false;
     }
-
-    // 4. Paused.
-    if (isPause) return;
-
-    // 5. Practice straight at the stretch.
-    if (PracticeWaitFlg) StartPracticeMusic();
-
-    // 6. Count-in.
-    if (!MusicStart) {
-        MetronomeTime += host.time().deltaTime;
-        if (MetronomeTime >= MetronomeRingTime) {
-            MetronomeTime -= MetronomeRingTime;
-            ++MetronomeCnt;
-            if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
-        }
-        if (MetronomeCnt < chart.CountIn()) return;
-        if (asMusic) {
-            if (ReadMusicList::PracticeMode && PracticeTimeScale != 1.0f)
-                asMusic->player().SetMusicGroup(true);
-            asMusic->player().Play();
-        }
-        clockBase_ = host.time().time;
-        nowTime = 0;
-        MusicStart = true;
-        JudgeStart = true;
-        return;
+    if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
+        // The dialog's answer may leave the screen at once, so the phase is set before it.
+        phase_ = Phase::MusicError;
+        host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
     }
+    return false;
+}
 
-    // 7. Clock: the frame times since the music started, kept on the music.
-    const float previous = nowTime;
-    nowTime = static_cast<float>(host.time().time - clockBase_);
+bool CreateNotes::CountIn() {
+    if (PlayState::isPause) return false;
+    Host& host = Host::Current();
+    MetronomeTime += host.time().deltaTime;
+    if (MetronomeTime >= MetronomeRingTime) {
+        MetronomeTime -= MetronomeRingTime;
+        ++MetronomeCnt;
+        if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
+    }
+    if (MetronomeCnt < chart.CountIn()) return false;
+    if (asMusic) {
+        if (song().practice && PracticeTimeScale != 1.0f) asMusic->player().SetMusicGroup(true);
+        asMusic->player().Play();
+    }
+    clockBase_ = host.time().time;
+    PlayState::nowTime = 0;
+    PlayState::JudgeStart = true;
+    phase_ = Phase::Playing;
+    return false;
+}
+
+bool CreateNotes::StartPractice() {
+    if (PlayState::isPause) return false;
+    StartPracticeMusic();
+    phase_ = Phase::Playing;
+    return true;
+}
+
+void CreateNotes::Play() {
+    Host& host = Host::Current();
+    if (PlayState::isPause) return;
+
+    // The clock: the frame times since the music started, kept on the music.
+    const float previous = PlayState::nowTime;
+    PlayState::nowTime = static_cast<float>(host.time().time - clockBase_);
     FollowMusic(previous);
 
-    // 8. Movie start.
-    if (!MvStart && nowTime >= MvWait) {
-        nowTime = MvWait;
+    // The movie starts at its offset, on the clock exactly.
+    if (!MvStart && PlayState::nowTime >= MvWait) {
+        PlayState::nowTime = MvWait;
         clockBase_ = host.time().time - MvWait;
         if (vpBgImage) {
             (void)vpBgImage->SetTime(MvSeek);
@@ -455,53 +541,56 @@ void CreateNotes::Update() {
     }
     UpdateMovieTexture();
 
-    // 9. Practice: the stretch starts again once it has been played, or once the song is over.
-    if (ReadMusicList::PracticeMode) {
+    // Practice: the stretch starts again once it has been played, or once the song is over.
+    if (song().practice) {
         PracticeTime += host.time().deltaTime;
-        const int musicLength = static_cast<int>(PracticeManager::MusicLength);
+        const int musicLength = static_cast<int>(song().musicLength);
         // A stretch of no length (nothing stored yet) plays to the end of the song rather than
         // starting again every frame.
         bool again = PracticeLength > 0 && PracticeTime >= PracticeLength &&
                      musicLength > PracticeStartTime + PracticeLength;
         const AudioPlayer* music = asMusic ? &asMusic->player() : nullptr;
-        if (music && music->clip() && MusicStart && !music->isPlaying() && nowTime > timeline->LastTiming + 3)
+        if (music && music->clip() && !music->isPlaying() && PlayState::nowTime > timeline->LastTiming + 3)
             again = true;
         if (again) {
-            if (PracticeEndsPlay)
-                GoTo(objScene[0], 5);
+            if (song().practiceEndsPlay)
+                GoTo(objScene[0], EndReason::PRACTICE_OVER);
             else
-                Restart(5);
+                Restart(EndReason::PRACTICE_OVER);
             return;
         }
     }
 
-    // 10. Answer sound: one per frame however many times passed.
+    // The answer sound: one per frame however many times passed.
     const auto& times = timeline->StorageTiming;
-    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) && nowTime >= times[AnswerCnt]) {
+    if (isPlayAnswerSound && AnswerCnt < static_cast<int>(times.size()) &&
+        PlayState::nowTime >= times[AnswerCnt]) {
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
-        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= nowTime) ++AnswerCnt;
+        while (AnswerCnt < static_cast<int>(times.size()) && times[AnswerCnt] <= PlayState::nowTime)
+            ++AnswerCnt;
     }
 
-    // 11. A practice play has no end of its own.
-    if (ReadMusicList::PracticeMode) return;
+    // A practice play has no end of its own.
+    if (song().practice) return;
 
-    // 12. End of chart.
+    // The end of the chart.
     const bool production = scrScore && (scrScore->AllPerfect() || scrScore->FullCombo());
-    if (!production && !ScoreManager::isFailed && !ScoreManager::isRetry) {
+    if (!production && !session().outcome.results.isFailed && !session().outcome.results.isRetry) {
         const bool musicPlaying = asMusic && asMusic->player().clip() && asMusic->player().isPlaying();
         if (timeline->DataEndFlg) {
-            if (nowTime > timeline->LastTiming + END_DELAY) GoTo(objScene[0], 1);
-        } else if (!musicPlaying && nowTime > timeline->LastTiming + END_DELAY) {
-            GoTo(objScene[0], 1);
+            if (PlayState::nowTime > timeline->LastTiming + END_DELAY)
+                GoTo(objScene[0], EndReason::END_OF_CHART);
+        } else if (!musicPlaying && PlayState::nowTime > timeline->LastTiming + END_DELAY) {
+            GoTo(objScene[0], EndReason::END_OF_CHART);
         }
     }
 
-    // 13. The score engine's end production.
+    // The score engine's end production.
     if (scrScore && scrScore->FinishProduction()) {
-        if (ScoreManager::isRetry && !RetryEndsPlay) {
-            GoTo(SceneObject(gameObject().scene().name()), 2);
+        if (session().outcome.results.isRetry && !song().retryEndsPlay) {
+            GoTo(SceneObject(gameObject().scene().name()), EndReason::PRODUCTION_DONE);
         } else {
-            GoTo(objScene[0], 2);
+            GoTo(objScene[0], EndReason::PRODUCTION_DONE);
         }
     }
 }
@@ -512,7 +601,7 @@ void CreateNotes::FollowMusic(float previous) {
     // player hears: a clock behind it jumps forward, small gaps are closed a little each frame,
     // and the clock never runs backwards. Practice mode plays the music at another speed and
     // keeps the frame clock.
-    if (ReadMusicList::PracticeMode || !asMusic || !asMusic->player().isPlaying()) return;
+    if (song().practice || !asMusic || !asMusic->player().isPlaying()) return;
     const AudioPlayer& music = asMusic->player();
     if (!music.clip() || !music.clip()->isLoaded()) return;
     // The music player reports what is heard, moving smoothly between the device's blocks and
@@ -520,16 +609,16 @@ void CreateNotes::FollowMusic(float previous) {
     // when the music is not playing.
     const double now = host().time().time;
     const double heard = music.time() - Seek;
-    const double gap = static_cast<double>(nowTime) - heard;
+    const double gap = static_cast<double>(PlayState::nowTime) - heard;
     if (std::fabs(gap) < SYNC_TOLERANCE) return;
     clockBase_ = now - heard;
-    nowTime = std::max(previous, static_cast<float>(now - clockBase_));
+    PlayState::nowTime = std::max(previous, static_cast<float>(now - clockBase_));
 }
 
 void CreateNotes::StartPracticeMusic() {
     Host& host = Host::Current();
     // The song time t sounds at Seek + t, as in a normal play.
-    nowTime = PracticeStartTime;
+    PlayState::nowTime = PracticeStartTime;
     clockBase_ = host.time().time - PracticeStartTime;
     if (asMusic) {
         AudioPlayer& music = asMusic->player();
@@ -544,11 +633,10 @@ void CreateNotes::StartPracticeMusic() {
         vpBgImage->Play();
         MvStart = true;
     }
-    MusicStart = JudgeStart = true;
-    PracticeWaitFlg = false;
+    PlayState::JudgeStart = true;
 }
 
-void CreateNotes::Restart(int reason) {
+void CreateNotes::Restart(EndReason reason) {
     GoTo(SceneObject(gameObject().scene().name()), reason);
 }
 
@@ -557,27 +645,27 @@ void CreateNotes::Quit() {
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
         Host::Current().scenes().MoveGameObjectToScene(music, gameObject().scene());
     asMusic = nullptr;
-    GoTo(CourseManager::CourseMode ? SceneObject("SelectCourse") : objScene[1], 6);
+    GoTo(song().course.has_value() ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
 }
 
 void CreateNotes::SetPause(bool pause, float) {
     if (pause) {
-        isPause = true;
+        PlayState::isPause = true;
         if (asMusic) asMusic->player().Pause();
         if (vpBgImage) vpBgImage->Pause();
-        PauseTime = nowTime;
+        PauseTime = PlayState::nowTime;
         return;
     }
-    if (ReadMusicList::PracticeMode) {
+    if (song().practice) {
         // The stretch starts again with the panel's settings.
-        isPause = false;
-        Restart(5);
+        PlayState::isPause = false;
+        Restart(EndReason::PRACTICE_OVER);
         return;
     }
-    isPause = false;
+    PlayState::isPause = false;
     if (asMusic) asMusic->player().UnPause();
     if (vpBgImage && MvStart) vpBgImage->Play();
-    nowTime = PauseTime;
+    PlayState::nowTime = PauseTime;
     clockBase_ = Host::Current().time().time - PauseTime;
 }
 
@@ -590,7 +678,7 @@ void CreateNotes::OnDestroy() {
     }
     if (timeline) timeline->StorageTiming.clear();
     forward_.target = nullptr;
-    JudgeStart = false;
+    PlayState::JudgeStart = false;
 }
 
 }  // namespace korvex

@@ -14,9 +14,10 @@
 #include "gameplay/GameTimelineSink.h"
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
-#include "ui/SceneObject.h"
+#include "state/GameSession.h"
 #include "state/PlaySettings.h"
 #include "state/PlayState.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 
@@ -30,6 +31,7 @@ class NoteManager;
 class NoteWaker;
 class Preferences;
 class ScoreManager;
+struct ScreenContext;
 class SpriteRenderer;
 class TextLabel;
 class Texture;
@@ -37,31 +39,26 @@ class VideoPlayer;
 
 class CreateNotes : public Component {
   public:
-    // The play state the notes and the judge read (state/PlayState.h), under the driver's names.
-    static inline float& nowTime = PlayState::nowTime;
-    static inline float& HiSpeed = PlayState::HiSpeed;
-    static inline bool& MusicLoaded = PlayState::MusicLoaded;
-    static inline bool& JudgeStart = PlayState::JudgeStart;
-    static inline bool& isPause = PlayState::isPause;
-
-    // A chart played from outside the library (the command line): the chart file and the folder
-    // of its music and pictures. Empty: the browser's selection is played.
-    static inline std::string ExternalChart;
-    static inline std::string ExternalMedia;
-    // The command line ends the run on an automatic retry instead of reloading the screen.
-    static inline bool RetryEndsPlay = false;
-    // The command line ends a practice run where the stretch would start again.
-    static inline bool PracticeEndsPlay = false;
-    // Set when the play ended: 1 end of chart, 2 production finished, 3 chart error, 4 music error,
-    // 5 the practice stretch is over (the screen reloads, or the command line ends the run), 6 quit
-    // from the pause screen, 7 restarted from the pause screen.
-    static inline int EndReason = 0;
-
     static constexpr float SETTLE_TIME = 0.25f;
     static constexpr float END_DELAY = 2.0f;
     // Keeping the clock on the music: gaps under the tolerance are left alone, others are closed
     // at once (never backwards).
     static constexpr double SYNC_TOLERANCE = 0.0005;
+
+    // The driver's phases, in the order a play goes through them. Every frame runs the step of
+    // the phase it is in; a step that moves on may let the next phase run in the same frame.
+    //   Loading       until the screen is set up (a chart error stays here) and a movie prepared.
+    //   Settling      SETTLE_TIME of real time before the play may start.
+    //   Ready         waits for the music clip, then sets the play up (practice or not).
+    //   CountIn       the chart's clicks (four unless it says) at the first tempo; the music
+    //                 and judging start on the last.
+    //   PracticeStart practice straight at the stretch instead of the count-in.
+    //   Playing       the game clock runs: the movie, the practice loop, the answer sound, the end.
+    //   MusicError    the music could not be loaded; the dialog takes the player back.
+    //   Leaving       the screen is on its way out (result, reload or song selection).
+    // Pausing holds CountIn, PracticeStart and Playing where they are.
+    enum class Phase { Loading, Settling, Ready, CountIn, PracticeStart, Playing, MusicError, Leaving };
+    static const char* PhaseName(Phase phase);
 
     CreateNotes();
     ~CreateNotes() override;
@@ -78,7 +75,7 @@ class CreateNotes : public Component {
     // The pause screen's call: pause (true) or resume (false); `time` is not used.
     void SetPause(bool pause, float time);
     // The pause screen's restart and quit: reload this screen, or go to the song selection.
-    void Restart(int reason);
+    void Restart(EndReason reason);
     void Quit();
 
     // The options of this play, read once while the screen is built; the notes, the judge engine,
@@ -99,17 +96,18 @@ class CreateNotes : public Component {
     int Turn = 0;
     std::array<int, 8> RandomPos{1, 2, 3, 4, 5, 6, 7, 8};
     int ShowBgNo = 0;
-    bool ShowBg = false, ShowMv = false, bImageLoaded = false;
-    bool MusicOnce = false, MusicStart = false, MvStart = false;
+    bool ShowBg = false, ShowMv = false;
+    // The movie has started (true from the start when there is none); it starts once the clock
+    // reaches MvWait.
+    bool MvStart = false;
     float PauseTime = 0;
-    // Practice mode: the stretch (song seconds), the song time played in it, the speed, and
-    // whether play starts straight at the stretch rather than after the count-in.
+    // Practice mode: the stretch (song seconds), the song time played in it and the speed.
     float PracticeStartTime = 0, PracticeLength = 0, PracticeTime = 0, PracticeTimeScale = 1;
-    bool PracticeWaitFlg = false;
     int Difficulty = 0;
     bool loadFailed = false;
 
-    // Set by the screen's design.
+    // Set by the screen's design: the song choice it plays and where the play's outcome goes.
+    ScreenContext* context = nullptr;
     SceneObject objScene[2] = {SceneObject("Result"), SceneObject("SelectMusic")};
     TextLabel* txtLoading = nullptr;
     TextLabel* txtLevel = nullptr;
@@ -135,6 +133,8 @@ class CreateNotes : public Component {
     std::unique_ptr<GameNoteFactory> factory;
     GameTimelineSink sink;
 
+    Phase phase() const { return phase_; }
+
   private:
     // The builder needs its factory when made, and the game's factory needs the builder's stop
     // lists: the builder gets this forwarder, which reaches the factory once it exists.
@@ -145,6 +145,14 @@ class CreateNotes : public Component {
         }
     };
 
+    // One step per phase; true when the phase moved on and the next one runs in this frame.
+    bool Load();
+    bool Settle();
+    bool GetReady();
+    bool CountIn();
+    bool StartPractice();
+    void Play();
+
     bool ReadChart();
     void GetOptions();
     bool PrepareBackground(const std::string& mediaFolder);
@@ -153,7 +161,9 @@ class CreateNotes : public Component {
     void FollowMusic(float previous);
     void StartPracticeMusic();
     static Host& host();
-    void GoTo(const SceneObject& scene, int reason);
+    void GoTo(const SceneObject& scene, EndReason reason);
+    GameSession& session() const;
+    const SongChoice& song() const;
     std::string MediaFolder() const;
 
     FactoryForward forward_;
@@ -163,8 +173,7 @@ class CreateNotes : public Component {
     double clockBase_ = 0;
     std::shared_ptr<Texture> movieTexture_;
     std::uint64_t movieSerial_ = 0;
-    bool musicErrorShown_ = false;
-    bool leaving_ = false;
+    Phase phase_ = Phase::Loading;
 };
 
 }  // namespace korvex

@@ -12,6 +12,8 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Texture.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -59,8 +61,8 @@ void EffectManager::SetJudgeLineTimer(bool ON, float time) {
 }
 
 void EffectManager::Awake() {
-    const int d = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
-    mJudgeLineEffect.DifficultColor = Define::JUDGELINE_COLORS[std::clamp(d, 0, Define::DIFFICULT_MAX - 1)];
+    mJudgeLineEffect.DifficultColor =
+        Define::JUDGELINE_COLORS[std::clamp(Difficulty, 0, Define::DIFFICULT_MAX - 1)];
     mFadeEffect.srRenderer = objFadeEffect ? objFadeEffect->GetComponent<SpriteRenderer>() : nullptr;
     mJudgeLineEffect.srRenderer = objJudgeLine ? objJudgeLine->GetComponent<SpriteRenderer>() : nullptr;
     mFadeEffect.nowAlpha = mFadeEffect.Alpha = 0.0f;
@@ -77,7 +79,7 @@ void EffectManager::RemapReferences(const CloneMap& map) {
 }
 
 void EffectManager::FixedUpdate() {
-    nowTime = CreateNotes::nowTime;
+    nowTime = PlayState::nowTime;
     if (PracticeAdjust) {
         PracticeCatchUp();
         PracticeAdjust = false;
@@ -191,7 +193,7 @@ void EffectManager::JudgeLineEffect() {
 }
 
 EffectManager* EffectManager::Build(Scene& scene, GameObject* parent, GameObject* judgeLine,
-                                    bool practiceMode) {
+                                    bool practiceMode, int difficulty) {
     // Over the whole visible screen (background included), above the field's disc, ring and
     // buttons (sorting orders -10..-8), below everything on the note layers.
     constexpr float OVERLAY_SIZE = 40.0f;
@@ -207,6 +209,7 @@ EffectManager* EffectManager::Build(Scene& scene, GameObject* parent, GameObject
     effects->objFadeEffect = overlay;
     effects->objJudgeLine = judgeLine;
     effects->PracticeMode = practiceMode;
+    effects->Difficulty = difficulty;
     return effects;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The chart's visual effects on the game clock (CreateNotes::nowTime): a black overlay above the
+// The chart's visual effects on the game clock (PlayState::nowTime): a black overlay above the
 // play field that fades in and out as scheduled (overlay alpha 0 shows the field, 1 hides it), and
 // the judgement ring switched off and on in a quarter of a second. The timeline build schedules
 // them through SetFadeTimer and SetJudgeLineTimer, in chart order; fixed steps play them.
@@ -10,6 +10,7 @@
 
 #include "core/Define.h"
 #include "platform/Component.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -53,8 +54,9 @@ class EffectManager : public Component {
     // References set by the screen's design (each object carries a SpriteRenderer).
     GameObject* objFadeEffect = nullptr;
     GameObject* objJudgeLine = nullptr;
-    // Set by the design before the screen wakes (ReadMusicList::PracticeMode).
+    // Set by the design before the screen wakes: the play's practice mode and difficulty.
     bool PracticeMode = false;
+    int Difficulty = 0;
 
     FADE_EFFECT mFadeEffect;
     JUDGELINE_EFFECT mJudgeLineEffect;
@@ -66,7 +68,7 @@ class EffectManager : public Component {
     void SetFadeTimer(bool FadeIn, float start, float time, float a);
     void SetJudgeLineTimer(bool ON, float time);
 
-    // Reads the difficulty (SelectMusic_DifCnt) for the ring's colour and clears the overlay.
+    // Takes the difficulty's colour for the ring and clears the overlay.
     void Awake() override;
     // Practice catch-up (once), then FadeEffect, then JudgeLineEffect.
     void FixedUpdate() override;
@@ -79,7 +81,8 @@ class EffectManager : public Component {
 
     // The screen's design: the black overlay (a child of `parent`, above the field's parts, below
     // the notes) and the component on its own object, driving `judgeLine` (the field's ring).
-    static EffectManager* Build(Scene& scene, GameObject* parent, GameObject* judgeLine, bool practiceMode);
+    static EffectManager* Build(Scene& scene, GameObject* parent, GameObject* judgeLine, bool practiceMode,
+                                int difficulty);
 };
 
 }  // namespace korvex

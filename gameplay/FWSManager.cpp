@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
@@ -70,6 +71,12 @@ FWSManager* FWSManager::Build(Scene& scene, GameObject* parent, float x, float y
 }
 
 void FWSManager::Awake() {
+    if (song) {
+        First = song->first;
+        Wait = song->wait;
+        Seek = song->seek;
+        return;
+    }
     const Preferences& prefs = Host::Current().preferences();
     First = prefs.GetFloat(KEYS[0], 0);
     Wait = prefs.GetFloat(KEYS[1], 0);
@@ -110,6 +117,10 @@ void FWSManager::Update() {
         if (TextLabel* l = ValueLabel(OpenType)) l->text = typed;
         Value(OpenType) = value;
         host.preferences().SetFloat(KEYS[static_cast<size_t>(OpenType)], value);
+        if (song)
+            (OpenType == TYPE::FIRST  ? song->first
+             : OpenType == TYPE::WAIT ? song->wait
+                                      : song->seek) = value;
         return;
     }
     for (int k = 0; k < TYPE_MAX; ++k) {

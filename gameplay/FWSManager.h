@@ -1,10 +1,12 @@
 #pragma once
 // The start-offset editor shown while a song is paused: the chart's first, wait and seek values
-// for the current song, each typed through the text keyboard (touch its caption), stored, and
+// for the current song, each typed through the text keyboard (touch its caption), stored (and
+// taken into the song choice, so a restart plays with it), and
 // copied to the clipboard as chart header lines. It lives under the pause overlay, so it shows
 // and hides with it.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 
@@ -13,13 +15,17 @@ namespace korvex {
 class GameObject;
 class Scene;
 class TextLabel;
+struct SongChoice;
 
 class FWSManager : public Component {
   public:
     enum class TYPE { FIRST = 0, WAIT = 1, SEEK = 2, MAX = 3 };
     static constexpr int TYPE_MAX = static_cast<int>(TYPE::MAX);
-    static constexpr std::array<const char*, TYPE_MAX> KEYS = {"maidata_first", "maidata_wait",
-                                                               "maidata_seek"};
+    static constexpr std::string_view maidata_first = "maidata_first";
+    static constexpr std::string_view maidata_wait = "maidata_wait";
+    static constexpr std::string_view maidata_seek = "maidata_seek";
+    static constexpr std::array<std::string_view, TYPE_MAX> KEYS = {maidata_first, maidata_wait,
+                                                                    maidata_seek};
     static constexpr std::array<const char*, TYPE_MAX> CAPTION_TAGS = {"FWS_First", "FWS_Wait", "FWS_Seek"};
     static constexpr const char* COPY_TAG = "FWS_Copy";
     static constexpr const char* COPIED = "\nコピーしました!!";
@@ -41,6 +47,9 @@ class FWSManager : public Component {
     float First = 0;
     float Wait = 0;
     float Seek = 0;
+    // The song being played, whose offsets a restart plays with; without one the stored
+    // offsets are shown and edited alone.
+    SongChoice* song = nullptr;
 
     // ---- The design fills these ----
     std::array<GameObject*, TYPE_MAX> txtFWS{};  // captions, each a touch target

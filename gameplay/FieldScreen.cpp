@@ -1,7 +1,6 @@
 #include "gameplay/FieldScreen.h"
 
 #include "gameplay/FieldTester.h"
-#include "ui/GameField.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -12,6 +11,8 @@
 #include "platform/TextLabel.h"
 #include "ui/CameraFocus.h"
 #include "ui/CheckFPS.h"
+#include "ui/GameField.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -28,11 +29,11 @@ TextLabel* Label(Scene& scene, const char* name, Vector3 at, int size, TextAlign
 
 }  // namespace
 
-void FieldScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &FieldScreen::Build);
+void FieldScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void FieldScreen::Build(Scene& scene) {
+void FieldScreen::Build(Scene& scene, ScreenContext& /*context*/) {
     // The layout is 10 x 16 units; the field sits in its lower part, its centre at the origin.
     GameObject* cam = scene.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");

@@ -25,9 +25,11 @@ void FieldTester::Start() {
     for (int p = 0; p < Define::POINT_MAX; ++p)
         objSensors[p] = GameObject::FindWithTag(SensorLayout::SensorTag(p));
     // The finger circles are what this screen shows, whatever the sensor overlay option says.
-    for (auto* circle : InputManager::colTouch) {
-        if (!circle) continue;
-        if (auto* disc = circle->gameObject().GetComponent<SpriteRenderer>()) disc->enabled = true;
+    if (InputManager* input = InputManager::Current()) {
+        for (auto* circle : input->colTouch) {
+            if (!circle) continue;
+            if (auto* disc = circle->gameObject().GetComponent<SpriteRenderer>()) disc->enabled = true;
+        }
     }
     acTouch = Host::Current().audio().LoadClipOrReport("ui/touch");
     if (asMusic) {

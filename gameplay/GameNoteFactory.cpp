@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -20,7 +21,7 @@ using T = NotePlan::TEMPLATE;
 namespace {
 
 constexpr const char* NOTES_LAYER = "Notes";
-enum ORDER { LINE_ORDER = 0, BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };
+enum ORDER { BODY_ORDER = 1, END_ORDER = 2, TAP_ORDER = 3 };  // lines are at 0
 
 NoteArt::Colour ColourOf(const NotePlan& note) {
     if (note.isBreak) return NoteArt::Colour::BREAK;  // break holds too
@@ -91,7 +92,7 @@ void GameNoteFactory::SetStopLists(const std::vector<float>& stopT, const std::v
 
 void GameNoteFactory::CreateNote(const NotePlan& note) {
     // Each note copies the speed in force at its cell, as the build set it.
-    CreateNotes::HiSpeed = note.HiSpeed;
+    PlayState::HiSpeed = note.HiSpeed;
     GameObject* obj = nullptr;
     switch (note.Component()) {
         case NotePlan::MOVE_TAP:
@@ -120,16 +121,24 @@ void GameNoteFactory::CreateNote(const NotePlan& note) {
     notes_.push_back(obj);
     if (auto* base = obj->GetComponent<NotesObject>()) {
         base->firework = note.firework;
-        if (GameObject* line = MakeLine(note)) base->SetProperty_NoteLine(line);
+        // A line of a note that may sleep is made when the note wakes (at once in practice,
+        // where the line's size is set from the clock of the build).
+        if (waker && !PracticeMode)
+            base->PlanLine(note.line, parent_);
+        else if (GameObject* line = MakeLine(note))
+            base->SetProperty_NoteLine(line);
     }
     if (note.registered) manager_.SetNotes(obj, note.judgeType, note.time);
-    if (waker) waker->Add(obj, obj->GetComponent<NotesObject>());
+    auto* made = obj->GetComponent<NotesObject>();
+    if (waker) waker->Add(obj, made);
+    // A note that does not sleep has its pieces from the start; a sleeping one when it wakes.
+    if (made && obj->activeSelf()) made->BuildPieces();
 }
 
 GameObject* GameNoteFactory::MakeTap(const NotePlan& note) {
     GameObject* obj = scene_.CreateGameObject(NotePlan::TemplateName(note.Template), parent_);
     SpriteRenderer* sr = AddSprite(obj, NoteArt::Note(ColourOf(note), note.isStar, note.isEx), TAP_ORDER);
-    auto* tap = obj->AddComponent<MoveTap>(PlaySettings::OrDefaults(settings));
+    auto* tap = obj->AddComponent<MoveTap>(PlaySettings::OrDefaults(settings), judgements);
     tap->srNote = sr;
     tap->NoteType = TapType(note.judgeType);
     tap->SEClip = clips.tap;
@@ -150,7 +159,7 @@ GameObject* GameNoteFactory::MakeHold(const NotePlan& note) {
     GameObject* tail = scene_.CreateGameObject("EndHold", obj);
     SpriteRenderer* srTail = AddSprite(tail, NoteArt::HoldEnd(colour, note.isEx), END_ORDER);
 
-    auto* hold = obj->AddComponent<MoveHold>(PlaySettings::OrDefaults(settings));
+    auto* hold = obj->AddComponent<MoveHold>(PlaySettings::OrDefaults(settings), judgements);
     hold->objStartHold = head;
     hold->objCenterHold = body;
     hold->objEndHold = tail;
@@ -173,13 +182,13 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
     MoveTouch* touch = nullptr;
     MoveTouchHold* hold = nullptr;
     if (isHold) {
-        hold = obj->AddComponent<MoveTouchHold>(PlaySettings::OrDefaults(settings));
+        hold = obj->AddComponent<MoveTouchHold>(PlaySettings::OrDefaults(settings), judgements);
         touch = hold;
         GameObject* ring = scene_.CreateGameObject("TouchHoldRing", obj);
         hold->srRing = AddSprite(ring, NoteArt::TouchHoldRing(), BODY_ORDER);
         hold->HoldClip = {clips.hold[0], clips.hold[1], clips.hold[2]};
     } else {
-        touch = obj->AddComponent<MoveTouch>(PlaySettings::OrDefaults(settings));
+        touch = obj->AddComponent<MoveTouch>(PlaySettings::OrDefaults(settings), judgements);
         touch->SEClip = clips.tap[0];
     }
     for (int i = 0; i < 4; ++i) {
@@ -200,13 +209,7 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
 }
 
 GameObject* GameNoteFactory::MakeLine(const NotePlan& note) {
-    if (note.line.Template == NoteLine::NONE || note.line.Template >= NoteLine::MAX) return nullptr;
-    GameObject* line = scene_.CreateGameObject("NoteLine", parent_);
-    SpriteRenderer* sr = AddSprite(line, NoteArt::Line(note.line.Template, note.line.eachIndex), LINE_ORDER);
-    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-    sr->size = {2, 2};
-    line->transform().SetLocalRotationZ(note.line.angle);
-    return line;
+    return NotesObject::MakeLine(scene_, parent_, note.line);
 }
 
 }  // namespace korvex

@@ -17,6 +17,7 @@ namespace korvex {
 
 class AudioClip;
 class GameObject;
+class JudgementSink;
 class NoteManager;
 class NotesObject;
 class NoteWaker;
@@ -43,6 +44,8 @@ class GameNoteFactory : public NoteFactory {
     bool PracticeMode = false;
     // The play's options, given to every note (the catalogue defaults when not set).
     const PlaySettings* settings = nullptr;
+    // Where every note sends its judgements (the score engine; nowhere when not set).
+    JudgementSink* judgements = nullptr;
     // When set, every note sleeps there until it is needed (NoteWaker).
     NoteWaker* waker = nullptr;
     std::function<GameObject*(const NotePlan&)> slideMaker;

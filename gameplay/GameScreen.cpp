@@ -6,14 +6,11 @@
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
-#include "ui/FieldArt.h"
-#include "ui/GameField.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/PauseProcess.h"
 #include "gameplay/PracticeManager.h"
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
-#include "gameplay/FWSManager.h"
-#include "library/ReadMusicList.h"
 #include "notes/FireworkBurst.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
@@ -30,7 +27,11 @@
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "ui/CameraFocus.h"
+#include "ui/FieldArt.h"
+#include "ui/GameField.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
 namespace korvex {
@@ -86,10 +87,11 @@ GameObject* TouchBox(Scene& scene, const std::string& name, Vector3 at, Vector2 
 }
 
 // The pause button, the pause overlay and, in practice mode, the practice panel.
-void BuildPause(Scene& scene, CreateNotes* driver) {
+void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     GameObject* pauseObj = scene.CreateGameObject("Pause");
     auto* pause = pauseObj->AddComponent<PauseProcess>();
     pause->scrCreateNotes = driver;
+    pause->context = &context;
 
     GameObject* button = TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
                                   {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT},
@@ -115,9 +117,9 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
     pause->txtPauseMask->text = "PAUSE";
     pause->txtPauseMask->sortingOrder = 11;
     // The start-offset editor shows and hides with the overlay.
-    FWSManager::Build(scene, mask, 0, -2.0f);
+    FWSManager::Build(scene, mask, 0, -2.0f)->song = &context.session.song;
 
-    if (!ReadMusicList::PracticeMode) return;
+    if (!context.session.song.practice) return;
     GameObject* panel = scene.CreateGameObject("PracticeTimer");
     panel->transform().SetLocalPosition({0, 0.5f, 0});
     auto* back = panel->AddComponent<SpriteRenderer>(WhiteBox());
@@ -127,6 +129,7 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
     back->SetSortingLayerName("TopText");
     back->sortingOrder = 10;
     auto* pm = panel->AddComponent<PracticeManager>();
+    pm->MusicLength = context.session.song.musicLength;
     pause->objPracticeTimer = panel;
     static const char* const kCaptions[3] = {"START", "LENGTH", "SPEED"};
     static const char* const kNames[PracticeManager::BUTTON_MAX] = {"objStartTime_Up",  "objStartTime_Down",
@@ -164,14 +167,15 @@ void BuildPause(Scene& scene, CreateNotes* driver) {
 
 }  // namespace
 
-void GameScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &GameScreen::Build);
+void GameScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void GameScreen::Build(Scene& scene) {
-    Host& host = Host::Current();
-    const int difficulty =
-        std::clamp(host.preferences().GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+void GameScreen::Build(Scene& scene, ScreenContext& context) {
+    Host& host = context.host;
+    // Play keeps its frame rate even when nothing on the field moves.
+    host.time().idleFrameRate = 0;
+    const int difficulty = std::clamp(context.session.song.difficulty, 0, Define::DIFFICULT_MAX - 1);
 
     // The layout is 10 x 16 units; the field's centre is the world origin, in its lower part.
     GameObject* cam = scene.CreateGameObject("Main Camera");
@@ -188,8 +192,8 @@ void GameScreen::Build(Scene& scene) {
     srBg->enabled = false;
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::GAME);
-    EffectManager* effects =
-        EffectManager::Build(scene, field.root, &field.judgeRing->gameObject(), ReadMusicList::PracticeMode);
+    EffectManager* effects = EffectManager::Build(scene, field.root, &field.judgeRing->gameObject(),
+                                                  context.session.song.practice, difficulty);
 
     GameObject* notes = scene.CreateGameObject("Notes");
     // The burst of the notes written with "f", over the whole field.
@@ -225,11 +229,11 @@ void GameScreen::Build(Scene& scene) {
     txtAchieve->alignment = TextAlignment::MiddleRight;
     txtAchieve->SetSortingLayerName("UI");
     achievement->AddComponent<AudioSource>();
-    auto* score = achievement->AddComponent<ScoreManager>();
-    static const char* const kInfoNames[ScoreKeeper::SCOREINFO_MAX] = {
+    auto* score = achievement->AddComponent<ScoreManager>(context.session.outcome.results);
+    static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
-    for (int i = 0; i < ScoreKeeper::SCOREINFO_MAX; ++i) {
+    for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
         const float x = right ? 4.8f : -1.0f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
@@ -265,6 +269,8 @@ void GameScreen::Build(Scene& scene) {
     GameObject* driverObj = scene.CreateGameObject("CreateNotes");
     auto* driver = driverObj->AddComponent<CreateNotes>();
     auto* judge = driverObj->AddComponent<NoteManager>();
+    driver->context = &context;
+    judge->results = &context.session.outcome.results;
     // The play's options, read here once; every component that reads them wakes after the design.
     driver->ReadSettings(host.preferences());
     judge->settings = &driver->settings;
@@ -295,7 +301,7 @@ void GameScreen::Build(Scene& scene) {
     driver->AnswerSound = answer;
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 
-    BuildPause(scene, driver);
+    BuildPause(scene, driver, context);
 }
 
 }  // namespace korvex

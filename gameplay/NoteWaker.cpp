@@ -17,7 +17,7 @@ void NoteWaker::Add(GameObject* object, NotesObject* note) {
     if (!object || !note) return;
     // Notes needed from the first frames stay awake, so they take every frame step they always took.
     if (!(note->WakeTime() > PlayState::nowTime + NotesObject::WAKE_LEAD)) return;
-    note->SetAwake(false);
+    note->PutToSleep();
     entries_.push_back({note->WakeTime(), GameObjectRef(object), note});
     sealed_ = false;
 }
@@ -44,6 +44,7 @@ void NoteWaker::WakeDue(float clock) {
     while (next_ < entries_.size() && !(entries_[next_].wake > horizon)) {
         Entry& e = entries_[next_++];
         if (!e.object.get()) continue;
+        e.note->BuildPieces();
         e.note->SetAwake(true);
         e.note->Wake(clock);
     }

@@ -1,16 +1,16 @@
 #include "gameplay/PauseProcess.h"
 
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "platform/Dialogs.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PlayState.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 
@@ -19,7 +19,7 @@ void PauseProcess::Awake() {
     PushTime = 0;
     Mode = 0;
     isPush = false;
-    isPause = false;
+    PlayState::isPause = false;
     GameWaitTime = 0;
     Caption(false);
     ResetButton();
@@ -31,7 +31,7 @@ void PauseProcess::Caption(bool paused) {
         txtPause->text = CAPTION_PLAYING;
         txtPause->fontSize = CAPTION_SIZE_PLAYING;
     } else {
-        txtPause->text = CourseManager::CourseMode ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
+        txtPause->text = context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
         txtPause->fontSize = CAPTION_SIZE_PAUSED;
     }
 }
@@ -48,13 +48,13 @@ void PauseProcess::Measure(float dt) {
 }
 
 void PauseProcess::ShowPaused(bool shown) {
-    GameObject* panel = ReadMusicList::PracticeMode ? objPracticeTimer : objPauseMask;
+    GameObject* panel = context->session.song.practice ? objPracticeTimer : objPauseMask;
     if (panel) panel->SetActive(shown);
 }
 
 void PauseProcess::SetPause() {
-    if (scrCreateNotes) scrCreateNotes->SetPause(true, CreateNotes::nowTime);
-    isPause = true;
+    if (scrCreateNotes) scrCreateNotes->SetPause(true, PlayState::nowTime);
+    PlayState::isPause = true;
     ResetButton();
     ShowPaused(true);
     Mode = 1;
@@ -64,7 +64,7 @@ void PauseProcess::SetPause() {
 
 void PauseProcess::Resume() {
     if (scrCreateNotes) scrCreateNotes->SetPause(false, 0);
-    isPause = false;
+    PlayState::isPause = false;
     ResetButton();
     ShowPaused(false);
     Caption(false);
@@ -78,9 +78,9 @@ void PauseProcess::Update() {
         GameWaitTime += dt;
         return;
     }
-    if (ScoreManager::isFailed) {
+    if (context->session.outcome.results.isFailed) {
         // No pause after a failure; one in progress is lifted.
-        if (isPause || Mode == 1) Resume();
+        if (PlayState::isPause || Mode == 1) Resume();
         return;
     }
     Host& host = Host::Current();
@@ -89,7 +89,7 @@ void PauseProcess::Update() {
         if (!wasPaused) SetPause();
         host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {
             if (yes) {
-                isPause = false;
+                PlayState::isPause = false;
                 isPush = false;
                 ResetButton();
                 if (scrCreateNotes) scrCreateNotes->Quit();
@@ -117,9 +117,9 @@ void PauseProcess::Update() {
         } else if (Mode == 1 && left) {
             isPush = false;
             ResetButton();
-            if (!CourseManager::CourseMode && scrCreateNotes) {
-                isPause = false;
-                scrCreateNotes->Restart(7);
+            if (!context->session.song.course.has_value() && scrCreateNotes) {
+                PlayState::isPause = false;
+                scrCreateNotes->Restart(EndReason::RESTART);
             }
             return;
         }
@@ -132,7 +132,7 @@ void PauseProcess::Update() {
         return;
     }
     // Quit to the selection screen.
-    isPause = false;
+    PlayState::isPause = false;
     isPush = false;
     ResetButton();
     if (scrCreateNotes) scrCreateNotes->Quit();

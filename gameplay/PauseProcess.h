@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "ui/SceneObject.h"
 #include "state/PlayState.h"
+#include "ui/SceneObject.h"
 
 namespace korvex {
 
 class CreateNotes;
+struct ScreenContext;
 class GameObject;
 class SpriteRenderer;
 class TextLabel;
@@ -32,9 +33,6 @@ class PauseProcess : public Component {
     static constexpr int CAPTION_SIZE_PLAYING = 40;
     static constexpr int CAPTION_SIZE_PAUSED = 23;
 
-    // The song is paused (the same flag as the driver's).
-    static inline bool& isPause = PlayState::isPause;
-
     PauseProcess() = default;
     PauseProcess(const PauseProcess&) = default;
 
@@ -51,6 +49,8 @@ class PauseProcess : public Component {
 
     // Set by the screen's design.
     CreateNotes* scrCreateNotes = nullptr;
+    // The play it pauses: course mode, practice, a failure (set by the screen's design).
+    ScreenContext* context = nullptr;
     GameObject* objButton = nullptr;  // carries the touch area, tagged
     SpriteRenderer* srButton = nullptr;
     GameObject* objPauseMask = nullptr;

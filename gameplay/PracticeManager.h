@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
@@ -28,12 +29,12 @@ class PracticeManager : public Component {
     // Seconds a button is held before it repeats every frame.
     static constexpr float REPEAT_DELAY = 0.5f;
     // The song length when no clip could be measured.
-    static constexpr float UNKNOWN_LENGTH = 3599.0f;
+    static constexpr float UNKNOWN_LENGTH = SongChoice::UNKNOWN_LENGTH;
 
     enum BUTTON { START_UP = 0, START_DOWN, LENGTH_UP, LENGTH_DOWN, SCALE_UP, SCALE_DOWN, BUTTON_MAX };
 
-    // Length of the song in seconds, set by the song selection when the song is started.
-    static inline float MusicLength = UNKNOWN_LENGTH;
+    // Length of the song in seconds (SongChoice::musicLength), set by the screen's design.
+    float MusicLength = UNKNOWN_LENGTH;
 
     PracticeManager() = default;
     PracticeManager(const PracticeManager&) = default;

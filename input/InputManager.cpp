@@ -4,7 +4,6 @@
 
 #include "core/ConfKey.h"
 #include "input/KeyboardButtons.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
@@ -12,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 
@@ -32,26 +32,16 @@ GameObject* InputManager::CreateTouch(Scene& scene, GameObject* parent, SCENE in
     return touch;
 }
 
-Camera* InputManager::camera = nullptr;
-std::array<CircleCollider2D*, InputManager::FINGER_MAX> InputManager::colTouch{};
-int InputManager::nFingerId = -1;
-std::array<std::vector<std::string>, InputManager::FINGER_MAX> InputManager::PushSensor{};
-std::array<Collider2D*, InputManager::FINGER_MAX> InputManager::colResults{};
-bool InputManager::DrawSensor = false;
-
-void InputManager::Reset() {
-    camera = nullptr;
-    colTouch.fill(nullptr);
-    colResults.fill(nullptr);
-    nFingerId = -1;
-    for (auto& list : PushSensor) list.assign(1, std::string());
-    DrawSensor = false;
+InputManager* InputManager::Current() {
+    GameObject* touch = GameObject::FindWithTag(TAG);
+    return touch ? touch->GetComponent<InputManager>() : nullptr;
 }
 
 void InputManager::Awake() {
     Host& host = Host::Current();
+    // The queries find the screen's manager by this tag.
+    if (gameObject().tag() == "Untagged") gameObject().SetTag(TAG);
     DrawSensor = GameConfig::Get(host.preferences(), ConfKeys::conf_DrawSensor) == 1;
-    // Each list starts with an empty name, which never matches a sensor.
     for (auto& list : PushSensor) list.assign(1, std::string());
     colTouch.fill(nullptr);
 
@@ -79,15 +69,6 @@ void InputManager::Awake() {
     camera = host.engine().mainCamera();
 }
 
-void InputManager::OnDestroy() {
-    // The circles die with the screen; later queries must not reach them.
-    for (auto*& c : colTouch) {
-        if (c && &c->gameObject().scene() == &gameObject().scene()) c = nullptr;
-    }
-    if (camera && &camera->gameObject().scene() == &gameObject().scene()) camera = nullptr;
-    colResults.fill(nullptr);
-}
-
 bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, bool ended) {
     switch (t.phase) {
         case TouchPhase::Began:
@@ -103,56 +84,68 @@ bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, boo
     return false;
 }
 
-int InputManager::Probe(const Touch& touch) {
-    if (touch.fingerId < 0 || touch.fingerId >= FINGER_MAX) return -1;
-    nFingerId = touch.fingerId;
-    CircleCollider2D* circle = colTouch[touch.fingerId];
+int InputManager::Probe(InputManager* input, const Touch& touch) {
+    if (!input || touch.fingerId < 0 || touch.fingerId >= FINGER_MAX) return -1;
+    input->nFingerId = touch.fingerId;
+    CircleCollider2D* circle = input->colTouch[touch.fingerId];
     if (!circle) return -1;
     Host& host = Host::Current();
     Vector2 world = touch.position;
-    if (camera) world = camera->ScreenToWorld(touch.position, host.screenWidth(), host.screenHeight());
+    if (input->camera)
+        world = input->camera->ScreenToWorld(touch.position, host.screenWidth(), host.screenHeight());
     circle->transform().SetPosition({world.x, world.y, 0.0f});
-    colResults.fill(nullptr);
-    return host.physics().OverlapCollider(*circle, colResults);
+    input->colResults.fill(nullptr);
+    return host.physics().OverlapCollider(*circle, input->colResults);
 }
 
-bool InputManager::ResultsHold(int count, const std::string& tag) {
+bool InputManager::ResultsHold(const InputManager* input, int count, const std::string& tag) {
     for (int i = 0; i < count; ++i) {
-        if (colResults[i] && colResults[i]->gameObject().tag() == tag) return true;
+        const Collider2D* c = input->colResults[i];
+        if (c && c->gameObject().tag() == tag) return true;
     }
     return false;
 }
 
-void InputManager::Park(int finger) {
-    if (finger < 0 || finger >= FINGER_MAX) return;
-    if (CircleCollider2D* circle = colTouch[finger]) circle->transform().SetPosition({PARK_X, PARK_Y, 0.0f});
-    PushSensor[finger].clear();
+void InputManager::Park(InputManager* input, int finger) {
+    if (!input || finger < 0 || finger >= FINGER_MAX) return;
+    if (CircleCollider2D* circle = input->colTouch[finger])
+        circle->transform().SetPosition({PARK_X, PARK_Y, 0.0f});
+    input->PushSensor[finger].clear();
 }
 
 bool InputManager::OnTouch(const GameObject* sensor) {
     if (!sensor) return false;
-    for (const Touch& t : Host::Current().input().touches()) {
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
+    for (const Touch& t : touches) {
         if (!Looks(t, true, true, false)) continue;
-        if (ResultsHold(Probe(t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
     }
     return false;
 }
 
 bool InputManager::OnTouchLong(const GameObject* sensor) {
     if (!sensor) return false;
-    for (const Touch& t : Host::Current().input().touches()) {
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
+    for (const Touch& t : touches) {
         if (!Looks(t, false, true, false)) continue;
-        if (ResultsHold(Probe(t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
     }
     return false;
 }
 
 bool InputManager::OnTouchDown(const GameObject* sensor) {
     if (!sensor) return false;
-    for (const Touch& t : Host::Current().input().touches()) {
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
+    for (const Touch& t : touches) {
         if (!Looks(t, true, false, false)) continue;
-        if (ResultsHold(Probe(t), sensor->tag())) {
-            PushSensor[t.fingerId].push_back(sensor->name());
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) {
+            input->PushSensor[t.fingerId].push_back(sensor->name());
             return true;
         }
     }
@@ -161,10 +154,13 @@ bool InputManager::OnTouchDown(const GameObject* sensor) {
 
 bool InputManager::OnTouchMoved(const GameObject* sensor) {
     if (!sensor) return false;
-    for (const Touch& t : Host::Current().input().touches()) {
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
+    for (const Touch& t : touches) {
         if (!Looks(t, false, true, false)) continue;
-        if (!ResultsHold(Probe(t), sensor->tag())) continue;
-        auto& entered = PushSensor[t.fingerId];
+        if (!ResultsHold(input, Probe(input, t), sensor->tag())) continue;
+        auto& entered = input->PushSensor[t.fingerId];
         if (std::find(entered.begin(), entered.end(), sensor->name()) != entered.end()) continue;
         entered.push_back(sensor->name());
         return true;
@@ -174,16 +170,19 @@ bool InputManager::OnTouchMoved(const GameObject* sensor) {
 
 bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
     if (!sensor) return true;
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return true;
+    InputManager* input = Current();
     bool answer = true;
-    for (const Touch& t : Host::Current().input().touches()) {
+    for (const Touch& t : touches) {
         if (!Looks(t, true, true, false)) continue;
-        const int count = Probe(t);
+        const int count = Probe(input, t);
         if (count < 0) continue;
-        if (ResultsHold(count, sensor->tag())) {
+        if (ResultsHold(input, count, sensor->tag())) {
             answer = false;
             continue;
         }
-        auto& entered = PushSensor[t.fingerId];
+        auto& entered = input->PushSensor[t.fingerId];
         if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end())
             entered.erase(it);
     }
@@ -193,15 +192,18 @@ bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
 bool InputManager::OnTouchUp(const GameObject* sensor) {
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
     bool resting = false;
     for (const Touch& t : touches) {
-        if (Looks(t, false, true, false) && ResultsHold(Probe(t), sensor->tag())) resting = true;
+        if (Looks(t, false, true, false) && ResultsHold(input, Probe(input, t), sensor->tag()))
+            resting = true;
     }
     bool lifted = false;
     for (const Touch& t : touches) {
         if (t.phase != TouchPhase::Ended) continue;
-        if (ResultsHold(Probe(t), sensor->tag())) lifted = true;
-        Park(t.fingerId);
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) lifted = true;
+        Park(input, t.fingerId);
     }
     return lifted && !resting;
 }
@@ -214,10 +216,13 @@ bool InputManager::OnTouchDownAny() {
 }
 
 bool InputManager::OnTouchUpAny() {
+    const auto touches = Host::Current().input().touches();
+    if (touches.empty()) return false;
+    InputManager* input = Current();
     bool any = false;
-    for (const Touch& t : Host::Current().input().touches()) {
+    for (const Touch& t : touches) {
         if (t.phase != TouchPhase::Ended) continue;
-        Park(t.fingerId);
+        Park(input, t.fingerId);
         any = true;
     }
     return any;

@@ -1,8 +1,10 @@
 #pragma once
 // Finger circles against named sensors. Every finger drives a small circle of its own; the queries
 // answer whether some finger's circle overlaps a sensor in the way asked (just pressed, slid in,
-// resting, left, lifted). Sensors are matched by tag. The queries are static: any component of the
-// screen may ask; the component itself prepares the finger circles (its children) when created.
+// resting, left, lifted). Sensors are matched by tag. Each screen has one input manager, which
+// holds that screen's circles, camera and per-finger lists and prepares the circles (its
+// children) when created. The queries are static so that any component of the screen may ask:
+// they reach the manager of the screen on show through its tag (none: no circle answers).
 //
 // Finger identifiers are slot numbers 0..9; a touch with another identifier is not looked at.
 #include <array>
@@ -32,12 +34,13 @@ class InputManager : public Component {
     static constexpr float DEFAULT_RADIUS = 0.35f;
     static constexpr float PARK_X = 50.0f;
     static constexpr float PARK_Y = 50.0f;
+    // The tag of the object that holds a screen's input manager.
+    static constexpr const char* TAG = "TouchInput";
 
     explicit InputManager(SCENE scene = SCENE::TITLE) : nowScene(scene) {}
     InputManager(const InputManager&) = default;
 
     void Awake() override;
-    void OnDestroy() override;
 
     // A screen's touch input under `parent`: "TouchInput" with the FINGER_MAX finger circles
     // (tagged "Finger") as children, each drawn as `disc` when one is given, this manager for
@@ -54,24 +57,27 @@ class InputManager : public Component {
     static bool OnTouchDownAny();
     static bool OnTouchUpAny();
 
-    // Back to the state before any screen: no circles, no camera, empty lists.
-    static void Reset();
+    // The input manager of the screen on show, nullptr when it has none.
+    static InputManager* Current();
 
     SCENE nowScene;
 
-    static Camera* camera;
-    static std::array<CircleCollider2D*, FINGER_MAX> colTouch;
-    static int nFingerId;
-    static std::array<std::vector<std::string>, FINGER_MAX> PushSensor;
-    static std::array<Collider2D*, FINGER_MAX> colResults;
-    static bool DrawSensor;
+    // This screen's state: the camera that maps touches to the field, the finger circles by
+    // slot, the last finger probed, the sensors each finger has entered (each list starts with an
+    // empty name, which never matches), the last overlap results, and whether the circles show.
+    Camera* camera = nullptr;
+    std::array<CircleCollider2D*, FINGER_MAX> colTouch{};
+    int nFingerId = -1;
+    std::array<std::vector<std::string>, FINGER_MAX> PushSensor;
+    std::array<Collider2D*, FINGER_MAX> colResults{};
+    bool DrawSensor = false;
 
   private:
     // Moves the touch's circle to the touch and fills colResults; returns the number of results,
-    // or -1 when the touch has no circle.
-    static int Probe(const Touch& touch);
-    static bool ResultsHold(int count, const std::string& tag);
-    static void Park(int finger);
+    // or -1 when the touch has no circle (or the screen no manager).
+    static int Probe(InputManager* input, const Touch& touch);
+    static bool ResultsHold(const InputManager* input, int count, const std::string& tag);
+    static void Park(InputManager* input, int finger);
     static bool Looks(const Touch& touch, bool began, bool movedOrStationary, bool ended);
 };
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/PolygonCollider2D.h"
 #include "platform/Scene.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 namespace {

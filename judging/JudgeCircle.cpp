@@ -86,7 +86,12 @@ void JudgeCircle::RemapReferences(const CloneMap& map) {
     for (auto& slot : objCircle) slot = map(slot);
 }
 
-void JudgeCircle::SetJudge(int judge, float judgetime, bool Break, int score, int timing) {
+void JudgeCircle::SetJudge(MARK mark, const korvex::Judgement& judgement, bool showTime) {
+    const auto c = JudgementCodes::ToSetJudge(mark, judgement, showTime);
+    ShowCode(c.judge, c.judgetime, c.Break, c.score, c.timing);
+}
+
+void JudgeCircle::ShowCode(int judge, float judgetime, bool Break, int score, int timing) {
     if (!ShowJudge) return;
     // Codes outside the table show nothing, not even a read-out.
     if (judge < 0 || judge > 7) return;

@@ -14,7 +14,8 @@
 
 #include "core/Define.h"
 #include "platform/Component.h"
-#include "scoring/JudgeDisplay.h"
+#include "state/JudgeDisplay.h"
+#include "state/JudgementCodes.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
@@ -75,9 +76,12 @@ class JudgeCircle : public Component, public JudgeDisplay {
     float Speed = 10.0f;
     float StartSize = 0.5f;
 
-    // judge: 0 white ring, 1 PERFECT, 2 GREAT, 3 GOOD, 4/5/6 gold/magenta/green ring (hold
-    // heads), 7 MISS; others show nothing. judgetime: seconds, positive late; NO_TIME for none.
-    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override;
+    // The time of ShowCode that asks for no read-out.
+    static constexpr float NO_TIME = JudgementCodes::NO_TIME;
+
+    // The white ring (TOUCH), a grade's burst and text, or the gold, magenta or green ring of a
+    // hold head's PERFECT, GREAT or GOOD; shown as its display code (JudgementCodes::ToSetJudge).
+    void SetJudge(MARK mark, const korvex::Judgement& judgement, bool showTime) override;
 
     void Awake() override;
     void FixedUpdate() override;
@@ -90,6 +94,10 @@ class JudgeCircle : public Component, public JudgeDisplay {
                                                      const PlaySettings* settings = nullptr);
 
   private:
+    // By display code: 0 white ring, 1 PERFECT, 2 GREAT, 3 GOOD, 4/5/6 gold/magenta/green ring
+    // (hold heads), 7 MISS; others show nothing. judgetime: seconds, positive late; NO_TIME for
+    // none. Break and score: a break and its score; timing 0 exact, 1 FAST, 2 LATE.
+    void ShowCode(int judge, float judgetime, bool Break, int score, int timing);
     void ShowTime(int judge, float judgetime, bool Break, int score);
     void StartRing(const Color& color);
     void StartAnime(int judge, const std::vector<std::shared_ptr<Texture>>& frames);

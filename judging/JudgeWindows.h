@@ -1,10 +1,11 @@
 #pragma once
 // The judgement windows of the buttons and the grades they give, apart from any screen: a press
 // at d seconds before a note's time (shifted by the player's offset; positive = early) gets a
-// Define::JUDGE code and a hit sound, and the release of a hold gets its end result.
+// judgement and a hit sound, and the release of a hold gets its end result.
 #include <optional>
 
 #include "core/Define.h"
+#include "state/Judgement.h"
 
 namespace korvex {
 
@@ -31,14 +32,19 @@ class JudgeWindows {
     enum class SE { PERFECT = 0, GREAT, GOOD, BREAK2600, BREAK, BREAK_GRGD, EX, MAX };
 
     struct Grade {
-        int code = 0;  // Define::JUDGE
+        // Grade, timing, break tier, family (TAP, HOLD or BREAK by the kind) and offset (-d); the
+        // button is the caller's.
+        Judgement judgement;
         SE se = SE::PERFECT;
         bool operator==(const Grade&) const = default;
     };
     struct HoldUp {
-        int code = 0;  // Define::JUDGE the hold ends with
+        // The head's judgement with the grade and timing the hold ends with.
+        Judgement judgement;
         SE se = SE::GOOD;
-        int display = 0;  // JudgeDisplay code: 1 PERFECT, 2 GREAT, 3 GOOD
+        // What the button's display shows for the release: the end grade, on time (a PERFECT end
+        // shows as critical, and no end shows FAST or LATE).
+        Judgement::GRADE display = Judgement::GRADE::GOOD;
         bool operator==(const HoldUp&) const = default;
     };
 
@@ -50,11 +56,12 @@ class JudgeWindows {
     // A press d seconds early (negative: late) on a note of `kind`; none outside the kind's
     // windows (and for NaN or an unknown kind).
     static std::optional<Grade> GradeTouch(Define::JUDGENOTE_TYPE kind, float d);
-    // The release of a hold whose head got `headCode`, e seconds before its end (negative:
-    // after); none when the head code is not 1..7.
-    static std::optional<HoldUp> GradeHoldUp(int headCode, float e);
-    // The hold-start ring a head grade shows: display code 4, 5 or 6 with its timing.
-    static int HoldStartDisplay(int code, int& timing);
+    // The release of a hold whose head got `head`, e seconds before its end (negative: after);
+    // none when the head is a MISS, a break tier or outside the enumerations.
+    static std::optional<HoldUp> GradeHoldUp(const Judgement& head, float e);
+    // What the hold-start ring of a head shows: the head, with FAST and LATE kept for a PERFECT
+    // only.
+    static Judgement HoldStartDisplay(const Judgement& head);
 };
 
 }  // namespace korvex

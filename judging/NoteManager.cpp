@@ -8,9 +8,9 @@
 #include "notes/MoveHold.h"
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
-#include "scoring/JudgeDisplay.h"
-#include "scoring/ScoreManager.h"
+#include "state/JudgeDisplay.h"
 #include "state/PlayState.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
@@ -28,7 +28,7 @@ void NoteManager::Awake() {
     const PlaySettings& options = PlaySettings::OrDefaults(settings);
     isPush.fill(false);
     for (auto& hold : objHold) hold = GameObjectRef();
-    HoldStartJudge.fill(0);
+    HoldStartJudge.fill(Judgement{});
     JudgeTiming = options[ConfKeys::conf_JudgeTiming] / 10.0f;
     isAuto = options[ConfKeys::conf_Auto] != 0;
     TapVolume = options[ConfKeys::conf_volTap] * 0.1f;
@@ -145,7 +145,7 @@ void NoteManager::Play(AudioSource* player, SE se, float volume) const {
 }
 
 void NoteManager::Update() {
-    if (isAuto || PlayState::isPause || ScoreManager::isFailed || !PlayState::MusicLoaded) return;
+    if (isAuto || PlayState::isPause || (results && results->isFailed) || !PlayState::MusicLoaded) return;
     for (int b = 1; b <= 8; ++b) {
         const GameObject* s = objSensor[b - 1];
         if (!s) continue;
@@ -164,12 +164,11 @@ void NoteManager::Update() {
 void NoteManager::CheckJudge(int no) {
     const int i = PlayState::JudgeStart ? (linearScan ? FindOpenNoteLinear(no) : FindOpenNote(no)) : -1;
     if (i < 0) {
-        if (JudgeDisplay* display = Display(no)) display->SetJudge(0, 0, false, 0, 0);
+        if (JudgeDisplay* display = Display(no)) display->SetJudge(JudgeDisplay::MARK::TOUCH, {}, false);
         return;
     }
     const K kind = NotesType[i];
     const float d = bufTiming[i] - PlayState::nowTime + JudgeTiming;
-    const float judgetime = -d;
     const auto grade = JudgeWindows::GradeTouch(kind, d);
     if (!grade) return;  // unreachable: the scan checked the window
     NotesIsCheck[i] = true;
@@ -192,22 +191,19 @@ void NoteManager::CheckJudge(int no) {
     }
 
     if (!IsHold(kind)) {
-        notes_[i]->JudgeResult(grade->code, judgetime);
+        notes_[i]->JudgeResult(grade->judgement);
         return;
     }
     // A hold head only starts the hold; it is scored at its end or release.
     MoveHold* hold = holds_[i];
-    const int code = kind == K::EX_HOLD ? static_cast<int>(Define::JUDGE::PERFECT) : grade->code;
-    HoldStartJudge[no - 1] = code;
-    hold->Property_StartJudge = code;
+    const Judgement& head = grade->judgement;
+    HoldStartJudge[no - 1] = head;
+    hold->Property_StartJudge = head;
     objHold[no - 1] = GameObjectRef(StorageNotes[i]);
     hold->Property_IsPush = true;
-    hold->Property_JudgeTime = judgetime;
-    if (JudgeDisplay* display = Display(no)) {
-        int timing = 0;
-        const int ring = JudgeWindows::HoldStartDisplay(code, timing);
-        display->SetJudge(ring, judgetime, false, 0, timing);
-    }
+    hold->Property_JudgeTime = head.offset;
+    if (JudgeDisplay* display = Display(no))
+        display->SetJudge(JudgeDisplay::MARK::HOLD_START, JudgeWindows::HoldStartDisplay(head), true);
 }
 
 void NoteManager::PushUp(int no) {
@@ -217,7 +213,7 @@ void NoteManager::PushUp(int no) {
     if (hold && hold->activeInHierarchy()) {
         CheckHoldUpJudge(no);
         objHold[no] = GameObjectRef();
-        HoldStartJudge[no] = 0;
+        HoldStartJudge[no] = Judgement{};
     }
 }
 
@@ -231,9 +227,14 @@ void NoteManager::CheckHoldUpJudge(int no) {
     const auto result = JudgeWindows::GradeHoldUp(HoldStartJudge[no], e);
     if (!result) return;
     Play(SoundNotes, result->se, HoldVolume);
-    hold->JudgeResult(result->code);
-    if (JudgeDisplay* display = Display(no + 1))
-        display->SetJudge(result->display, JudgeDisplay::NO_TIME, false, 0, 0);
+    hold->JudgeResult(result->judgement);
+    if (JudgeDisplay* display = Display(no + 1)) {
+        Judgement shown;
+        shown.grade = result->display;
+        shown.family = Judgement::FAMILY::HOLD;
+        shown.button = no + 1;
+        display->SetJudge(JudgeDisplay::MARK::JUDGEMENT, shown, false);
+    }
 }
 
 }  // namespace korvex

@@ -18,7 +18,9 @@
 #include "judging/TouchJudge.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "state/Judgement.h"
 #include "state/PlaySettings.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
@@ -51,6 +53,8 @@ class NoteManager : public Component {
     std::array<GameObject*, 2> objParentSensor{};  // by conf_SensorType; A1..A8 are the first children
     // The play's options (the catalogue defaults when not set).
     const PlaySettings* settings = nullptr;
+    // The play's results, set by the design: nothing is judged after a failure.
+    const ScoreResults* results = nullptr;
 
     // Found when starting: the players tagged "NotesSE" and "BreakSE".
     AudioSource* SoundNotes = nullptr;
@@ -66,7 +70,7 @@ class NoteManager : public Component {
     std::array<GameObject*, 8> objSensor{};
     std::array<bool, 8> isPush{};
     std::array<GameObjectRef, 8> objHold{};
-    std::array<int, 8> HoldStartJudge{};
+    std::array<Judgement, 8> HoldStartJudge{};  // the head judgement of the hold held on each button
     float JudgeTiming = 0;
     float TapVolume = 0, ExVolume = 0, HoldVolume = 0, BreakVolume = 0;
 

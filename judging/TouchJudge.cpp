@@ -55,10 +55,10 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
         e.closed = true;
         sound(grade->se, e.hold != nullptr);
         if (!e.hold) {
-            e.note->JudgeResult(grade->code, -d);
+            e.note->JudgeResult(grade->judgement);
             continue;
         }
-        e.hold->Property_StartJudge = grade->code;
+        e.hold->Property_StartJudge = grade->judgement;
         e.hold->Property_JudgeTime = -d;
         e.hold->Property_IsPush = true;
         held_.push_back(k);
@@ -73,7 +73,7 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
                 const float end = e.hold->Property_EndTiming - clock + judgeOffset;
                 if (const auto result = JudgeWindows::GradeHoldUp(e.hold->Property_StartJudge, end)) {
                     sound(result->se, true);
-                    e.hold->JudgeResult(result->code);
+                    e.hold->JudgeResult(result->judgement);
                 }
                 done = true;
             }

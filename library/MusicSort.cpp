@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "core/CaseFold.h"
 
 namespace korvex {
 namespace {
@@ -30,10 +33,6 @@ int Primary(const ReadMusicList::maidata& a, const ReadMusicList::maidata& b, in
     }
 }
 
-unsigned char Lower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 const char* MusicSort::TypeCaption(int type) {
@@ -58,17 +57,30 @@ const char* MusicSort::OrderCaption(int order) {
 std::vector<MusicSort::maidata> MusicSort::Sorted(const std::vector<maidata>& list, int type, int order,
                                                   int difficulty) {
     std::vector<maidata> out = list;
-    if (type < 0 || type >= static_cast<int>(ReadMusicList::SORT_TYPE::MAX)) return out;
+    Sort(out, type, order, difficulty);
+    return out;
+}
+
+void MusicSort::Sort(std::vector<maidata>& list, int type, int order, int difficulty) {
+    if (type < 0 || type >= static_cast<int>(ReadMusicList::SORT_TYPE::MAX)) return;
     const int d = std::clamp(difficulty, 0, ReadMusicList::DIF - 1);
     const bool ascending = order == 1;
     const bool secondary = type != static_cast<int>(ReadMusicList::SORT_TYPE::NAME);
-    std::stable_sort(out.begin(), out.end(), [&](const maidata& a, const maidata& b) {
+    // The records are large: their places are sorted, and each record is moved once.
+    std::vector<std::uint32_t> place(list.size());
+    for (size_t i = 0; i < place.size(); ++i) place[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(place.begin(), place.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const maidata& a = list[x];
+        const maidata& b = list[y];
         int c = Primary(a, b, type, d);
         if (!ascending) c = -c;
         if (c != 0) return c < 0;
         return secondary && CompareText(a.Ruby, b.Ruby) < 0;
     });
-    return out;
+    std::vector<maidata> out;
+    out.reserve(list.size());
+    for (std::uint32_t i : place) out.push_back(std::move(list[i]));
+    list = std::move(out);
 }
 
 int MusicSort::IndexOf(const std::vector<maidata>& list, std::string_view name) {
@@ -79,16 +91,7 @@ int MusicSort::IndexOf(const std::vector<maidata>& list, std::string_view name) 
 }
 
 bool MusicSort::ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
-    if (needle.empty()) return true;
-    if (needle.size() > haystack.size()) return false;
-    for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && Lower(static_cast<unsigned char>(haystack[i + k])) ==
-                                        Lower(static_cast<unsigned char>(needle[k])))
-            ++k;
-        if (k == needle.size()) return true;
-    }
-    return false;
+    return CaseFold::Contains(haystack, needle);
 }
 
 std::vector<MusicSort::maidata> MusicSort::Search(const std::vector<maidata>& list, std::string_view text) {

@@ -21,12 +21,14 @@ class MusicSort {
     // primary key ascending when `order` is 1, descending otherwise; LEVEL, NOTES_DES and PLAYCNT
     // then by Ruby, always ascending. Stable. A type outside 0..3 returns the list unchanged.
     static std::vector<maidata> Sorted(const std::vector<maidata>& list, int type, int order, int difficulty);
+    // The same order, in place.
+    static void Sort(std::vector<maidata>& list, int type, int order, int difficulty);
 
     // Index of the first record whose FolderName is `name`, or -1.
     static int IndexOf(const std::vector<maidata>& list, std::string_view name);
 
-    // The records of `list`, in order, whose FolderName or Artist contains `text`, ignoring the
-    // case of ASCII letters (other characters compare as they are).
+    // The records of `list`, in order, whose FolderName or Artist contains `text`, ignoring
+    // letter case by simple case folding (CaseFold: Latin, Greek, Cyrillic, full-width letters).
     static std::vector<maidata> Search(const std::vector<maidata>& list, std::string_view text);
     static bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle);
 };

@@ -3,12 +3,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ChartText.h"
 #include "core/RecordStorage.h"
+#include "core/ScoreFile.h"
+#include "library/LibraryScan.h"
+#include "library/MusicSort.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "scoring/RankingFile.h"
+#include "scoring/RecordKeeper.h"
 
 namespace korvex {
 namespace {
@@ -39,8 +45,9 @@ std::string Fixed(float v, int decimals) {
 
 }  // namespace
 
-std::string ReadMusicList::LibraryRoot(const std::string& folderPath) {
-    return OnlineMode ? folderPath + "/sftp/" + SftpServerName : folderPath + "/score";
+std::string ReadMusicList::LibraryRoot(const ScanSource& source) {
+    return source.OnlineMode ? source.FolderPath + "/sftp/" + source.SftpServerName
+                             : source.FolderPath + "/score";
 }
 
 float ReadMusicList::LevelKey(const std::string& level, bool builtIn) {
@@ -63,35 +70,65 @@ std::string ReadMusicList::SongPath(const maidata& r) {
 }
 
 std::vector<ReadMusicList::maidata> ReadMusicList::FolderSongs(int index) const {
-    if (index <= 0 || index >= static_cast<int>(pFolderList.size())) return mAllData;
+    return SongsOf(mAllData, pFolderList, index);
+}
+
+std::vector<ReadMusicList::maidata> ReadMusicList::SongsOf(const std::vector<maidata>& songs,
+                                                           const std::vector<std::string>& folders,
+                                                           int index) {
+    if (index <= 0 || index >= static_cast<int>(folders.size())) return songs;
     std::vector<maidata> out;
-    for (const maidata& r : mAllData) {
-        if (r.ParentFolder && *r.ParentFolder == pFolderList[index]) out.push_back(r);
+    for (const maidata& r : songs) {
+        if (r.ParentFolder && *r.ParentFolder == folders[index]) out.push_back(r);
     }
     return out;
 }
 
-void ReadMusicList::ReadMusicFile(const std::string& folder, const std::string& parent,
-                                  const ScanSource& source) {
-    AppendRecord(folder, parent, source, false);
+int ReadMusicList::FindFolder(const std::vector<std::string>& folders, const std::string& folder,
+                              bool exact) {
+    for (size_t i = exact ? 1 : 0; i < folders.size(); ++i) {
+        if (exact ? folders[i] == folder : folders[i].find(folder) != std::string::npos)
+            return static_cast<int>(i);
+    }
+    return 0;
 }
 
-void ReadMusicList::AppendRecord(const std::string& folder, const std::string& parent,
-                                 const ScanSource& source, bool builtIn) {
+void ReadMusicList::Browse(Library& library, const BrowseRequest& request) {
+    library.info = FolderStats(library.songs, library.folders);
+    library.browsedFolder = request.exact && request.folder == ALL_MUSIC
+                                ? 0
+                                : FindFolder(library.folders, request.folder, request.exact);
+    library.browsed = SongsOf(library.songs, library.folders, library.browsedFolder);
+    MusicSort::Sort(library.browsed, request.sort, request.order, request.difficulty);
+    library.browsedSort = request.sort;
+    library.browsedOrder = request.order;
+    library.browsedDifficulty = request.difficulty;
+}
+
+namespace {
+
+// The record of the song `folder` whose chart `reader` has just read, with its records read (a
+// missing record file is created blank). No is left to the caller.
+ReadMusicList::maidata BuildRecord(Readmaidata& reader, const std::string& folder, const std::string& parent,
+                                   const ReadMusicList::ScanSource& source, bool builtIn,
+                                   std::vector<std::string>& messages) {
+    using maidata = ReadMusicList::maidata;
+    using RankingTable = ReadMusicList::RankingTable;
+    constexpr int DIF = ReadMusicList::DIF;
     ChartLocation where;
     where.FolderPath = source.FolderPath;
-    where.OnlineMode = OnlineMode;
-    where.SftpServerName = SftpServerName;
+    where.OnlineMode = source.OnlineMode;
+    where.SftpServerName = source.SftpServerName;
 
-    if (source.Storage && !scrReadMD.ReadScore(folder, where, *source.Storage))
-        scanMessages.push_back(folder + ": the record file cannot be read (" + scrReadMD.scoreError +
-                               "); its records show as blank");
-    if (!source.Storage) scrReadMD.strScore = ScoreFile::BlankGrid();
+    if (source.Storage && !reader.ReadScore(folder, where, *source.Storage))
+        messages.push_back(folder + ": the record file cannot be read (" + reader.scoreError +
+                           "); the records past the damage show as blank and no play is saved to it");
+    if (!source.Storage) reader.strScore = ScoreFile::BlankGrid();
 
     maidata r;
     r.ParentFolder = parent;
     r.FolderName = parent.empty() ? folder : ChartText::ReplaceAll(folder, parent + "/", "");
-    const auto& info = scrReadMD.strInfo;
+    const auto& info = reader.strInfo;
     r.Title = info[D::TITLE];
     r.Ruby = info[D::TITLE_RUBY];
     r.Artist = info[D::ARTIST];
@@ -108,10 +145,10 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
         r.First[d] = first.empty() ? std::string("0.0f") : first;
         const std::string& lv = info[D::LV_1 + d];
         r.Lv[d] = lv.empty() ? "-" : lv;
-        r.BackLv[d] = LevelKey(lv, builtIn);
+        r.BackLv[d] = ReadMusicList::LevelKey(lv, builtIn);
         r.Des[d] = info[D::DES_1 + d];
         r.ExistMusic[d] = !info[D::INOTE_1 + d].empty();
-        const auto& row = scrReadMD.strScore[d];
+        const auto& row = reader.strScore[d];
         r.Score[d] = row[ScoreFile::SCORE];
         r.Achieve[d] = row[ScoreFile::ACHIEVEMENT];
         r.Rank[d] = row[ScoreFile::RANK];
@@ -123,7 +160,7 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
         r.FC[d] = row[ScoreFile::FC] == "true";
         r.AP[d] = row[ScoreFile::AP] == "true";
     }
-    if (OnlineMode && !builtIn) {
+    if (source.OnlineMode && !builtIn) {
         RankingTable table;
         RankingFile ranking;
         const std::string songFolder = Readmaidata::SongFolder(folder, where);
@@ -132,140 +169,215 @@ void ReadMusicList::AppendRecord(const std::string& folder, const std::string& p
                 for (int k = 0; k < 4; ++k)
                     for (int p = 0; p < 3; ++p) table[d][k][p] = ranking.strRanking[d][k][p];
         }
-        r.Ranking = table;
+        r.Ranking = std::make_shared<const RankingTable>(table);
     } else if (!builtIn) {
-        r.Ranking = RankingTable{};
+        r.Ranking = ReadMusicList::EmptyRanking();
     }
-    if (builtIn) {
-        r.No = LUMENFALL;
-    } else {
-        r.No = MusicNoCnt++;
-    }
-    mData.push_back(std::move(r));
+    r.No = builtIn ? ReadMusicList::LUMENFALL : 0;
+    return r;
 }
 
-void ReadMusicList::LoadMusic(const ScanSource& source) {
-    scanMessages.clear();
-    const std::string root = LibraryRoot(source.FolderPath);
+}  // namespace
+
+std::shared_ptr<const ReadMusicList::RankingTable> ReadMusicList::EmptyRanking() {
+    static const auto empty = std::make_shared<const RankingTable>();
+    return empty;
+}
+
+std::string ReadMusicList::CachePathOf(const ScanSource& source) {
+    return source.OnlineMode ? std::string() : source.FolderPath + "/cache/library.txt";
+}
+
+void ReadMusicList::ReadMusicFile(const std::string& folder, const std::string& parent,
+                                  const ScanSource& source) {
+    mData.push_back(BuildRecord(scrReadMD, folder, parent, source, false, scanMessages));
+    mData.back().No = MusicNoCnt++;
+}
+
+ReadMusicList::maidata ReadMusicList::LumenfallRecord(const ScanSource& source,
+                                                      std::vector<std::string>& messages) {
+    // Its records live under the score folder "Lumenfall".
+    Readmaidata reader;
+    reader.ReadLumenfall(source.AssetDir);
+    return BuildRecord(reader, "Lumenfall", "", source, true, messages);
+}
+
+ReadMusicList::maidata ReadMusicList::SecretRecord(const ScanSource& source) {
+    Readmaidata reader;
+    reader.ReadSecret(source.AssetDir);
+    const auto& info = reader.strInfo;
+    maidata r;
+    r.ParentFolder.reset();
+    r.FolderName = "Vesperine";
+    r.Title = info[D::TITLE];
+    r.Ruby = info[D::TITLE_RUBY];
+    r.Artist = info[D::ARTIST];
+    r.Bpm = info[D::WHOLEBPM];
+    r.Wait = info[D::WAIT];
+    r.Seek = info[D::SEEK];
+    r.Demoseek = info[D::DEMO_SEEK];
+    r.Demolength = info[D::DEMO_LEN];
+    r.Trackname = info[D::TRACK];
+    r.Bgname = info[D::BG];
+    r.Mvname = info[D::MV];
+    const Preferences* p = source.Prefs;
+    auto f = [&](std::string_view key) { return p ? p->GetFloat(key, 0) : 0.0f; };
+    auto i = [&](std::string_view key) { return p ? p->GetInt(key, 0) : 0; };
+    for (int d = 0; d < DIF; ++d) {
+        const bool master = d == 4;
+        r.Lv[d] = master ? "15" : "-";
+        r.BackLv[d] = master ? 14.5f : -999.0f;
+        r.Des[d] = master ? "合作だよ。" : "";
+        r.ExistMusic[d] = master;
+        if (master) r.First[d] = std::string("1.32");
+        r.Score[d] = master ? Fixed(f(RecordKeeper::SecretMusic_Vesperin_HiScore), 0) : "0";
+        r.Achieve[d] = master ? Fixed(f(RecordKeeper::SecretMusic_Vesperin_HiAchieve), 2) : "0.00";
+        r.Rank[d] = master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_Rank, "") : "") : "-";
+        r.Playcnt[d] = master ? std::max(0, i(RecordKeeper::SecretMusic_Vesperin_PlayCnt)) : 0;
+        r.ScoreRemain[d] =
+            master ? (p ? p->GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, "") : "") : "-";
+        r.FC[d] = master && i(RecordKeeper::SecretMusic_Vesperin_FC) == 1;
+        r.AP[d] = master && i(RecordKeeper::SecretMusic_Vesperin_AP) == 1;
+    }
+    r.No = SECRET_SONG;
+    return r;
+}
+
+ReadMusicList::Library ReadMusicList::Scan(const ScanSource& source, int firstNo, const LibraryCache* old,
+                                           LibraryCache* fresh, const std::atomic<bool>* stop) {
+    Library lib;
+    lib.nextNo = firstNo;
+    std::vector<std::string>& messages = lib.messages;
+    const std::string root = LibraryRoot(source);
     std::vector<std::string> top;
     if (auto listed = Files::ListSubFolders(root)) {
         top = std::move(*listed);
     } else if (Files::Exists(root)) {
-        scanMessages.push_back("the library folder " + root + " cannot be listed: " + listed.error());
+        messages.push_back("the library folder " + root + " cannot be listed: " + listed.error());
     }
-
-    mData.clear();
-    mFolderInfo.clear();
-    pFolderList.clear();
-    pFolderList.push_back(ALL_MUSIC);
+    lib.folders.push_back(ALL_MUSIC);
 
     ChartLocation where;
     where.FolderPath = source.FolderPath;
-    where.OnlineMode = OnlineMode;
-    where.SftpServerName = SftpServerName;
+    where.OnlineMode = source.OnlineMode;
+    where.SftpServerName = source.SftpServerName;
 
-    // The first built-in song: its records live under the score folder "Lumenfall".
-    scrReadMD.ReadLumenfall(source.AssetDir);
-    AppendRecord("Lumenfall", "", source, true);
-
-    if (SecretClear) {
-        scrReadMD.ReadSecret(source.AssetDir);
-        const auto& info = scrReadMD.strInfo;
-        maidata r;
-        r.ParentFolder.reset();
-        r.FolderName = "Vesperine";
-        r.Title = info[D::TITLE];
-        r.Ruby = info[D::TITLE_RUBY];
-        r.Artist = info[D::ARTIST];
-        r.Bpm = info[D::WHOLEBPM];
-        r.Wait = info[D::WAIT];
-        r.Seek = info[D::SEEK];
-        r.Demoseek = info[D::DEMO_SEEK];
-        r.Demolength = info[D::DEMO_LEN];
-        r.Trackname = info[D::TRACK];
-        r.Bgname = info[D::BG];
-        r.Mvname = info[D::MV];
-        const Preferences* p = source.Prefs;
-        auto f = [&](const char* key) { return p ? p->GetFloat(key, 0) : 0.0f; };
-        auto i = [&](const char* key) { return p ? p->GetInt(key, 0) : 0; };
-        for (int d = 0; d < DIF; ++d) {
-            const bool master = d == 4;
-            r.Lv[d] = master ? "15" : "-";
-            r.BackLv[d] = master ? 14.5f : -999.0f;
-            r.Des[d] = master ? "合作だよ。" : "";
-            r.ExistMusic[d] = master;
-            if (master) r.First[d] = std::string("1.32");
-            r.Score[d] = master ? Fixed(f("SecretMusic_Vesperin_HiScore"), 0) : "0";
-            r.Achieve[d] = master ? Fixed(f("SecretMusic_Vesperin_HiAchieve"), 2) : "0.00";
-            r.Rank[d] = master ? (p ? p->GetString("SecretMusic_Vesperin_Rank", "") : "") : "-";
-            r.Playcnt[d] = master ? std::max(0, i("SecretMusic_Vesperin_PlayCnt")) : 0;
-            r.ScoreRemain[d] = master ? (p ? p->GetString("SecretMusic_Vesperin_ScoreRemain", "") : "") : "-";
-            r.FC[d] = master && i("SecretMusic_Vesperin_FC") == 1;
-            r.AP[d] = master && i("SecretMusic_Vesperin_AP") == 1;
-        }
-        r.No = SECRET_SONG;
-        mData.push_back(std::move(r));
-    }
+    lib.songs.push_back(LumenfallRecord(source, messages));
+    Readmaidata reader;
 
     // A chart that is there but cannot be read: the song is left out (not taken for a folder).
     auto Unreadable = [&](const std::string& path) {
         const std::string file = root + "/" + path + "/maidata.txt";
-        if (scrReadMD.readError.empty() && !Files::Exists(file)) return false;
-        scanMessages.push_back(
-            path + ": the chart cannot be read" +
-            (scrReadMD.readError.empty() ? std::string() : " (" + scrReadMD.readError + ")") +
-            "; the song is left out");
-        scrReadMD.readError.clear();
+        if (reader.readError.empty() && !Files::Exists(file)) return false;
+        messages.push_back(path + ": the chart cannot be read" +
+                           (reader.readError.empty() ? std::string() : " (" + reader.readError + ")") +
+                           "; the song is left out");
+        reader.readError.clear();
+        return true;
+    };
+    // Song `path` when it is one (its chart is there and readable), taken from the cache when its
+    // chart and records are as they were.
+    auto Song = [&](const std::string& path, const std::string& parent) {
+        const bool stamped = old || fresh;
+        const FileStamp chart = stamped ? FileStamp::Of(root + "/" + path + "/maidata.txt") : FileStamp{};
+        const std::string recordPath = stamped ? ScoreFile::PathOf(path, where) : std::string();
+        FileStamp record = stamped && !recordPath.empty() ? FileStamp::Of(recordPath) : FileStamp{};
+        if (old && chart.exists) {
+            if (const maidata* kept = old->Reuse(path, chart, record)) {
+                lib.songs.push_back(*kept);
+                lib.songs.back().No = lib.nextNo++;
+                if (fresh) fresh->Add(path, chart, record, lib.songs.back());
+                return true;
+            }
+        }
+        if (!reader.ReadFile(path, where)) return false;
+        const std::size_t said = messages.size();
+        lib.songs.push_back(BuildRecord(reader, path, parent, source, false, messages));
+        lib.songs.back().No = lib.nextNo++;
+        // A song whose records could not be read is read (and reported) again next time.
+        if (fresh && messages.size() == said) {
+            // A blank file the scan has just created is stamped as it now is.
+            if (!record.exists && !recordPath.empty()) record = FileStamp::Of(recordPath);
+            fresh->Add(path, chart, record, lib.songs.back());
+        }
         return true;
     };
 
     // The root is listed once: a song at the top, or a folder of songs one level down.
     for (const std::string& dir : top) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
         if (!Readmaidata::IsSafeName(dir)) {
-            scanMessages.push_back("skipped the folder \"" + dir + "\": its name cannot be used");
+            messages.push_back("skipped the folder \"" + dir + "\": its name cannot be used");
             continue;
         }
-        if (scrReadMD.ReadFile(dir, where)) {
-            ReadMusicFile(dir, "", source);
-            continue;
-        }
+        if (Song(dir, "")) continue;
         if (Unreadable(dir)) continue;
         std::vector<std::string> subs;
         if (auto listed = Files::ListSubFolders(root + "/" + dir)) {
             subs = std::move(*listed);
         } else {
-            scanMessages.push_back("the folder " + dir + " cannot be listed: " + listed.error());
+            messages.push_back("the folder " + dir + " cannot be listed: " + listed.error());
         }
         for (const std::string& sub : subs) {
             const std::string path = dir + "/" + sub;
             if (!Readmaidata::IsSafeName(path)) {
-                scanMessages.push_back("skipped the folder \"" + path + "\": its name cannot be used");
+                messages.push_back("skipped the folder \"" + path + "\": its name cannot be used");
                 continue;
             }
-            if (scrReadMD.ReadFile(path, where)) {
-                ReadMusicFile(path, dir, source);
-            } else {
-                (void)Unreadable(path);
-            }
+            if (!Song(path, dir)) (void)Unreadable(path);
         }
-        pFolderList.push_back(dir);
+        lib.folders.push_back(dir);
     }
+    if (fresh) fresh->folders = lib.folders;
+    return lib;
+}
 
+std::vector<ReadMusicList::FolderInfo> ReadMusicList::FolderStats(const std::vector<maidata>& songs,
+                                                                  const std::vector<std::string>& folders) {
+    std::vector<FolderInfo> info(folders.size());
+    // Entry 0 ("ALL MUSIC") counts every song; the others the songs whose parent is that name.
+    std::unordered_map<std::string_view, std::vector<size_t>> byName;
+    for (size_t c = 1; c < folders.size(); ++c) byName[folders[c]].push_back(c);
+    auto count = [](FolderInfo& fi, const maidata& r) {
+        ++fi.NumMusic;
+        for (int d = 0; d < DIF; ++d) {
+            if (r.AP[d]) ++fi.NumAP[d];
+            if (r.FC[d]) ++fi.NumFC[d];
+            if (r.ScoreRemain[d] != "-") fi.TotalRemain[d] += WholeNumber(r.ScoreRemain[d]);
+        }
+    };
+    for (const maidata& r : songs) {
+        if (!info.empty()) count(info[0], r);
+        if (!r.ParentFolder) continue;
+        auto it = byName.find(*r.ParentFolder);
+        if (it == byName.end()) continue;
+        for (size_t c : it->second) count(info[c], r);
+    }
+    return info;
+}
+
+void ReadMusicList::TakeLibrary(Library library, const ScanSource& source) {
+    scanMessages = std::move(library.messages);
+    MusicNoCnt = library.nextNo;
+    mData = std::move(library.songs);
+    if (SecretClear) mData.insert(mData.begin() + (mData.empty() ? 0 : 1), SecretRecord(source));
+    pFolderList = std::move(library.folders);
+    if (pFolderList.empty()) pFolderList.push_back(ALL_MUSIC);
+    mFolderInfo = !SecretClear && library.info.size() == pFolderList.size() ? std::move(library.info)
+                                                                            : FolderStats(mData, pFolderList);
     mAllData = mData;
+}
 
-    for (size_t c = 0; c < pFolderList.size(); ++c) {
-        FolderInfo fi;
-        for (const maidata& r : mAllData) {
-            if (c != 0 && !(r.ParentFolder && *r.ParentFolder == pFolderList[c])) continue;
-            ++fi.NumMusic;
-            for (int d = 0; d < DIF; ++d) {
-                if (r.AP[d]) ++fi.NumAP[d];
-                if (r.FC[d]) ++fi.NumFC[d];
-                if (r.ScoreRemain[d] != "-") fi.TotalRemain[d] += WholeNumber(r.ScoreRemain[d]);
-            }
-        }
-        mFolderInfo.push_back(fi);
+void ReadMusicList::LoadMusic(const ScanSource& source) {
+    if (source.CachePath.empty()) {
+        TakeLibrary(Scan(source, MusicNoCnt, nullptr, nullptr), source);
+        return;
     }
+    Result<LibraryCache> old = LibraryCache::Load(source.CachePath);
+    LibraryCache fresh;
+    TakeLibrary(Scan(source, MusicNoCnt, old ? &*old : nullptr, &fresh), source);
+    if (Status saved = fresh.Save(source.CachePath); !saved)
+        scanMessages.push_back("the library cache cannot be written: " + saved.error());
 }
 
 }  // namespace korvex

@@ -7,9 +7,10 @@
 // and on reload (LoadMusic), and lives as long as the screen.
 //
 // The browser is the per-frame part: folders, then songs, then the difficulty and the start
-// (ReadMusicListBrowser.cpp). The selection it hands to the game screen lives in process-wide
-// fields that survive screen changes.
+// (ReadMusicListBrowser.cpp). The selection it hands to the game screen goes into the game
+// session's song choice.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "core/Readmaidata.h"
 #include "platform/Component.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 
@@ -28,7 +30,10 @@ class RecordStorage;
 class SelectMusicView;
 class DemoMusic;
 class Fade;
+class LibraryCache;
+class LibraryScanner;
 class OnlineSongList;
+struct ScreenContext;
 
 class ReadMusicList : public Component {
   public:
@@ -56,7 +61,9 @@ class ReadMusicList : public Component {
         std::array<std::string, DIF> Lv, Des, Score, Achieve, Rank, ScoreRemain;
         std::array<Text, DIF> ADScoreRemain, ADRate;
         std::array<int, DIF> Playcnt{};
-        std::optional<RankingTable> Ranking;  // online mode only
+        // Online mode: the song's table; local songs share one empty table; absent for the built-in
+        // songs. Shared, so that copying the browsed lists copies no table.
+        std::shared_ptr<const RankingTable> Ranking;
         std::array<bool, DIF> AP{}, FC{}, ExistMusic{};
         int No = 0;  // -1 first built-in song, -2 hidden song, else the running number
     };
@@ -68,40 +75,15 @@ class ReadMusicList : public Component {
         std::array<long long, DIF> TotalRemain{};
     };
 
-    // ---- Process-wide selection state ----
-    static inline int nMode = 0;  // PHASE
-    static inline std::string FolderName;
-    // The chosen song's folder under the library root; "" for the built-in songs.
-    static inline std::string FileName;
-    // LUMENFALL the first built-in song, SECRET_SONG the hidden song, COURSE_TRACK a course track;
-    // otherwise the song's No.
-    static inline int MusicNo = 0;
-    static constexpr int LUMENFALL = -1;
-    static constexpr int SECRET_SONG = -2;
-    static constexpr int COURSE_TRACK = 9999;
-    // One of the two songs that ship with the game.
-    static bool BuiltInSong() { return MusicNo == LUMENFALL || MusicNo == SECRET_SONG; }
-    // The level text of the chosen difficulty.
-    static inline std::string Level;
-    static inline bool PracticeMode = false;
-    static inline bool OnlineMode = false;
-    static inline std::string SftpServerName;
-    static inline bool SecretMode = false;
+    // The song choice's numbers of the built-in songs and of a course track (SongChoice).
+    static constexpr int LUMENFALL = SongChoice::LUMENFALL;
+    static constexpr int SECRET_SONG = SongChoice::SECRET_SONG;
+    static constexpr int COURSE_TRACK = SongChoice::COURSE_TRACK;
 
-    static int Mode() { return nMode; }
-    static void SetMode(int mode) { nMode = mode; }
-
-    static void Reset() {
-        nMode = 0;
-        FolderName.clear();
-        FileName.clear();
-        MusicNo = 0;
-        Level.clear();
-        PracticeMode = false;
-        OnlineMode = false;
-        SftpServerName.clear();
-        SecretMode = false;
-    }
+    // ---- The browser's place: the phase and the folder (restored from stored preferences) ----
+    PHASE nMode = PHASE::FOLDER;
+    std::string FolderName;
+    PHASE Mode() const { return nMode; }
 
     // ---- The library ----
     std::vector<maidata> mAllData;  // the last scan, in scan order
@@ -123,16 +105,69 @@ class ReadMusicList : public Component {
         std::string AssetDir;
         RecordStorage* Storage = nullptr;
         const Preferences* Prefs = nullptr;
+        // Online mode: the library is the mirror of this server.
+        bool OnlineMode = false;
+        std::string SftpServerName;
+        // The cache file of the last scan (LibraryScan.h); empty: no cache is read or written.
+        std::string CachePath;
     };
+    // What one scan found: the songs in scan order (the first built-in song first; the hidden
+    // song is added by LoadMusic), the folder list ("ALL MUSIC" first) and the scan's problems.
+    struct Library {
+        std::vector<maidata> songs;
+        std::vector<std::string> folders;
+        std::vector<std::string> messages;
+        int nextNo = 0;  // the running number after the last song
+        // Made beside the scan so that the frame thread only swaps lists in: the folder
+        // statistics, and the songs of one folder sorted as the screen asked (Browse).
+        std::vector<FolderInfo> info;
+        std::vector<maidata> browsed;
+        int browsedFolder = -1;  // the folder-list entry `browsed` holds; -1: none made
+        int browsedSort = -1, browsedOrder = -1, browsedDifficulty = -1;
+    };
+    // The browsed list a scan should make ready: the folder found by name (`exact`, or else the
+    // first entry containing it, as the screen's first list finds its folder) in this order.
+    struct BrowseRequest {
+        std::string folder;
+        bool exact = true;
+        int sort = 0, order = 1, difficulty = 0;
+    };
+    // The folder-list entry for `request.folder` (0 when none fits).
+    static int FindFolder(const std::vector<std::string>& folders, const std::string& folder, bool exact);
+    // Fills library.info and library.browsed for `request`.
+    static void Browse(Library& library, const BrowseRequest& request);
+    // The songs of folder-list entry `index` of `folders` (0: all of them), in library order.
+    static std::vector<maidata> SongsOf(const std::vector<maidata>& songs, const std::vector<std::string>& folders,
+                                        int index);
     // Problems met by the last scan (unreadable charts or record files, skipped folders), one
     // plain sentence each. Nothing of the kind stops the scan.
     std::vector<std::string> scanMessages;
 
+    // The one empty ranking table every local song shares.
+    static std::shared_ptr<const RankingTable> EmptyRanking();
     // The library root: <FolderPath>/score, or <FolderPath>/sftp/<server> in online mode.
-    static std::string LibraryRoot(const std::string& folderPath);
+    static std::string LibraryRoot(const ScanSource& source);
+    // The cache file of the local library: <FolderPath>/cache/library.txt ("" in online mode,
+    // whose mirror the sync rewrites).
+    static std::string CachePathOf(const ScanSource& source);
 
-    // Rebuilds mAllData, mData (= mAllData), pFolderList and mFolderInfo from disk. The browser
-    // sorts afterwards.
+    // Scans the library of `source` with song numbers from `firstNo`. Songs whose chart and record
+    // file are as `old` kept them are taken from it; every song found goes into `fresh`. Either
+    // may be null. A set `stop` ends the scan early (what it returns is then incomplete). Safe on
+    // any thread: it touches no member and no preference.
+    static Library Scan(const ScanSource& source, int firstNo, const LibraryCache* old, LibraryCache* fresh,
+                        const std::atomic<bool>* stop = nullptr);
+    // The first built-in song's record, its records read.
+    static maidata LumenfallRecord(const ScanSource& source, std::vector<std::string>& messages);
+    // The statistics of every entry of `folders` over `songs`.
+    static std::vector<FolderInfo> FolderStats(const std::vector<maidata>& songs,
+                                               const std::vector<std::string>& folders);
+    // Makes `library` the screen's: mAllData (the hidden song added when SecretClear), mData,
+    // pFolderList, mFolderInfo, scanMessages and MusicNoCnt.
+    void TakeLibrary(Library library, const ScanSource& source);
+
+    // Rebuilds mAllData, mData (= mAllData), pFolderList and mFolderInfo from disk, on this
+    // thread (with the source's cache when it names one). The browser sorts afterwards.
     void LoadMusic(const ScanSource& source);
     // Appends the record of song `folder` (relative to the root) whose chart scrReadMD just read.
     void ReadMusicFile(const std::string& folder, const std::string& parent, const ScanSource& source);
@@ -167,7 +202,9 @@ class ReadMusicList : public Component {
     bool keyboardOpen = false;  // tsKeyboard: the search keyboard is ours
     bool secretonce = false;
 
-    // The screen's drawing, its preview player and sound players; set by the screen's design.
+    // The session the choice is handed over in (GameSession::song) and the navigator; set by the
+    // screen's design, as are the drawing, the preview player and the sound players.
+    ScreenContext* context = nullptr;
     SelectMusicView* view = nullptr;
     DemoMusic* scrDemo = nullptr;
     AudioSource* asSE = nullptr;
@@ -202,11 +239,17 @@ class ReadMusicList : public Component {
     // The song and difficulty whose chart warning the player has just been shown.
     std::string warnedStart_;
 
+    // The screen's first frame waits this long for the scan before it shows the last scan's list
+    // (or, without one, an empty screen that says it is scanning).
+    double firstScanWait = 0.04;
+    // A scan is running on the worker; the list shown is the last scan's.
+    bool Scanning() const { return scanner_ != nullptr; }
+
     const maidata* Current() const;
+    SongChoice& song() const;
+    GameSession& session() const;
 
   private:
-    void AppendRecord(const std::string& folder, const std::string& parent, const ScanSource& source,
-                      bool builtIn);
     ScanSource Source() const;
     void Reload();
     // Builds the library and shows the first phase (after the song-list sync in online mode).
@@ -230,7 +273,25 @@ class ReadMusicList : public Component {
     std::array<GameObject*, 8> sensors_{};
     GameObject* sensorC_ = nullptr;
     std::unique_ptr<OnlineSongList> online_;
+    std::unique_ptr<LibraryScanner> scanner_;
     bool libraryReady_ = false;
+    // How a scan's list is shown: the screen's first list (the place from stored preferences),
+    // the player's reload (the folder opened afresh), or a fresh list over the last scan's (the
+    // folder, song and search kept by name).
+    enum class ShowKind { FIRST, RELOAD, REFRESH };
+    ShowKind scanKind_ = ShowKind::FIRST;
+    // Starts the scan on the worker and shows what it has within firstScanWait.
+    void BeginScan(ShowKind kind);
+    // Takes a list the worker has finished, when the screen is at a point where it can.
+    void PollScan();
+    void ShowLibrary(Library library, ShowKind kind);
+    // The browsed list the worker made, when it is the one `FolderCnt` and the sort now call for.
+    bool TakeBrowsed(Library& library);
+    // Opens folder `folder` (OpenFolderList); `sorted`, when given, is its songs already sorted.
+    void OpenFolder(const std::string& folder, std::vector<maidata>* sorted);
+    void ShowSorted(int type, bool sorted);
+    BrowseRequest Request(bool exact) const;
+    static maidata SecretRecord(const ScanSource& source);
 };
 
 }  // namespace korvex

@@ -4,15 +4,20 @@
 #include <cstdio>
 
 #include "core/ChartText.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/MaidataChecker.h"
+#include "gameplay/FWSManager.h"
+#include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
+#include "library/LibraryScan.h"
 #include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
 #include "online/OnlineSongList.h"
+#include "online/SftpServerSettings.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
@@ -29,8 +34,13 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
-#include "scoring/ScoreManager.h"
+#include "scoring/RecordKeeper.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -41,6 +51,8 @@ constexpr const char* kNotFound = "楽曲が見つかりませんでした";
 constexpr const char* kSearchPrompt = "楽曲を検索する";
 constexpr float kHoldFirst = 0.5f;
 constexpr float kHoldRepeat = 0.4f;
+// From this many songs in the last scan's list the screen opens on it without waiting for the scan.
+constexpr size_t kNoWaitSongs = 500;
 
 enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
 
@@ -64,6 +76,8 @@ ReadMusicList::ScanSource ReadMusicList::Source() const {
     s.AssetDir = Resources::AssetDir();
     s.Storage = storage_.get();
     s.Prefs = &Host::Current().preferences();
+    s.OnlineMode = song().online;
+    s.SftpServerName = song().serverName;
     return s;
 }
 
@@ -72,6 +86,14 @@ int ReadMusicList::Wrap(int index, int count) const {
     if (index < 0) return count - 1;
     if (index >= count) return 0;
     return index;
+}
+
+GameSession& ReadMusicList::session() const {
+    return context->session;
+}
+
+SongChoice& ReadMusicList::song() const {
+    return context->session.song;
 }
 
 const ReadMusicList::maidata* ReadMusicList::Current() const {
@@ -87,21 +109,21 @@ void ReadMusicList::PlaySE(int se) {
 void ReadMusicList::Awake() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    auto intKey = [&](const char* key, int def) {
+    auto intKey = [&](std::string_view key, int def) {
         if (!prefs.HasKey(key)) prefs.SetInt(key, def);
         return prefs.GetInt(key, def);
     };
-    auto textKey = [&](const char* key, const char* def) {
+    auto textKey = [&](std::string_view key, const char* def) {
         if (!prefs.HasKey(key)) prefs.SetString(key, def);
         return prefs.GetString(key, def);
     };
-    const int phase = intKey("SelectMusic_Phase", 0);
-    nMode = phase == static_cast<int>(PHASE::MUSIC) ? phase : static_cast<int>(PHASE::FOLDER);
-    FolderName = textKey("SelectMusic_ParentFolder", ALL_MUSIC);
-    (void)textKey("SelectMusic_FileName", "");
-    DifCnt = std::clamp(intKey("SelectMusic_DifCnt", 0), 0, DIF - 1);
-    nowSortType = intKey("SelectMusic_SortType", 0);
-    SortOrder = intKey("SelectMusic_SortOrder", 1) == 1 ? 1 : 0;
+    const int phase = intKey(PrefKeys::SelectMusic_Phase, 0);
+    nMode = phase == static_cast<int>(PHASE::MUSIC) ? PHASE::MUSIC : PHASE::FOLDER;
+    FolderName = textKey(PrefKeys::SelectMusic_ParentFolder, ALL_MUSIC);
+    (void)textKey(PrefKeys::SelectMusic_FileName, "");
+    DifCnt = std::clamp(intKey(PrefKeys::SelectMusic_DifCnt, 0), 0, DIF - 1);
+    nowSortType = intKey(PrefKeys::SelectMusic_SortType, 0);
+    SortOrder = intKey(PrefKeys::SelectMusic_SortOrder, 1) == 1 ? 1 : 0;
     Fadenow = false;
     isPush.fill(false);
     PushTime.fill(0);
@@ -109,7 +131,7 @@ void ReadMusicList::Awake() {
     sensorC_ = GameObject::FindWithTag("Sensor_C");
     host.time().timeScale = 1.0f;
     VoiceTime = 1.5f;
-    SecretMode = false;
+    song().secret = false;
     secretonce = false;
     storage_ = std::make_unique<FileRecordStorage>();
     if (view) {
@@ -120,11 +142,12 @@ void ReadMusicList::Awake() {
 }
 
 void ReadMusicList::Start() {
-    if (OnlineMode) {
+    if (song().online) {
         // The library is built from the mirror once the sync has ended; the frame goes on meanwhile.
         Host& host = Host::Current();
-        if (SftpServerName.empty()) SftpServerName = host.preferences().GetString("Sftp_ServerName", "");
-        SftpDownloadPath = LibraryRoot(Define::FolderPath());
+        if (song().serverName.empty())
+            song().serverName = host.preferences().GetString(SftpServerSettings::Sftp_ServerName, "");
+        SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
             host.dialogs().ShowOk(begun.error(), "OK", [] {});
@@ -136,22 +159,131 @@ void ReadMusicList::Start() {
 }
 
 void ReadMusicList::StartLibrary() {
-    libraryReady_ = true;
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
-    mData = MusicSort::Sorted(mData, nowSortType, SortOrder, DifCnt);
+    // The option list is prepared here: a fresh install gets every option key with its default.
+    GameConfig::StoreMissingDefaults(Host::Current().preferences());
     if (asVoice && VoiceClips[0]) asVoice->player().PlayOneShot(VoiceClips[0]);
-    FolderCnt = 0;
-    for (size_t i = 0; i < pFolderList.size(); ++i) {
-        if (pFolderList[i].find(FolderName) != std::string::npos) {
-            FolderCnt = static_cast<int>(i);
-            break;
+    BeginScan(ShowKind::FIRST);
+}
+
+void ReadMusicList::BeginScan(ShowKind kind) {
+    ScanSource source = Source();
+    source.CachePath = CachePathOf(source);
+    scanner_.reset();  // a scan still running is stopped
+    // The first list finds its folder as the stored place names it; later ones keep the open one.
+    const bool exact = kind != ShowKind::FIRST;
+    scanner_ = std::make_unique<LibraryScanner>(source, std::make_unique<FileRecordStorage>(), MusicNoCnt,
+                                                Request(exact));
+    scanKind_ = kind;
+    // A small library is read within the wait, and the screen opens on it as it is on disk; a
+    // large one opens on the last scan's list.
+    (void)scanner_->WaitFreshOrCached(firstScanWait, kNoWaitSongs);
+    if (view) view->SetScanning(true);
+    PollScan();
+}
+
+ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
+    BrowseRequest r;
+    r.exact = exact;
+    r.folder = !exact || pFolderList.empty()
+                   ? FolderName
+                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.sort = nowSortType;
+    r.order = SortOrder;
+    r.difficulty = DifCnt;
+    return r;
+}
+
+bool ReadMusicList::TakeBrowsed(Library& library) {
+    // Wrong when the player changed the sort or difficulty meanwhile, or the hidden song is listed
+    // (it is added on this thread).
+    if (SecretClear || library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
+        library.browsedOrder != SortOrder || library.browsedDifficulty != DifCnt)
+        return false;
+    mData = std::move(library.browsed);
+    return true;
+}
+
+void ReadMusicList::PollScan() {
+    if (!scanner_) return;
+    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
+    // when the player is back in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    if (std::optional<Library> fresh = scanner_->TakeFresh()) {
+        scanner_.reset();
+        if (view) view->SetScanning(false);
+        for (const std::string& m : fresh->messages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+        ShowLibrary(std::move(*fresh), libraryReady_ ? scanKind_ : ShowKind::FIRST);
+        return;
+    }
+    // Until the scan ends, the list of the last one (it names the same songs unless the folders
+    // changed since; the fresh list then takes the player's place over by name).
+    if (!libraryReady_) {
+        if (std::optional<Library> kept = scanner_->TakeCached()) {
+            ShowLibrary(std::move(*kept), ShowKind::FIRST);
+            scanKind_ = ShowKind::REFRESH;
         }
     }
-    ChangeFolderList();
-    if (view) view->ShowPhase(nMode);
-    if (nMode == static_cast<int>(PHASE::MUSIC)) {
-        OpenFolderList(pFolderList[FolderCnt]);
+}
+
+void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
+    const std::string folderWas =
+        pFolderList.empty() ? std::string()
+                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+    const std::string songWas = Current() ? Current()->FolderName : std::string();
+    std::vector<maidata> browsed = std::move(library.browsed);
+    library.browsed.clear();
+    const int browsedFolder = library.browsedFolder;
+    Library made;  // what TakeBrowsed checks
+    made.browsedFolder = browsedFolder;
+    made.browsedSort = library.browsedSort;
+    made.browsedOrder = library.browsedOrder;
+    made.browsedDifficulty = library.browsedDifficulty;
+    made.browsed = std::move(browsed);
+    TakeLibrary(std::move(library), Source());
+    switch (kind) {
+        case ShowKind::FIRST: {
+            libraryReady_ = true;
+            FolderCnt = FindFolder(pFolderList, FolderName, false);
+            if (nMode == PHASE::MUSIC) {
+                ChangeFolderList();
+                if (view) view->ShowPhase(static_cast<int>(nMode));
+                OpenFolder(pFolderList[FolderCnt], TakeBrowsed(made) ? &mData : nullptr);
+                break;
+            }
+            MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            ChangeFolderList();
+            if (view) view->ShowPhase(static_cast<int>(nMode));
+            break;
+        }
+        case ShowKind::RELOAD:
+            // The player asked: the folder is opened afresh, as when it was chosen.
+            if (nMode == PHASE::MUSIC) {
+                FolderCnt = std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1);
+                OpenFolder(pFolderList[static_cast<size_t>(FolderCnt)], TakeBrowsed(made) ? &mData : nullptr);
+            } else {
+                ChangeFolderList();
+            }
+            break;
+        case ShowKind::REFRESH: {
+            // The same folder and song by name, the sort and the search as they were.
+            FolderCnt = FolderCnt == 0 ? 0 : FindFolder(pFolderList, folderWas, true);
+            ChangeFolderList();
+            if (nMode != PHASE::MUSIC) break;
+            if (!TakeBrowsed(made)) {
+                mData = FolderSongs(FolderCnt);
+                MusicSort::Sort(mData, nowSortType, SortOrder, DifCnt);
+            }
+            if (SearchFlg) {
+                mBufData = mData;
+                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                if (!found.empty()) mData = std::move(found);
+            }
+            const int at = MusicSort::IndexOf(mData, songWas);
+            if (at >= 0) ListCnt = at;
+            // The same song keeps its preview playing.
+            ChangeMusic(at >= 0);
+            break;
+        }
     }
 }
 
@@ -165,7 +297,7 @@ void ReadMusicList::PollOnline() {
         return;
     }
     const maidata* r = Current();
-    if (!r || r->No < 0 || nMode == static_cast<int>(PHASE::FOLDER)) return;
+    if (!r || r->No < 0 || nMode == PHASE::FOLDER) return;
     if (SelectTime >= 1.0f && !isTaskCalled) {
         isTaskCalled = true;
         online_->Rest(SongMedia{r->ParentFolder.value_or(""), r->FolderName, r->Trackname, r->Bgname});
@@ -180,8 +312,7 @@ void ReadMusicList::PollOnline() {
             scrDemo->SetAudio("file://" + SftpDownloadPath + "/" + r->Trackname, VoiceTime, r->Demolength,
                               r->Demoseek, false);
     }
-    if (f.isExistBg.exchange(false) && view && nMode == static_cast<int>(PHASE::FINAL) &&
-        Readmaidata::IsFileName(r->Bgname))
+    if (f.isExistBg.exchange(false) && view && nMode == PHASE::FINAL && Readmaidata::IsFileName(r->Bgname))
         view->SetFinal(r, SftpDownloadPath + "/" + r->Bgname);
     if (media->done()) {
         if (std::string why = media->failureMessage(); !why.empty()) {
@@ -192,11 +323,12 @@ void ReadMusicList::PollOnline() {
 }
 
 void ReadMusicList::ShowRanking() {
-    if (!view || !OnlineMode) return;
-    view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString("UserId", ""));
+    if (!view || !song().online) return;
+    view->SetRanking(Current(), DifCnt, Host::Current().preferences().GetString(PrefKeys::UserId, ""));
 }
 
 void ReadMusicList::OnDestroy() {
+    scanner_.reset();
     online_.reset();
     mData.clear();
     mAllData.clear();
@@ -220,11 +352,15 @@ void ReadMusicList::ChangeFolderList() {
                              "\u3000FC:" + std::to_string(fi.NumFC[d]) + "/" + N +
                              "\u3000Remain:" + std::to_string(fi.TotalRemain[d]);
     if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
-    Host::Current().preferences().SetString("SelectMusic_ParentFolder",
+    Host::Current().preferences().SetString(PrefKeys::SelectMusic_ParentFolder,
                                             pFolderList[static_cast<size_t>(FolderCnt)]);
 }
 
 void ReadMusicList::OpenFolderList(const std::string& folder) {
+    OpenFolder(folder, nullptr);
+}
+
+void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* sorted) {
     int index = 0;
     for (size_t i = 0; i < pFolderList.size(); ++i) {
         if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
@@ -233,12 +369,12 @@ void ReadMusicList::OpenFolderList(const std::string& folder) {
         }
         if (pFolderList[i] == folder && index == 0) index = static_cast<int>(i);
     }
-    mData = FolderSongs(index);
+    if (sorted != &mData) mData = sorted ? std::move(*sorted) : FolderSongs(index);
     SearchFlg = false;
     mBufData.clear();
     strSearchText.clear();
     if (view) view->SetSearchText(kSearchPrompt);
-    MusicSort(nowSortType, SortOrder);
+    ShowSorted(nowSortType, sorted != nullptr);
     ChangeMusic(false);
 }
 
@@ -258,11 +394,11 @@ void ReadMusicList::ChangeMusic(bool bySort) {
     };
     const maidata& r = mData[static_cast<size_t>(ListCnt)];
     if (view) {
-        view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+        view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Source()));
         view->SetDetails(r, DifCnt);
         ShowRanking();
     }
-    Host::Current().preferences().SetString("SelectMusic_FileName", r.FolderName);
+    Host::Current().preferences().SetString(PrefKeys::SelectMusic_FileName, r.FolderName);
     if (!bySort) ShowPreview();
 }
 
@@ -278,7 +414,7 @@ void ReadMusicList::ShowPreview() {
         scrDemo->SetAudioSecret(VoiceTime);
         return;
     }
-    if (OnlineMode) {
+    if (song().online) {
         SelectTime = 0;
         isTaskCalled = false;
         isMusicLoaded = false;
@@ -292,7 +428,7 @@ void ReadMusicList::ShowPreview() {
         scrDemo->ClearRunning();
         return;
     }
-    const std::string path = LibraryRoot(Define::FolderPath()) + "/" + SongPath(*r) + "/" + r->Trackname;
+    const std::string path = LibraryRoot(Source()) + "/" + SongPath(*r) + "/" + r->Trackname;
     if (!Files::Exists(path)) {
         bExsitSong = false;
         scrDemo->ClearRunning();
@@ -323,26 +459,30 @@ void ReadMusicList::ChangeDifficult() {
                 if (i >= n) i -= n;
                 return &mData[static_cast<size_t>(std::clamp(i, 0, n - 1))];
             };
-            view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Define::FolderPath()));
+            view->SetSongs({at(0), at(1), at(2), at(-2), at(-1)}, DifCnt, LibraryRoot(Source()));
             view->SetDetails(*r, DifCnt);
             ShowRanking();
         }
     }
     ChangeFolderList();
-    Host::Current().preferences().SetInt("SelectMusic_DifCnt", DifCnt);
+    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, DifCnt);
 }
 
 void ReadMusicList::MusicSort(int type, int order) {
     (void)order;  // the order is always SortOrder
+    ShowSorted(type, false);
+}
+
+void ReadMusicList::ShowSorted(int type, bool sorted) {
     if (view) view->SetSort(type, SortOrder);
     Preferences& prefs = Host::Current().preferences();
     if (type >= 0 && type < static_cast<int>(SORT_TYPE::MAX)) {
-        mData = MusicSort::Sorted(mData, type, SortOrder, DifCnt);
-        const int found = MusicSort::IndexOf(mData, prefs.GetString("SelectMusic_FileName", ""));
+        if (!sorted) MusicSort::Sort(mData, type, SortOrder, DifCnt);
+        const int found = MusicSort::IndexOf(mData, prefs.GetString(PrefKeys::SelectMusic_FileName, ""));
         if (!mData.empty()) ListCnt = found >= 0 ? found : 0;
     }
-    prefs.SetInt("SelectMusic_SortType", nowSortType);
-    prefs.SetInt("SelectMusic_SortOrder", SortOrder);
+    prefs.SetInt(PrefKeys::SelectMusic_SortType, nowSortType);
+    prefs.SetInt(PrefKeys::SelectMusic_SortOrder, SortOrder);
     ChangeMusic(true);
 }
 
@@ -352,7 +492,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
     // reload (R) runs.
     if (text.size() == std::string_view(SECRET_WORD).size() &&
         MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
-        SecretMode = true;
+        song().secret = true;
     if (text.empty()) {
         if (view) view->SetSearchText(kSearchPrompt);
         if (SearchFlg) {
@@ -430,7 +570,7 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
     Fadenow = true;
     if (scrFade) {
         scrFade->FadeStart(scene, wait);
-    } else if (Status s = Host::Current().scenes().LoadScene(scene); !s) {
+    } else if (Status s = context->navigator.Go(scene); !s) {
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
@@ -438,21 +578,19 @@ void ReadMusicList::FadeTo(const std::string& scene, float wait) {
 void ReadMusicList::OpenOptions() {
     // The browser's phase, folder and song are in stored preferences: it comes back where it was.
     Fadenow = true;
-    GameConfigScreen::BACK = std::string(SelectMusicScreen::NAME);
-    if (Status s = Host::Current().scenes().LoadScene(std::string(GameConfigScreen::NAME)); !s) {
+    if (Status s = context->navigator.Go(GameConfigScreen::NAME); !s) {
         Fadenow = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
 }
 
 void ReadMusicList::Reload() {
-    LoadMusic(Source());
-    for (const std::string& m : scanMessages) std::fprintf(stderr, "korvex: library: %s\n", m.c_str());
+    BeginScan(ShowKind::RELOAD);
 }
 
 void ReadMusicList::EnterFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::DECISION));
-    nMode = static_cast<int>(PHASE::FINAL);
+    nMode = PHASE::FINAL;
     const maidata* r = Current();
     if (view && r) {
         std::string url;
@@ -460,24 +598,24 @@ void ReadMusicList::EnterFinal() {
             url = "Lumenfall/bg";
         } else if (r->No == SECRET_SONG) {
             url = "secret/bg";
-        } else if (OnlineMode) {
+        } else if (song().online) {
             // The downloaded picture sits in the mirror root; a name that is no plain file is not used.
             if (Readmaidata::IsFileName(r->Bgname) && Files::Exists(SftpDownloadPath + "/" + r->Bgname))
                 url = SftpDownloadPath + "/" + r->Bgname;
         } else {
-            url = SelectMusicView::PictureUrl(*r, LibraryRoot(Define::FolderPath()));
+            url = SelectMusicView::PictureUrl(*r, LibraryRoot(Source()));
         }
         view->SetFinal(r, url);
-        view->ShowPhase(nMode);
+        view->ShowPhase(static_cast<int>(nMode));
     }
 }
 
 void ReadMusicList::LeaveFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-    nMode = static_cast<int>(PHASE::MUSIC);
+    nMode = PHASE::MUSIC;
     if (view) {
         view->SetFinal(nullptr, "");
-        view->ShowPhase(nMode);
+        view->ShowPhase(static_cast<int>(nMode));
         ChangeMusic(true);
         if (const maidata* r = Current(); r && view->txtTitle[0])
             view->txtTitle[0]->text = r->FolderName + "     ";
@@ -497,7 +635,7 @@ bool ReadMusicList::StartGame() {
     if (scrDemo && scrDemo->IsRunning()) return false;
     const std::string path = SongPath(*r);
     Preferences& prefs = host.preferences();
-    prefs.SetInt("SelectMusic_DifCnt", d);
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, d);
     // The chart that is about to be played is the one checked, the built-in songs' included.
     Readmaidata reader;
     std::string problem;
@@ -510,8 +648,8 @@ bool ReadMusicList::StartGame() {
     } else {
         ChartLocation where;
         where.FolderPath = Define::FolderPath();
-        where.OnlineMode = OnlineMode;
-        where.SftpServerName = SftpServerName;
+        where.OnlineMode = song().online;
+        where.SftpServerName = song().serverName;
         problem = MaidataChecker::Run(reader, path, where, d);
     }
     if (!problem.empty()) {
@@ -535,30 +673,35 @@ bool ReadMusicList::StartGame() {
     if (asVoice && VoiceClips[1]) asVoice->player().PlayOneShot(VoiceClips[1]);
     PlaySE(static_cast<int>(Define::SE_UI::MUSIC_DECISION));
 
-    FileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
-    Level = r->Lv[static_cast<size_t>(d)];
-    MusicNo = r->No;
-    ScoreManager::BestScore = static_cast<float>(std::clamp<long long>(
+    song().fileName = (r->No == LUMENFALL || r->No == SECRET_SONG) ? std::string() : path;
+    song().level = r->Lv[static_cast<size_t>(d)];
+    song().musicNo = r->No;
+    session().outcome.results.BestScore = static_cast<float>(std::clamp<long long>(
         [&] {
             int v = 0;
             return ChartText::ParseInt(r->Score[static_cast<size_t>(d)], v) ? v : 0;
         }(),
         0, INT32_MAX));
-    ScoreManager::BestRank = r->Rank[static_cast<size_t>(d)];
+    session().outcome.results.BestRank = r->Rank[static_cast<size_t>(d)];
     {
         float lost = 0;
         const auto& ads = r->ADScoreRemain[static_cast<size_t>(d)];
-        ScoreManager::BestAdsLost = ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
+        session().outcome.results.BestAdsLost =
+            ads && ChartText::ParseFloat(ChartText::Trim(*ads), lost) ? -lost : -1.0f;
     }
-    prefs.SetFloat("maidata_first", ParseOr(r->First[static_cast<size_t>(d)], 0.0f));
-    prefs.SetFloat("maidata_wait", ParseOr(r->Wait, 0.0f));
-    prefs.SetFloat("maidata_seek", ParseOr(r->Seek, 0.0f));
-    if (PracticeMode) {
-        prefs.SetInt("Practice_StartTime", 0);
+    song().difficulty = d;
+    song().first = ParseOr(r->First[static_cast<size_t>(d)], 0.0f);
+    song().wait = ParseOr(r->Wait, 0.0f);
+    song().seek = ParseOr(r->Seek, 0.0f);
+    prefs.SetFloat(FWSManager::maidata_first, song().first);
+    prefs.SetFloat(FWSManager::maidata_wait, song().wait);
+    prefs.SetFloat(FWSManager::maidata_seek, song().seek);
+    if (song().practice) {
+        prefs.SetInt(PracticeManager::KEY_START, 0);
         const AudioSource* music = scrDemo ? scrDemo->asMusic : nullptr;
         if (music && music->player().clip() && music->player().clip()->isLoaded()) {
             const double length = music->player().clip()->length();
-            prefs.SetInt("Practice_LengthTime", static_cast<int>(std::min(length, 3599.0)));
+            prefs.SetInt(PracticeManager::KEY_LENGTH, static_cast<int>(std::min(length, 3599.0)));
         }
     }
     if (scrDemo && scrDemo->asMusic) scrDemo->asMusic->player().Stop();
@@ -570,22 +713,25 @@ void ReadMusicList::SecretMusic() {
     if (secretonce) return;
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    Level = "?";
-    ScoreManager::BestScore = prefs.GetFloat("SecretMusic_Vesperin_HiScore", 0);
+    song().level = "?";
+    session().outcome.results.BestScore = prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
     secretonce = true;
-    PracticeMode = false;
+    song().practice = false;
     Fadenow = true;
-    prefs.SetInt("SelectMusic_DifCnt", 4);
-    prefs.SetInt("conf_Auto", 0);
-    prefs.SetInt("conf_Life", 50);
-    prefs.SetInt("conf_DamageGreat", 1);
-    prefs.SetInt("conf_DamageGood", 1);
-    prefs.SetInt("conf_DamageMiss", 1);
-    prefs.SetFloat("maidata_first", 1.32f);
-    prefs.SetFloat("maidata_wait", 0);
-    prefs.SetFloat("maidata_seek", 0);
-    MusicNo = SECRET_SONG;
-    FileName.clear();
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, 4);
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 0);
+    prefs.SetInt(ConfKeys::conf_Life.Name(), 50);
+    prefs.SetInt(ConfKeys::conf_DamageGreat.Name(), 1);
+    prefs.SetInt(ConfKeys::conf_DamageGood.Name(), 1);
+    prefs.SetInt(ConfKeys::conf_DamageMiss.Name(), 1);
+    prefs.SetFloat(FWSManager::maidata_first, 1.32f);
+    prefs.SetFloat(FWSManager::maidata_wait, 0);
+    prefs.SetFloat(FWSManager::maidata_seek, 0);
+    song().difficulty = 4;
+    song().first = 1.32f;
+    song().wait = song().seek = 0;
+    song().musicNo = SECRET_SONG;
+    song().fileName.clear();
     if (scrDemo) {
         scrDemo->StopAndUnload();
         // The game plays the hidden song's own music on the kept player: loaded now, not played.
@@ -601,6 +747,7 @@ void ReadMusicList::Update() {
     const float dt = host.time().deltaTime;
     if (Fadenow) return;
     PollOnline();
+    PollScan();
     if (!libraryReady_) return;
     if (WaitInputTime < 0.1f) {
         WaitInputTime += dt;
@@ -628,8 +775,8 @@ void ReadMusicList::Update() {
     }
     if (in.GetKeyDown(KeyCode::P) || Released(A7)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
-        PracticeMode = !PracticeMode;
-        if (view) view->SetPractice(PracticeMode);
+        song().practice = !song().practice;
+        if (view) view->SetPractice(song().practice);
     }
 
     const bool anyUp = InputManager::OnTouchUpAny();
@@ -638,7 +785,7 @@ void ReadMusicList::Update() {
                          Released(A5) || InputManager::OnTouchUp(sensorC_);
     Preferences& prefs = host.preferences();
 
-    switch (static_cast<PHASE>(nMode)) {
+    switch (nMode) {
         case PHASE::FOLDER: {
             auto move = [&](int by) {
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
@@ -652,26 +799,26 @@ void ReadMusicList::Update() {
                 host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
                     if (!yes) return;
                     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt("SelectMusic_Phase", nMode);
+                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
+                                                         static_cast<int>(nMode));
                     FadeTo(modeSelectScene, 0);
                 });
             } else if (confirm && !pFolderList.empty()) {
                 PlaySE(static_cast<int>(Define::SE_UI::DECISION));
-                nMode = static_cast<int>(PHASE::MUSIC);
-                prefs.SetInt("SelectMusic_Phase", 1);
-                if (view) view->ShowPhase(nMode);
+                nMode = PHASE::MUSIC;
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
+                if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
             } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
-                prefs.SetInt("SelectMusic_Phase", nMode);
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
-                if (SecretMode) {
+                if (song().secret) {
                     SecretMusic();
                     return;
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                ChangeFolderList();
             }
             break;
         }
@@ -710,24 +857,22 @@ void ReadMusicList::Update() {
                 MusicSort(nowSortType, SortOrder);
             }
             if (confirm && !mData.empty()) {
-                if (OnlineMode && !isMusicLoaded) break;  // waits for the song's audio (online mode)
+                if (song().online && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
             } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                nMode = static_cast<int>(PHASE::FOLDER);
-                prefs.SetInt("SelectMusic_Phase", 0);
+                nMode = PHASE::FOLDER;
+                prefs.SetInt(PrefKeys::SelectMusic_Phase, 0);
                 ChangeFolderList();
                 if (scrDemo) scrDemo->StopAndUnload();
-                if (view) view->ShowPhase(nMode);
+                if (view) view->ShowPhase(static_cast<int>(nMode));
             } else if (in.GetKeyDown(KeyCode::R)) {
-                if (SecretMode) {
+                if (song().secret) {
                     SecretMusic();
                     return;
                 }
                 PlaySE(static_cast<int>(Define::SE_UI::SELECT));
                 Reload();
-                OpenFolderList(pFolderList[static_cast<size_t>(
-                    std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))]);
             } else if (in.GetKeyDown(KeyCode::K) && !mData.empty()) {
                 ListCnt = host.random().Range(0, static_cast<int>(mData.size()));
                 ChangeMusic(false);
@@ -747,7 +892,7 @@ void ReadMusicList::Update() {
             break;
         }
         default:
-            nMode = static_cast<int>(PHASE::FOLDER);
+            nMode = PHASE::FOLDER;
             break;
     }
 }

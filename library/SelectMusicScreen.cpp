@@ -5,16 +5,11 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "ui/GameField.h"
-#include "gameplay/GameScreen.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicUI.h"
 #include "library/SelectMusicView.h"
-#include "online/OnlineRankingUpload.h"
-#include "state/GameConfig.h"
-#include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -30,9 +25,14 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "results/ResultScreen.h"
+#include "scoring/RecordKeeper.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
+#include "ui/GameField.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 #include "ui/TitleText.h"
 
@@ -106,19 +106,15 @@ GameObject* TouchArea(Scene& scene, const std::string& tag, Vector3 at, float ha
 
 }  // namespace
 
-void SelectMusicScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &SelectMusicScreen::Build);
-    if (!scenes.IsRegistered(GameScreen::NAME)) GameScreen::Register(scenes);
-    if (!scenes.IsRegistered(ResultScreen::NAME)) ResultScreen::Register(scenes);
-    if (!scenes.IsRegistered(GameConfigScreen::NAME)) GameConfigScreen::Register(scenes);
-    // A play started from here in online mode sends its ranking after the result is saved.
-    OnlineRankingUpload::Install();
+void SelectMusicScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void SelectMusicScreen::Build(Scene& scene) {
-    Host& host = Host::Current();
+void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
+    Host& host = context.host;
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty =
+        std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     // A music player kept from a play that came back here without its result screen is let go.
     for (GameObject* old : GameObject::FindGameObjectsWithTag("PlayMusic")) {
@@ -175,6 +171,7 @@ void SelectMusicScreen::Build(Scene& scene) {
     auto* sortHint = Label(scene, "SortHint", {4.8f, 9.6f, 0}, 20, TextAlignment::MiddleRight);
     sortHint->text = "M:並び替え  N:順序";
     sortHint->color = {0.6f, 0.65f, 0.75f, 1};
+    view->txtSortHint = sortHint;
 
     // ---- Folder list ----
     GameObject* folderList = scene.CreateGameObject("FolderList");
@@ -304,7 +301,7 @@ void SelectMusicScreen::Build(Scene& scene) {
     practice->text = "PRACTICE MODE";
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
-    view->objPractice->SetActive(ReadMusicList::PracticeMode);
+    view->objPractice->SetActive(context.session.song.practice);
     {
         GameObject* ranking = scene.CreateGameObject("Ranking");
         ranking->transform().SetLocalPosition({0, -4.2f, 0});
@@ -316,7 +313,7 @@ void SelectMusicScreen::Build(Scene& scene) {
             view->txtRanking_Score[p] = Label(scene, "RankingScore" + std::to_string(p), {2.6f, y, 0}, 24,
                                               TextAlignment::MiddleRight, ranking);
         }
-        ranking->SetActive(ReadMusicList::OnlineMode);
+        ranking->SetActive(context.session.song.online);
     }
 
     // ---- Button art ----
@@ -361,11 +358,13 @@ void SelectMusicScreen::Build(Scene& scene) {
     srFade->SetSortingLayerName("TopText");
     srFade->sortingOrder = 100;
     auto* fade = fadeObj->AddComponent<Fade>();
+    fade->navigator = &context.navigator;
 
     // ---- The browser, last, so that everything it looks for exists when it wakes ----
     GameObject* listObj = scene.CreateGameObject("ReadMusicList");
     listObj->SetTag("MusicList");
     auto* list = listObj->AddComponent<ReadMusicList>();
+    list->context = &context;
     list->view = view;
     list->scrDemo = demo;
     list->scrFade = fade;
@@ -373,7 +372,7 @@ void SelectMusicScreen::Build(Scene& scene) {
     list->asVoice = asVoice;
     list->objSortTarget = sortTarget;
     list->objSearchTarget = searchTarget;
-    list->SecretClear = prefs.GetInt("SecretMusic_Vesperin_Clear", 0) == 1;
+    list->SecretClear = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     list->SEClips = {host.audio().LoadClipOrReport("se/select"), host.audio().LoadClipOrReport("se/decision"),
                      host.audio().LoadClipOrReport("se/music_decision"),
                      host.audio().LoadClipOrReport("se/cancel")};

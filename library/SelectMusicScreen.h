@@ -8,14 +8,14 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class SelectMusicScreen {
   public:
     static constexpr std::string_view NAME = "SelectMusic";
-    static void Build(Scene& scene);
-    // Registers this screen and the game screen it starts. While no result screen is registered,
-    // "Result" hands straight back to this screen, so a play always returns to the browser.
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -82,7 +83,7 @@ void SelectMusicUI::Start() {
         if (GameObject* o = GameObject::FindWithTag("MusicList"))
             scrMusicList = o->GetComponent<ReadMusicList>();
     }
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     Show(0);
     if (position == POSITION::SENSOR_A2 && dif == 6) Show(2);
     if (position == POSITION::SENSOR_A3 && dif == 0) Show(2);
@@ -91,9 +92,9 @@ void SelectMusicUI::Start() {
 }
 
 void SelectMusicUI::Update() {
-    const int phase = ReadMusicList::Mode();
+    const int phase = scrMusicList ? static_cast<int>(scrMusicList->Mode()) : 0;
     const bool final = phase == static_cast<int>(ReadMusicList::PHASE::FINAL);
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     const bool held = Held();
     switch (position) {
         case POSITION::SENSOR_A1:
@@ -139,7 +140,7 @@ void SelectMusicUI::Update() {
                 }
                 SetActive(objects_[SCROLL_UP], false);
                 SetActive(objects_[SCROLL_DOWN], false);
-                SetActive(objects_[PRACTICE], ReadMusicList::PracticeMode);
+                SetActive(objects_[PRACTICE], (scrMusicList && scrMusicList->song().practice));
                 Show(1);
             } else {
                 Once = false;
@@ -148,7 +149,7 @@ void SelectMusicUI::Update() {
             }
             break;
         case POSITION::SENSOR_A7:
-            Show(ReadMusicList::PracticeMode ? 1 : 0);
+            Show((scrMusicList && scrMusicList->song().practice) ? 1 : 0);
             break;
         case POSITION::SENSOR_A8:
             if (final) {

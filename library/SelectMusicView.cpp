@@ -314,6 +314,12 @@ void SelectMusicView::SetSort(int type, int order) {
     }
 }
 
+void SelectMusicView::SetScanning(bool scanning) {
+    if (!txtSortHint) return;
+    if (sortHint_.empty()) sortHint_ = txtSortHint->text;
+    txtSortHint->text = scanning ? "楽曲を読み込み中…" : sortHint_;
+}
+
 void SelectMusicView::SetSearchText(const std::string& text) {
     SetText(txtSearch_Music, text);
 }

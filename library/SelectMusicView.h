@@ -44,6 +44,7 @@ class SelectMusicView : public Component {
     GameObject* objMusicList = nullptr;
     std::array<TextLabel*, SLOTS> txtFolder{};
     TextLabel* txtFolderInfo = nullptr;
+    TextLabel* txtSortHint = nullptr;  // the sort keys' hint; says so while the library is scanned
     TextLabel* txtFolderTitle = nullptr;       // the current folder, large, inside the field
     TextLabel* txtFolderDifficulty = nullptr;  // the difficulty its statistics are for
     std::array<TextLabel*, SLOTS> txtTitle{};
@@ -98,6 +99,8 @@ class SelectMusicView : public Component {
     void SetNoSong();
     void SetDifficultyTint(int difficulty);
     void SetSort(int type, int order);
+    // While a scan runs the sort hint says that the songs are being read.
+    void SetScanning(bool scanning);
     void SetSearchText(const std::string& text);
     // The song confirmed: slot 0 shows the title, the background picture comes up.
     void SetFinal(const maidata* r, const std::string& pictureUrl);
@@ -114,6 +117,7 @@ class SelectMusicView : public Component {
     static std::string PictureUrl(const maidata& r, const std::string& songRoot);
 
   private:
+    std::string sortHint_;  // the hint as the design wrote it
     // A picture by URL: the texture once decoded (null while loading or when it failed).
     std::shared_ptr<Texture> Picture(const std::string& url);
     void ShowPicture(SpriteRenderer* sr, const std::string& url, float units, float alpha);

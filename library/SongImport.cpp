@@ -325,16 +325,18 @@ Result<std::string> StageFolder(const fs::path& source, Staging& staging) {
 }
 
 // Temporary folders of imports that were cut off (the program killed or the machine stopped
-// midway) are cleared on the next import. Only old ones: a fresh one may be another import's.
+// midway) are cleared at the start of the next import, however recent. A running import holds
+// its folder's lock (Files::LockFolder) from its creation to its removal, and the system lets
+// go of it when the program ends, however it ends: a folder whose lock can be taken belongs to
+// no running import. It is deleted under that lock.
 void ClearAbandonedImports(const fs::path& data) {
     std::error_code ec;
-    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(".import-") || it->symlink_status(ec).type() != fs::file_type::directory)
             continue;
-        const auto changed = fs::last_write_time(it->path(), ec);
-        if (!ec && changed < cutoff) (void)Files::DeleteTree(it->path().string());
+        if (Result<FileLock> unused = Files::LockFolder(it->path().string(), std::chrono::milliseconds(0)))
+            (void)Files::DeleteTree(it->path().string());
     }
 }
 
@@ -388,9 +390,19 @@ Result<SongImport::Imported> SongImport::Import(const std::string& source, const
     if (Status s = Files::CreateFolders(library.string()); !s)
         return Error{"cannot create the library folder: " + s.error()};
     ClearAbandonedImports(data);
-    std::string temp = (data / ".import-XXXXXX").string();
-    if (::mkdtemp(temp.data()) == nullptr)
-        return Error{"cannot create a temporary folder: " + SystemError(errno)};
+    // The temporary folder, locked for as long as this import runs. Another import's clearing
+    // may take a new folder's lock first and delete it; then another name is taken.
+    std::string temp;
+    FileLock running;
+    for (int attempt = 0; attempt < 10 && !running.held(); ++attempt) {
+        temp = (data / ".import-XXXXXX").string();
+        if (::mkdtemp(temp.data()) == nullptr)
+            return Error{"cannot create a temporary folder: " + SystemError(errno)};
+        if (Result<FileLock> lock = Files::LockFolder(temp, std::chrono::milliseconds(0));
+            lock && Files::IsFolder(temp))
+            running = std::move(*lock);
+    }
+    if (!running.held()) return Error{"cannot create a temporary folder: it is taken away as it is made"};
 
     Staging staging{fs::path(temp), library, limits};
     Result<std::string> name = folder ? StageFolder(from, staging) : StageZip(from.string(), staging, limits);

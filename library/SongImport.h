@@ -10,9 +10,9 @@
 // song folder ("..", absolute paths), links, special files, encrypted or damaged entries, and more
 // files or bytes than a song needs are refused. The song is put together in a temporary folder in
 // the data folder and renamed into place only when complete, so a refused import leaves nothing
-// behind (and one cut off by a crash leaves only that hidden folder, cleared by a later import). A song of
-// the same name that is already in the library is never replaced: the import is refused and the stored song
-// (and its records, which hang on its name) stays as it is.
+// behind (and one cut off by a crash leaves only that hidden folder, cleared at the start of the next
+// import). A song of the same name that is already in the library is never replaced: the import is refused
+// and the stored song (and its records, which hang on its name) stays as it is.
 #include <cstdint>
 #include <string>
 

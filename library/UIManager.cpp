@@ -1,13 +1,14 @@
 #include "library/UIManager.h"
 
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 
@@ -35,7 +36,7 @@ void UIManager::Update() {
         Show(held ? 1 : 0);
         return;
     }
-    const int dif = Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0);
+    const int dif = Host::Current().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, 0);
     switch (position) {
         case POSITION::SENSOR_A2:
         case POSITION::SENSOR_A3: {
@@ -54,7 +55,7 @@ void UIManager::Update() {
         case POSITION::SENSOR_A5:
             break;
         case POSITION::SENSOR_A7:
-            Show(ReadMusicList::PracticeMode ? 1 : 0);
+            Show((song && song->practice) ? 1 : 0);
             break;
         default:
             Show(held ? 1 : 0);

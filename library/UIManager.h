@@ -12,6 +12,7 @@
 namespace korvex {
 
 class GameObject;
+struct SongChoice;
 class SpriteRenderer;
 class TextLabel;
 
@@ -30,6 +31,8 @@ class UIManager : public Component {
     UIManager* srLevelUI = nullptr;  // the other difficulty button's art (A2 <-> A3)
     GameObject* objList = nullptr;   // song select: the list object whose showing enables the rules
     std::string sceneName;
+    // Song select: the song choice whose practice mode button 7 shows.
+    const SongChoice* song = nullptr;
     int shown = 0;
 
     void Awake() override;

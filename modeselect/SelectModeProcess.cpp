@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
+#include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
-#include "profile/SaveTransfer.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -17,11 +16,18 @@
 #include "platform/SceneManager.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/PlayerProfile.h"
+#include "state/GameSession.h"
 #include "ui/Fade.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
+
+int& SelectModeProcess::Row() const {
+    return context->session.places.modeRow;
+}
 namespace {
 
 constexpr int A1 = 0, A4 = 3, A5 = 4, A6 = 5;
@@ -50,16 +56,16 @@ void SelectModeProcess::Start() {
     PlayerProfile::EnsureDefaults(prefs);
     if (txtPlayerName) txtPlayerName->text = prefs.GetString(PlayerProfile::prof_Name);
     if (txtPlayerTitle) txtPlayerTitle->text = prefs.GetString(PlayerProfile::prof_Title);
-    nMode = Wrap(nMode, 0, static_cast<int>(MODE::MAX));
-    if (asVoice) asVoice->player().SetVolume(prefs.GetInt("conf_volVoice", 5) * 0.2f);
-    if (asSE) asSE->player().SetVolume(prefs.GetInt("conf_volSE", 5) * 0.2f);
+    Row() = Wrap(Row(), 0, static_cast<int>(MODE::MAX));
+    if (asVoice) asVoice->player().SetVolume(prefs.GetInt(ConfKeys::conf_volVoice.Name(), 5) * 0.2f);
+    if (asSE) asSE->player().SetVolume(prefs.GetInt(ConfKeys::conf_volSE.Name(), 5) * 0.2f);
     if (asVoice && voiceClip) asVoice->player().PlayOneShot(voiceClip);
     // Every visit starts outside course and practice play.
-    CourseManager::CourseMode = false;
-    ReadMusicList::PracticeMode = false;
-    prefs.SetFloat("Practice_StartTime", 0);
-    prefs.SetFloat("Practice_LengthTime", 0);
-    prefs.SetFloat("Practice_TimeScale", 1);
+    context->session.song.course.reset();
+    context->session.song.practice = false;
+    prefs.SetFloat(PracticeManager::KEY_START, 0);
+    prefs.SetFloat(PracticeManager::KEY_LENGTH, 0);
+    prefs.SetFloat(PracticeManager::KEY_SCALE, 1);
     if (Status s = Files::DeleteTree(Define::FolderPath() + "/sftp"); !s)
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     if (objProfileList) objProfileList->SetActive(false);
@@ -80,9 +86,12 @@ bool SelectModeProcess::Released(int sensor) const {
 
 void SelectModeProcess::ShowExplanation() {
     if (!txtExplanatory) return;
-    switch (static_cast<MODE>(nMode)) {
+    switch (static_cast<MODE>(Row())) {
         case MODE::SELECT_MUSIC:
             txtExplanatory->text = TXT_SELECT_MUSIC;
+            break;
+        case MODE::ONLINE_PLAY:
+            txtExplanatory->text = TXT_ONLINE_PLAY;
             break;
         case MODE::COURSE_MODE:
             txtExplanatory->text = TXT_COURSE_MODE;
@@ -94,7 +103,7 @@ void SelectModeProcess::ShowExplanation() {
             txtExplanatory->text = TXT_CREDIT;
             break;
         default:
-            break;  // online play has no text of its own: the previous one stays
+            break;
     }
 }
 
@@ -109,7 +118,7 @@ void SelectModeProcess::Layout() {
             if (entries[i]) entries[i]->SetActive(h > -VISIBLE_HEIGHT && h < VISIBLE_HEIGHT);
         }
     };
-    place(objModeList, modeEntries, nMode, 0, modeListBaseY);
+    place(objModeList, modeEntries, Row(), 0, modeListBaseY);
     place(objProfileList, profileEntries, SelectingProfile, 1, profileListBaseY);
 }
 
@@ -160,15 +169,15 @@ void SelectModeProcess::UpdateModeList(bool up, bool down, bool confirm, bool ba
     Host& host = Host::Current();
     if (up || down) {
         PlaySE(SE::SELECT);
-        nMode = Wrap(nMode + (up ? -1 : 1), 0, static_cast<int>(MODE::MAX));
+        Row() = Wrap(Row() + (up ? -1 : 1), 0, static_cast<int>(MODE::MAX));
         ShowExplanation();
         return;
     }
     if (confirm && !FadeNow) {
-        switch (static_cast<MODE>(nMode)) {
+        switch (static_cast<MODE>(Row())) {
             case MODE::SELECT_MUSIC:
                 PlaySE(SE::MUSIC_DECISION);
-                ReadMusicList::OnlineMode = false;
+                context->session.song.online = false;
                 FadeTo(objScene[0]);
                 break;
             case MODE::ONLINE_PLAY:

@@ -19,6 +19,7 @@ class Fade;
 class GameObject;
 class ProfileManager;
 class TextLabel;
+struct ScreenContext;
 
 class SelectModeProcess : public Component {
   public:
@@ -31,6 +32,7 @@ class SelectModeProcess : public Component {
     static constexpr float VISIBLE_HEIGHT = 4.0f;
 
     static constexpr const char* TXT_SELECT_MUSIC = "選曲画面に移行します。";
+    static constexpr const char* TXT_ONLINE_PLAY = "オンラインの楽曲で遊びます。";
     static constexpr const char* TXT_COURSE_MODE = "コースモードを開始します。";
     static constexpr const char* TXT_SETTING_PROFILE = "プロフィールを設定します。";
     static constexpr const char* TXT_CREDIT = "クレジットを表示します。";
@@ -38,8 +40,11 @@ class SelectModeProcess : public Component {
     static constexpr const char* MSG_SAVE_PROFILE = "プロフィールを保存しますか？";
     static constexpr const char* MSG_NOT_YET = "このモードはまだ遊べません。";
 
-    // The cursor of the mode list, kept across visits of the screen.
-    static inline int nMode = 0;
+    // The cursor of the mode list, kept across visits of the screen (MenuPlaces::modeRow).
+    int& Row() const;
+    // Set by the screen's design: the session that keeps the cursor and the song choice that
+    // every visit clears of course and practice play.
+    ScreenContext* context = nullptr;
 
     void Start() override;
     void Update() override;

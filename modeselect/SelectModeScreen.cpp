@@ -4,12 +4,8 @@
 #include <string>
 
 #include "core/Define.h"
-#include "course/CourseScreen.h"
-#include "ui/GameField.h"
-#include "library/SelectMusicScreen.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeUI.h"
-#include "online/SelectOnlineScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Camera.h"
@@ -24,7 +20,9 @@
 #include "profile/ProfileManager.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "shell/TitleScreen.h"
+#include "ui/GameField.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -77,15 +75,11 @@ GameObject* Row(Scene& scene, const std::string& name, int index, GameObject* li
 
 }  // namespace
 
-void SelectModeScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &SelectModeScreen::Build);
-    if (!scenes.IsRegistered(SelectMusicScreen::NAME)) SelectMusicScreen::Register(scenes);
-    if (!scenes.IsRegistered(CourseScreen::NAME)) CourseScreen::Register(scenes);
-    if (!scenes.IsRegistered(SelectOnlineScreen::NAME)) SelectOnlineScreen::Register(scenes);
-    if (!scenes.IsRegistered(TitleScreen::NAME)) TitleScreen::Register(scenes);
+void SelectModeScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void SelectModeScreen::Build(Scene& scene) {
+void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     AudioSystem& audio = host.audio();
 
@@ -103,6 +97,7 @@ void SelectModeScreen::Build(Scene& scene) {
     GameObject* processObj = scene.CreateGameObject("SelectModeProcess");
     processObj->SetTag("SelectModeProcess");
     auto* process = processObj->AddComponent<SelectModeProcess>();
+    process->context = &context;
     process->drawPitch = kDrawPitch;
     process->modeListBaseY = kListY;
     process->profileListBaseY = kListY;
@@ -138,6 +133,7 @@ void SelectModeScreen::Build(Scene& scene) {
         TextLabel* value = Label(scene, "Value", {4.3f, 0, 0}, k < 2 ? 38 : 24, TextAlignment::MiddleRight,
                                  row, {0.8f, 0.9f, 1, 1});
         value->text = kProfileHint[k];
+        if (k < 2) value->maxWidth = 6.4f;  // the name and the title stop short of the caption
         if (k == 0) process->txtPlayerName = value;
         if (k == 1) process->txtPlayerTitle = value;
         process->profileEntries.push_back(row);
@@ -208,6 +204,7 @@ void SelectModeScreen::Build(Scene& scene) {
     SpriteRenderer* srFade =
         Box(scene, "Fade", {0, 2.5f, 0}, {40, 60}, {0, 0, 0, 0}, nullptr, 100, "TopText");
     process->scrFade = srFade->gameObject().AddComponent<Fade>();
+    process->scrFade->navigator = &context.navigator;
 }
 
 }  // namespace korvex

@@ -8,6 +8,7 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class SelectModeScreen {
   public:
@@ -36,9 +37,9 @@ class SelectModeScreen {
         "\n"
         "タッチかReturnで戻る";
 
-    static void Build(Scene& scene);
-    // Registers this screen and, when missing, song select and the title it goes back to.
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "notes/NoteScoreTable.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
-#include "scoring/JudgeDisplay.h"
+#include "state/JudgeDisplay.h"
 
 namespace korvex {
 
@@ -52,12 +51,12 @@ void MoveHold::Start() {
     SEVolume = NoteType == K::EX_HOLD ? options[ConfKeys::conf_volEx] * 0.1f : holdVolume_;
 }
 
-void MoveHold::PlayEndSound(int code) const {
-    if (NoteType == K::EX_HOLD && code <= 3) {
+void MoveHold::PlayEndSound(const Judgement& head) const {
+    if (NoteType == K::EX_HOLD && head.IsPerfect()) {
         PlaySE(SEClip[0], holdVolume_);
         return;
     }
-    PlaySE(SEClip[code <= 3 ? 0 : code <= 5 ? 1 : 2], SEVolume);
+    PlaySE(SEClip[head.IsPerfect() ? 0 : head.grade == Judgement::GRADE::GREAT ? 1 : 2], SEVolume);
 }
 
 void MoveHold::Wake(float clock) {
@@ -93,15 +92,17 @@ void MoveHold::Update() {
                 }
             } else if (Property_EndTiming - clock < HOLD_MISS_FRAME) {
                 PlaySE(SEClip[2], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::LATEGOOD));
+                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE,
+                                          Judgement::FAMILY::HOLD, NoteNo));
             }
         } else if (HOLD_MISS_FRAME >= NoteTiming - clock) {
-            JudgeResult(static_cast<int>(Define::JUDGE::MISS));
+            JudgeResult(Judgement::Miss(Judgement::FAMILY::HOLD, NoteNo));
         }
     } else if (Property_EndTiming - clock <= 0) {
-        PlayEndSound(static_cast<int>(Define::JUDGE::PERFECT));
+        const Judgement perfect = Judgement::Auto(Judgement::FAMILY::HOLD, NoteNo);
+        PlayEndSound(perfect);
         Property_JudgeTime = 0;
-        JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+        JudgeResult(perfect);
     }
 
     stops.Step(clock, NoteArrivalTime, &EndHoldArrivalTime);
@@ -143,7 +144,8 @@ void MoveHold::HoldFixed(bool flg, bool flg2) {
             const std::string tag = "Judge_A" + std::to_string(NoteNo);
             if (GameObject* circle = GameObject::FindWithTag(tag)) {
                 if (auto* display = circle->GetComponent<JudgeDisplay>())
-                    display->SetJudge(4, 0, false, 0, 0);
+                    display->SetJudge(JudgeDisplay::MARK::HOLD_START,
+                                      Judgement::Auto(Judgement::FAMILY::HOLD, NoteNo), true);
             }
             JudgeOnce = true;
         }
@@ -152,20 +154,46 @@ void MoveHold::HoldFixed(bool flg, bool flg2) {
     }
 }
 
-void MoveHold::JudgeResult(int type) {
+Judgement MoveHold::AsBreak(const Judgement& hold) {
+    using B = Judgement::BREAK_TIER;
+    Judgement j = hold;
+    j.family = Judgement::FAMILY::BREAK;
+    switch (hold.grade) {
+        case Judgement::GRADE::CRITICAL_PERFECT:
+            j.tier = B::PE2600;
+            break;
+        case Judgement::GRADE::PERFECT:
+            j.tier = B::PE2550;
+            break;
+        case Judgement::GRADE::GREAT:
+            j.tier = B::GR2000;
+            break;
+        case Judgement::GRADE::GOOD:
+            j.tier = B::GD1000;
+            break;
+        default:
+            j.tier = B::NONE;
+            break;
+    }
+    return j;
+}
+
+void MoveHold::JudgeResult(const Judgement& judgement) {
     if (NoteCheck) return;
-    const auto call = isBreak ? NoteScoreTable::BreakHold(type) : NoteScoreTable::Hold(type);
-    if (call) AddScore(call->At(Property_JudgeTime, NoteNo));
-    if (call && call->judge != ScoreKeeper::GRADE::MISS) Burst();
+    // A hold grade only (the windows give holds no break tier).
+    if (judgement.grade < Judgement::GRADE::MAX && judgement.tier == Judgement::BREAK_TIER::NONE) {
+        Judgement j = judgement;
+        j.family = Judgement::FAMILY::HOLD;
+        j.button = NoteNo;
+        j.offset = Property_JudgeTime;
+        if (isBreak) j = AsBreak(j);
+        AddScore(j);
+        if (!j.IsMiss()) Burst();
+    }
     ShowPieces(false);
     NoteCheck = true;
     NoteFinish = true;
     ShowLine(false);
-}
-
-void MoveHold::JudgeResult(int type, float judgetime) {
-    (void)judgetime;  // a hold's time is its head's, set by the judge engine
-    JudgeResult(type);
 }
 
 void MoveHold::ShowPieces(bool shown) const {

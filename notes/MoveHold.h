@@ -19,7 +19,8 @@ class SpriteRenderer;
 class MoveHold : public NotesObject {
   public:
     MoveHold() = default;
-    explicit MoveHold(const PlaySettings& settings) : NotesObject(settings) {}
+    explicit MoveHold(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : NotesObject(settings, judgements) {}
     MoveHold(const MoveHold&) = default;
 
     GameObject* objStartHold = nullptr;
@@ -45,15 +46,18 @@ class MoveHold : public NotesObject {
 
     float Property_EndTiming = 0;
     bool Property_IsPush = false;
-    int Property_StartJudge = 0;
+    Judgement Property_StartJudge;  // the head's judgement, set by the judge engine
     float Property_JudgeTime = 0;
 
     // `EndTiming` is the hold's length in seconds (0 for a hold written without one).
     void SetInit(int no, float timing, float EndTiming, const std::vector<float>& stopT,
                  const std::vector<float>& stopL);
-    // Scores once (nothing when already done) and finishes the hold.
-    void JudgeResult(int type);
-    void JudgeResult(int type, float judgetime) override;
+    // Scores once (nothing when already done) the hold's judgement of the grade and timing given,
+    // at the head's time, and finishes the hold.
+    void JudgeResult(const Judgement& judgement) override;
+    // How a break hold scores a hold judgement: as the break of its grade. PERFECT is the 2600
+    // (2550 outside the critical window), GREAT 2000, GOOD 1000, a MISS the break's MISS.
+    static Judgement AsBreak(const Judgement& hold);
     // Shape for this frame; `flg` the head, `flg2` the tail is in its appearance phase.
     void HoldFixed(bool flg, bool flg2);
 
@@ -69,7 +73,7 @@ class MoveHold : public NotesObject {
     void ShowPieces(bool shown) const;
     void ScalePieces(float lerp) const;
     // The sound of a head grade at the hold's end (KEEP mode, auto play).
-    void PlayEndSound(int code) const;
+    void PlayEndSound(const Judgement& head) const;
     float holdVolume_ = 0;  // conf_volHold * 0.1: the PERFECT end of an EX hold sounds at it
 };
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "notes/MoveSlideStar.h"
-#include "notes/NoteScoreTable.h"
+#include "notes/NoteArt.h"
 #include "notes/SlideArt.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Scene.h"
@@ -20,6 +22,20 @@ namespace {
 const std::vector<GameObject*>& NoParts() {
     static const std::vector<GameObject*> none;
     return none;
+}
+
+constexpr int STAR_ORDER = 2;
+
+// Equal to the bit (a -0 is not a 0), so what is rebuilt from it is exactly what was planned.
+bool SameBits(Vector2 a, Vector2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+MoveSlideStar::Pictures JudgePictures(SlideArt::Variant v) {
+    MoveSlideStar::Pictures p{};
+    for (int j = 0; j < MoveSlideStar::SLIDE_JUDGE_MAX; ++j)
+        p[j] = SlideArt::JudgePicture(v, static_cast<SlideArt::Judge>(j));
+    return p;
 }
 }  // namespace
 
@@ -91,17 +107,22 @@ bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
     if (path.slideOnly) SlideOnly = true;
     if (!path.built) return false;
     rotSpeed = path.rotSpeed;
+    MakeParts(path.parts, spec.slideNum);
+    return true;
+}
+
+void MoveSlide::MakeParts(const std::vector<SlidePart>& parts, int slideNum) {
     GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
     StorageSlideParts.clear();
-    StorageSlideParts.reserve(path.parts.size());
-    for (const SlidePart& part : path.parts) {
+    StorageSlideParts.reserve(parts.size());
+    for (const SlidePart& part : parts) {
         GameObject* obj =
             gameObject().scene().CreateGameObject(part.bar ? "SlidePart_w" : "SlidePart", hanger);
         const std::shared_ptr<Texture>& texture =
             part.bar ? (IsEach ? EachSlideParts_w : SlideParts_w) : (IsEach ? EachSlideParts : SlideParts);
         auto* sr = obj->AddComponent<SpriteRenderer>(texture);
         sr->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
-        sr->sortingOrder = spec.slideNum;
+        sr->sortingOrder = slideNum;
         sr->color.a = 0;
         if (part.bar) {
             sr->drawMode = SpriteRenderer::DrawMode::Sliced;
@@ -119,7 +140,161 @@ bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
     }
     AllSlideParts.push_back(std::move(StorageSlideParts));
     StorageSlideParts.clear();
+}
+
+bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
+    const SlidePathData& path = spec.path;
+    if (path.slideOnly) SlideOnly = true;
+    if (!path.built) return false;
+    rotSpeed = path.rotSpeed;
+    PendingPath planned;
+    planned.SlideType = spec.SlideType;
+    planned.slideNum = spec.slideNum;
+    planned.starOnStart = starOnStart;
+    const bool arrows =
+        !path.parts.empty() && std::all_of(path.parts.begin(), path.parts.end(), [&](const SlidePart& p) {
+            return !p.bar && SameBits(p.scale, path.parts.front().scale);
+        });
+    if (arrows) {
+        planned.arrowScale = path.parts.front().scale;
+        planned.arrows.reserve(path.parts.size());
+        for (const SlidePart& p : path.parts) planned.arrows.push_back({p.pos, p.rotation});
+    } else {
+        planned.parts = path.parts;
+    }
+    // Where each part will be, as its object under the container reports it.
+    std::vector<Vector2> at;
+    if (spec.SlideType.find('w') == std::string::npos) {
+        GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
+        at.reserve(path.parts.size());
+        for (const SlidePart& part : path.parts) {
+            if (!hanger) {
+                at.push_back(part.pos);
+                continue;
+            }
+            const Transform& t = hanger->transform();
+            at.push_back(t.TransformPoint(t.InverseTransformPoint(part.pos)));
+        }
+    }
+    // Two serials a part; three a star and two more for its judgement picture.
+    std::uint64_t count = 2 * static_cast<std::uint64_t>(path.parts.size());
+    for (const SlideStarPlan& star : spec.stars) {
+        count += star.init.haveScore ? 5 : 3;
+        PendingStar& kept = planned.stars.emplace_back();
+        kept.spec = star;
+        kept.route = MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings());
+        kept.picture = SlideArt::Star(star.Template == SlideStarPlan::SLIDE_EACH_STAR);
+        const std::vector<Vector2>& travel = star.init.PartsPos;
+        bool onPath = travel.size() == path.parts.size() + 1;
+        for (std::size_t i = 0; onPath && i < path.parts.size(); ++i)
+            onPath = SameBits(travel[i], path.parts[i].pos);
+        if (onPath) {
+            kept.partsOnPath = true;
+            kept.spec.init.PartsPos = {travel.back()};
+        }
+    }
+    planned.firstSerial = engine().ReserveSerials(count);
+    pending_.push_back(std::move(planned));
     return true;
+}
+
+void MoveSlide::BuildPieces() {
+    NotesObject::BuildPieces();
+    if (pending_.empty()) return;
+    std::vector<PendingPath> paths;
+    paths.swap(pending_);
+    for (PendingPath& path : paths) {
+        Engine::SerialReplay replay(engine(), path.firstSerial);
+        const std::vector<SlidePart> parts = path.Parts();
+        MakeParts(parts, path.slideNum);
+        for (PendingStar& star : path.stars) {
+            if (star.partsOnPath) {
+                std::vector<Vector2> travel;
+                travel.reserve(parts.size() + 1);
+                for (const SlidePart& p : parts) travel.push_back(p.pos);
+                travel.push_back(star.spec.init.PartsPos.back());
+                star.spec.init.PartsPos = std::move(travel);
+            }
+            MakeStar(path, star, AllSlideParts.back());
+        }
+    }
+}
+
+std::vector<SlidePart> MoveSlide::PendingPath::Parts() const {
+    if (arrows.empty()) return parts;
+    std::vector<SlidePart> out;
+    out.reserve(arrows.size());
+    for (const Arrow& a : arrows) {
+        SlidePart p;
+        p.pos = a.pos;
+        p.rotation = a.rotation;
+        p.scale = arrowScale;
+        out.push_back(p);
+    }
+    return out;
+}
+
+void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
+                         const std::vector<GameObject*>& parts) {
+    static const MoveSlideStar::Pictures judgeL = JudgePictures(SlideArt::Variant::L);
+    static const MoveSlideStar::Pictures judgeR = JudgePictures(SlideArt::Variant::R);
+    static const MoveSlideStar::Pictures judgeUp = JudgePictures(SlideArt::Variant::UP);
+    static const MoveSlideStar::Pictures judgeDown = JudgePictures(SlideArt::Variant::DOWN);
+    const SlideStarPlan& spec = planned.spec;
+    Scene& scene = gameObject().scene();
+    GameObject* parent = gameObject().parent();
+    const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
+    GameObject* starObj = scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", parent);
+    auto* srStar = starObj->AddComponent<SpriteRenderer>(std::move(planned.picture));
+    srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    srStar->SetSortingLayerName("Notes");
+    srStar->sortingOrder = STAR_ORDER;
+    srStar->enabled = false;
+    auto* star = starObj->AddComponent<MoveSlideStar>(Settings(), scrJudgements);
+    star->srNote = srStar;
+    star->SlideType = path.SlideType;
+    star->Slide_w_Cnt = spec.Slide_w_Cnt;
+    star->SlideParts = parts;
+    star->PracticeMode = PracticeMode;
+    if (spec.init.haveScore) {
+        GameObject* judge = scene.CreateGameObject("SlideJudge", parent);
+        auto* srJudge = judge->AddComponent<SpriteRenderer>();
+        srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
+        srJudge->SetSortingLayerName("Effect");
+        star->objJudge = judge;
+        star->srJudge = srJudge;
+        star->sprJudge_L = judgeL;
+        star->sprJudge_R = judgeR;
+        star->sprJudgeW_UP = judgeUp;
+        star->sprJudgeW_DOWN = judgeDown;
+    }
+    star->ShowOnStart = path.starOnStart;
+    star->SetInit(spec.init, std::move(planned.route));
+    star->head = this;
+    starObj->SetActive(false);
+    AddStar(starObj);
+}
+
+void MoveSlide::StarDone() {
+    ++starsDone_;
+    DropPiecesIfDone();
+}
+
+void MoveSlide::DropPiecesIfDone() {
+    if (!Sleep || !slept_ || !CheckFinish || starsDone_ < objStar.size() || !pending_.empty()) return;
+    if (objStar.empty() && AllSlideParts.empty()) return;
+    for (GameObject* star : objStar) {
+        if (auto* s = star->GetComponent<MoveSlideStar>()) {
+            GameObject::Destroy(s->objJudge);
+            s->head = nullptr;
+        }
+        GameObject::Destroy(star);
+    }
+    for (const auto& parts : AllSlideParts)
+        for (GameObject* p : parts) GameObject::Destroy(p);
+    objStar = {};
+    AllSlideParts = {};
+    partRenderers_ = {};
 }
 
 const std::vector<GameObject*>& MoveSlide::GetStorageParts(int no) const {
@@ -152,6 +327,7 @@ void MoveSlide::Start() {
 void MoveSlide::Update() {
     if (CheckFinish) {
         Retire();
+        DropPiecesIfDone();
         return;
     }
     const float clock = Clock();
@@ -179,15 +355,15 @@ void MoveSlide::Update() {
         switch (NoteType) {
             case K::EX_STAR:
                 PlaySE(SEClip[2], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::TAP, NoteNo));
                 break;
             case K::STARBREAK:
                 PlaySE(SEClip[1], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::BREAK2600), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::BREAK, NoteNo));
                 break;
             default:
                 PlaySE(SEClip[0], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+                JudgeResult(Judgement::Auto(Judgement::FAMILY::TAP, NoteNo));
                 break;
         }
     }
@@ -242,12 +418,9 @@ void MoveSlide::NoteFixed(bool flg) {
     }
 }
 
-void MoveSlide::JudgeResult(int type, float judgetime) {
+void MoveSlide::JudgeResult(const Judgement& judgement) {
     if (NoteCheck || SlideOnly) return;
-    if (const auto call = NoteScoreTable::Tap(type)) {
-        AddScore(call->At(judgetime, NoteNo));
-        Burst();
-    }
+    if (ScoreTap(judgement, Judgement::FAMILY::TAP, NoteNo)) Burst();
     if (srNote) srNote->enabled = false;
     ShowLine(false);
     if (!Once) {

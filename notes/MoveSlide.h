@@ -8,12 +8,14 @@
 // the part pictures, call SetInit, then CreateSlide for every path, then for every star of a path
 // GetStorageParts and AddStar; the factory sets the line and registers the head.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Define.h"
 #include "core/NotePlan.h"
+#include "notes/MoveSlideStar.h"
 #include "notes/NotesObject.h"
 
 namespace korvex {
@@ -51,7 +53,8 @@ class SpinClock {
 class MoveSlide : public NotesObject {
   public:
     MoveSlide() = default;
-    explicit MoveSlide(const PlaySettings& settings) : NotesObject(settings) {}
+    explicit MoveSlide(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : NotesObject(settings, judgements) {}
     MoveSlide(const MoveSlide&) = default;
 
     static constexpr float TAP_GOOD_FRAME = 0.13333334f;
@@ -92,9 +95,22 @@ class MoveSlide : public NotesObject {
     // The parts of path `no` among the paths that built (counted from 0); empty when out of range.
     const std::vector<GameObject*>& GetStorageParts(int no) const;
     void AddStar(GameObject* obj);
+
+    // A path whose parts and stars are made only by BuildPieces: what they need is kept (the
+    // stars' sensor routes read now, as when they were made with the head) and their serials are
+    // reserved, so they draw and step as if made now. `starOnStart`: the stars' ShowOnStart. A
+    // path that stopped building keeps nothing: false then.
+    bool PlanSlide(const SlidePathPlan& path, bool starOnStart);
+    // Makes the planned parts and stars (hidden), each path's parts then its stars as CreateSlide
+    // and the slide maker make them; the stars go beside the head. Nothing when none are pending.
+    void BuildPieces() override;
+    bool piecesPending() const { return !pending_.empty(); }
+    // One of its stars is done for good. Once all are and the head is too, a head that slept
+    // destroys its parts, stars and judgement pictures: nothing of the slide is left to show.
+    void StarDone();
     static int ChangeMirror(int no);
 
-    void JudgeResult(int type, float judgetime) override;
+    void JudgeResult(const Judgement& judgement) override;
     void NoteFixed(bool flg);
 
     void Awake() override;
@@ -104,6 +120,37 @@ class MoveSlide : public NotesObject {
     void RemapReferences(const CloneMap& map) override;
 
   private:
+    struct PendingStar {
+        // Without its travel points when they are the parts' positions then the end (partsOnPath):
+        // the end alone is kept.
+        SlideStarPlan spec;
+        bool partsOnPath = false;
+        MoveSlideStar::Route route;
+        // Held from the build on, so the picture every star of the play draws stays the same one.
+        std::shared_ptr<Texture> picture;
+    };
+    struct PendingPath {
+        std::uint64_t firstSerial = 0;
+        std::string SlideType;
+        int slideNum = 0;
+        bool starOnStart = false;
+        // Arrow paths whose parts share one scale keep only each part's place and turn (the rest
+        // is the same for every part); other paths keep the parts whole.
+        struct Arrow {
+            Vector2 pos;
+            float rotation;
+        };
+        std::vector<Arrow> arrows;
+        Vector2 arrowScale{};
+        std::vector<SlidePart> parts;
+        std::vector<PendingStar> stars;
+        std::vector<SlidePart> Parts() const;
+    };
+    void MakeParts(const std::vector<SlidePart>& parts, int slideNum);
+    void MakeStar(const PendingPath& path, PendingStar& star, const std::vector<GameObject*>& parts);
+    std::vector<PendingPath> pending_;
+    std::size_t starsDone_ = 0;
+    void DropPiecesIfDone();
     void ReleaseStars();
     void FadeParts(float alpha);
     std::vector<SpriteRenderer*> partRenderers_;

@@ -5,7 +5,7 @@
 
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
-#include "notes/NoteScoreTable.h"
+#include "notes/MoveSlide.h"
 #include "notes/NotesObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider2D.h"
@@ -13,7 +13,6 @@
 #include "platform/Host.h"
 #include "platform/Physics2D.h"
 #include "platform/SpriteRenderer.h"
-#include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -52,7 +51,56 @@ int MoveSlideStar::SensorAt(Vector2 pos, GameObject** object) {
     return -1;
 }
 
+MoveSlideStar::Route MoveSlideStar::RouteOf(const SlideStarInit& init, std::string_view slideType,
+                                            const std::vector<Vector2>& parts, const PlaySettings& options) {
+    Route out;
+    const bool fan = slideType.find('w') != std::string_view::npos;
+    if (fan) {
+        if (init.Slide_w_Cnt == 2) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 4; ++c)
+                    out.fanSensors[r][c] =
+                        GameObject::FindWithTag(SensorLayout::SensorTag(init.PassSensor_W[r][c]));
+            }
+        }
+        return out;
+    }
+    // The sensor route, from the sensors of the layout now shown.
+    std::array<GameObject*, Define::POINT_MAX> objects{};
+    auto lookup = [&objects](Vector2 p) {
+        GameObject* o = nullptr;
+        const int point = SensorAt(p, &o);
+        if (point >= 0) objects[point] = o;
+        return point;
+    };
+    SlideRouteData route =
+        SlideRoute::Build(parts, init.PartsPos.empty() ? init.startpos : init.PartsPos.back(), lookup);
+    out.directExits = route.directExits;
+    if (options[ConfKeys::conf_SlideSkip] == 1) SlideRoute::SlideSkip(route, slideType);
+    out.points = route.PassSensor;
+    out.sensorInParts = route.SensorInParts;
+    for (int point : out.points) {
+        GameObject* o = objects[point];
+        // Inserted inner sensors were not met on the path: found by their tag.
+        if (!o) o = GameObject::FindWithTag(SensorLayout::SensorTag(point));
+        out.sensors.push_back(o);
+    }
+    return out;
+}
+
 void MoveSlideStar::SetInit(const SlideStarInit& init) {
+    std::vector<Vector2> parts;
+    if (SlideType.find('w') == std::string::npos) {
+        parts.reserve(SlideParts.size());
+        for (GameObject* p : SlideParts) {
+            const Vector3 at = p->transform().position();
+            parts.push_back({at.x, at.y});
+        }
+    }
+    SetInit(init, RouteOf(init, SlideType, parts, *settings_));
+}
+
+void MoveSlideStar::SetInit(const SlideStarInit& init, Route route) {
     const PlaySettings& options = *settings_;
     SharpSlide = init.sharp;
     type = init.type;
@@ -84,43 +132,16 @@ void MoveSlideStar::SetInit(const SlideStarInit& init) {
         objJudge->SetActive(false);
     }
 
-    // The sensor route, from the sensors of the layout now shown.
-    std::array<GameObject*, Define::POINT_MAX> objects{};
-    auto lookup = [&objects](Vector2 p) {
-        GameObject* o = nullptr;
-        const int point = SensorAt(p, &o);
-        if (point >= 0) objects[point] = o;
-        return point;
-    };
     if (fan) {
         if (Slide_w_Cnt == 2) {
             fanPoints_ = init.PassSensor_W;
-            for (int r = 0; r < 3; ++r) {
-                for (int c = 0; c < 4; ++c)
-                    PassSensor_W[r][c] =
-                        GameObject::FindWithTag(SensorLayout::SensorTag(init.PassSensor_W[r][c]));
-            }
+            PassSensor_W = route.fanSensors;
         }
     } else {
-        std::vector<Vector2> parts;
-        parts.reserve(SlideParts.size());
-        for (GameObject* p : SlideParts) {
-            const Vector3 at = p->transform().position();
-            parts.push_back({at.x, at.y});
-        }
-        SlideRouteData route =
-            SlideRoute::Build(parts, PartsPos.empty() ? startpos : PartsPos.back(), lookup);
         directExits = route.directExits;
-        if (isSlideSkip) SlideRoute::SlideSkip(route, SlideType);
-        routePoints = route.PassSensor;
-        SensorInParts = route.SensorInParts;
-        PassSensor.clear();
-        for (int point : routePoints) {
-            GameObject* o = objects[point];
-            // Inserted inner sensors were not met on the path: found by their tag.
-            if (!o) o = GameObject::FindWithTag(SensorLayout::SensorTag(point));
-            PassSensor.push_back(o);
-        }
+        routePoints = std::move(route.points);
+        SensorInParts = std::move(route.sensorInParts);
+        PassSensor = std::move(route.sensors);
     }
 
     if (PracticeMode && !(StartTime > NotesClock())) {
@@ -135,8 +156,6 @@ float MoveSlideStar::NotesClock() {
 
 void MoveSlideStar::Start() {
     const PlaySettings& options = *settings_;
-    if (GameObject* score = GameObject::FindWithTag("Achievement"))
-        scrScoreManager = score->GetComponent<ScoreManager>();
     SensorCnt = 0;
     // Sensors not found while the chart was built (the screen was still being made) by their tags.
     for (std::size_t i = 0; i < PassSensor.size() && i < routePoints.size(); ++i) {
@@ -163,6 +182,7 @@ void MoveSlideStar::Update() {
         // Hidden with its judgement picture put away: off the field for good.
         StopUpdates();
         if (NotesObject::Sleep) gameObject().SetActive(false);
+        if (head) head->StarDone();
         return;
     }
     if (PlayState::isPause) return;
@@ -212,7 +232,7 @@ void MoveSlideStar::Update() {
 }
 
 bool MoveSlideStar::Playable() const {
-    return !AutoMode && !ScoreManager::isFailed && !ScoreManager::isRetry;
+    return !AutoMode && !(scrJudgements && scrJudgements->PlayStopped());
 }
 
 void MoveSlideStar::PassNormal() {
@@ -328,7 +348,7 @@ void MoveSlideStar::Auto() {
     }
     if (clock >= FinishTime) {
         if (haveScore) {
-            JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+            JudgeResult(Judgement::Auto(Judgement::FAMILY::SLIDE, 0));
         } else {
             HideStar();
             CheckFinish = true;
@@ -345,9 +365,10 @@ void MoveSlideStar::LateJudge() {
         good = !PassSensor.empty() && SensorCnt == static_cast<int>(PassSensor.size()) - 1;
     }
     // One sensor short is a late GOOD; anything less a MISS.
-    const auto call =
-        NoteScoreTable::Slide(static_cast<int>(good ? Define::JUDGE::LATEGOOD : Define::JUDGE::MISS));
-    if (scrScoreManager && call) scrScoreManager->AddScore(call->At(0, 0));
+    const Judgement judgement =
+        good ? Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE, Judgement::FAMILY::SLIDE, 0)
+             : Judgement::Miss(Judgement::FAMILY::SLIDE, 0);
+    if (scrJudgements) scrJudgements->AddScore(judgement);
     HideAllParts();
     ShowJudge(good ? SLIDE_JUDGE::GOOD_LATE : SLIDE_JUDGE::MISS);
     HideStar();
@@ -356,39 +377,33 @@ void MoveSlideStar::LateJudge() {
 
 void MoveSlideStar::CheckJudge(GameObject*) {
     if (isCheck) return;
-    JudgeResult(static_cast<int>(SlideWindows::GradeFinish(JudgeTiming - nowTime)));
+    JudgeResult(SlideWindows::GradeFinish(JudgeTiming - nowTime));
 }
 
-void MoveSlideStar::JudgeResult(int judge) {
+void MoveSlideStar::JudgeResult(const Judgement& in) {
     if (isCheck) return;
-    using J = Define::JUDGE;
+    using G = Judgement::GRADE;
+    const bool fast = in.timing == Judgement::TIMING::FAST, late = in.timing == Judgement::TIMING::LATE;
     SLIDE_JUDGE picture = SLIDE_JUDGE::PERFECT;
-    switch (static_cast<J>(judge)) {
-        case J::PERFECT:
-            picture = SLIDE_JUDGE::PERFECT;
-            break;
-        case J::FASTGREAT:
-            picture = SLIDE_JUDGE::GREAT_FAST;
-            break;
-        case J::LATEGREAT:
-            picture = SLIDE_JUDGE::GREAT_LATE;
-            break;
-        case J::FASTGOOD:
-            picture = SLIDE_JUDGE::GOOD_FAST;
-            break;
-        case J::LATEGOOD:
-            picture = SLIDE_JUDGE::GOOD_LATE;
-            break;
-        default:
-            return;  // not a slide grade
-    }
-    const auto call = NoteScoreTable::Slide(judge);
-    if (!call) return;
+    if (in.grade == G::CRITICAL_PERFECT)
+        picture = SLIDE_JUDGE::PERFECT;
+    else if (in.grade == G::GREAT && (fast || late))
+        picture = fast ? SLIDE_JUDGE::GREAT_FAST : SLIDE_JUDGE::GREAT_LATE;
+    else if (in.grade == G::GOOD && (fast || late))
+        picture = fast ? SLIDE_JUDGE::GOOD_FAST : SLIDE_JUDGE::GOOD_LATE;
+    else
+        return;  // not a slide grade
+    Judgement judgement = in;
+    judgement.family = Judgement::FAMILY::SLIDE;
+    judgement.tier = Judgement::BREAK_TIER::NONE;
+    judgement.button = 0;
+    judgement.offset = 0;
+    if (judgement.grade == G::CRITICAL_PERFECT) judgement.timing = Judgement::TIMING::EXACT;
     isCheck = true;
-    if (scrScoreManager) scrScoreManager->AddScore(call->At(0, 0));
+    if (scrJudgements) scrJudgements->AddScore(judgement);
     HideAllParts();
     const bool perfectHidden =
-        call->judge == ScoreKeeper::GRADE::PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
+        judgement.grade == G::CRITICAL_PERFECT && (*settings_)[ConfKeys::conf_ShowJudge] == 2;
     if (!perfectHidden) ShowJudge(picture);
     HideStar();
 }
@@ -433,6 +448,7 @@ void MoveSlideStar::RemapReferences(const CloneMap& map) {
     srNote = map(srNote);
     objJudge = map(objJudge);
     srJudge = map(srJudge);
+    head = map(head);
 }
 
 }  // namespace korvex

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Define.h"
@@ -19,13 +20,15 @@
 #include "notes/SlideRoute.h"
 #include "notes/SlideWindows.h"
 #include "platform/Component.h"
+#include "state/Judgement.h"
+#include "state/JudgementSink.h"
 #include "state/PlaySettings.h"
 
 namespace korvex {
 
 class AudioSource;
 class GameObject;
-class ScoreManager;
+class MoveSlide;
 class SpriteRenderer;
 class Texture;
 
@@ -40,8 +43,10 @@ class MoveSlideStar : public Component {
     static constexpr float JUDGE_SHOW_TIME = 0.5f;
 
     MoveSlideStar() = default;
-    // `settings`: the play's options (the catalogue defaults without them).
-    explicit MoveSlideStar(const PlaySettings& settings) : settings_(&settings) {}
+    // `settings`: the play's options (the catalogue defaults without them); `judgements`: where
+    // the slide's judgement goes (nowhere without it).
+    explicit MoveSlideStar(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : scrJudgements(judgements), settings_(&settings) {}
     MoveSlideStar(const MoveSlideStar&) = default;
 
     // Set by the maker before SetInit.
@@ -54,6 +59,8 @@ class MoveSlideStar : public Component {
     SpriteRenderer* srJudge = nullptr;
     Pictures sprJudge_L{}, sprJudge_R{}, sprJudgeW_UP{}, sprJudgeW_DOWN{};
     bool PracticeMode = false;
+    // The head that made it, told when the star is done (none: nobody is told).
+    MoveSlide* head = nullptr;
 
     // From the chart build (SlideStarSetup) and the options.
     Vector2 startpos{}, endpos{};
@@ -87,21 +94,37 @@ class MoveSlideStar : public Component {
     std::array<std::array<bool, 4>, 3> isPassing{};
     std::vector<int> SensorInParts;
     bool CheckFinish = false;
-    ScoreManager* scrScoreManager = nullptr;
+    JudgementSink* scrJudgements = nullptr;
     AudioSource* SoundEffect = nullptr;
     // The route as sensor points (Define::POINT), parallel to PassSensor; and how many of its
     // transitions had no part outside every sensor.
     std::vector<int> routePoints;
     int directExits = 0;
 
+    // The sensor route of a star: the sensors its path crosses, read from the sensors now shown.
+    struct Route {
+        std::vector<int> points;  // Define::POINT, in order
+        std::vector<int> sensorInParts;
+        int directExits = 0;
+        std::vector<GameObject*> sensors;  // parallel to points (nullptr: not found yet)
+        std::array<std::array<GameObject*, 4>, 3> fanSensors{};
+    };
+    // The route of a star with `init` on the path `slideType` whose parts sit at `parts` (field
+    // positions), with the play's options.
+    static Route RouteOf(const SlideStarInit& init, std::string_view slideType,
+                         const std::vector<Vector2>& parts, const PlaySettings& settings);
+
     // What the chart build worked out for this star; reads the options, places the star, reads its
     // sensor route from the sensors now shown. Before the object is first shown.
     void SetInit(const SlideStarInit& init);
+    // The same with the route read earlier (RouteOf with this star's parts).
+    void SetInit(const SlideStarInit& init, Route route);
 
     // Judges the slide now (the argument is not used).
     void CheckJudge(GameObject* sensor = nullptr);
-    // Scores a Define::JUDGE code 1, 4, 5, 6 or 7, hides the path and the star and shows the picture.
-    void JudgeResult(int judge);
+    // Scores a slide's CRITICAL PERFECT, or its GREAT or GOOD (FAST or LATE), hides the path and
+    // the star and shows the picture; nothing for any other judgement.
+    void JudgeResult(const Judgement& judgement);
 
     // Fan counters by route (SensorCnt, SensorCnt2, SensorCnt3).
     int& FanCount(int route);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "notes/NoteScoreTable.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
@@ -67,9 +66,8 @@ void MoveTap::Update() {
     } else if (!NoteCheck && NoteTiming - clock <= 0) {
         const int clip = NoteType == K::BREAK ? 1 : NoteType == K::EX_TAP ? 2 : 0;
         PlaySE(SEClip[clip], SEVolume);
-        JudgeResult(NoteType == K::BREAK ? static_cast<int>(Define::JUDGE::BREAK2600)
-                                         : static_cast<int>(Define::JUDGE::PERFECT),
-                    0);
+        JudgeResult(Judgement::Auto(NoteType == K::BREAK ? Judgement::FAMILY::BREAK : Judgement::FAMILY::TAP,
+                                    NoteNo));
     }
 
     if (NoteTiming - clock < -1) {
@@ -109,11 +107,8 @@ void MoveTap::NoteFixed(bool flg) {
     }
 }
 
-void MoveTap::JudgeResult(int type, float judgetime) {
-    if (const auto call = NoteScoreTable::Tap(type)) {
-        AddScore(call->At(judgetime, NoteNo));
-        Burst();
-    }
+void MoveTap::JudgeResult(const Judgement& judgement) {
+    if (ScoreTap(judgement, Judgement::FAMILY::TAP, NoteNo)) Burst();
     if (srNote) srNote->enabled = false;
     NoteCheck = true;
     NoteFinish = true;

@@ -17,7 +17,8 @@ class SpriteRenderer;
 class MoveTap : public NotesObject {
   public:
     MoveTap() = default;
-    explicit MoveTap(const PlaySettings& settings) : NotesObject(settings) {}
+    explicit MoveTap(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : NotesObject(settings, judgements) {}
     MoveTap(const MoveTap&) = default;
 
     // Auto-play sounds: 0 tap, 1 break, 2 EX.
@@ -30,7 +31,7 @@ class MoveTap : public NotesObject {
     // `no` the button after mirror, random and turn; `timing` the hit time; the chart build's
     // stop lists themselves.
     void SetInit(int no, float timing, const std::vector<float>& stopT, const std::vector<float>& stopL);
-    void JudgeResult(int type, float judgetime) override;
+    void JudgeResult(const Judgement& judgement) override;
     // Shape and line for this frame; `flg` while the note is in its appearance phase.
     void NoteFixed(bool flg);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "notes/NoteScoreTable.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
@@ -93,24 +92,21 @@ void MoveTouch::Update() {
 
     if (!AutoMode) {
         if (!NoteCheck && NoteTiming - clock + JudgeTiming < -TAP_GOOD_FRAME) {
-            AddScore(MissOf(false));
+            AddScore(Judgement::Miss(Judgement::FAMILY::TOUCH, 0));
             NoteCheck = true;
             NoteFinish = true;
             Hide();
         }
     } else if (!NoteCheck && NoteTiming - clock <= 0) {
         PlaySE(SEClip, SEVolume);
-        JudgeResult(static_cast<int>(Define::JUDGE::PERFECT), 0);
+        JudgeResult(Judgement::Auto(Judgement::FAMILY::TOUCH, 0));
     }
     stops.Step(clock, NoteArrivalTime);
 }
 
-void MoveTouch::JudgeResult(int type, float judgetime) {
+void MoveTouch::JudgeResult(const Judgement& judgement) {
     if (NoteCheck) return;
-    if (const auto call = NoteScoreTable::Tap(type)) {
-        AddScore(call->At(judgetime, 0));
-        Burst();
-    }
+    if (ScoreTap(judgement, Judgement::FAMILY::TOUCH, 0)) Burst();
     Hide();
     NoteCheck = true;
     NoteFinish = true;

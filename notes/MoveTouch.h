@@ -20,7 +20,8 @@ class SpriteRenderer;
 class MoveTouch : public NotesObject {
   public:
     MoveTouch() = default;
-    explicit MoveTouch(const PlaySettings& settings) : NotesObject(settings) {}
+    explicit MoveTouch(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : NotesObject(settings, judgements) {}
     MoveTouch(const MoveTouch&) = default;
 
     // How far out the wedges start (world units from the centre) and where they stop.
@@ -39,7 +40,7 @@ class MoveTouch : public NotesObject {
     // centre of the sensor in the layout being played.
     void SetInit(int sensor, float timing, const std::vector<float>& stopT, const std::vector<float>& stopL,
                  Vector2 centre);
-    void JudgeResult(int type, float judgetime) override;
+    void JudgeResult(const Judgement& judgement) override;
 
     void Start() override;
     void Update() override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "notes/NoteScoreTable.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
@@ -22,8 +21,8 @@ void MoveTouchHold::Start() {
     HoldJudge = Settings()[ConfKeys::conf_HoldJudge];
 }
 
-void MoveTouchHold::PlayEndSound(int code) const {
-    PlaySE(HoldClip[code <= 3 ? 0 : code <= 5 ? 1 : 2], SEVolume);
+void MoveTouchHold::PlayEndSound(const Judgement& head) const {
+    PlaySE(HoldClip[head.IsPerfect() ? 0 : head.grade == Judgement::GRADE::GREAT ? 1 : 2], SEVolume);
 }
 
 void MoveTouchHold::Update() {
@@ -61,10 +60,11 @@ void MoveTouchHold::Update() {
                 }
             } else if (Property_EndTiming - clock < HOLD_MISS_FRAME) {
                 PlaySE(HoldClip[2], SEVolume);
-                JudgeResult(static_cast<int>(Define::JUDGE::LATEGOOD));
+                JudgeResult(Judgement::Of(Judgement::GRADE::GOOD, Judgement::TIMING::LATE,
+                                          Judgement::FAMILY::TOUCH_HOLD, 0));
             }
         } else if (HOLD_MISS_FRAME >= NoteTiming - clock) {
-            JudgeResult(static_cast<int>(Define::JUDGE::MISS));
+            JudgeResult(Judgement::Miss(Judgement::FAMILY::TOUCH_HOLD, 0));
         }
     } else {
         if (!started_ && NoteTiming - clock <= 0) {
@@ -72,29 +72,29 @@ void MoveTouchHold::Update() {
             PlaySE(HoldClip[0], SEVolume);
         }
         if (Property_EndTiming - clock <= 0) {
-            PlayEndSound(static_cast<int>(Define::JUDGE::PERFECT));
+            const Judgement perfect = Judgement::Auto(Judgement::FAMILY::TOUCH_HOLD, 0);
+            PlayEndSound(perfect);
             Property_JudgeTime = 0;
-            JudgeResult(static_cast<int>(Define::JUDGE::PERFECT));
+            JudgeResult(perfect);
         }
     }
     stops.Step(clock, NoteArrivalTime);
 }
 
-void MoveTouchHold::JudgeResult(int type) {
+void MoveTouchHold::JudgeResult(const Judgement& judgement) {
     if (NoteCheck) return;
-    if (const auto call = NoteScoreTable::Hold(type)) {
-        AddScore(call->At(Property_JudgeTime, 0));
-        if (call->judge != ScoreKeeper::GRADE::MISS) Burst();
+    if (judgement.grade < Judgement::GRADE::MAX && judgement.tier == Judgement::BREAK_TIER::NONE) {
+        Judgement j = judgement;
+        j.family = Judgement::FAMILY::TOUCH_HOLD;
+        j.button = 0;
+        j.offset = Property_JudgeTime;
+        AddScore(j);
+        if (!j.IsMiss()) Burst();
     }
     Hide();
     if (srRing) srRing->enabled = false;
     NoteCheck = true;
     NoteFinish = true;
-}
-
-void MoveTouchHold::JudgeResult(int type, float judgetime) {
-    (void)judgetime;  // the head's time, set by the touch judge
-    JudgeResult(type);
 }
 
 void MoveTouchHold::RemapReferences(const CloneMap& map) {

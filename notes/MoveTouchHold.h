@@ -14,7 +14,8 @@ namespace korvex {
 class MoveTouchHold : public MoveTouch {
   public:
     MoveTouchHold() = default;
-    explicit MoveTouchHold(const PlaySettings& settings) : MoveTouch(settings) {}
+    explicit MoveTouchHold(const PlaySettings& settings, JudgementSink* judgements = nullptr)
+        : MoveTouch(settings, judgements) {}
     MoveTouchHold(const MoveTouchHold&) = default;
 
     static constexpr float HOLD_MISS_FRAME = -0.2f;
@@ -25,21 +26,21 @@ class MoveTouchHold : public MoveTouch {
 
     float Property_EndTiming = 0;
     bool Property_IsPush = false;
-    int Property_StartJudge = 0;
+    Judgement Property_StartJudge;  // the head's judgement, set by the touch judge
     float Property_JudgeTime = 0;
 
     void SetInit(int sensor, float timing, float length, const std::vector<float>& stopT,
                  const std::vector<float>& stopL, Vector2 centre);
-    // Scores once and finishes the hold.
-    void JudgeResult(int type);
-    void JudgeResult(int type, float judgetime) override;
+    // Scores once (a touch hold's judgement of the grade and timing given, at the head's time)
+    // and finishes the hold.
+    void JudgeResult(const Judgement& judgement) override;
 
     void Start() override;
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
 
   private:
-    void PlayEndSound(int code) const;
+    void PlayEndSound(const Judgement& head) const;
     bool started_ = false;
 };
 

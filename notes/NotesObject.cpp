@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "notes/FireworkBurst.h"
+#include "notes/NoteArt.h"
 #include "platform/AudioSource.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
-#include "scoring/ScoreManager.h"
 #include "state/PlayState.h"
 
 namespace korvex {
@@ -71,8 +73,6 @@ void NotesObject::Wake(float clock) {
 }
 
 void NotesObject::FindReferences(const char* playerTag) {
-    if (GameObject* score = GameObject::FindWithTag("Achievement"))
-        scrScoreManager = score->GetComponent<ScoreManager>();
     SoundEffect = nullptr;
     if (playerTag) {
         if (GameObject* player = GameObject::FindWithTag(playerTag))
@@ -84,19 +84,26 @@ void NotesObject::PlaySE(const std::shared_ptr<AudioClip>& clip, float volume) c
     if (SoundEffect && clip) SoundEffect->player().PlayOneShot(clip, volume);
 }
 
-void NotesObject::AddScore(const ScoreKeeper::Judgement& judgement) const {
-    if (scrScoreManager) scrScoreManager->AddScore(judgement);
+void NotesObject::AddScore(const Judgement& judgement) const {
+    if (scrJudgements) scrJudgements->AddScore(judgement);
 }
 
-ScoreKeeper::Judgement NotesObject::MissOf(bool isBreak) const {
-    ScoreKeeper::Judgement miss;
-    miss.score = 0;
-    miss.judge = ScoreKeeper::GRADE::MISS;
-    miss.judgetime = 0;
-    miss.note = isBreak ? Define::NOTE_TYPE::BREAK : Define::NOTE_TYPE::TAP;
-    miss.no = NoteNo;
-    miss.timing = ScoreKeeper::TIMING::EXACT;
-    return miss;
+bool NotesObject::ScoreTap(const Judgement& judgement, Judgement::FAMILY family, int button) const {
+    if (judgement.IsMiss() || judgement.grade >= Judgement::GRADE::MAX) return false;
+    Judgement j = judgement;
+    j.family = j.tier != Judgement::BREAK_TIER::NONE ? Judgement::FAMILY::BREAK : family;
+    j.button = button;
+    AddScore(j);
+    return true;
+}
+
+Judgement NotesObject::MissOf(bool isBreak) const {
+    return Judgement::Miss(isBreak ? Judgement::FAMILY::BREAK : Judgement::FAMILY::TAP, NoteNo);
+}
+
+void NotesObject::PutToSleep() {
+    slept_ = true;
+    SetAwake(false);
 }
 
 void NotesObject::SetAwake(bool awake) {
@@ -107,6 +114,49 @@ void NotesObject::SetAwake(bool awake) {
 void NotesObject::Retire() {
     StopUpdates();
     if (Sleep) SetAwake(false);
+    // A note that slept made its line when it woke, and the line goes with it.
+    if (Sleep && slept_ && NoteLine) {
+        GameObject::Destroy(NoteLine);
+        NoteLine = nullptr;
+        srLine = nullptr;
+    }
+}
+
+void NotesObject::PlanLine(const ::korvex::NoteLine& line, GameObject* parent) {
+    if (line.Template == ::korvex::NoteLine::NONE || line.Template >= ::korvex::NoteLine::MAX) return;
+    pendingLine_.line = line;
+    pendingLine_.parent = parent;
+    pendingLine_.picture = NoteArt::Line(line.Template, line.eachIndex);
+    // The line's object and its renderer.
+    pendingLine_.firstSerial = engine().ReserveSerials(2);
+}
+
+void NotesObject::BuildPieces() {
+    if (pendingLine_.firstSerial == 0) return;
+    GameObject* line = nullptr;
+    {
+        Engine::SerialReplay replay(engine(), pendingLine_.firstSerial);
+        line = MakeLine(gameObject().scene(), pendingLine_.parent, pendingLine_.line,
+                        std::move(pendingLine_.picture));
+    }
+    pendingLine_ = {};
+    SetProperty_NoteLine(line);
+}
+
+GameObject* NotesObject::MakeLine(Scene& scene, GameObject* parent, const ::korvex::NoteLine& plan,
+                                  std::shared_ptr<Texture> picture) {
+    if (plan.Template == ::korvex::NoteLine::NONE || plan.Template >= ::korvex::NoteLine::MAX) return nullptr;
+    GameObject* line = scene.CreateGameObject("NoteLine", parent);
+    if (!picture) picture = NoteArt::Line(plan.Template, plan.eachIndex);
+    auto* sr = line->AddComponent<SpriteRenderer>(std::move(picture));
+    sr->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName("Notes");
+    sr->sortingOrder = 0;
+    sr->enabled = false;
+    sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+    sr->size = {2, 2};
+    line->transform().SetLocalRotationZ(plan.angle);
+    return line;
 }
 
 void NotesObject::Burst() const {

@@ -13,7 +13,6 @@ namespace {
 
 using T = NotePlan::TEMPLATE;
 constexpr const char* NOTES_LAYER = "Notes";
-constexpr int STAR_ORDER = 2;
 constexpr int HEAD_ORDER = 3;
 
 NoteArt::Colour HeadColour(T t) {
@@ -34,13 +33,6 @@ NoteArt::Colour HeadColour(T t) {
 bool SeveralPaths(T t) {
     return t == T::SLIDE2 || t == T::EX_SLIDE2 || t == T::SLIDE_EACH2 || t == T::EX_SLIDE_EACH2 ||
            t == T::BREAK_SLIDE2;
-}
-
-MoveSlideStar::Pictures Pictures(SlideArt::Variant v) {
-    MoveSlideStar::Pictures p{};
-    for (int j = 0; j < MoveSlideStar::SLIDE_JUDGE_MAX; ++j)
-        p[j] = SlideArt::JudgePicture(v, static_cast<SlideArt::Judge>(j));
-    return p;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
     srNote->enabled = false;
 
     const PlaySettings& options = PlaySettings::OrDefaults(settings);
-    auto* head = obj->AddComponent<MoveSlide>(options);
+    auto* head = obj->AddComponent<MoveSlide>(options, judgements);
     head->srNote = srNote;
     head->NoteType = note.judgeType;
     head->SEClip = SEClip;
@@ -81,48 +73,10 @@ GameObject* SlideNoteMaker::operator()(const NotePlan& note) const {
         random[note.setInitButton - 1] = note.button;
     head->SetInit(note.setInitButton, note.time, note.isEach, random, *StopTiming, *StopLength);
 
-    static const MoveSlideStar::Pictures judgeL = Pictures(SlideArt::Variant::L);
-    static const MoveSlideStar::Pictures judgeR = Pictures(SlideArt::Variant::R);
-    static const MoveSlideStar::Pictures judgeUp = Pictures(SlideArt::Variant::UP);
-    static const MoveSlideStar::Pictures judgeDown = Pictures(SlideArt::Variant::DOWN);
-
-    int built = 0;
-    for (const SlidePathPlan& path : note.paths) {
-        if (!head->CreateSlide(path)) continue;
-        const std::vector<GameObject*>& parts = head->GetStorageParts(built++);
-        for (const SlideStarPlan& spec : path.stars) {
-            const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
-            GameObject* starObj =
-                scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", notesParent_);
-            auto* srStar = starObj->AddComponent<SpriteRenderer>(SlideArt::Star(each));
-            srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
-            srStar->SetSortingLayerName(NOTES_LAYER);
-            srStar->sortingOrder = STAR_ORDER;
-            srStar->enabled = false;
-            auto* star = starObj->AddComponent<MoveSlideStar>(options);
-            star->srNote = srStar;
-            star->SlideType = path.SlideType;
-            star->Slide_w_Cnt = spec.Slide_w_Cnt;
-            star->SlideParts = parts;
-            star->PracticeMode = PracticeMode;
-            if (spec.init.haveScore) {
-                GameObject* judge = scene.CreateGameObject("SlideJudge", notesParent_);
-                auto* srJudge = judge->AddComponent<SpriteRenderer>();
-                srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
-                srJudge->SetSortingLayerName("Effect");
-                star->objJudge = judge;
-                star->srJudge = srJudge;
-                star->sprJudge_L = judgeL;
-                star->sprJudge_R = judgeR;
-                star->sprJudgeW_UP = judgeUp;
-                star->sprJudgeW_DOWN = judgeDown;
-            }
-            star->ShowOnStart = note.starOnStart;
-            star->SetInit(spec.init);
-            starObj->SetActive(false);
-            head->AddStar(starObj);
-        }
-    }
+    // The parts and stars of each path are made when the head wakes (at once in practice, whose
+    // stars read the clock of the build).
+    for (const SlidePathPlan& path : note.paths) head->PlanSlide(path, note.starOnStart);
+    if (PracticeMode) head->BuildPieces();
     return obj;
 }
 

@@ -12,6 +12,7 @@ namespace korvex {
 
 class AudioClip;
 class GameObject;
+class JudgementSink;
 class PlaySettings;
 class Scene;
 struct NotePlan;
@@ -28,6 +29,8 @@ class SlideNoteMaker {
     bool PracticeMode = false;
     // The play's options, given to every head and star (the catalogue defaults when not set).
     const PlaySettings* settings = nullptr;
+    // Where the heads and scoring stars send their judgements (nowhere when not set).
+    JudgementSink* judgements = nullptr;
 
     GameObject* operator()(const NotePlan& note) const;
 

@@ -4,12 +4,15 @@
 
 namespace korvex {
 
-Define::JUDGE SlideWindows::GradeFinish(float early) {
-    using J = Define::JUDGE;
+Judgement SlideWindows::GradeFinish(float early) {
+    using G = Judgement::GRADE;
+    using T = Judgement::TIMING;
+    constexpr auto SLIDE = Judgement::FAMILY::SLIDE;
     const float d = std::fabs(early);
-    if (d <= SLIDE_PERFECT_FRAME) return J::PERFECT;
-    if (d <= SLIDE_GREAT_FRAME) return early > 0 ? J::FASTGREAT : J::LATEGREAT;
-    return early > 0 ? J::FASTGOOD : J::LATEGOOD;
+    const T timing = early > 0 ? T::FAST : T::LATE;
+    if (d <= SLIDE_PERFECT_FRAME) return Judgement::Of(G::CRITICAL_PERFECT, T::EXACT, SLIDE, 0);
+    if (d <= SLIDE_GREAT_FRAME) return Judgement::Of(G::GREAT, timing, SLIDE, 0);
+    return Judgement::Of(G::GOOD, timing, SLIDE, 0);
 }
 
 bool SlideWindows::Overdue(float clock, float finish) {

@@ -7,7 +7,6 @@
 
 #include "core/Define.h"
 #include "core/Readmaidata.h"
-#include "library/ReadMusicList.h"
 #include "online/RankingUpload.h"
 #include "online/SftpMirror.h"
 #include "online/SftpServerSettings.h"
@@ -18,8 +17,8 @@
 #include "platform/Preferences.h"
 #include "platform/Sftp.h"
 #include "scoring/RankingFile.h"
-#include "results/ResultManager.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -43,30 +42,22 @@ std::optional<int> PlaceOf(const std::string& file, const RankingFile::Play& pla
 
 }  // namespace
 
-void OnlineRankingUpload::Install() {
-    ResultManager::OnPlaySaved = [](const RecordOutcome&) {
-        if (ReadMusicList::OnlineMode && !ReadMusicList::BuiltInSong()) Begin(Host::Current());
+void OnlineRankingUpload::Install(ScreenContext& context, Uploads& uploads) {
+    context.onPlaySaved = [&context, &uploads](const RecordOutcome&) {
+        const SongChoice& song = context.session.song;
+        if (song.online && !song.BuiltInSong()) uploads.Begin(context.host, context.session);
     };
 }
 
-void OnlineRankingUpload::Uninstall() {
-    ResultManager::OnPlaySaved = nullptr;
-}
-
-void OnlineRankingUpload::Reset() {
-    (void)Wait();
-    pending_ = {};
-    Last.reset();
-}
-
-void OnlineRankingUpload::Begin(Host& host) {
+void OnlineRankingUpload::Uploads::Begin(Host& host, const GameSession& session) {
     (void)Wait();  // one upload at a time: never two writers on one ranking file
-    Last.reset();
+    last_.reset();
     Preferences& prefs = host.preferences();
-    const RankingFile::Play play =
-        RankingFile::Play::FromPreferences(prefs, ScoreManager::TotalScore, ScoreManager::AdditionalScore);
-    const std::string fileName = ReadMusicList::FileName;
-    auto root = SftpMirror::RootFor(Define::FolderPath(), ReadMusicList::SftpServerName);
+    const ScoreResults& results = session.outcome.results;
+    const RankingFile::Play play = RankingFile::Play::FromPreferences(
+        prefs, session.song.difficulty, results.TotalScore, results.AdditionalScore);
+    const std::string fileName = session.song.fileName;
+    auto root = SftpMirror::RootFor(Define::FolderPath(), session.song.serverName);
     const SftpServerSettings stored = SftpServerSettings::Load(prefs);
     auto settings = root ? stored.ClientSettings(host.credentials(), LibsshSftp::DefaultKnownHostsFile())
                          : Result<SftpSettings>(Error{root.error()});
@@ -95,12 +86,12 @@ void OnlineRankingUpload::Begin(Host& host) {
                        return o;
                    }).share();
     }
-    host.engine().CreateGameObject("RankingUpload")->AddComponent<OnlineRankingUpload>();
+    host.engine().CreateGameObject("RankingUpload")->AddComponent<OnlineRankingUpload>(pending_);
 }
 
-std::optional<OnlineRankingUpload::Outcome> OnlineRankingUpload::Wait() {
-    if (pending_.valid()) Last = pending_.get();
-    return Last;
+std::optional<OnlineRankingUpload::Outcome> OnlineRankingUpload::Uploads::Wait() {
+    if (pending_.valid()) last_ = pending_.get();
+    return last_;
 }
 
 void OnlineRankingUpload::Update() {

@@ -7,12 +7,15 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Component.h"
 
 namespace korvex {
 
 class Host;
+struct GameSession;
+struct ScreenContext;
 
 class OnlineRankingUpload : public Component {
   public:
@@ -26,25 +29,32 @@ class OnlineRankingUpload : public Component {
         bool tell = false;
     };
 
-    // The outcome of the last upload, once it has ended and been collected (Update or Wait).
-    static inline std::optional<Outcome> Last;
+    // The uploads of one run of the program: one at a time, never two writers on one ranking file.
+    class Uploads {
+      public:
+        Uploads() = default;
+        Uploads(const Uploads&) = delete;
+        ~Uploads() { (void)Wait(); }
+        // Starts the upload of the chosen song's ranking with the player's result in the session,
+        // and puts an OnlineRankingUpload in the scene to tell the player how it went.
+        void Begin(Host& host, const GameSession& session);
+        // Waits for an upload that is running; the outcome of the last one (nothing before any).
+        std::optional<Outcome> Wait();
 
-    // Hangs the upload on the result screen's save (ResultManager::OnPlaySaved); it acts only in
-    // online mode (ReadMusicList::OnlineMode).
-    static void Install();
-    static void Uninstall();
-    // Starts the upload of the chosen song's ranking with the player's result in ScoreManager,
-    // and puts this component in the scene to tell the player how it went.
-    static void Begin(Host& host);
-    // Waits for an upload that is running; the outcome of the last one (nothing before any).
-    static std::optional<Outcome> Wait();
-    static void Reset();
+      private:
+        std::optional<Outcome> last_;
+        std::shared_future<Outcome> pending_;
+    };
 
+    // Hangs `uploads` on the result screen's save (ScreenContext::onPlaySaved); it acts only in
+    // online mode (SongChoice::online).
+    static void Install(ScreenContext& context, Uploads& uploads);
+
+    explicit OnlineRankingUpload(std::shared_future<Outcome> upload) : mine_(std::move(upload)) {}
     void Update() override;
 
   private:
-    static inline std::shared_future<Outcome> pending_;
-    std::shared_future<Outcome> mine_ = pending_;
+    std::shared_future<Outcome> mine_;
     bool told_ = false;
 };
 

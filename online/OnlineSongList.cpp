@@ -30,6 +30,7 @@ Status OnlineSongList::BeginSync(Host& host, const std::string& mirrorRoot) {
             outcome = Error{std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + c.error()};
         } else {
             SftpMirror mirror(*client, root);
+            mirror.ReconnectWith(s);
             if (Status synced = mirror.Sync(); !synced) {
                 client->Disconnect();
                 outcome = Error{std::string(SYNC_FAILED) + "\n" + synced.error()};

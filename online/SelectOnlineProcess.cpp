@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/GameObject.h"
@@ -13,7 +12,9 @@
 #include "platform/Preferences.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
+#include "state/GameSession.h"
 #include "ui/Fade.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -81,9 +82,52 @@ void SelectOnlineProcess::Update() {
         else
             Edit();
     } else if (back) {
-        FadeNow = true;
-        if (scrFade) scrFade->FadeStart(sceneMode, 0);
+        if (!Typed()) return Leave();
+        // What was typed is not thrown away unasked: kept (stored as typed, untested) or dropped.
+        host.dialogs().ShowYesNo(MSG_KEEP_SETTINGS, "YES", "NO", [this](bool keep) {
+            Host& h = Host::Current();
+            if (keep) {
+                const SftpServerSettings typed = Shown();
+                Status s = Status::Ok();
+                if (SftpPassword.empty())
+                    typed.Store(h.preferences());  // the stored password stays
+                else
+                    s = SftpServerSettings::StoreTested(typed, SftpPassword, h.preferences(),
+                                                        h.credentials());
+                if (!s) {
+                    h.dialogs().ShowOk(s.error(), "OK", [] {});
+                    return;
+                }
+            }
+            SftpPassword.clear();
+            Leave();
+        });
     }
+}
+
+SftpServerSettings SelectOnlineProcess::Shown() const {
+    auto value = [&](SFTP_SETTING row) {
+        TextLabel* l = txtValues[static_cast<size_t>(static_cast<int>(row) - kFirst)];
+        return l ? l->text : std::string();
+    };
+    SftpServerSettings s;
+    s.ServerName = value(SFTP_SETTING::SERVER_NAME);
+    s.Address = value(SFTP_SETTING::ADDRESS);
+    s.Port = value(SFTP_SETTING::PORT);
+    s.UserName = value(SFTP_SETTING::USERNAME);
+    return s;
+}
+
+bool SelectOnlineProcess::Typed() const {
+    const SftpServerSettings stored = SftpServerSettings::Load(Host::Current().preferences());
+    const SftpServerSettings shown = Shown();
+    return !SftpPassword.empty() || shown.ServerName != stored.ServerName ||
+           shown.Address != stored.Address || shown.Port != stored.Port || shown.UserName != stored.UserName;
+}
+
+void SelectOnlineProcess::Leave() {
+    FadeNow = true;
+    if (scrFade) scrFade->FadeStart(sceneMode, 0);
 }
 
 void SelectOnlineProcess::Edit() {
@@ -116,15 +160,7 @@ void SelectOnlineProcess::FinishKeyboard() {
 
 void SelectOnlineProcess::RunConnectionTest() {
     Host& host = Host::Current();
-    auto value = [&](int row) {
-        TextLabel* l = txtValues[static_cast<size_t>(row - kFirst)];
-        return l ? l->text : std::string();
-    };
-    SftpServerSettings s;
-    s.ServerName = value(static_cast<int>(SFTP_SETTING::SERVER_NAME));
-    s.Address = value(static_cast<int>(SFTP_SETTING::ADDRESS));
-    s.Port = value(static_cast<int>(SFTP_SETTING::PORT));
-    s.UserName = value(static_cast<int>(SFTP_SETTING::USERNAME));
+    const SftpServerSettings s = Shown();
     std::shared_ptr<SftpClient> client = host.CreateSftpClient();
     if (!client) {
         host.dialogs().ShowOk(SftpServerSettings::CONNECT_FAILED, "OK", [] {});
@@ -149,8 +185,8 @@ void SelectOnlineProcess::FinishConnectionTest() {
         return;
     }
     const SftpServerSettings& s = tested_;
-    ReadMusicList::OnlineMode = true;
-    ReadMusicList::SftpServerName = s.ServerName;
+    context->session.song.online = true;
+    context->session.song.serverName = s.ServerName;
     SftpPassword.clear();
     FadeNow = true;
     if (scrFade) scrFade->FadeStart(sceneMusic, 0);

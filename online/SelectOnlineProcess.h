@@ -17,6 +17,7 @@ namespace korvex {
 class Fade;
 class GameObject;
 class TextLabel;
+struct ScreenContext;
 
 class SelectOnlineProcess : public Component {
   public:
@@ -24,6 +25,8 @@ class SelectOnlineProcess : public Component {
 
     static constexpr const char* MASK = "●";
     static constexpr const char* TXT_EXPLANATORY = "サーバーの設定を入力して接続します。";
+    // Leaving with settings typed but not stored: keep them (stored as typed) or drop them.
+    static constexpr const char* MSG_KEEP_SETTINGS = "入力したサーバーの設定を保存しますか？";
 
     void Start() override;
     void Update() override;
@@ -37,6 +40,8 @@ class SelectOnlineProcess : public Component {
     float rowTopY = 0;
     float rowPitch = 1;
     Fade* scrFade = nullptr;
+    // Set by the screen's design: the song choice that a start puts in online mode.
+    ScreenContext* context = nullptr;
     SceneObject sceneMusic{"SelectMusic"};
     SceneObject sceneMode{"SelectMode"};
 
@@ -52,6 +57,10 @@ class SelectOnlineProcess : public Component {
     void FinishConnectionTest();
     void Layout();
     bool Released(int sensor) const;
+    // The settings as the rows show them; whether they (or a password) differ from what is stored.
+    SftpServerSettings Shown() const;
+    bool Typed() const;
+    void Leave();
 
     std::string SftpPassword;  // what the player typed; never shown, never stored as a preference
     bool keyboardOpen = false;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "online/SelectOnlineProcess.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -17,6 +16,9 @@
 #include "platform/Texture.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
+#include "ui/GameField.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
 namespace korvex {
@@ -37,11 +39,11 @@ SpriteRenderer* Panel(Scene& scene, const std::string& name, Vector3 at, Vector2
 
 }  // namespace
 
-void SelectOnlineScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &SelectOnlineScreen::Build);
+void SelectOnlineScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void SelectOnlineScreen::Build(Scene& scene) {
+void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     using namespace ScreenParts;
     Host& host = Host::Current();
 
@@ -59,6 +61,7 @@ void SelectOnlineScreen::Build(Scene& scene) {
     GameObject* processObj = scene.CreateGameObject("SelectOnlineProcess");
     processObj->SetTag("SelectOnlineProcess");
     auto* process = processObj->AddComponent<SelectOnlineProcess>();
+    process->context = &context;
     process->rowTopY = kTopY;
     process->rowPitch = kPitch;
 
@@ -106,6 +109,7 @@ void SelectOnlineScreen::Build(Scene& scene) {
     sr->SetSortingLayerName("TopText");
     sr->sortingOrder = 100;
     process->scrFade = fade->AddComponent<Fade>();
+    process->scrFade->navigator = &context.navigator;
 }
 
 }  // namespace korvex

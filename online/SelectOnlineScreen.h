@@ -7,13 +7,15 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class SelectOnlineScreen {
   public:
     static constexpr std::string_view NAME = "SelectOnline";
 
-    static void Build(Scene& scene);
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

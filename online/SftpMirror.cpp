@@ -29,11 +29,15 @@ Result<std::string> SftpMirror::RootFor(const std::string& folderPath, const std
 }
 
 bool SftpMirror::IsMirroredFile(const std::string& name) {
-    return name.find("maidata.txt") != std::string::npos || name.find("ranking.txt") != std::string::npos;
+    return name == "maidata.txt" || name == "ranking.txt";
 }
 
 SftpMirror::SftpMirror(SftpClient& client, std::string root, Log log)
     : client_(client), root_(std::move(root)), log_(std::move(log)) {}
+
+void SftpMirror::ReconnectWith(SftpSettings settings) {
+    reconnect_ = std::move(settings);
+}
 
 void SftpMirror::Skip(std::string message) {
     if (log_) log_(message);
@@ -41,7 +45,7 @@ void SftpMirror::Skip(std::string message) {
 }
 
 Status SftpMirror::Sync() {
-    folders_ = files_ = 0;
+    folders_ = files_ = lostFiles_ = 0;
     skipped_.clear();
     if (Status made = Files::CreateFolders(root_); !made) return made;
     return SyncFolder("", root_, 0);
@@ -72,15 +76,39 @@ Status SftpMirror::SyncFolder(const std::string& remote, const std::string& loca
             ++folders_;
             if (Status s = SyncFolder(remotePath, localPath, depth + 1); !s) return s;
         } else if (IsMirroredFile(e.name)) {
-            if (Status s = client_.DownloadFile(remotePath, localPath, MAX_FILE_BYTES); !s) {
-                if (client_.lastFailure() != SftpFailure::TooLarge) return s;
-                Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " +
-                     std::to_string(MAX_FILE_BYTES) + " bytes");
+            Status s = client_.DownloadFile(remotePath, localPath, LimitFor(e.name));
+            if (s) {
+                ++files_;
                 continue;
             }
-            ++files_;
+            if (Status skipped = SkipFile(remotePath, LimitFor(e.name), s); !skipped) return skipped;
         }
     }
+    return Status::Ok();
+}
+
+Status SftpMirror::SkipFile(const std::string& remotePath, std::uint64_t limit, const Status& failed) {
+    switch (client_.lastFailure()) {
+        case SftpFailure::TooLarge:
+            Skip("sftp: skipped the file " + Printable(remotePath) + ": larger than " +
+                 std::to_string(limit) + " bytes");
+            return Status::Ok();
+        case SftpFailure::NotFound:
+        case SftpFailure::PermissionDenied:
+        case SftpFailure::ServerError:
+            // Gone since the listing, or not readable: the rest of the tree still is.
+            Skip("sftp: skipped the file " + Printable(remotePath) + ": " + failed.error());
+            return Status::Ok();
+        case SftpFailure::ConnectionLost:
+            break;
+        default:
+            return failed;
+    }
+    // A file whose transfer stopped answering: the client closed the connection after the
+    // transfer's time limit. The sync goes on over a new one, up to MAX_LOST_FILES times.
+    if (!reconnect_ || ++lostFiles_ > MAX_LOST_FILES) return failed;
+    if (Status again = client_.Connect(*reconnect_); !again) return failed;
+    Skip("sftp: skipped the file " + Printable(remotePath) + ": " + failed.error());
     return Status::Ok();
 }
 

@@ -1,5 +1,6 @@
 #include "online/SftpServerSettings.h"
 
+#include <climits>
 #include <utility>
 
 #include "core/ChartText.h"
@@ -18,26 +19,33 @@ std::string Failed(const std::string& reason) {
 
 SftpServerSettings SftpServerSettings::Load(const Preferences& prefs) {
     SftpServerSettings s;
-    s.ServerName = prefs.GetString("Sftp_ServerName", s.ServerName);
-    s.Address = prefs.GetString("Sftp_Address", s.Address);
-    s.Port = prefs.GetString("Sftp_Port", s.Port);
-    s.UserName = prefs.GetString("Sftp_UserName", s.UserName);
+    s.ServerName = prefs.GetString(Sftp_ServerName, s.ServerName);
+    s.Address = prefs.GetString(Sftp_Address, s.Address);
+    // The port is text; an older `korvex prefs set` stored a port of digits as an integer, which
+    // is read as the same port rather than as the default.
+    const std::string absent(1, '\0');
+    s.Port = prefs.GetString(Sftp_Port, absent);
+    if (s.Port == absent) {
+        const int port = prefs.GetInt(Sftp_Port, INT_MIN);
+        s.Port = port != INT_MIN ? std::to_string(port) : SftpServerSettings{}.Port;
+    }
+    s.UserName = prefs.GetString(Sftp_UserName, s.UserName);
     return s;
 }
 
 void SftpServerSettings::WriteDefaults(Preferences& prefs) {
     const SftpServerSettings d;
-    if (!prefs.HasKey("Sftp_ServerName")) prefs.SetString("Sftp_ServerName", d.ServerName);
-    if (!prefs.HasKey("Sftp_Address")) prefs.SetString("Sftp_Address", d.Address);
-    if (!prefs.HasKey("Sftp_Port")) prefs.SetString("Sftp_Port", d.Port);
-    if (!prefs.HasKey("Sftp_UserName")) prefs.SetString("Sftp_UserName", d.UserName);
+    if (!prefs.HasKey(Sftp_ServerName)) prefs.SetString(Sftp_ServerName, d.ServerName);
+    if (!prefs.HasKey(Sftp_Address)) prefs.SetString(Sftp_Address, d.Address);
+    if (!prefs.HasKey(Sftp_Port)) prefs.SetString(Sftp_Port, d.Port);
+    if (!prefs.HasKey(Sftp_UserName)) prefs.SetString(Sftp_UserName, d.UserName);
 }
 
 void SftpServerSettings::Store(Preferences& prefs) const {
-    prefs.SetString("Sftp_ServerName", ServerName);
-    prefs.SetString("Sftp_Address", Address);
-    prefs.SetString("Sftp_Port", Port);
-    prefs.SetString("Sftp_UserName", UserName);
+    prefs.SetString(Sftp_ServerName, ServerName);
+    prefs.SetString(Sftp_Address, Address);
+    prefs.SetString(Sftp_Port, Port);
+    prefs.SetString(Sftp_UserName, UserName);
 }
 
 Result<SftpSettings> SftpServerSettings::ClientSettings(std::string password,

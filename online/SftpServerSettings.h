@@ -3,6 +3,7 @@
 // preferences (all text), the password in the credential storage only. The connection test
 // connects and disconnects at once; only a test that succeeded stores anything.
 #include <string>
+#include <string_view>
 
 #include "platform/Result.h"
 #include "platform/Sftp.h"
@@ -16,6 +17,10 @@ struct SftpServerSettings {
     static constexpr const char* CONNECT_FAILED = "接続に失敗しました。";
     // The credential key of the password (never a stored preference).
     static constexpr const char* PASSWORD_KEY = "Sftp_Password";
+    static constexpr std::string_view Sftp_ServerName = "Sftp_ServerName";
+    static constexpr std::string_view Sftp_Address = "Sftp_Address";
+    static constexpr std::string_view Sftp_Port = "Sftp_Port";
+    static constexpr std::string_view Sftp_UserName = "Sftp_UserName";
 
     std::string ServerName;           // Sftp_ServerName: names the mirror folder
     std::string Address = "0.0.0.0";  // Sftp_Address

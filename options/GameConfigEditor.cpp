@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "input/InputManager.h"
@@ -21,6 +22,9 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "platform/Time.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 
@@ -40,10 +44,10 @@ void GameConfigEditor::SetInit() {
     isPush.fill(false);
     PushTime.fill(0);
     SelectSensor = 0;
-    GameConfig::nConfCnt = std::clamp(GameConfig::nConfCnt, 0, CONFIG_MAX - 1);
+    Row() = std::clamp(Row(), 0, CONFIG_MAX - 1);
     config.LoadConfig(Host::Current().preferences());
     for (int j = 0; j < CONFIG_MAX; ++j) Relabel(static_cast<CONFIG>(j));
-    ApplySensorDisplays(GameConfig::nConfCnt == kSensorRadius);
+    ApplySensorDisplays(Row() == kSensorRadius);
     ShowExplanation();
     Scroll();
 }
@@ -53,7 +57,7 @@ void GameConfigEditor::PlaySE(int se) {
 }
 
 void GameConfigEditor::Scroll() {
-    const float height = GameConfig::nConfCnt * ROW;
+    const float height = Row() * ROW;
     if (objList) {
         Vector3 p = objList->transform().localPosition();
         objList->transform().SetLocalPosition({p.x, height, p.z});
@@ -70,7 +74,7 @@ void GameConfigEditor::Scroll() {
 
 void GameConfigEditor::ConfigMove(bool Up) {
     PlaySE(static_cast<int>(Define::SE_UI::SELECT));
-    int& n = GameConfig::nConfCnt;
+    int& n = Row();
     n = Up ? (n == 0 ? CONFIG_MAX - 1 : n - 1) : (n == CONFIG_MAX - 1 ? 0 : n + 1);
     Scroll();
     ShowExplanation();
@@ -101,7 +105,7 @@ void GameConfigEditor::ApplySensorDisplays(bool ringEditor) {
         if (sensors.circle) sensors.circle->SetActive(true);
         MemoryPreferences working;
         config.SaveConfig(working);
-        working.SetInt("conf_SensorType", 1);
+        working.SetInt(ConfKeys::conf_SensorType.Name(), 1);
         SensorLayout::Apply(sensors, working);
         physics.drawColliders = true;
         return;
@@ -190,15 +194,22 @@ void GameConfigEditor::Hold(int sensor, bool held, float first, float after,
     }
 }
 
+int& GameConfigEditor::Row() const {
+    return context->session.places.configRow;
+}
+
 void GameConfigEditor::Leave() {
     if (left) return;
     left = true;
     Host& host = Host::Current();
     PlaySE(static_cast<int>(Define::SE_UI::DECISION));
     config.SaveConfig(host.preferences());
-    if (GameConfig::nConfCnt == kSensorRadius) ApplySensorDisplays(false);
-    // The song list picks up where it was: its phase and song are in stored preferences.
-    if (Status s = host.scenes().LoadScene(GameConfigScreen::BACK); !s) {
+    if (Row() == kSensorRadius) ApplySensorDisplays(false);
+    // Back to the opener, which picks up where it was (the song list's phase and song are in
+    // stored preferences).
+    Status s = context->navigator.Back();
+    if (!s) s = context->navigator.Go(GameConfigScreen::BACK);
+    if (!s) {
         // Saved all the same; the screen stays usable.
         left = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
@@ -219,7 +230,7 @@ void GameConfigEditor::Update() {
         return;
     }
 
-    const bool ringEditor = GameConfig::nConfCnt == kSensorRadius;
+    const bool ringEditor = Row() == kSensorRadius;
     if (objNextUI) objNextUI->SetActive(ringEditor);
     if (ringEditor != (shownRing_ == 1)) {
         ApplySensorDisplays(ringEditor);

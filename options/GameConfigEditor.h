@@ -10,8 +10,8 @@
 
 #include "core/OptionCatalogue.h"
 #include "input/SensorLayout.h"
-#include "state/GameConfig.h"
 #include "platform/Component.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 
@@ -20,6 +20,7 @@ class AudioSource;
 class GameObject;
 class SpriteRenderer;
 class TextLabel;
+struct ScreenContext;
 
 class GameConfigEditor : public Component {
   public:
@@ -37,7 +38,7 @@ class GameConfigEditor : public Component {
     void Start() override;
     void Update() override;
 
-    // Builds the list from the stored options and scrolls to nConfCnt.
+    // Builds the list from the stored options and scrolls to the row the session remembers.
     void SetInit();
     void ConfigMove(bool Up);
     void ChangeConfig(bool flg);
@@ -51,6 +52,9 @@ class GameConfigEditor : public Component {
     bool left = false;
 
     // ---- The screen's design fills these ----
+    // Set by the screen's design: the session remembers the selected row (MenuPlaces::configRow)
+    // while the program runs, and the navigator leads back to the opener.
+    ScreenContext* context = nullptr;
     GameObject* objList = nullptr;  // parent of the labels; moves while the bar stays
     GameObject* objUI = nullptr;    // frame and bar, children of the list, kept in place
     std::array<TextLabel*, CONFIG_MAX> txtConfig{};
@@ -65,8 +69,10 @@ class GameConfigEditor : public Component {
     std::shared_ptr<AudioClip> voiceClip;
 
   private:
+    // The selected row, kept in the session so the screen opens again where it was left.
+    int& Row() const;
     enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
-    CONFIG Selected() const { return static_cast<CONFIG>(GameConfig::nConfCnt); }
+    CONFIG Selected() const { return static_cast<CONFIG>(Row()); }
     void PlaySE(int se);
     void Scroll();
     void Relabel(CONFIG option);

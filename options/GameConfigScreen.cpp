@@ -6,9 +6,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "input/KeyboardButtons.h"
-#include "state/GameConfig.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -23,6 +21,10 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
+#include "ui/GameField.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
 namespace korvex {
@@ -87,14 +89,15 @@ SpriteRenderer* Box(Scene& scene, const std::string& name, Vector3 at, Vector2 s
 
 }  // namespace
 
-void GameConfigScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &GameConfigScreen::Build);
+void GameConfigScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void GameConfigScreen::Build(Scene& scene) {
+void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    const int difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
+    const int difficulty =
+        std::clamp(prefs.GetInt(PrefKeys::SelectMusic_DifCnt, 0), 0, Define::DIFFICULT_MAX - 1);
 
     GameObject* cam = scene.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -118,6 +121,7 @@ void GameConfigScreen::Build(Scene& scene) {
     GameObject* editorObj = scene.CreateGameObject("GameConfig");
     editorObj->SetTag("GameConfig");
     auto* editor = editorObj->AddComponent<GameConfigEditor>();
+    editor->context = &context;
     editor->sensors = field.sensors;
 
     // ---- The list: a panel, then the rows under a scaled parent that scrolls ----

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/Camera.h"
 #include "platform/Collider2D.h"
@@ -165,8 +166,17 @@ void Engine::Turn(double unscaledDt, std::optional<double> hostClock) {
 void Engine::AdoptIncoming() {
     for (Component* c : incoming_) {
         if (Dead(c)) continue;
-        components_.push_back(c);
-        if ((c->flags_ & Component::kPassive) == 0) unstarted_.push_back(c);
+        if ((c->flags_ & Component::kPassive) != 0) continue;
+        // The start list stays in serial order: a component made with a reserved serial joins
+        // it where it would have been.
+        if (unstarted_.empty() || unstarted_.back()->serial_ < c->serial_) {
+            unstarted_.push_back(c);
+        } else {
+            auto at =
+                std::upper_bound(unstarted_.begin(), unstarted_.end(), c->serial_,
+                                 [](std::uint64_t s, const Component* other) { return s < other->serial_; });
+            unstarted_.insert(at, c);
+        }
     }
     incoming_.clear();
 }
@@ -340,22 +350,50 @@ void Engine::DestroyMarked() {
     if (destroyQueue_.empty()) return;
     // OnDestroy may destroy more; they join the queue and are handled in this same pass.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) CallOnDestroy(*destroyQueue_[i]);
+    // The tops of the destroyed trees: a queued object under another destroyed one goes with it.
+    std::vector<GameObject*> roots;
     for (GameObject* root : destroyQueue_) {
         GameObject* p = root->parent();
-        if (p != nullptr && !p->destroying_) {
+        if (p != nullptr && p->destroying_) continue;
+        if (p != nullptr) {
+            // From the back: what goes is most often among the latest made.
             auto& sib = p->transform_.children_;
-            sib.erase(std::find(sib.begin(), sib.end(), &root->transform_));
+            const auto it = std::find(sib.rbegin(), sib.rend(), &root->transform_);
+            sib.erase(std::next(it).base());
             root->transform_.parent_ = nullptr;
         }
+        roots.push_back(root);
     }
     destroyQueue_.clear();
     Compact();
+    FreeTrees(roots);
+}
+
+void Engine::FreeTrees(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> dying;
+    for (GameObject* root : roots) {
+        dying.push_back(root);
+        for (std::size_t i = dying.size() - 1; i < dying.size(); ++i) {
+            for (Transform* child : dying[i]->transform_.children_) dying.push_back(&child->gameObject());
+        }
+    }
+    for (GameObject* o : dying) o->scene_->Free(*o);
+}
+
+std::size_t Engine::liveComponentCount() const {
+    std::size_t n = 0;
+    for (const Scene* scene : {scenes_.active_.get(), scenes_.kept_.get()}) {
+        for (const auto& o : scene->objects_) {
+            if (!o || o->isTemplate_ || o->destroying_) continue;
+            for (const auto& c : o->components_) n += Dead(c.get()) ? 0 : 1;
+        }
+    }
+    return n;
 }
 
 void Engine::Compact() {
     auto deadObject = [](const GameObject* o) { return o->destroying_; };
     EraseIf(tagged_, deadObject);
-    EraseIf(components_, Dead);
     EraseIf(unstarted_, Dead);
     EraseIf(woken_, Dead);
     EraseIf(incoming_, Dead);
@@ -372,23 +410,25 @@ void Engine::Compact() {
     EraseIf(cameras_, [](const Camera* c) { return Dead(c); });
     EraseIf(physics_.colliders_, [](const Collider2D* c) { return Dead(c); });
     drawList_.clear();
-    for (Scene* scene : {scenes_.active_.get(), scenes_.kept_.get()}) {
-        EraseIf(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
-    }
 }
 
 void Engine::TearDown(Scene& scene) {
     // Objects made by OnDestroy during the teardown die with the scene too.
+    // In creation order, and no packing while the list is walked.
+    scene.Pack();
+    scene.tearing_ = true;
     for (int pass = 0; pass < 16; ++pass) {
         bool any = false;
         const std::size_t n = scene.objects_.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (!scene.objects_[i]) continue;
             GameObject& o = *scene.objects_[i];
             if (o.destroying_) continue;
             any = true;
             o.destroying_ = true;
         }
         for (std::size_t i = 0; i < n; ++i) {
+            if (!scene.objects_[i]) continue;
             GameObject& o = *scene.objects_[i];
             for (const auto& c : o.components_) {
                 if ((c->flags_ & Component::kDestroyed) != 0) continue;
@@ -400,10 +440,14 @@ void Engine::TearDown(Scene& scene) {
         if (!any) break;
     }
     for (const auto& o : scene.objects_) {
+        if (!o) continue;
         for (const auto& c : o->components_) c->flags_ |= Component::kDestroyed;
         o->destroying_ = true;
     }
     Compact();
+    scene.objects_.clear();
+    scene.holes_ = 0;
+    scene.tearing_ = false;
 }
 
 void Engine::LoadPendingScene() {
@@ -412,6 +456,7 @@ void Engine::LoadPendingScene() {
     const std::string name = scenes_.pending_;
     scenes_.pending_.clear();
     TearDown(*scenes_.active_);
+    time_.idleFrameRate = Time::DEFAULT_IDLE_FRAME_RATE;
     scenes_.active_.reset(new Scene(*this, name));
     auto it = scenes_.builders_.find(name);
     if (it != scenes_.builders_.end()) {

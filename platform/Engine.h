@@ -76,7 +76,32 @@ class Engine {
     Camera* mainCamera() const;
 
     // Counters for tests and the benchmark.
-    std::size_t liveComponentCount() const { return components_.size(); }
+    // Components on the live objects of both scenes (templates excluded); counts as it goes.
+    std::size_t liveComponentCount() const;
+
+    // Serials for objects and components that are made later but must order (draw, step, start) as
+    // if they had been made now, such as the pieces of a sleeping note built when it wakes: takes
+    // `count` serials and returns the first.
+    std::uint64_t ReserveSerials(std::uint64_t count) {
+        const std::uint64_t first = serial_ + 1;
+        serial_ += count;
+        return first;
+    }
+    // While one lives, new objects and components take the serials from `first` on, one by one (a
+    // range ReserveSerials handed out, in the order it was counted for).
+    class SerialReplay {
+      public:
+        SerialReplay(Engine& engine, std::uint64_t first) : engine_(engine), saved_(engine.replay_) {
+            engine.replay_ = first;
+        }
+        ~SerialReplay() { engine_.replay_ = saved_; }
+        SerialReplay(const SerialReplay&) = delete;
+        SerialReplay& operator=(const SerialReplay&) = delete;
+
+      private:
+        Engine& engine_;
+        std::uint64_t saved_;
+    };
 
   private:
     friend class GameObject;
@@ -90,7 +115,7 @@ class Engine {
         double dueTime;
     };
 
-    std::uint64_t NextSerial() { return ++serial_; }
+    std::uint64_t NextSerial() { return replay_ != 0 ? replay_++ : ++serial_; }
     void Register(Component* component);
     void QueueAwake(GameObject& object);
     void WakeDormant(GameObject& object);
@@ -112,6 +137,8 @@ class Engine {
     void DestroyMarked();
     void TearDown(Scene& scene);
     void Compact();
+    // Frees the objects of the trees destroyed this turn (`roots`: their tops).
+    void FreeTrees(const std::vector<GameObject*>& roots);
     void MergeBySerial(std::vector<Component*>& list, const std::vector<Component*>& add);
     static bool Steppable(const Component* c);
     static bool Dead(const Component* c);
@@ -125,12 +152,12 @@ class Engine {
     SortingLayers sortingLayers_;
 
     std::uint64_t serial_ = 0;
+    std::uint64_t replay_ = 0;  // next serial of a SerialReplay, 0 when none
     double fixedAccumulator_ = 0;
     bool inTurn_ = false;
     int building_ = 0;  // > 0 while a builder or a copy runs: Awake waits
 
-    std::vector<Component*> components_;  // live, creation order
-    std::vector<Component*> incoming_;    // added since the last turn began
+    std::vector<Component*> incoming_;  // added since the last turn began
     // Not started, object active (or the component disabled): looked at every turn. Unstarted
     // components on inactive objects wait on their object instead (kDormant) and come back through
     // woken_ when it becomes active, so a chart's worth of sleeping notes costs nothing per turn.

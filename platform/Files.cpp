@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace korvex {
 namespace {
@@ -32,6 +34,11 @@ class Fd {
     void Reset(int fd) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
+    }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
     }
     // Closes now and reports the error close() found (a delayed write error, on some systems).
     int Close() {
@@ -161,6 +168,18 @@ Status Files::WriteText(const std::string& path, std::string_view text) {
     return Status::Ok();
 }
 
+Status Files::CreateText(const std::string& path, std::string_view text) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return Fail("cannot create", path, errno);
+    if (int err = WriteAll(fd.get(), text)) {
+        fd.Close();
+        ::unlink(path.c_str());
+        return Fail("cannot create", path, err);
+    }
+    if (int err = fd.Close()) return Fail("cannot create", path, err);
+    return Status::Ok();
+}
+
 Status Files::WriteTextAtomic(const std::string& path, std::string_view text, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const std::string dir = ParentOf(path);
@@ -259,6 +278,34 @@ Status Files::DeleteTree(const std::string& path) {
     fd.Close();
     if (::rmdir(path.c_str()) != 0 && errno != ENOENT) return Fail("cannot delete", path, errno);
     return Status::Ok();
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor lets the lock go
+}
+
+Result<FileLock> Files::LockFolder(const std::string& folder, std::chrono::milliseconds wait) {
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return Fail("cannot lock", folder, errno);
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Fail("cannot lock", folder, errno);
+        if (std::chrono::steady_clock::now() >= until)
+            return Error{"cannot lock " + folder + ": it stays in use by another save"};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return FileLock(fd.Release());
 }
 
 std::string Files::ConfigFolder() {

@@ -33,7 +33,10 @@ Component* CloneMap::operator()(Component* original) const {
 }
 
 GameObjectRef::GameObjectRef(GameObject* object) : object_(object) {
-    if (object != nullptr) alive_ = object->alive_;
+    if (object == nullptr) return;
+    // Made for the first reference only: most objects are never referred to this way.
+    if (!object->alive_) object->alive_ = std::make_shared<bool>(true);
+    alive_ = object->alive_;
 }
 
 GameObject* GameObjectRef::get() const {
@@ -46,7 +49,6 @@ GameObject::GameObject(Engine& engine, Scene& scene, std::string name, bool isTe
       transform_(*this),
       scene_(&scene),
       name_(std::move(name)),
-      alive_(std::make_shared<bool>(true)),
       serial_(serial) {}
 
 GameObject::~GameObject() = default;

@@ -184,8 +184,9 @@ class GameObject {
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<bool> alive_;
+    std::shared_ptr<bool> alive_;  // made by the first GameObjectRef
     std::uint64_t serial_;
+    std::size_t slot_ = 0;  // place in its scene's object list
 };
 
 }  // namespace korvex

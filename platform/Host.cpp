@@ -56,6 +56,18 @@ std::unique_ptr<SftpClient> Host::CreateSftpClient() {
     return std::make_unique<LibsshSftp>();
 }
 
+Result<Image> Host::CaptureFrame() {
+    return Error{"this host does not record frames"};
+}
+
+Status Host::StartSoundCapture(int) {
+    return Error{"this host does not record its sound"};
+}
+
+std::vector<float> Host::TakeCapturedSound() {
+    return {};
+}
+
 bool Host::ScriptTouch(double, TouchAction, int, Vector2) {
     return false;
 }

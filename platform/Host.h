@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -83,6 +84,12 @@ class Host {
     virtual bool RunUntil(const std::function<bool()>& done, double seconds) = 0;
     // The current frame as a PNG file.
     virtual Status SaveScreenshot(const std::string& path) = 0;
+    // Recording a play (korvex render): the frame as a screenshot would show it now, and an offline
+    // mix of every sound from now on (interleaved stereo floats at `rate`, handed over piece by
+    // piece). A host that plays to a real device or draws to a window refuses them.
+    virtual Result<Image> CaptureFrame();
+    virtual Status StartSoundCapture(int rate);
+    virtual std::vector<float> TakeCapturedSound();
     // A scripted touch at a host time, at a field position. Only a host with a simulated clock
     // takes them (false elsewhere).
     enum class TouchAction { Down, Move, Up };

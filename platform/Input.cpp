@@ -9,6 +9,9 @@ namespace {
 constexpr std::uint8_t kHeld = 1;
 constexpr std::uint8_t kWentDown = 2;
 constexpr std::uint8_t kWentUp = 4;
+// Released in the same turn it went down: held for that turn, released in the next, so that the
+// shortest tap is still seen as a press.
+constexpr std::uint8_t kLiftNext = 8;
 
 int KeyIndex(KeyCode key) {
     const int i = static_cast<int>(key);
@@ -17,7 +20,13 @@ int KeyIndex(KeyCode key) {
 
 void Press(std::uint8_t& state, bool down) {
     if (down && (state & kHeld) == 0) state = static_cast<std::uint8_t>(state | kHeld | kWentDown);
-    if (!down && (state & kHeld) != 0) state = static_cast<std::uint8_t>((state & ~kHeld) | kWentUp);
+    if (down && (state & kLiftNext) != 0) state = static_cast<std::uint8_t>(state & ~kLiftNext);
+    if (!down && (state & kHeld) != 0) {
+        if (state & kWentDown)
+            state = static_cast<std::uint8_t>(state | kLiftNext);
+        else
+            state = static_cast<std::uint8_t>((state & ~kHeld) | kWentUp);
+    }
 }
 
 }  // namespace
@@ -124,8 +133,10 @@ void Input::FeedKey(KeyCode key, bool down) {
     const int i = KeyIndex(key);
     if (i < 0 || blocked_) return;
     std::uint8_t& state = rawKeys_[static_cast<std::size_t>(i)];
-    const bool wasHeld = (state & kHeld) != 0;
+    const bool wasHeld = (state & kHeld) != 0 && (state & kLiftNext) == 0;
     Press(state, down);
+    // A release put off to the next turn releases the key's finger then too.
+    if (!down && (state & kLiftNext) != 0) return;
     const KeyFinger& f = keyFingers_[static_cast<std::size_t>(i)];
     if (f.fingerId < 0 || wasHeld == down) return;
     // The finger is down while any key mapped to it is held.
@@ -265,12 +276,20 @@ void Input::BeginTurn() {
 
     keys_ = rawKeys_;
     anyKeyDown_ = false;
-    for (auto& k : rawKeys_) {
+    for (std::size_t i = 0; i < rawKeys_.size(); ++i) {
+        std::uint8_t& k = rawKeys_[i];
         if (k & kWentDown) anyKeyDown_ = true;
-        k = static_cast<std::uint8_t>(k & kHeld);
+        if (k & kLiftNext) {
+            // The key lifted within the turn it went down: it is released in the next one.
+            k = kWentUp;
+            const KeyFinger& f = keyFingers_[i];
+            if (f.fingerId >= 0 && KeysHoldingFinger(f.fingerId) == 0) FeedFingerUp(f.fingerId, f.position);
+        } else {
+            k = static_cast<std::uint8_t>(k & kHeld);
+        }
     }
     buttons_ = rawButtons_;
-    for (auto& b : rawButtons_) b = static_cast<std::uint8_t>(b & kHeld);
+    for (auto& b : rawButtons_) b = static_cast<std::uint8_t>(b & kLiftNext ? kWentUp : b & kHeld);
     std::swap(inputString_, rawText_);
     rawText_.clear();
 }

@@ -148,7 +148,8 @@ class Input {
     std::span<const Touch> touches() const { return touches_; }
 
     // Keyboard: held now, pressed this turn, released this turn. A key pressed and released within
-    // one turn is down and up in that turn and not held.
+    // one turn is pressed and held in that turn and released in the next, so the shortest tap is
+    // seen as a press (its finger likewise: Began, then Ended); mouse buttons alike.
     bool GetKey(KeyCode key) const;
     bool GetKeyDown(KeyCode key) const;
     bool GetKeyUp(KeyCode key) const;

@@ -27,7 +27,7 @@ class Scene {
     // Live root objects in creation order (templates and objects being destroyed excluded).
     std::vector<GameObject*> GetRootGameObjects() const;
     // Number of live and template objects it holds (being destroyed included until the turn ends).
-    int objectCount() const { return static_cast<int>(objects_.size()); }
+    int objectCount() const { return static_cast<int>(objects_.size() - holes_); }
 
   private:
     friend class Engine;
@@ -35,9 +35,19 @@ class Scene {
     friend class GameObject;
     Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
+    GameObject* Add(std::unique_ptr<GameObject> object);
+    // Frees a destroyed object, leaving a hole in the list that a later Pack closes.
+    void Free(GameObject& object);
+    // Closes the holes, and with `sort` puts the objects in creation (serial) order.
+    void Pack(bool sort = true);
+
     Engine* engine_;
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    // Creation order, with holes (nullptr) where objects were freed; objects made with reserved
+    // serials are appended, so the order is by serial only after Pack.
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t holes_ = 0;
+    bool tearing_ = false;  // being torn down: holes stay until it is empty
 };
 
 }  // namespace korvex

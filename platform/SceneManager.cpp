@@ -36,6 +36,8 @@ void SceneManager::MoveGameObjectToScene(GameObject* object, Scene& scene) {
     if (&from == &scene) return;
 
     // The whole tree moves; both lists stay in creation order.
+    from.Pack();
+    scene.Pack();
     std::vector<std::unique_ptr<GameObject>> moving;
     auto& src = from.objects_;
     auto keep = std::stable_partition(src.begin(), src.end(), [root](const std::unique_ptr<GameObject>& o) {
@@ -53,6 +55,8 @@ void SceneManager::MoveGameObjectToScene(GameObject* object, Scene& scene) {
                        [](const std::unique_ptr<GameObject>& a, const std::unique_ptr<GameObject>& b) {
                            return a->serial() < b->serial();
                        });
+    from.Pack();
+    scene.Pack();
 }
 
 }  // namespace korvex

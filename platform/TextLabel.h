@@ -4,7 +4,9 @@
 // (or #rrggbbaa) ... "</color>" spans colour their text; other text is drawn in `color`. The
 // alignment places the text box's anchor at the object's position and aligns its lines. A width
 // above 0 wraps lines at that many world units (at spaces, or anywhere in CJK text); 0 never wraps.
-// Explicit "\n" starts a new line.
+// Explicit "\n" starts a new line. A maxWidth above 0 (world units, like width) keeps an unwrapped
+// label inside that width: a line that would be wider is drawn cut short with "…" (the colour
+// markup of a cut line is dropped); `text` itself is left as it is.
 #include <string>
 
 #include "core/Define.h"
@@ -36,6 +38,7 @@ class TextLabel : public Renderer {
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool richText = true;
     float width = 0.0f;
+    float maxWidth = 0.0f;
     float lineSpacing = 1.0f;
 };
 

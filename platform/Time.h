@@ -11,6 +11,10 @@ struct Time {
     float timeScale = 1.0f;                // negative or NaN counts as 0
     float fixedDeltaTime = 1.0f / 60.0f;   // length of a fixed step; not positive or NaN counts as 1/60
     int targetFrameRate = 120;             // frame pacing of the desktop host
+    // The desktop host's pacing once the picture has stayed the same for a while (a still menu);
+    // 0 never slows down. Back to DEFAULT_IDLE_FRAME_RATE whenever a screen is loaded.
+    static constexpr int DEFAULT_IDLE_FRAME_RATE = 30;
+    int idleFrameRate = DEFAULT_IDLE_FRAME_RATE;
     float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is counted as this long (scaled clocks)
     int maxFixedStepsPerTurn = 8;          // fixed time beyond this many steps in one turn is dropped
 

@@ -1,9 +1,13 @@
 #include "profile/SAVEDATA.h"
 
+#include <charconv>
 #include <cstring>
 #include <map>
 
+#include "core/ConfKey.h"
 #include "core/OptionCatalogue.h"
+#include "scoring/PlayerProfile.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 
@@ -52,53 +56,53 @@ std::string ToValidUtf8(const std::string& text) {
 }  // namespace
 
 constexpr std::array<Member, SAVEDATA::MEMBER_MAX> SAVEDATA::MEMBERS = {{
-    F("HiSpeed", "conf_Hispeed", &SAVEDATA::HiSpeed),
-    I("Mirror", "conf_Mirror", &SAVEDATA::Mirror),
-    I("Turn", "conf_Turn", &SAVEDATA::Turn),
-    I("Bg_Info", "conf_BgInfo", &SAVEDATA::Bg_Info),
-    I("AutoRetry", "conf_AutoRetry", &SAVEDATA::AutoRetry),
-    I("CharengeLife", "conf_Life", &SAVEDATA::CharengeLife),
-    I("DamageGreat", "conf_DamageGreat", &SAVEDATA::DamageGreat),
-    I("DamageGood", "conf_DamageGood", &SAVEDATA::DamageGood),
-    I("DamageMiss", "conf_DamageMiss", &SAVEDATA::DamageMiss),
-    F("JudgeTiming", "conf_JudgeTiming", &SAVEDATA::JudgeTiming),
-    F("FirstOffset", "conf_FirstOffset", &SAVEDATA::FirstOffset),
-    I("StarRotation", "conf_StarRote", &SAVEDATA::StarRotation),
-    I("StarAppearance", "conf_StarAppearance", &SAVEDATA::StarAppearance),
-    I("HoldJudge", "conf_HoldJudge", &SAVEDATA::HoldJudge),
-    I("SlideSkip", "conf_SlideSkip", &SAVEDATA::SlideSkip),
-    F("NotesSize", "conf_NoteSize", &SAVEDATA::NotesSize),
-    F("SlideSize", "conf_SlideSize", &SAVEDATA::SlideSize),
-    I("AutoMode", "conf_Auto", &SAVEDATA::AutoMode),
-    I("AutoHideSlide", "conf_AutoHideSlide", &SAVEDATA::AutoHideSlide),
-    I("Answer_Sound", "conf_AnsSound", &SAVEDATA::Answer_Sound),
-    F("Answer_Offset", "conf_AnsOffset", &SAVEDATA::Answer_Offset),
-    I("Vol_Music", "conf_volMusic", &SAVEDATA::Vol_Music),
-    I("Vol_Answer", "conf_volAns", &SAVEDATA::Vol_Answer),
-    I("Vol_Tap", "conf_volTap", &SAVEDATA::Vol_Tap),
-    I("Vol_Hold", "conf_volHold", &SAVEDATA::Vol_Hold),
-    I("Vol_Slide", "conf_volSlide", &SAVEDATA::Vol_Slide),
-    I("Vol_Break", "conf_volBreak", &SAVEDATA::Vol_Break),
-    I("Vol_Damage", "conf_volDamage", &SAVEDATA::Vol_Damage),
-    I("Vol_Voice", "conf_volVoice", &SAVEDATA::Vol_Voice),
-    I("Vol_SE", "conf_volSE", &SAVEDATA::Vol_SE),
-    I("Show_Bg", "conf_ShowBg", &SAVEDATA::Show_Bg),
-    I("Show_Judge", "conf_ShowJudge", &SAVEDATA::Show_Judge),
-    I("Show_FastLate", "conf_ShowFastLate", &SAVEDATA::Show_FastLate),
-    I("Show_JudgeTime", "conf_ShowJudgeTime", &SAVEDATA::Show_JudgeTime),
-    I("Sensor_Type", "conf_SensorType", &SAVEDATA::Sensor_Type),
-    I("Draw_Sensor", "conf_DrawSensor", &SAVEDATA::Draw_Sensor),
-    F("SensorA_Radius", "conf_SensorARad", &SAVEDATA::SensorA_Radius),
-    F("SensorB_Radius", "conf_SensorBRad", &SAVEDATA::SensorB_Radius),
-    F("SensorC_Radius", "conf_SensorCRad", &SAVEDATA::SensorC_Radius),
-    F("Touch_Radius", "conf_TouchRad", &SAVEDATA::Touch_Radius),
-    F("Camera_Zoom", "conf_CameraZoom", &SAVEDATA::Camera_Zoom),
-    T("prof_Name", "prof_Name", &SAVEDATA::prof_Name),
-    T("prof_Title", "prof_Title", &SAVEDATA::prof_Title),
-    I("prof_Lv", "prof_Level", &SAVEDATA::prof_Lv),
-    I("prof_Exp", "prof_Exp", &SAVEDATA::prof_Exp),
-    I("prof_NextExp", "prof_NecessaryExp", &SAVEDATA::prof_NextExp),
-    T("UserId", "UserId", &SAVEDATA::UserId),
+    F("HiSpeed", ConfKeys::conf_Hispeed.Name(), &SAVEDATA::HiSpeed),
+    I("Mirror", ConfKeys::conf_Mirror.Name(), &SAVEDATA::Mirror),
+    I("Turn", ConfKeys::conf_Turn.Name(), &SAVEDATA::Turn),
+    I("Bg_Info", ConfKeys::conf_BgInfo.Name(), &SAVEDATA::Bg_Info),
+    I("AutoRetry", ConfKeys::conf_AutoRetry.Name(), &SAVEDATA::AutoRetry),
+    I("CharengeLife", ConfKeys::conf_Life.Name(), &SAVEDATA::CharengeLife),
+    I("DamageGreat", ConfKeys::conf_DamageGreat.Name(), &SAVEDATA::DamageGreat),
+    I("DamageGood", ConfKeys::conf_DamageGood.Name(), &SAVEDATA::DamageGood),
+    I("DamageMiss", ConfKeys::conf_DamageMiss.Name(), &SAVEDATA::DamageMiss),
+    F("JudgeTiming", ConfKeys::conf_JudgeTiming.Name(), &SAVEDATA::JudgeTiming),
+    F("FirstOffset", ConfKeys::conf_FirstOffset.Name(), &SAVEDATA::FirstOffset),
+    I("StarRotation", ConfKeys::conf_StarRote.Name(), &SAVEDATA::StarRotation),
+    I("StarAppearance", ConfKeys::conf_StarAppearance.Name(), &SAVEDATA::StarAppearance),
+    I("HoldJudge", ConfKeys::conf_HoldJudge.Name(), &SAVEDATA::HoldJudge),
+    I("SlideSkip", ConfKeys::conf_SlideSkip.Name(), &SAVEDATA::SlideSkip),
+    F("NotesSize", ConfKeys::conf_NoteSize.Name(), &SAVEDATA::NotesSize),
+    F("SlideSize", ConfKeys::conf_SlideSize.Name(), &SAVEDATA::SlideSize),
+    I("AutoMode", ConfKeys::conf_Auto.Name(), &SAVEDATA::AutoMode),
+    I("AutoHideSlide", ConfKeys::conf_AutoHideSlide.Name(), &SAVEDATA::AutoHideSlide),
+    I("Answer_Sound", ConfKeys::conf_AnsSound.Name(), &SAVEDATA::Answer_Sound),
+    F("Answer_Offset", ConfKeys::conf_AnsOffset.Name(), &SAVEDATA::Answer_Offset),
+    I("Vol_Music", ConfKeys::conf_volMusic.Name(), &SAVEDATA::Vol_Music),
+    I("Vol_Answer", ConfKeys::conf_volAns.Name(), &SAVEDATA::Vol_Answer),
+    I("Vol_Tap", ConfKeys::conf_volTap.Name(), &SAVEDATA::Vol_Tap),
+    I("Vol_Hold", ConfKeys::conf_volHold.Name(), &SAVEDATA::Vol_Hold),
+    I("Vol_Slide", ConfKeys::conf_volSlide.Name(), &SAVEDATA::Vol_Slide),
+    I("Vol_Break", ConfKeys::conf_volBreak.Name(), &SAVEDATA::Vol_Break),
+    I("Vol_Damage", ConfKeys::conf_volDamage.Name(), &SAVEDATA::Vol_Damage),
+    I("Vol_Voice", ConfKeys::conf_volVoice.Name(), &SAVEDATA::Vol_Voice),
+    I("Vol_SE", ConfKeys::conf_volSE.Name(), &SAVEDATA::Vol_SE),
+    I("Show_Bg", ConfKeys::conf_ShowBg.Name(), &SAVEDATA::Show_Bg),
+    I("Show_Judge", ConfKeys::conf_ShowJudge.Name(), &SAVEDATA::Show_Judge),
+    I("Show_FastLate", ConfKeys::conf_ShowFastLate.Name(), &SAVEDATA::Show_FastLate),
+    I("Show_JudgeTime", ConfKeys::conf_ShowJudgeTime.Name(), &SAVEDATA::Show_JudgeTime),
+    I("Sensor_Type", ConfKeys::conf_SensorType.Name(), &SAVEDATA::Sensor_Type),
+    I("Draw_Sensor", ConfKeys::conf_DrawSensor.Name(), &SAVEDATA::Draw_Sensor),
+    F("SensorA_Radius", ConfKeys::conf_SensorARad.Name(), &SAVEDATA::SensorA_Radius),
+    F("SensorB_Radius", ConfKeys::conf_SensorBRad.Name(), &SAVEDATA::SensorB_Radius),
+    F("SensorC_Radius", ConfKeys::conf_SensorCRad.Name(), &SAVEDATA::SensorC_Radius),
+    F("Touch_Radius", ConfKeys::conf_TouchRad.Name(), &SAVEDATA::Touch_Radius),
+    F("Camera_Zoom", ConfKeys::conf_CameraZoom.Name(), &SAVEDATA::Camera_Zoom),
+    T("prof_Name", PlayerProfile::prof_Name, &SAVEDATA::prof_Name),
+    T("prof_Title", PlayerProfile::prof_Title, &SAVEDATA::prof_Title),
+    I("prof_Lv", PlayerProfile::prof_Level, &SAVEDATA::prof_Lv),
+    I("prof_Exp", PlayerProfile::prof_Exp, &SAVEDATA::prof_Exp),
+    I("prof_NextExp", PlayerProfile::prof_NecessaryExp, &SAVEDATA::prof_NextExp),
+    T("UserId", PrefKeys::UserId, &SAVEDATA::UserId),
 }};
 
 namespace {
@@ -265,6 +269,63 @@ Result<SAVEDATA> SAVEDATA::FromDocument(const Nrbf::Document& doc) {
         }
     }
     return d;
+}
+
+namespace {
+
+std::string FloatText(float f) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
+}
+
+const Member& MemberOf(std::string_view key) {
+    for (const Member& m : SAVEDATA::MEMBERS)
+        if (m.key == key) return m;
+    return SAVEDATA::MEMBERS[0];  // not reached: the keys below are members
+}
+
+}  // namespace
+
+std::vector<SAVEDATA::Replacement> SAVEDATA::Conform() {
+    std::vector<Replacement> out;
+    auto replaceInt = [&](const Member& m, int value) {
+        if (this->*m.intField == value) return;
+        out.push_back({m.key, std::to_string(this->*m.intField), std::to_string(value)});
+        this->*m.intField = value;
+    };
+    auto replaceFloat = [&](const Member& m, float value) {
+        out.push_back({m.key, FloatText(this->*m.floatField), FloatText(value)});
+        this->*m.floatField = value;
+    };
+    using CONFIG = OptionCatalogue::CONFIG;
+    const Member& great = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_GREAT).name);
+    const Member& good = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_GOOD).name);
+    const Member& miss = MemberOf(OptionCatalogue::KeyOf(CONFIG::DAMAGE_MISS).name);
+    const bool damagesAllZero =
+        OptionCatalogue::DamagesAllZero(this->*great.intField, this->*good.intField, this->*miss.intField);
+    const Member& level = MemberOf(PlayerProfile::prof_Level);
+    const bool levelAccepted = PlayerProfile::LevelAccepted(this->*level.intField);
+    for (const Member& m : MEMBERS) {
+        if (const OptionCatalogue::OptionKey* key = OptionCatalogue::FindKey(m.key)) {
+            const bool isDamage = &m == &great || &m == &good || &m == &miss;
+            if (m.type == TYPE::FLOAT && !OptionCatalogue::Accepts(*key, this->*m.floatField))
+                replaceFloat(m, key->defaultValue);
+            else if (m.type == TYPE::INT &&
+                     (!OptionCatalogue::Accepts(*key, this->*m.intField) || (isDamage && damagesAllZero)))
+                replaceInt(m, static_cast<int>(key->defaultValue));
+            continue;
+        }
+        if (m.key == PlayerProfile::prof_Level && !levelAccepted) {
+            replaceInt(m, PlayerProfile::DEFAULT_LEVEL);
+        } else if (m.key == PlayerProfile::prof_Exp) {
+            if (!levelAccepted || !PlayerProfile::ExpAccepted(this->*m.intField)) replaceInt(m, 0);
+        } else if (m.key == PlayerProfile::prof_NecessaryExp) {
+            if (!levelAccepted || !PlayerProfile::NecessaryExpAccepted(this->*m.intField))
+                replaceInt(m, PlayerLevel::FIRST_NECESSARY_EXP);
+        }
+    }
+    return out;
 }
 
 bool SAVEDATA::SameAs(const SAVEDATA& o) const {

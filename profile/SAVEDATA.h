@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Nrbf.h"
 #include "platform/Preferences.h"
@@ -96,6 +97,19 @@ struct SAVEDATA {
     // every member with a value of the member's type. Members the record does not know are
     // ignored; a missing or mistyped member is an error that names it.
     static Result<SAVEDATA> FromDocument(const Nrbf::Document& document);
+
+    // A value the record held that the game would not have stored, and what replaced it.
+    struct Replacement {
+        std::string_view key;  // the stored preference
+        std::string was, now;
+    };
+    // Puts back to its default every value the game itself never stores: an option outside what
+    // the option screen can leave (OptionCatalogue::Accepts), the three damages all 0 (all three
+    // become 1), a level outside 1..PlayerLevel::MAX_LEVEL (the level, experience and requirement
+    // start again at 1, 0 and 10), a negative experience (0), a requirement outside
+    // 1..PlayerLevel::MAX_BEFORE_NEC_EXP (10). Texts are taken as they are. Returns what was
+    // replaced, in member order.
+    std::vector<Replacement> Conform();
 
     // Same values, floats compared bit for bit.
     bool SameAs(const SAVEDATA& other) const;

@@ -179,6 +179,7 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const 
     if (!data) return Failed(MSG_LOAD_FAILED, path + ": " + data.error());
 
     [[maybe_unused]] const ExactFloats exact;
+    std::vector<SAVEDATA::Replacement> replaced = data->Conform();
     std::vector<Stored> before;
     for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) before.push_back(Snapshot(prefs, m.key));
     data->ToPreferences(prefs);
@@ -189,7 +190,13 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const 
     Outcome o;
     o.ok = true;
     o.message = MSG_LOADED;
+    if (!replaced.empty()) {
+        o.message += std::string("\n") + MSG_REPLACED + "\n";
+        for (size_t i = 0; i < replaced.size(); ++i)
+            o.message += (i ? ", " : "") + std::string(replaced[i].key);
+    }
     o.data = std::move(*data);
+    o.replaced = std::move(replaced);
     return o;
 }
 

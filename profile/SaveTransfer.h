@@ -4,9 +4,10 @@
 // Loading reads and checks the whole file before it stores anything, so a file that is refused
 // (missing, truncated, too large, not the record) leaves the stored preferences as they were.
 #include <string>
+#include <vector>
 
-#include "profile/SAVEDATA.h"
 #include "platform/Preferences.h"
+#include "profile/SAVEDATA.h"
 
 namespace korvex {
 
@@ -17,6 +18,8 @@ class SaveTransfer {
     static constexpr const char* MSG_LOADED = "プレイヤーデータを読み込みました。";
     static constexpr const char* MSG_SAVE_FAILED = "プレイヤーデータを保存できませんでした。";
     static constexpr const char* MSG_LOAD_FAILED = "プレイヤーデータを読み込めませんでした。";
+    // Added to MSG_LOADED, before the keys, when some values were out of range.
+    static constexpr const char* MSG_REPLACED = "範囲外の値だった次の設定は初期値にしました。";
 
     // Real files are about a kilobyte; anything past this is not one of ours.
     static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
@@ -26,6 +29,8 @@ class SaveTransfer {
         std::string message;  // for the dialog
         std::string detail;   // what went wrong, in plain words ("" on success)
         SAVEDATA data;        // what was written or loaded
+        // Load: the values of the file that were out of range and stored as their defaults.
+        std::vector<SAVEDATA::Replacement> replaced;
     };
 
     // Define::FolderPath() + "/player/profile.sv".
@@ -35,8 +40,9 @@ class SaveTransfer {
     // replaced; a crash leaves the old file or the new one), creating its folder when missing.
     [[nodiscard]] static Outcome TransferData_Save(const Preferences& prefs,
                                                    const std::string& path = DefaultPath());
-    // Reads the file and stores the 47 values. Should storing fail midway, the values stored
-    // before are put back.
+    // Reads the file and stores the 47 values, each one the game would not store itself
+    // replaced by its default first (SAVEDATA::Conform; the message then names their keys).
+    // Should storing fail midway, the values stored before are put back.
     [[nodiscard]] static Outcome TransferData_Load(Preferences& prefs,
                                                    const std::string& path = DefaultPath());
 

@@ -8,10 +8,8 @@
 #include "core/ConfKey.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
-#include "course/CourseManager.h"
+#include "course/CourseRun.h"
 #include "input/InputManager.h"
-#include "library/ReadMusicList.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -22,13 +20,17 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "scoring/FileRecordStorage.h"
 #include "profile/ProfileManager.h"
+#include "scoring/FileRecordStorage.h"
 #include "scoring/ResultRank.h"
-#include "scoring/ScoreManager.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 #include "ui/AudioVolume.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 
@@ -78,10 +80,6 @@ std::string Difference(float value, bool plus, bool percent) {
 
 }  // namespace
 
-void ResultManager::Reset() {
-    LastRecord.reset();
-}
-
 ResultManager::Shown ResultManager::TimingAverage(const std::vector<float>& judgeTime) {
     double sum = 0;
     int count = 0;
@@ -118,16 +116,24 @@ float ResultManager::BestAchievement(float bestScore, float maxScore) {
     return static_cast<float>(std::floor(static_cast<double>(bestScore) / maxScore * 100.0 * 100.0) / 100.0);
 }
 
+GameSession& ResultManager::session() const {
+    return context->session;
+}
+
+ScoreResults& ResultManager::results() const {
+    return context->session.outcome.results;
+}
+
 void ResultManager::Start() {
     Host& host = Host::Current();
     Preferences& prefs = host.preferences();
-    LastRecord.reset();
+    session().outcome.record.reset();
 
     // 1. Picture, mode and volumes.
     SetCharacter(CHARA_IMAGE::NORMAL);
     CriticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
     autoPlay_ = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
-    courseMode_ = CourseManager::CourseMode;
+    courseMode_ = session().song.course.has_value();
     SetVolume(asVoice, GameConfig::Get(prefs, ConfKeys::conf_volVoice) * 0.2f);
     SetVolume(asSE, GameConfig::Get(prefs, ConfKeys::conf_volSE) * 0.2f);
     if (!scrProfile) {
@@ -138,7 +144,7 @@ void ResultManager::Start() {
     if (!objSensorRetry) objSensorRetry = GameObject::FindWithTag("Sensor_A4");
 
     // The play as the game left it, before anything here changes the best score.
-    const PlayRecord play = PlayRecord::FromGame(prefs, courseMode_, std::time(nullptr));
+    const PlayRecord play = PlayRecord::FromGame(prefs, session(), std::time(nullptr));
 
     ShowCounts();
     ShowScores();
@@ -146,11 +152,11 @@ void ResultManager::Start() {
     ShowLife();
 
     // 8, 9.
-    const float A = ScoreManager::fAchivement;
-    Show(txtTotalScore, ScoreFile::PlainNumber(ScoreManager::TotalScore),
-         ScoreManager::TotalScore == ScoreManager::TheoreticalScore ? GOLD : WHITE);
-    isFC = ScoreManager::nowFC;
-    isAP = ScoreManager::nowAP;
+    const float A = results().fAchivement;
+    Show(txtTotalScore, ScoreFile::PlainNumber(results().TotalScore),
+         results().TotalScore == results().TheoreticalScore ? GOLD : WHITE);
+    isFC = results().nowFC;
+    isAP = results().nowAP;
     if (objAPMark) objAPMark->SetActive(isAP);
     if (objFCMark) objFCMark->SetActive(isFC && !isAP);
 
@@ -170,25 +176,26 @@ void ResultManager::Start() {
     // left as it is and the player is told once.
     FileRecordStorage files;
     RecordOutcome kept = RecordKeeper::Keep(play, prefs, files);
-    ScoreManager::BestScore = kept.bestScore;
+    results().BestScore = kept.bestScore;
     if (kept.kept == RecordOutcome::KEPT::ABANDONED) {
         std::fprintf(stderr, "korvex: the play was not saved: %s\n", kept.error.c_str());
         if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, "OK", [] {});
     }
     if (kept.experienceGranted && scrProfile) scrProfile->LevelCheck(kept.level);
-    if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && OnPlaySaved) OnPlaySaved(kept);
-    LastRecord = std::move(kept);
+    if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && context->onPlaySaved) context->onPlaySaved(kept);
+    session().outcome.record = std::move(kept);
 
     // 18.
     if (objRetry) objRetry->SetActive(!courseMode_);
+    if (txtFooter) txtFooter->text = std::string(courseMode_ ? FOOTER_COURSE : FOOTER);
 }
 
 void ResultManager::ShowCounts() {
-    nCriticalPerfectCnt = ScoreManager::CriticalPerfectCnt;
-    nPerfectCnt = ScoreManager::PerfectCnt;
-    nGreatCnt = ScoreManager::GreatCnt;
-    nGoodCnt = ScoreManager::GoodCnt;
-    nMissCnt = ScoreManager::MissCnt;
+    nCriticalPerfectCnt = results().CriticalPerfectCnt;
+    nPerfectCnt = results().PerfectCnt;
+    nGreatCnt = results().GreatCnt;
+    nGoodCnt = results().GoodCnt;
+    nMissCnt = results().MissCnt;
     nTotalCnt[TOTAL_PERFECT] = Sum(nPerfectCnt);
     nTotalCnt[TOTAL_GREAT] = Sum(nGreatCnt);
     nTotalCnt[TOTAL_GOOD] = Sum(nGoodCnt);
@@ -211,18 +218,18 @@ void ResultManager::ShowCounts() {
 }
 
 void ResultManager::ShowScores() {
-    nNoteScore = NoteScores(ScoreManager::Results);
-    const std::array<float, 4> best = {ScoreManager::TheoreticalTap, ScoreManager::TheoreticalHold,
-                                       ScoreManager::TheoreticalSlide, ScoreManager::TheoreticalBreak};
+    nNoteScore = NoteScores(results());
+    const std::array<float, 4> best = {results().TheoreticalTap, results().TheoreticalHold,
+                                       results().TheoreticalSlide, results().TheoreticalBreak};
     for (int k = 0; k < 4; ++k)
         Show(txtScore[k], std::to_string(nNoteScore[k]),
              static_cast<float>(nNoteScore[k]) == best[k] ? GOLD : WHITE);
 }
 
 void ResultManager::ShowTiming() {
-    Show(txtFast, std::to_string(ScoreManager::FastCnt));
-    Show(txtLate, std::to_string(ScoreManager::LateCnt));
-    const Shown avg = TimingAverage(ScoreManager::JudgeTime);
+    Show(txtFast, std::to_string(results().FastCnt));
+    Show(txtLate, std::to_string(results().LateCnt));
+    const Shown avg = TimingAverage(results().JudgeTime);
     Show(txtAvg, avg.text, avg.color);
 }
 
@@ -230,7 +237,7 @@ void ResultManager::ShowLife() {
     const Preferences& prefs = Host::Current().preferences();
     const int life = GameConfig::Get(prefs, ConfKeys::conf_Life);
     auto lifeLine = [&](int of, std::array<int, 3> damage) {
-        Show(txtLifeCnt, std::to_string(ScoreManager::Life) + "/" + std::to_string(of), RED);
+        Show(txtLifeCnt, std::to_string(results().Life) + "/" + std::to_string(of), RED);
         if (txtLifeCnt) txtLifeCnt->fontSize = 50;
         for (int i = 0; i < 3; ++i) Show(txtDamage[i], std::to_string(damage[i]));
     };
@@ -244,8 +251,8 @@ void ResultManager::ShowLife() {
         for (TextLabel* d : txtDamage) Show(d, "-");
     }
     if (courseMode_) {
-        lifeLine(CourseManager::CourseLife, {CourseManager::CourseDamage_GR, CourseManager::CourseDamage_GD,
-                                             CourseManager::CourseDamage_MS});
+        const CourseTrack& track = *session().song.course;
+        lifeLine(track.life, {track.damageGreat, track.damageGood, track.damageMiss});
     }
 }
 
@@ -257,24 +264,23 @@ void ResultManager::ShowRecordLine(float A) {
         isHiscore = false;
         return;
     }
-    const float B = BestAchievement(ScoreManager::BestScore, ScoreManager::MaxScore);
-    isHiscore = ScoreManager::BestScore < ScoreManager::TotalScore && !courseMode_;
+    const float B = BestAchievement(results().BestScore, results().MaxScore);
+    isHiscore = results().BestScore < results().TotalScore && !courseMode_;
     if (isHiscore) {
         Show(objNewRecordText, std::string(NEW_RECORD), GOLD);
         Show(txtDif_Achieve, Difference(A - B, true, true), GOLD);
-        Show(txtDif_Score, Difference(ScoreManager::TotalScore - ScoreManager::BestScore, true, false), GOLD);
+        Show(txtDif_Score, Difference(results().TotalScore - results().BestScore, true, false), GOLD);
         SetCharacter(CHARA_IMAGE::SMILE);
         PlayVoice(VOICE_RECORD);
     } else {
         Show(txtDif_Achieve, Difference(A - B, false, true), WHITE);
-        Show(txtDif_Score, Difference(ScoreManager::TotalScore - ScoreManager::BestScore, false, false),
-             WHITE);
-        const bool noLife = ScoreManager::Life < 0;
-        const bool clear = noLife ? A >= 80.0f : ScoreManager::Life >= 1;
+        Show(txtDif_Score, Difference(results().TotalScore - results().BestScore, false, false), WHITE);
+        const bool noLife = results().Life < 0;
+        const bool clear = noLife ? A >= 80.0f : results().Life >= 1;
         Show(objNewRecordText, std::string(clear ? CLEAR : FAILED), WHITE);
-        if (ScoreManager::nowAP)
+        if (results().nowAP)
             Show(objNewRecordText, std::string(ALL_PERFECT), GOLD);
-        else if (ScoreManager::nowFC)
+        else if (results().nowFC)
             Show(objNewRecordText, std::string(FULL_COMBO), BLUE);
     }
     if (courseMode_) {
@@ -285,8 +291,8 @@ void ResultManager::ShowRecordLine(float A) {
 
 void ResultManager::ShowAchievement(float A) {
     fAchievement = A;
-    const std::string rank = ResultRank(RankInput{A, ScoreManager::TotalScore, ScoreManager::TheoreticalScore,
-                                                  ScoreManager::nowAP, ScoreManager::ADRate});
+    const std::string rank = ResultRank(
+        RankInput{A, results().TotalScore, results().TheoreticalScore, results().nowAP, results().ADRate});
     Show(txtRank[1], rank);
     Color tier = BRONZE;
     if (A >= 97.0f) {
@@ -298,7 +304,7 @@ void ResultManager::ShowAchievement(float A) {
     } else if (A >= 80.0f) {
         tier = SILVER;
         if (!isHiscore) {
-            if (ScoreManager::isFailed) {
+            if (results().isFailed) {
                 SetCharacter(CHARA_IMAGE::SAD);
                 PlayVoice(VOICE_AGAIN);
             } else {
@@ -313,11 +319,11 @@ void ResultManager::ShowAchievement(float A) {
     Show(txtAchievement, ScoreText::TwoDecimals(A) + "%", tier);
     Tint(txtRank[0], tier);
     Tint(txtRank[1], tier);
-    Show(txtCombo, std::to_string(ScoreManager::MaxCombo) + " / " + std::to_string(ScoreManager::TotalCombo));
+    Show(txtCombo, std::to_string(results().MaxCombo) + " / " + std::to_string(results().TotalCombo));
     if (CriticalMode) {
-        Show(txtADS, ScoreFile::PlainNumber(ScoreManager::AdditionalScore) + " / " +
-                         ScoreFile::PlainNumber(ScoreManager::MaxADS));
-        Show(txtADSRate, ScoreText::TwoDecimals(ScoreManager::ADRate) + "%");
+        Show(txtADS, ScoreFile::PlainNumber(results().AdditionalScore) + " / " +
+                         ScoreFile::PlainNumber(results().MaxADS));
+        Show(txtADSRate, ScoreText::TwoDecimals(results().ADRate) + "%");
     } else {
         Show(txtADS, "- / -");
         Show(txtADSRate, "--.--%");
@@ -325,11 +331,10 @@ void ResultManager::ShowAchievement(float A) {
 }
 
 void ResultManager::ShowLevel() {
-    const int d = std::clamp(Host::Current().preferences().GetInt("SelectMusic_DifCnt", 0), 0,
-                             Define::DIFFICULT_MAX - 1);
+    const int d = std::clamp(session().song.difficulty, 0, Define::DIFFICULT_MAX - 1);
     if (objJudgeLine) objJudgeLine->color = Define::JUDGELINE_COLORS[d];
     if (objLevelMask) objLevelMask->color = Define::LEVEL_COLORS[d];
-    Show(txtLevel, ReadMusicList::Level, d == 5 ? MAGENTA : WHITE);
+    Show(txtLevel, session().song.level, d == 5 ? MAGENTA : WHITE);
 }
 
 void ResultManager::SetCharacter(CHARA_IMAGE image) {
@@ -374,24 +379,24 @@ void ResultManager::Leave() {
     Host& host = Host::Current();
     PlaySE();
     isPush = true;
-    if (ReadMusicList::SecretMode) GameConfig::Set(host.preferences(), ConfKeys::conf_Life, 0);
+    if (session().song.secret) GameConfig::Set(host.preferences(), ConfKeys::conf_Life, 0);
     if (courseMode_) {
         auto whole = [](float v) {
             return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
         };
         CourseTrackResult t;
         t.Achive = fAchievement;
-        t.Score = whole(ScoreManager::TotalScore);
-        t.Remain = whole(ScoreManager::TheoreticalScore - ScoreManager::TotalScore);
-        t.Ads = whole(ScoreManager::LostADS);
-        t.Adr = ScoreManager::ADRate;
+        t.Score = whole(results().TotalScore);
+        t.Remain = whole(results().TheoreticalScore - results().TotalScore);
+        t.Ads = whole(results().LostADS);
+        t.Adr = results().ADRate;
         t.APFC = isAP ? 2 : isFC ? 1 : 0;
-        CourseManager::StoreTrackResult(t, ScoreManager::Life);
+        if (session().course) CourseRun(*session().course).StoreTrackResult(t, results().Life);
     }
     const SceneObject& next = objScene[courseMode_ ? SCENE_COURSE : SCENE_SELECT];
     if (objFade)
         objFade->FadeStart(next, 0);
-    else if (Status s = host.scenes().LoadScene(next.m_SceneName); !s)
+    else if (Status s = context->navigator.Go(next.m_SceneName); !s)
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     // The preview player kept across screens goes away with this one.
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
@@ -405,11 +410,11 @@ void ResultManager::AskRetry() {
         Host& h = Host::Current();
         PlaySE();
         isPush = true;
-        if (ReadMusicList::SecretMode)
-            ScoreManager::BestScore = h.preferences().GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
+        if (session().song.secret)
+            results().BestScore = h.preferences().GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
         if (objFade)
             objFade->FadeStart(objScene[SCENE_GAME], 0);
-        else if (Status s = h.scenes().LoadScene(objScene[SCENE_GAME].m_SceneName); !s)
+        else if (Status s = context->navigator.Go(objScene[SCENE_GAME].m_SceneName); !s)
             std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     });
 }

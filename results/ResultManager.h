@@ -1,6 +1,6 @@
 #pragma once
-// The result screen's driver. When the screen starts it reads what the score engine left in
-// ScoreManager's process-wide fields, fills the breakdown, scores, achievement, rank, combo,
+// The result screen's driver. When the screen starts it reads what the score engine left in the
+// game session (PlayOutcome), fills the breakdown, scores, achievement, rank, combo,
 // additional score, timing average and life, compares with the best, picks the navigator's
 // picture and voice line, and keeps the play (RecordKeeper::Keep: the record file, the hidden
 // song's stored records, the experience). Then, frame by frame, it waits for the player: the
@@ -15,7 +15,7 @@
 #include "core/Define.h"
 #include "platform/Component.h"
 #include "scoring/RecordKeeper.h"
-#include "scoring/ScoreResults.h"
+#include "state/ScoreResults.h"
 #include "ui/SceneObject.h"
 
 namespace korvex {
@@ -23,6 +23,8 @@ namespace korvex {
 class AudioClip;
 class AudioSource;
 class Fade;
+struct GameSession;
+struct ScreenContext;
 class GameObject;
 class ProfileManager;
 class SpriteRenderer;
@@ -49,6 +51,8 @@ class ResultManager : public Component {
     static constexpr std::string_view FULL_COMBO = "FULL COMBO!!";
     static constexpr std::string_view NO_LIFE = "ライフなし";
     static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
+    static constexpr std::string_view FOOTER = "5 / Enter: NEXT    4: RETRY";
+    static constexpr std::string_view FOOTER_COURSE = "5 / Enter: NEXT";
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
     static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
     static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
@@ -56,13 +60,6 @@ class ResultManager : public Component {
     static constexpr Color BLUE{0, 0, 1, 1};
     static constexpr Color WHITE{1, 1, 1, 1};
     static constexpr Color MAGENTA{1, 0, 1, 1};
-
-    // What the last result screen kept, for the command line (nothing before the first one).
-    static inline std::optional<RecordOutcome> LastRecord;
-    static void Reset();
-    // Runs once the screen has saved a play into its record file, on the frame thread. The online
-    // mode hangs the ranking upload here (it sits above this layer); empty elsewhere.
-    static inline std::function<void(const RecordOutcome&)> OnPlaySaved;
 
     // The timing average as shown: "+0.012" in red above 0, "-0.004" or "0.000" in blue otherwise;
     // with no timing recorded (only slides and misses) "0.000".
@@ -88,7 +85,9 @@ class ResultManager : public Component {
     CHARA_IMAGE nCharacter = CHARA_IMAGE::NORMAL;
     int nVoice = -1;  // the voice line played at the start, -1 none
 
-    // Set by the screen's design.
+    // Set by the screen's design: the session it reads the play from and keeps what it saved in
+    // (PlayOutcome::record), and the context's onPlaySaved, run after a save.
+    ScreenContext* context = nullptr;
     std::array<TextLabel*, 4> txtCriticalPerfectCnt{}, txtPerfectCnt{}, txtGreatCnt{}, txtGoodCnt{},
         txtMissCnt{};
     std::array<TextLabel*, TOTAL_MAX> txtTotalCnt{};
@@ -104,6 +103,7 @@ class ResultManager : public Component {
     SpriteRenderer* objLevelMask = nullptr;
     TextLabel* objNewRecordText = nullptr;
     GameObject* objRetry = nullptr;
+    TextLabel* txtFooter = nullptr;   // the keys' hint; course tracks have no retry
     GameObject* objAPMark = nullptr;  // the pulsing marks beside the rank, one shown at most
     GameObject* objFCMark = nullptr;
     Fade* objFade = nullptr;
@@ -136,6 +136,8 @@ class ResultManager : public Component {
     void SetCharacter(CHARA_IMAGE image);
     void PlayVoice(int voice);
     void PlaySE();
+    GameSession& session() const;
+    ScoreResults& results() const;
 
     bool autoPlay_ = false;
     bool courseMode_ = false;

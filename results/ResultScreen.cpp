@@ -17,13 +17,15 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
-#include "results/APFCProcess.h"
 #include "profile/ProfileManager.h"
+#include "results/APFCProcess.h"
 #include "results/RankXEffect.h"
 #include "results/ResultManager.h"
 #include "ui/AudioVolume.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
 namespace korvex {
@@ -94,11 +96,11 @@ GameObject* Mark(Scene& scene, const char* text, Color color) {
 
 }  // namespace
 
-void ResultScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &ResultScreen::Build);
+void ResultScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void ResultScreen::Build(Scene& scene) {
+void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
     AudioSystem& audio = host.audio();
 
@@ -120,6 +122,7 @@ void ResultScreen::Build(Scene& scene) {
 
     GameObject* objManager = scene.CreateGameObject("ResultManager");
     auto* rm = objManager->AddComponent<ResultManager>();
+    rm->context = &context;
     rm->objScene[ResultManager::SCENE_SELECT] = NEXT_SCREEN;
 
     // Header: level plate, title, judge line.
@@ -271,7 +274,8 @@ void ResultScreen::Build(Scene& scene) {
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
-    Caption(scene, "5 / Enter: NEXT    4: RETRY", {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
+    rm->txtFooter =
+        Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 
     // The AP / FC marks pulse; the X rank blinks by itself.
     auto* pulse = objManager->AddComponent<APFCProcess>();
@@ -289,6 +293,7 @@ void ResultScreen::Build(Scene& scene) {
     srFade->SetSortingLayerName("TopText");
     srFade->sortingOrder = 100;
     rm->objFade = fade->AddComponent<Fade>();
+    rm->objFade->navigator = &context.navigator;
 }
 
 }  // namespace korvex

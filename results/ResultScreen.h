@@ -11,14 +11,16 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class ResultScreen {
   public:
     static constexpr std::string_view NAME = "Result";
     // Where leaving the result leads outside course mode: the song selection.
     static inline const SceneObject NEXT_SCREEN{"SelectMusic"};
-    static void Build(Scene& scene);
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

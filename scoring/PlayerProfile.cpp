@@ -25,13 +25,15 @@ PlayerProfile PlayerProfile::Read(const Preferences& prefs) {
 PlayerProfile::LevelCheck PlayerProfile::GrantExperience(Preferences& prefs, int gain) {
     LevelCheck check;
     check.gain = gain;
-    check.levelBefore = prefs.GetInt(prof_Level, DEFAULT_LEVEL);
-    const PlayerLevel::Progress p = PlayerLevel::Grant(check.levelBefore, prefs.GetInt(prof_Exp, 0),
+    const int stored = prefs.GetInt(prof_Level, DEFAULT_LEVEL);
+    check.levelBefore = LevelAccepted(stored) ? stored : DEFAULT_LEVEL;
+    const int exp = prefs.GetInt(prof_Exp, 0);
+    const PlayerLevel::Progress p = PlayerLevel::Grant(check.levelBefore, ExpAccepted(exp) ? exp : 0,
                                                        prefs.GetInt(prof_BeforeNecExp, 0), gain);
     if (p.reachedLevel) prefs.SetInt(prof_BeforeNecExp, p.beforeNecExp);
     prefs.SetInt(prof_Exp, p.exp);
     prefs.SetInt(prof_NecessaryExp, p.necessaryExp);
-    if (p.level > check.levelBefore) prefs.SetInt(prof_Level, p.level);
+    if (p.level != stored) prefs.SetInt(prof_Level, p.level);
     check.level = p.level;
     check.exp = p.exp;
     check.necessaryExp = p.necessaryExp;

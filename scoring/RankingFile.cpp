@@ -6,10 +6,12 @@
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/ScoreText.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -63,11 +65,12 @@ const char* RankingFile::FieldName(int field) {
     return names[field];
 }
 
-RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, float score, float adscore) {
+RankingFile::Play RankingFile::Play::FromPreferences(const Preferences& prefs, int difficulty, float score,
+                                                     float adscore) {
     Play p;
-    p.difficulty = std::clamp(prefs.GetInt("SelectMusic_DifCnt", 0), 0, Define::DIFFICULT_MAX - 1);
-    p.userId = prefs.GetString("UserId", "");
-    p.userName = prefs.GetString("prof_Name", "GUEST");
+    p.difficulty = std::clamp(difficulty, 0, Define::DIFFICULT_MAX - 1);
+    p.userId = prefs.GetString(PrefKeys::UserId, "");
+    p.userName = prefs.GetString(PlayerProfile::prof_Name, "GUEST");
     p.score = score;
     p.adscore = adscore;
     p.autoPlay = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
@@ -108,6 +111,32 @@ RankingFile::Grid RankingFile::Parse(std::string_view text) {
         const size_t per = static_cast<size_t>(Define::DIFFICULT_MAX) * MAX;
         g[(i % per) / MAX][i % MAX][i / per] = value;
     }
+    return g;
+}
+
+Result<RankingFile::Grid> RankingFile::ParseExact(std::string_view text) {
+    if (text.substr(0, BOM.size()) == BOM) text.remove_prefix(BOM.size());
+    const auto lines = Lines(text);
+    if (lines.empty()) return Blank();
+    if (lines.size() != static_cast<size_t>(LINES))
+        return Error{"the ranking has " + std::to_string(lines.size()) +
+                     (lines.size() == 1 ? " line" : " lines") + ", not " + std::to_string(LINES)};
+    Grid g = Blank();
+    size_t n = 0;
+    for (int p = 0; p < PLACES; ++p)
+        for (int d = 0; d < Define::DIFFICULT_MAX; ++d)
+            for (int f = 0; f < MAX; ++f, ++n) {
+                std::string_view line = lines[n];
+                if (!line.empty() && line.front() == '&') line.remove_prefix(1);
+                const std::string key = std::to_string(p + 1) + FieldName(f) + std::to_string(d + 1) + "=";
+                if (line.substr(0, key.size()) != key)
+                    return Error{"line " + std::to_string(n + 1) + " of the ranking is not \"" + key + "\""};
+                std::string value(line.substr(key.size()));
+                int number = 0;
+                if ((f == SCORE || f == ADSCORE) && !ChartText::ParseInt(value, number))
+                    return Error{"line " + std::to_string(n + 1) + " of the ranking holds no whole number"};
+                g[d][f][p] = std::move(value);
+            }
     return g;
 }
 

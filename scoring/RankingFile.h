@@ -30,14 +30,14 @@ class RankingFile {
 
     // The player's result to merge.
     struct Play {
-        int difficulty = 0;     // SelectMusic_DifCnt
+        int difficulty = 0;     // the played difficulty, 0..6
         std::string userId;     // UserId
         std::string userName;   // prof_Name
-        float score = 0;        // ScoreManager::TotalScore
-        float adscore = 0;      // ScoreManager::AdditionalScore
+        float score = 0;        // ScoreResults::TotalScore
+        float adscore = 0;      // ScoreResults::AdditionalScore
         bool autoPlay = false;  // conf_Auto == 1: the ranking is left alone
         // The stored strings and options a play is merged with.
-        static Play FromPreferences(const Preferences& prefs, float score, float adscore);
+        static Play FromPreferences(const Preferences& prefs, int difficulty, float score, float adscore);
     };
 
     using Log = std::function<void(const std::string&)>;
@@ -58,6 +58,11 @@ class RankingFile {
     // The text of the blank file: every line led by "&".
     static std::string BlankText();
     static Grid Parse(std::string_view text);
+    // The reading a file must pass before anything is written over it (the server's copy before an
+    // upload): exactly the 84 lines, each with the key of its place (with or without "&"), and
+    // whole numbers as scores. An empty file (no lines) reads as blank. Anything else is an error
+    // that names the first line out of place, since merging into it would lose what it holds.
+    static Result<Grid> ParseExact(std::string_view text);
     static std::string Format(const Grid& grid);
     // The merge of SaveRanking: the player's own entry improved, or the player entered; then the
     // places in score order, a new score equal to a listed one below it.

@@ -7,10 +7,10 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "library/ReadMusicList.h"
-#include "state/GameConfig.h"
 #include "scoring/ResultRank.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 
@@ -35,6 +35,27 @@ void KeepHiddenSong(const PlayRecord& play, const RecordOutcome& out, Preference
     prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, played < INT_MAX ? played + 1 : played);
 }
 
+// Whether the record file holds no additional-score result for the play's difficulty yet: no
+// file (a song the library has not scanned) or "-" in its row. A file that cannot be read says
+// nothing here; the save reports it.
+bool NoAdsRecorded(const PlayRecord& play, RecordStorage& storage) {
+    const std::string path = ScoreFile::PathOf(play.folderName, play.where);
+    if (path.empty() || play.difficulty < 0 || play.difficulty >= ScoreFile::DIFFICULTY_MAX) return false;
+    std::string text, error;
+    switch (storage.ReadText(path, text, error)) {
+        case RecordStorage::ReadState::MISSING:
+            return true;
+        case RecordStorage::ReadState::FAILED:
+            return false;
+        case RecordStorage::ReadState::OK:
+            break;
+    }
+    ScoreFile::Grid grid = ScoreFile::BlankGrid();
+    (void)ScoreFile::Read(text, grid);
+    float lost = 0;
+    return !ChartText::ParseFloat(ChartText::Trim(grid[play.difficulty][ScoreFile::ADSCORE_REMAIN]), lost);
+}
+
 void KeepHiddenSongMarks(const ScoreResults& r, Preferences& prefs) {
     if (r.nowFC) prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_FC, 1);
     if (r.nowAP) prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_AP, 1);
@@ -42,20 +63,20 @@ void KeepHiddenSongMarks(const ScoreResults& r, Preferences& prefs) {
 
 }  // namespace
 
-PlayRecord PlayRecord::FromGame(const Preferences& prefs, bool courseMode, std::time_t now) {
+PlayRecord PlayRecord::FromGame(const Preferences& prefs, const GameSession& session, std::time_t now) {
+    const SongChoice& song = session.song;
     PlayRecord play;
-    play.results = ScoreManager::Results;
+    play.results = session.outcome.results;
     play.autoPlay = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
     play.criticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
-    play.difficulty = prefs.GetInt("SelectMusic_DifCnt", 0);
-    play.musicNo = ReadMusicList::MusicNo;
-    play.folderName =
-        play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : ReadMusicList::FileName;
+    play.difficulty = song.difficulty;
+    play.musicNo = song.musicNo;
+    play.folderName = play.musicNo == -1 ? std::string(RecordKeeper::BUILTIN_FOLDER) : song.fileName;
     play.where.FolderPath = Define::FolderPath();
-    play.where.OnlineMode = ReadMusicList::OnlineMode;
-    play.where.SftpServerName = ReadMusicList::SftpServerName;
-    play.secretMode = ReadMusicList::SecretMode;
-    play.courseMode = courseMode;
+    play.where.OnlineMode = song.online;
+    play.where.SftpServerName = song.serverName;
+    play.secretMode = song.secret;
+    play.courseMode = song.course.has_value();
     play.now = now;
     return play;
 }
@@ -70,6 +91,7 @@ RecordOutcome RecordKeeper::Keep(const PlayRecord& play, Preferences& prefs, Rec
     out.rank = ResultRank({r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     out.isHiscore = IsNewRecord(play);
     out.bestScore = out.isHiscore ? r.TotalScore : r.BestScore;
+    out.recordedBest = r.BestScore;
     out.perfectNum = std::accumulate(r.PerfectCnt.begin(), r.PerfectCnt.end(), 0);
     if (play.autoPlay) return out;
 
@@ -94,8 +116,9 @@ RecordOutcome RecordKeeper::Keep(const PlayRecord& play, Preferences& prefs, Rec
     sp.theoreticalScore = r.TheoreticalScore;
     sp.bestRank = r.BestRank;
     sp.criticalMode = play.criticalMode;
-    // No recorded additional score counts as all of it lost, as the score engine's start does.
-    sp.bestAdsLost = r.BestAdsLost < 0 ? r.MaxADS : r.BestAdsLost;
+    // No recorded additional score counts as all of it lost, as the score engine's start does;
+    // the record file decides, so a first play stores its result whoever started it.
+    sp.bestAdsLost = r.BestAdsLost < 0 || NoAdsRecorded(play, storage) ? r.MaxADS : r.BestAdsLost;
     sp.lostADS = r.LostADS;
     sp.adRate = r.ADRate;
 

@@ -2,10 +2,10 @@
 // What a finished play leaves in the player's records, decided and stored without any screen.
 // The result screen and `korvex play` call it once per play that is not retried:
 //
-//     PlayRecord play = PlayRecord::FromGame(prefs, courseMode, std::time(nullptr));
+//     PlayRecord play = PlayRecord::FromGame(prefs, session, std::time(nullptr));
 //     FileRecordStorage files;
 //     RecordOutcome kept = RecordKeeper::Keep(play, prefs, files);
-//     ScoreManager::BestScore = kept.bestScore;
+//     session.outcome.results.BestScore = kept.bestScore;
 //     if (kept.tellPlayer) dialogs.ShowOk(kept.message);        // once per broken file and run
 //     if (kept.experienceGranted) profile->LevelCheck(kept.level); // the "Profile" display
 //
@@ -27,56 +27,34 @@
 #include "core/RecordStorage.h"
 #include "platform/Preferences.h"
 #include "scoring/PlayerProfile.h"
-#include "scoring/ScoreResults.h"
+#include "state/RecordOutcome.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
+
+struct GameSession;
 
 // One finished play and the state of the game it was played in. Plain data: the result screen
 // fills it with FromGame, tests and tools field by field.
 struct PlayRecord {
-    // ScoreManager::Results as the play left them, with BestScore, BestRank and BestAdsLost as the
+    // The score engine's results as the play left them, with BestScore, BestRank and BestAdsLost as the
     // song browser set them from the record file (ScoreFile::Grid) before the play.
     ScoreResults results;
     bool autoPlay = false;      // conf_Auto = 1: nothing is kept
     bool criticalMode = false;  // conf_CriticalMode = 1
-    int difficulty = 0;         // SelectMusic_DifCnt, 0..6
+    int difficulty = 0;         // 0..6
     // The song's folder under the library root ("Lumenfall" for the first built-in song), and the
     // data folder, online mode and server that pick its record file.
     std::string folderName;
     ChartLocation where;
-    int musicNo = 0;          // ReadMusicList::MusicNo: -1 the first built-in song, -2 the hidden one
-    bool secretMode = false;  // the hidden-song challenge (ReadMusicList::SecretMode)
+    int musicNo = 0;          // SongChoice::musicNo: -1 the first built-in song, -2 the hidden one
+    bool secretMode = false;  // the hidden-song challenge (SongChoice::secret)
     bool courseMode = false;
     std::time_t now = 0;  // the device's clock, for the double-experience period
 
-    // From the game's process-wide state (ScoreManager, ReadMusicList, Define::FolderPath) and the
-    // options and selection in stored preferences.
-    static PlayRecord FromGame(const Preferences& prefs, bool courseMode, std::time_t now);
-};
-
-struct RecordOutcome {
-    enum class KEPT {
-        NOTHING,      // auto play or a course track
-        SCORE_FILE,   // the record file was replaced and the experience granted
-        HIDDEN_SONG,  // the hidden song's records in stored preferences
-        ABANDONED,    // the record file could not be read, merged into or written
-    };
-    KEPT kept = KEPT::NOTHING;
-
-    std::string rank;        // ResultRank of the play
-    bool isHiscore = false;  // a new best score (never in auto play or course mode)
-    float bestScore = 0;     // ScoreManager::BestScore after the play
-    int perfectNum = 0;      // non-critical PERFECT judgements over the four families
-
-    std::string path;   // the record file (SCORE_FILE, ABANDONED)
-    std::string error;  // ABANDONED: why, in plain words for the log
-    // ABANDONED and not yet told in this run about this file: show `message` in the OK dialog.
-    bool tellPlayer = false;
-    std::string message;
-
-    // SCORE_FILE: the experience step, for the profile display's LevelCheck.
-    bool experienceGranted = false;
-    PlayerProfile::LevelCheck level;
+    // From the game session (the song choice and the play's results), Define::FolderPath and the
+    // options in stored preferences.
+    static PlayRecord FromGame(const Preferences& prefs, const GameSession& session, std::time_t now);
 };
 
 class RecordKeeper {

@@ -5,23 +5,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "scoring/ScoreText.h"
-
 namespace korvex {
 
 namespace {
 
-constexpr Color RED{1, 0, 0, 1};
-constexpr Color GREEN{0, 1, 0, 1};
-constexpr Color BLUE{0, 0, 1, 1};
-constexpr Color MAGENTA{1, 0, 1, 1};
-constexpr Color GOLD{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
-constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
-constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
+using G = Judgement::GRADE;
+using F = Judgement::FAMILY;
+using T = Judgement::TIMING;
 
-constexpr int TAP = static_cast<int>(Define::NOTE_TYPE::TAP);
-constexpr int SLIDE = static_cast<int>(Define::NOTE_TYPE::SLIDE);
-constexpr int BREAK = static_cast<int>(Define::NOTE_TYPE::BREAK);
+constexpr int BREAK = static_cast<int>(F::BREAK);
 
 // Score lost against a theoretical judgement, by family (TAP, HOLD, SLIDE); breaks lose
 // 2600 - score instead.
@@ -43,15 +35,6 @@ int Sum(const std::array<int, 4>& counts) {
     std::int64_t s = 0;
     for (int c : counts) s += c;
     return Clamp64(s);
-}
-
-Color WithAlpha(Color c, float a) {
-    c.a = std::clamp(a, 0.0f, 1.0f);
-    return c;
-}
-
-std::string Percent2(float value) {
-    return ScoreText::TwoDecimals(value) + "%";
 }
 
 }  // namespace
@@ -101,7 +84,6 @@ void ScoreKeeper::SetMaxScore(int Tap, int Hold, int Slide, int Break) {
 }
 
 void ScoreKeeper::SetInit(const Setup& setup) {
-    ++revision_;
     r_.JudgeTime = {};
     r_.CriticalPerfectCnt = {};
     r_.PerfectCnt = {};
@@ -126,38 +108,14 @@ void ScoreKeeper::SetInit(const Setup& setup) {
     FinishProduction = false;
     AllPerfect = FullCombo = false;
     RecoverPerfectNum = 0;
-    anim_ = {};
+    alpha = 0;
 
     CriticalMode = setup.CriticalMode;
-    BgInfo = setup.BgInfo;
     AutoRetry = setup.AutoRetry;
     PracticeMode = setup.PracticeMode;
     CourseMode = setup.CourseMode;
 
     if (r_.BestAdsLost == -1) r_.BestAdsLost = r_.MaxADS;
-
-    centre_ = {};
-    centre_.shown = true;
-    failed_ = {};
-    failed_.shown = false;
-    failed_.color = WithAlpha(Color{}, 0);
-    maskAlpha_ = 0;
-    alpha = 0;
-
-    auto set = [&](SCOREINFO i, std::string text) { scoreInfo_[static_cast<int>(i)].text = std::move(text); };
-    achieve_.text = "Acv: 0.00%";
-    achieve_.color = BRONZE;
-    set(SCOREINFO::SCORE, "Score: 0");
-    set(SCOREINFO::LOSTSCORE, "Lost: 0");
-    set(SCOREINFO::CPERFECT, "CP:0");
-    set(SCOREINFO::PERFECT, "PF:0");
-    set(SCOREINFO::GREAT, "GR:0");
-    set(SCOREINFO::GOOD, "GD:0");
-    set(SCOREINFO::MISS, "MS:0");
-    set(SCOREINFO::ADR, CriticalMode ? "ADR: 0.00%" : "ADR: --.--%");
-    set(SCOREINFO::ADS, CriticalMode ? "ADS: 0" : "ADS: -");
-    set(SCOREINFO::FAST, "F: 0");
-    set(SCOREINFO::LATE, "L: 0");
 
     if (setup.CourseMode) {
         r_.Life = setup.CourseLife;
@@ -175,7 +133,6 @@ void ScoreKeeper::SetInit(const Setup& setup) {
         DamageGood = setup.DamageGood;
         DamageMiss = setup.DamageMiss;
     } else {
-        StartCentreDisplay();
         RetryBorderScore = (AutoRetry >= 1 && AutoRetry <= 4)
                                ? Allowance(AutoRetry, r_.TheoreticalScore, r_.MaxScore, r_.BestScore)
                                : 0;
@@ -185,108 +142,28 @@ void ScoreKeeper::SetInit(const Setup& setup) {
         MaxLife = 0;
         LifeMode = false;
     }
-    if (LifeMode) {
-        centre_.text = "LIFE\n" + std::to_string(r_.Life);
-        centre_.color = RED;
-    }
-
-    apfc_ = {};
-    apfc_.color = Color{0, 0, 0, 0};
-    apfc_.shown = false;
-}
-
-void ScoreKeeper::StartCentreDisplay() {
-    const float theo = r_.TheoreticalScore;
-    const float max = r_.MaxScore;
-    auto show = [&](std::string text, Color c) {
-        centre_.text = std::move(text);
-        centre_.color = c;
-    };
-    switch (BgInfo) {
-        case 0:
-            centre_.shown = false;
-            break;
-        case 1:
-            show("", RED);
-            break;
-        case 2:
-        case 3:
-            show("", GOLD);
-            break;
-        case 4:
-            show("SCORE\n0", GREEN);
-            break;
-        case 5:
-            show("SCORE\n" + ScoreText::Plain(theo), GREEN);
-            break;
-        case 6:
-            show("SCORE\n0", MAGENTA);
-            break;
-        case 7:
-            show("ADS\n0", GREEN);
-            break;
-        case 8:
-            show("ADS\n" + ScoreText::Grouped(r_.MaxADS), GREEN);
-            break;
-        case 9:
-            show("ADS\n0", MAGENTA);
-            break;
-        case 10:
-            show("ADS RATE\n0.00%", GOLD);
-            break;
-        case 11:
-            show("ADS RATE\n100.00%", GOLD);
-            break;
-        case 12:
-            show("Achievement\n0.00%", BRONZE);
-            break;
-        case 13:
-            show("Achievement\n" + Percent2(Percent(theo, max)), GOLD);
-            break;
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-            BorderScore = Allowance(BgInfo - 13, theo, max, r_.BestScore);
-            show(ScoreText::Grouped(BorderScore), MAGENTA);
-            break;
-        default:
-            break;  // left as the screen made it
-    }
 }
 
 ScoreKeeper::Judged ScoreKeeper::AddScore(const Judgement& in) {
-    // The rules below count in the design's codes (grade 1..4, family 0..3, timing 0..2).
-    const int score = in.score;
-    const int judge = static_cast<int>(in.judge);
-    const float judgetime = in.judgetime;
-    const int note = static_cast<int>(in.note);
-    const int no = in.no;
-    const int timing = static_cast<int>(in.timing);
     Judged j;
     if (r_.isFailed || r_.isRetry) return j;
     j.counted = true;
-    ++revision_;
+    j.judgement = in;
+    const int score = in.Score();
+    j.score = score;
 
     fScore += static_cast<float>(score);
     ++FinNote;
-    if (timing == 1) ++r_.FastCnt;
-    if (timing == 2) ++r_.LateCnt;
+    if (in.timing == T::FAST) ++r_.FastCnt;
+    if (in.timing == T::LATE) ++r_.LateCnt;
 
-    // A family outside 0..3 counts nowhere (callers never pass one).
+    // A family outside TAP..BREAK counts nowhere (callers never pass one).
+    const int note = static_cast<int>(in.ScoringFamily());
     const bool family = note >= 0 && note <= BREAK;
     const int f = family ? note : 0;
     const bool isBreak = note == BREAK;
-    const bool display = note != SLIDE && no >= 1 && no <= 8;
-    auto show = [&](int code, float time, bool brk, int sc, int tm) {
-        if (!display) return;
-        j.displayButton = no;
-        j.displayJudge = code;
-        j.displayTime = time;
-        j.displayBreak = brk;
-        j.displayScore = sc;
-        j.displayTiming = tm;
-    };
+    const bool slide = in.ScoringFamily() == F::SLIDE;
+    if (!slide && in.button >= 1 && in.button <= 8 && in.grade < G::MAX) j.displayButton = in.button;
     auto bump = [&](std::array<int, 4>& counts) {
         if (family) ++counts[f];
     };
@@ -296,14 +173,14 @@ ScoreKeeper::Judged ScoreKeeper::AddScore(const Judgement& in) {
     auto damage = [&](int amount) {
         if (!LifeMode) return;
         r_.Life = LifeMinus(r_.Life, amount);
-        j.damageSound = true;
+        j.damage = true;
     };
 
-    switch (judge) {
-        case 1:
-            show(1, judgetime, isBreak, score, timing);
+    switch (in.grade) {
+        case G::CRITICAL_PERFECT:
+        case G::PERFECT:
             if (CriticalMode) {
-                if (timing == 0) {
+                if (in.grade == G::CRITICAL_PERFECT) {
                     bump(r_.CriticalPerfectCnt);
                     r_.AdditionalScore += 2;
                 } else {
@@ -321,25 +198,22 @@ ScoreKeeper::Judged ScoreKeeper::AddScore(const Judgement& in) {
                 }
             }
             break;
-        case 2:
+        case G::GREAT:
             r_.nowAP = false;
-            show(2, judgetime, isBreak, score, timing);
             bump(r_.GreatCnt);
             if (CriticalMode) r_.LostADS += 2;
             lose(LOST_GREAT);
             damage(DamageGreat);
             break;
-        case 3:
+        case G::GOOD:
             r_.nowAP = false;
-            show(3, judgetime, isBreak, score, timing);
             bump(r_.GoodCnt);
             if (CriticalMode) r_.LostADS += 2;
             lose(LOST_GOOD);
             damage(DamageGood);
             break;
-        case 4:
+        case G::MISS:
             r_.nowAP = r_.nowFC = false;
-            show(7, 0, false, 0, 0);
             bump(r_.MissCnt);
             if (CriticalMode) r_.LostADS += 2;
             lose(LOST_MISS);
@@ -354,98 +228,54 @@ ScoreKeeper::Judged ScoreKeeper::AddScore(const Judgement& in) {
         LostScore += static_cast<float>(2600 - static_cast<std::int64_t>(score));
     }
 
-    if (judge == 4) {
+    if (in.grade == G::MISS) {
         nCombo = 0;
     } else {
         ++nCombo;
         if (nCombo >= r_.MaxCombo) r_.MaxCombo = nCombo;
     }
 
-    const float A = Percent(fScore, r_.MaxScore);
-    const float R = CriticalMode ? Percent(r_.AdditionalScore, r_.MaxADS) : 0;
-    r_.fAchivement = A;
-    r_.ADRate = R;
+    r_.fAchivement = Percent(fScore, r_.MaxScore);
+    r_.ADRate = CriticalMode ? Percent(r_.AdditionalScore, r_.MaxADS) : 0;
     r_.TotalScore = fScore;
-
-    UpdateLabels();
+    j.counts = {Sum(r_.CriticalPerfectCnt), Sum(r_.PerfectCnt), Sum(r_.GreatCnt), Sum(r_.GoodCnt),
+                Sum(r_.MissCnt)};
 
     if (LifeMode) {
-        ShowLife();
         if (r_.Life < 1) {
             r_.Life = 0;
-            centre_.text = "";
             if (!PracticeMode) {
                 Fail();
                 j.failed = true;
             }
         }
-    } else {
-        UpdateCentreDisplay(score, judge, note);
-        if (RetryDue(score, judge, note)) {
-            r_.isRetry = true;
-            failed_.shown = true;
-            failed_.text = "Auto Retry";
-            j.retry = true;
-        }
+    } else if (RetryDue(in)) {
+        r_.isRetry = true;
+        j.retry = true;
     }
 
     // A failed or retried play gets no end production.
     if (FinNote >= r_.TotalCombo && !r_.isFailed && !r_.isRetry && !AllPerfect && !FullCombo) {
         if (r_.nowAP) {
             AllPerfect = true;
-            apfc_.text = "ALL\nPERFECT";
-            apfc_.color = Color{1, 1, 0, 0};
             j.production = PRODUCTION::ALL_PERFECT;
         } else if (r_.nowFC) {
             FullCombo = true;
-            apfc_.text = "FULL\nCOMBO";
-            apfc_.color = Color{0, 0, 1, 0};
             j.production = PRODUCTION::FULL_COMBO;
         }
-        if (j.production != PRODUCTION::NONE) {
-            apfc_.shown = true;
-            centre_.shown = false;
-        }
     }
 
-    if (note != SLIDE && judge != 4) r_.JudgeTime.push_back(judgetime);
+    if (!slide && in.grade != G::MISS) r_.JudgeTime.push_back(in.offset);
+    j.combo = nCombo;
+    j.life = r_.Life;
+    j.allPerfect = r_.nowAP;
+    j.fullCombo = r_.nowFC;
     return j;
-}
-
-void ScoreKeeper::UpdateLabels() {
-    const float A = r_.fAchivement;
-    achieve_.text = "Acv: " + Percent2(A);
-    if (A >= 97)
-        achieve_.color = GOLD;
-    else if (A >= 80)
-        achieve_.color = SILVER;
-
-    auto set = [&](SCOREINFO i, std::string text) { scoreInfo_[static_cast<int>(i)].text = std::move(text); };
-    set(SCOREINFO::SCORE, "Score: " + ScoreText::Grouped(fScore));
-    set(SCOREINFO::LOSTSCORE, "Lost: " + ScoreText::Grouped(-LostScore));
-    set(SCOREINFO::CPERFECT, "CP:" + std::to_string(Sum(r_.CriticalPerfectCnt)));
-    set(SCOREINFO::PERFECT, "PF:" + std::to_string(Sum(r_.PerfectCnt)));
-    set(SCOREINFO::GREAT, "GR:" + std::to_string(Sum(r_.GreatCnt)));
-    set(SCOREINFO::GOOD, "GD:" + std::to_string(Sum(r_.GoodCnt)));
-    set(SCOREINFO::MISS, "MS:" + std::to_string(Sum(r_.MissCnt)));
-    if (CriticalMode) {
-        set(SCOREINFO::ADR, "ADR: " + Percent2(r_.ADRate));
-        set(SCOREINFO::ADS, "ADS: " + ScoreText::Grouped(-r_.LostADS));
-    }
-    set(SCOREINFO::FAST, "F: " + std::to_string(r_.FastCnt));
-    set(SCOREINFO::LATE, "L: " + std::to_string(r_.LateCnt));
-}
-
-void ScoreKeeper::ShowLife() {
-    // A judgement during the count of a life change shows the life it left, not the count's end.
-    anim_.active = false;
-    centre_.text = "LIFE\n" + std::to_string(r_.Life);
 }
 
 void ScoreKeeper::Fail() {
     r_.isFailed = true;
     r_.nowAP = r_.nowFC = false;
-    failed_.shown = true;
     const int nums[4] = {TapNum, HoldNum, SlideNum, BreakNum};
     for (int f = 0; f < 4; ++f) {
         const std::int64_t judged = static_cast<std::int64_t>(r_.CriticalPerfectCnt[f]) + r_.PerfectCnt[f] +
@@ -455,78 +285,7 @@ void ScoreKeeper::Fail() {
     }
 }
 
-void ScoreKeeper::UpdateCentreDisplay(int score, int judge, int note) {
-    const float theo = r_.TheoreticalScore;
-    switch (BgInfo) {
-        case 1:
-            centre_.text = nCombo < 2 ? "" : "COMBO\n" + ScoreText::Grouped(nCombo);
-            break;
-        case 2:
-        case 3: {
-            const bool counts = judge == 1 && (BgInfo == 2 || note != BREAK || score == 2600);
-            if (counts) {
-                ++nPCombo;
-                centre_.text = (BgInfo == 2 ? "PCOMBO\n" : "PCOMBO+\n") + ScoreText::Grouped(nPCombo);
-            } else {
-                nPCombo = 0;
-                centre_.text = "";
-            }
-            break;
-        }
-        case 4:
-            centre_.text = "SCORE\n" + ScoreText::Grouped(fScore);
-            break;
-        case 5:
-            centre_.text = "SCORE\n" + ScoreText::Grouped(theo - LostScore);
-            break;
-        case 6:
-            centre_.text = "SCORE\n" + ScoreText::Grouped(-LostScore);
-            break;
-        case 7:
-            centre_.text = "ADS\n" + ScoreText::Grouped(r_.AdditionalScore);
-            break;
-        case 8:
-            centre_.text = "ADS\n" + ScoreText::Grouped(r_.MaxADS - r_.LostADS);
-            break;
-        case 9:
-            centre_.text = "ADS\n" + ScoreText::Grouped(-r_.LostADS);
-            break;
-        case 10:
-            centre_.text = "ADS RATE\n" + Percent2(r_.ADRate);
-            break;
-        case 11:
-            centre_.text = "ADS RATE\n" + Percent2(Percent(r_.MaxADS - r_.LostADS, r_.MaxADS));
-            break;
-        case 12: {
-            const float A = r_.fAchivement;
-            centre_.text = "Achievement\n" + Percent2(A);
-            if (A >= 97)
-                centre_.color = GOLD;
-            else if (A >= 80)
-                centre_.color = SILVER;
-            break;
-        }
-        case 13: {
-            const float v = Percent(theo - LostScore, r_.MaxScore);
-            centre_.text = "Achievement\n" + Percent2(v);
-            if (v < 80)
-                centre_.color = BRONZE;
-            else if (v < 97)
-                centre_.color = SILVER;
-            break;
-        }
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-            centre_.text = LostScore <= BorderScore ? ScoreText::Grouped(BorderScore - LostScore) : "";
-            break;
-        default:
-            break;
-    }
-}
-
-bool ScoreKeeper::RetryDue(int score, int judge, int note) const {
+bool ScoreKeeper::RetryDue(const Judgement& j) const {
     switch (AutoRetry) {
         case 1:
         case 2:
@@ -534,11 +293,11 @@ bool ScoreKeeper::RetryDue(int score, int judge, int note) const {
         case 4:
             return LostScore > RetryBorderScore;
         case 5:
-            return judge == 4;
+            return j.grade == G::MISS;
         case 6:
-            return judge != 1;
+            return !j.IsPerfect();
         case 7:
-            return note == BREAK ? score != 2600 : judge != 1;
+            return j.ScoringFamily() == F::BREAK ? j.Score() != 2600 : !j.IsPerfect();
         default:
             return false;
     }
@@ -550,64 +309,37 @@ void ScoreKeeper::SetTimer(float time, int after_life) {
     ExistLifeChange = true;
 }
 
-void ScoreKeeper::FixedStep(float delta, float songTime) {
+std::optional<ScoreKeeper::LifeChange> ScoreKeeper::FixedStep(float delta, float songTime) {
     if (!std::isfinite(delta)) delta = 0;
     if (r_.isFailed || r_.isRetry) {
-        ++revision_;
         alpha += delta;
-        failed_.color = WithAlpha(Color{}, alpha);
-        maskAlpha_ = std::clamp(alpha, 0.0f, 1.0f);
         if (alpha >= (r_.isFailed ? 3.0f : 2.0f)) FinishProduction = true;
     } else if (AllPerfect || FullCombo) {
-        ++revision_;
         alpha += delta;
-        apfc_.color = AllPerfect ? WithAlpha(Color{1, 1, 0, 1}, alpha) : WithAlpha(Color{0, 0, 1, 1}, alpha);
         if (alpha >= 3) FinishProduction = true;
     }
 
     // A failed play keeps the life it failed with.
+    std::optional<LifeChange> change;
     if (LifeMode && !CourseMode && ExistLifeChange && !r_.isFailed) {
         const int count = static_cast<int>(LifeChangeTimer.size());
         if (LifeIndex >= count) {
             ExistLifeChange = false;
         } else if (songTime >= LifeChangeTimer[LifeIndex]) {
-            ScoreAnimation(AfterLife[LifeIndex], 0.5f);
+            change = ScoreAnimation(AfterLife[LifeIndex], 0.5f);
             if (LifeIndex < count - 1)
                 ++LifeIndex;
             else
                 ExistLifeChange = false;
         }
     }
+    return change;
 }
 
-void ScoreKeeper::ScoreAnimation(int after, float time) {
-    ++revision_;
-    anim_.active = true;
-    anim_.start = r_.Life;
-    anim_.after = after;
-    anim_.time = time;
-    anim_.elapsed = 0;
+ScoreKeeper::LifeChange ScoreKeeper::ScoreAnimation(int after, float time) {
+    const LifeChange change{r_.Life, after, time};
     r_.Life = after;
-    if (!(time > 0)) {
-        anim_.active = false;
-        centre_.text = "LIFE\n" + std::to_string(after);
-        return;
-    }
-    centre_.text = "LIFE\n" + std::to_string(anim_.start);
-}
-
-void ScoreKeeper::FrameStep(float delta) {
-    if (!anim_.active) return;
-    ++revision_;
-    if (std::isfinite(delta)) anim_.elapsed += delta;
-    if (anim_.elapsed >= anim_.time) {
-        anim_.active = false;
-        centre_.text = "LIFE\n" + std::to_string(anim_.after);
-        return;
-    }
-    const double shown =
-        anim_.elapsed / anim_.time * (static_cast<double>(anim_.after) - anim_.start) + anim_.start;
-    centre_.text = "LIFE\n" + std::to_string(static_cast<long long>(std::llround(shown)));
+    return change;
 }
 
 }  // namespace korvex

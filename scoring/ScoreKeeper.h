@@ -1,45 +1,28 @@
 #pragma once
-// The arithmetic of the score engine, without any screen: counts, score, achievement, additional
-// score and rate, combo, life, failure, automatic retry, the end productions, and what every
-// score label and the centre display should read. ScoreManager owns one, feeds it the options and
-// the judgements, and copies its label states onto the screen.
+// The score rules, without any screen: counts, score, achievement, additional score and rate,
+// combo, life, failure, automatic retry and the end productions. Each judgement goes in and what
+// it changed comes out; the HUD (ScoreHud, for ScoreManager) turns that into label states.
 //
-// The results live in a ScoreResults the keeper is given (ScoreManager passes the process-wide
-// one, tests a local one).
+// The results live in a ScoreResults the keeper is given (ScoreManager passes the game
+// session's, tests a local one).
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "core/Define.h"
-#include "scoring/ScoreResults.h"
+#include "state/Judgement.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
 class ScoreKeeper {
   public:
-    enum class JUDGEMENT { CRITICAL_PERFECT = 0, PERFECT, GREAT, GOOD, MISS, MAX };
-    enum class SCOREINFO {
-        SCORE = 0,
-        LOSTSCORE,
-        CPERFECT,
-        PERFECT,
-        GREAT,
-        GOOD,
-        MISS,
-        ADR,
-        ADS,
-        FAST,
-        LATE,
-        MAX
-    };
-    static constexpr int SCOREINFO_MAX = static_cast<int>(SCOREINFO::MAX);
+    // The design's ScoreManager.JUDGEMENT: the grades as the counts keep them.
+    using JUDGEMENT = Judgement::GRADE;
 
     // What SetInit reads from the options and from the screens before this one.
     struct Setup {
         bool CriticalMode = true;   // conf_CriticalMode == 1
-        int BgInfo = 0;             // conf_BgInfo
         int AutoRetry = 0;          // conf_AutoRetry
         int Life = 0;               // conf_Life; 0 = no life
         int PerfectRecover = 0;     // conf_PerfectRecover
@@ -54,74 +37,53 @@ class ScoreKeeper {
         int CourseDamage_MS = 0;
     };
 
-    // How a label should look. Unset parts are left as the screen made them.
-    struct LabelState {
-        std::optional<std::string> text;
-        std::optional<Color> color;
-        bool shown = true;
-    };
-
     enum class PRODUCTION { NONE = 0, ALL_PERFECT, FULL_COMBO };
 
-    // The grade of one judgement as the notes report it (a PERFECT is critical or not by its
-    // timing) and when the note was hit.
-    enum class GRADE { PERFECT = 1, GREAT, GOOD, MISS, MAX };
-    enum class TIMING { EXACT = 0, FAST, LATE, MAX };
-
-    // One judged note, as the notes and the judge engine report it.
-    struct Judgement {
-        int score = 0;  // the score the caller gave it
-        GRADE judge = GRADE::MISS;
-        float judgetime = 0;                              // seconds, positive late; 0 where none was measured
-        Define::NOTE_TYPE note = Define::NOTE_TYPE::TAP;  // the scoring family
-        int no = 0;  // button 1..8 whose display shows it; 0 for slides (below 1: none)
-        TIMING timing = TIMING::EXACT;
-        bool operator==(const Judgement&) const = default;
-    };
-
-    // What one AddScore asks of the screen besides the labels.
+    // What one judgement changed.
     struct Judged {
         bool counted = false;  // false when ignored after a failure or retry
-        // The judgement display of `displayButton` (1..8) gets SetJudge with these; 0 = none.
-        int displayButton = 0;
-        int displayJudge = 0;
-        float displayTime = 0;
-        bool displayBreak = false;
-        int displayScore = 0;
-        int displayTiming = 0;
-        bool damageSound = false;
-        bool failed = false;  // this judgement failed the play: txtFailed shows and plays its clip
-        bool retry = false;   // this judgement started an automatic retry: the same
+        // The judgement as counted; the display of its button (1..8, never for slides) shows it.
+        Judgement judgement;
+        int displayButton = 0;  // 0 = no display
+        int score = 0;          // added to the total
+        // Judgements of each grade (all families; CRITICAL_PERFECT counts as PERFECT without
+        // critical mode) after this one, before a failure fills in the misses.
+        std::array<int, static_cast<int>(Judgement::GRADE::MAX)> counts{};
+        int combo = 0;           // after this judgement
+        int life = -1;           // after this judgement; -1 without life
+        bool damage = false;     // it cost life (the damage sound plays)
+        bool failed = false;     // it failed the play: the failure label shows and plays its clip
+        bool retry = false;      // it started an automatic retry: the same
+        bool allPerfect = true;  // no GREAT, GOOD or MISS so far
+        bool fullCombo = true;   // no MISS so far
         PRODUCTION production = PRODUCTION::NONE;  // voice: 1 for ALL PERFECT, 0 for FULL COMBO
+    };
+
+    // A change of the life by the chart: the life went from `from` to `to` at once; the HUD counts
+    // it over `time` seconds.
+    struct LifeChange {
+        int from = 0;
+        int to = 0;
+        float time = 0;
+        bool operator==(const LifeChange&) const = default;
     };
 
     explicit ScoreKeeper(ScoreResults& results) : r_(results) {}
 
     // Numbers of notes of each family; sets the maxima. Before SetInit.
     void SetMaxScore(int Tap, int Hold, int Slide, int Break);
-    // Prepares the play: resets the results, picks the life mode, starts the labels.
+    // Prepares the play: resets the results and picks the life mode.
     void SetInit(const Setup& setup);
-    // One judged note. A grade, family or timing outside its enumeration counts nowhere.
+    // One judged note. A grade or family outside its enumeration counts nowhere.
     Judged AddScore(const Judgement& judgement);
     // A chart-driven life change at song time `time`, in chart order.
     void SetTimer(float time, int after_life);
 
-    // Each fixed step: the productions' fade and the chart-driven life changes (songTime is the
-    // game clock).
-    void FixedStep(float delta, float songTime);
-    // Moves the life to `after` at once and counts the centre label there over `time` seconds.
-    void ScoreAnimation(int after, float time);
-    // Each frame: advances the life count of ScoreAnimation.
-    void FrameStep(float delta);
-    bool lifeAnimating() const { return anim_.active; }
-
-    // Labels.
-    const LabelState& scoreInfo(SCOREINFO i) const { return scoreInfo_[static_cast<int>(i)]; }
-    const LabelState& achieve() const { return achieve_; }  // txtAchieve
-    const LabelState& centre() const { return centre_; }    // txtBgInfo
-    const LabelState& failed() const { return failed_; }    // txtFailed
-    float maskAlpha() const { return maskAlpha_; }          // objFailedMask, white
-    const LabelState& apfc() const { return apfc_; }        // txtAPFC
+    // Each fixed step: the productions' time and the chart-driven life changes (songTime is the
+    // game clock); the life change due now, if any.
+    std::optional<LifeChange> FixedStep(float delta, float songTime);
+    // Moves the life to `after` at once, to be counted there over `time` seconds.
+    LifeChange ScoreAnimation(int after, float time);
 
     // Lost-score allowance for a border target (1 S, 2 SS, 3 SSS, 4 personal best; the
     // conf_AutoRetry numbering), or 0 for anything else.
@@ -130,16 +92,14 @@ class ScoreKeeper {
     static float Percent(float value, float max);
 
     ScoreResults& results() const { return r_; }
-    // Grows whenever a label state may have changed, so the screen copies only then.
-    std::uint64_t revision() const { return revision_; }
+    // The failure or retry production has begun.
+    bool stopped() const { return r_.isFailed || r_.isRetry; }
 
-    // Instance state, named as the design names it; read by tests and the component.
+    // Instance state, named as the design names it; read by tests, the HUD and the component.
     float fScore = 0;
     int nCombo = 0;
-    int nPCombo = 0;
     int TapNum = 0, HoldNum = 0, SlideNum = 0, BreakNum = 0;
     float LostScore = 0;
-    float BorderScore = 0;
     float RetryBorderScore = 0;
     bool LifeMode = false;
     bool CriticalMode = true;
@@ -154,38 +114,18 @@ class ScoreKeeper {
     int FinNote = 0;
     bool FullCombo = false;
     bool AllPerfect = false;
+    // Seconds into the failure, retry or ALL PERFECT / FULL COMBO production.
     float alpha = 0;
     bool FinishProduction = false;
-    int BgInfo = 0;
     int AutoRetry = 0;
     bool PracticeMode = false;
     bool CourseMode = false;
 
   private:
-    void StartCentreDisplay();
-    void UpdateCentreDisplay(int score, int judge, int note);
-    bool RetryDue(int score, int judge, int note) const;
+    bool RetryDue(const Judgement& judgement) const;
     void Fail();
-    void UpdateLabels();
-    void ShowLife();
-
-    struct Animation {
-        bool active = false;
-        int start = 0;
-        int after = 0;
-        float time = 0;
-        float elapsed = 0;
-    };
 
     ScoreResults& r_;
-    std::array<LabelState, SCOREINFO_MAX> scoreInfo_{};
-    LabelState achieve_;
-    LabelState centre_;
-    LabelState failed_;
-    LabelState apfc_;
-    float maskAlpha_ = 0;
-    Animation anim_;
-    std::uint64_t revision_ = 0;
 };
 
 }  // namespace korvex

@@ -1,20 +1,20 @@
 #include "scoring/ScoreManager.h"
 
-#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
-#include "scoring/JudgeDisplay.h"
+#include "state/GameConfig.h"
+#include "state/JudgeDisplay.h"
 #include "ui/AudioVolume.h"
 
 namespace korvex {
 
 namespace {
 
-void Copy(const ScoreKeeper::LabelState& state, TextLabel* label) {
+void Copy(const ScoreHud::LabelState& state, TextLabel* label) {
     if (label == nullptr) return;
     if (state.text) label->text = *state.text;
     if (state.color) label->color = *state.color;
@@ -32,10 +32,6 @@ void SetVolume(AudioSource* source, float volume) {
 
 }  // namespace
 
-void ScoreManager::Reset() {
-    Results = ScoreResults{};
-}
-
 void ScoreManager::SetMaxScore(int Tap, int Hold, int Slide, int Break) {
     keeper_.SetMaxScore(Tap, Hold, Slide, Break);
 }
@@ -51,7 +47,6 @@ void ScoreManager::SetInit() {
     const PlaySettings& options = PlaySettings::OrDefaults(settings);
     ScoreKeeper::Setup setup;
     setup.CriticalMode = options[ConfKeys::conf_CriticalMode] == 1;
-    setup.BgInfo = options[ConfKeys::conf_BgInfo];
     setup.AutoRetry = options[ConfKeys::conf_AutoRetry];
     setup.Life = options[ConfKeys::conf_Life];
     setup.PerfectRecover = options[ConfKeys::conf_PerfectRecover];
@@ -69,6 +64,7 @@ void ScoreManager::SetInit() {
         GameConfig::Set(Host::Current().preferences(), ConfKeys::conf_PerfectRecover, 0);
     }
     keeper_.SetInit(setup);
+    hud_.Start(keeper_, options[ConfKeys::conf_BgInfo]);
 
     DamageSE = nullptr;
     if (keeper_.LifeMode) {
@@ -82,12 +78,13 @@ void ScoreManager::SetInit() {
 void ScoreManager::AddScore(const Judgement& judgement) {
     const ScoreKeeper::Judged judged = keeper_.AddScore(judgement);
     if (!judged.counted) return;
+    hud_.Show(keeper_, judged);
     Apply(judged);
     ApplyLabels();
 }
 
 void ScoreManager::ScoreAnimation(int after, float time) {
-    keeper_.ScoreAnimation(after, time);
+    hud_.CountLife(keeper_.ScoreAnimation(after, time));
     ApplyLabels();
 }
 
@@ -95,11 +92,10 @@ void ScoreManager::Apply(const ScoreKeeper::Judged& judged) {
     if (judged.displayButton >= 1 && judged.displayButton <= 8) {
         if (GameObject* obj = objJudgeCircles[judged.displayButton - 1]) {
             if (auto* display = obj->GetComponent<JudgeDisplay>())
-                display->SetJudge(judged.displayJudge, judged.displayTime, judged.displayBreak,
-                                  judged.displayScore, judged.displayTiming);
+                display->SetJudge(JudgeDisplay::MARK::JUDGEMENT, judged.judgement, true);
         }
     }
-    if (judged.damageSound && DamageSE != nullptr && DamageSE->player().clip())
+    if (judged.damage && DamageSE != nullptr && DamageSE->player().clip())
         DamageSE->player().PlayOneShot(DamageSE->player().clip());
     if ((judged.failed || judged.retry) && txtFailed != nullptr) {
         if (auto* own = txtFailed->gameObject().GetComponent<AudioSource>()) own->player().Play();
@@ -114,36 +110,36 @@ void ScoreManager::Apply(const ScoreKeeper::Judged& judged) {
 }
 
 void ScoreManager::ApplyLabels() {
-    if (appliedRevision_ == keeper_.revision()) return;
-    appliedRevision_ = keeper_.revision();
-    for (int i = 0; i < ScoreKeeper::SCOREINFO_MAX; ++i) {
+    if (appliedRevision_ == hud_.revision()) return;
+    appliedRevision_ = hud_.revision();
+    for (int i = 0; i < SCOREINFO_MAX; ++i) {
         TextLabel* label = txtScoreInfo[i];
-        const auto& state = keeper_.scoreInfo(static_cast<SCOREINFO>(i));
+        const auto& state = hud_.scoreInfo(static_cast<SCOREINFO>(i));
         if (label != nullptr && state.text) label->text = *state.text;
     }
     if (txtAchieve != nullptr) {
-        const auto& state = keeper_.achieve();
+        const auto& state = hud_.achieve();
         if (state.text) txtAchieve->text = *state.text;
         if (state.color) txtAchieve->color = *state.color;
     }
-    Copy(keeper_.centre(), txtBgInfo);
-    Copy(keeper_.failed(), txtFailed);
-    Copy(keeper_.apfc(), txtAPFC);
+    Copy(hud_.centre(), txtBgInfo);
+    Copy(hud_.failed(), txtFailed);
+    Copy(hud_.apfc(), txtAPFC);
     if (objFailedMask != nullptr) {
         if (auto* mask = objFailedMask->GetComponent<SpriteRenderer>())
-            mask->color = Color{1, 1, 1, keeper_.maskAlpha()};
+            mask->color = Color{1, 1, 1, hud_.maskAlpha()};
     }
 }
 
 void ScoreManager::FixedUpdate() {
     const float songTime = songClock ? songClock() : 0.0f;
-    keeper_.FixedStep(Host::Current().time().deltaTime, songTime);
+    hud_.FixedStep(keeper_, keeper_.FixedStep(Host::Current().time().deltaTime, songTime));
     ApplyLabels();
 }
 
 void ScoreManager::Update() {
-    if (!keeper_.lifeAnimating()) return;
-    keeper_.FrameStep(Host::Current().time().deltaTime);
+    if (!hud_.lifeAnimating()) return;
+    hud_.FrameStep(Host::Current().time().deltaTime);
     ApplyLabels();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The score engine of the game screen, on the object tagged "Achievement". Every judged note
-// reaches AddScore; the rules are ScoreKeeper's, this component reads the options, keeps the
-// labels, the judgement displays and the sounds in step with it, and leaves the results of the
-// play in the process-wide fields below.
+// The score engine of the game screen, on the object tagged "Achievement", and the notes'
+// judgement sink: every judged note reaches AddScore. The rules are ScoreKeeper's and the label
+// states ScoreHud's; this component reads the options, copies the label states onto the screen,
+// keeps the judgement displays and the sounds in step, and leaves the results of the play in the
+// ScoreResults it is given (the game session's, so they outlive the screen).
 //
 // Order of use by the game screen: SetTimer for every "<LIFE=" of the chart, SetMaxScore with
 // the note counts, then SetInit; AddScore for every judgement; FinishProduction() each frame.
@@ -15,9 +16,12 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "scoring/ScoreHud.h"
 #include "scoring/ScoreKeeper.h"
-#include "scoring/ScoreResults.h"
+#include "state/Judgement.h"
+#include "state/JudgementSink.h"
 #include "state/PlaySettings.h"
+#include "state/ScoreResults.h"
 
 namespace korvex {
 
@@ -26,53 +30,20 @@ class AudioSource;
 class GameObject;
 class TextLabel;
 
-class ScoreManager : public Component {
+class ScoreManager : public Component, public JudgementSink {
   public:
     using JUDGEMENT = ScoreKeeper::JUDGEMENT;
-    using SCOREINFO = ScoreKeeper::SCOREINFO;
-    // What AddScore takes: the score, grade, judge time, family, button and timing of a judgement.
-    using Judgement = ScoreKeeper::Judgement;
-    using GRADE = ScoreKeeper::GRADE;
-    using TIMING = ScoreKeeper::TIMING;
+    using SCOREINFO = ScoreHud::SCOREINFO;
+    static constexpr int SCOREINFO_MAX = ScoreHud::SCOREINFO_MAX;
 
-    // The results of the current play (see ScoreResults for each field).
-    static inline ScoreResults Results{};
-    static inline std::array<int, 4>& CriticalPerfectCnt = Results.CriticalPerfectCnt;
-    static inline std::array<int, 4>& PerfectCnt = Results.PerfectCnt;
-    static inline std::array<int, 4>& GreatCnt = Results.GreatCnt;
-    static inline std::array<int, 4>& GoodCnt = Results.GoodCnt;
-    static inline std::array<int, 4>& MissCnt = Results.MissCnt;
-    static inline int& FastCnt = Results.FastCnt;
-    static inline int& LateCnt = Results.LateCnt;
-    static inline std::vector<float>& JudgeTime = Results.JudgeTime;
-    static inline int& BreakScore = Results.BreakScore;
-    static inline int& MaxCombo = Results.MaxCombo;
-    static inline int& TotalCombo = Results.TotalCombo;
-    static inline float& TotalScore = Results.TotalScore;
-    static inline float& fAchivement = Results.fAchivement;
-    static inline float& MaxScore = Results.MaxScore;
-    static inline float& TheoreticalScore = Results.TheoreticalScore;
-    static inline float& TheoreticalTap = Results.TheoreticalTap;
-    static inline float& TheoreticalHold = Results.TheoreticalHold;
-    static inline float& TheoreticalSlide = Results.TheoreticalSlide;
-    static inline float& TheoreticalBreak = Results.TheoreticalBreak;
-    static inline float& AdditionalScore = Results.AdditionalScore;
-    static inline float& MaxADS = Results.MaxADS;
-    static inline float& LostADS = Results.LostADS;
-    static inline float& ADRate = Results.ADRate;
-    static inline int& Life = Results.Life;
-    static inline float& BestScore = Results.BestScore;
-    static inline float& BestAdsLost = Results.BestAdsLost;
-    static inline std::string& BestRank = Results.BestRank;
-    static inline bool& nowAP = Results.nowAP;
-    static inline bool& nowFC = Results.nowFC;
-    static inline bool& isFailed = Results.isFailed;
-    static inline bool& isRetry = Results.isRetry;
-    // Back to the values before the first play (tests).
-    static void Reset();
-
+    // The results go to `results` (the game session's PlayOutcome); made without, the engine
+    // keeps them itself.
     ScoreManager() = default;
-    ScoreManager(const ScoreManager& other) = default;
+    explicit ScoreManager(ScoreResults& results) : results_(&results), keeper_{results} {}
+    ScoreManager(const ScoreManager&) = delete;
+
+    // The results of this play (see ScoreResults for each field).
+    ScoreResults& results() const { return *results_; }
 
     // The course's life and damages, which replace the life options in course mode.
     struct Course {
@@ -87,7 +58,7 @@ class ScoreManager : public Component {
     TextLabel* txtFailed = nullptr;       // failure / retry label; an AudioSource on its object plays
     GameObject* objFailedMask = nullptr;  // full-screen mask sprite, faded in with txtFailed
     TextLabel* txtAPFC = nullptr;         // ALL PERFECT / FULL COMBO
-    std::array<TextLabel*, ScoreKeeper::SCOREINFO_MAX> txtScoreInfo{};
+    std::array<TextLabel*, SCOREINFO_MAX> txtScoreInfo{};
     // One per button (index = button - 1); each carries a JudgeDisplay component.
     std::array<GameObject*, 8> objJudgeCircles{};
     std::array<std::shared_ptr<AudioClip>, 2> acVoice{};  // 0 FULL COMBO, 1 ALL PERFECT
@@ -106,7 +77,8 @@ class ScoreManager : public Component {
 
     void SetMaxScore(int Tap, int Hold, int Slide, int Break);
     void SetInit();
-    void AddScore(const Judgement& judgement);
+    void AddScore(const Judgement& judgement) override;
+    bool PlayStopped() const override { return keeper_.stopped(); }
     void SetTimer(float time, int after_life);
     void ScoreAnimation(int after, float time);
 
@@ -115,6 +87,7 @@ class ScoreManager : public Component {
     bool AllPerfect() const { return keeper_.AllPerfect; }
     bool FullCombo() const { return keeper_.FullCombo; }
     const ScoreKeeper& keeper() const { return keeper_; }
+    const ScoreHud& hud() const { return hud_; }
 
     void Update() override;
     void FixedUpdate() override;
@@ -123,7 +96,10 @@ class ScoreManager : public Component {
     void ApplyLabels();
     void Apply(const ScoreKeeper::Judged& judged);
 
-    ScoreKeeper keeper_{Results};
+    ScoreResults ownResults_;
+    ScoreResults* results_ = &ownResults_;
+    ScoreKeeper keeper_{*results_};
+    ScoreHud hud_;
     std::uint64_t appliedRevision_ = 0;
 };
 

@@ -5,15 +5,17 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "state/GameConfig.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "ui/Fade.h"
 #include "ui/TitleText.h"
 
@@ -36,11 +38,11 @@ Status TitleManager::PrepareFolders(const std::string& folderPath) {
 }
 
 void TitleManager::FirstDefaults(Preferences& prefs) {
-    if (!prefs.HasKey("conf_volVoice")) prefs.SetInt("conf_volVoice", 5);
-    if (!prefs.HasKey("conf_volSE")) prefs.SetInt("conf_volSE", 5);
+    if (!prefs.HasKey(ConfKeys::conf_volVoice.Name())) prefs.SetInt(ConfKeys::conf_volVoice.Name(), 5);
+    if (!prefs.HasKey(ConfKeys::conf_volSE.Name())) prefs.SetInt(ConfKeys::conf_volSE.Name(), 5);
     // Only a GUID in its standard form counts: an empty value (a damaged store) gets a new one.
-    if (!prefs.HasKey("UserId") || prefs.GetString("UserId").size() != 36)
-        prefs.SetString("UserId", NewGuid());
+    if (!prefs.HasKey(PrefKeys::UserId) || prefs.GetString(PrefKeys::UserId).size() != 36)
+        prefs.SetString(PrefKeys::UserId, NewGuid());
 }
 
 void TitleManager::Start() {
@@ -54,8 +56,8 @@ void TitleManager::Start() {
     host.time().targetFrameRate = FRAME_RATE;
     Preferences& prefs = host.preferences();
     FirstDefaults(prefs);
-    if (asVoice) asVoice->player().SetVolume(prefs.GetInt("conf_volVoice", 5) * 0.1f);
-    if (asSoundEffect) asSoundEffect->player().SetVolume(prefs.GetInt("conf_volSE", 5) * 0.1f);
+    if (asVoice) asVoice->player().SetVolume(prefs.GetInt(ConfKeys::conf_volVoice.Name(), 5) * 0.1f);
+    if (asSoundEffect) asSoundEffect->player().SetVolume(prefs.GetInt(ConfKeys::conf_volSE.Name(), 5) * 0.1f);
     if (tagLine && tagLine->txtTitle) {
         tagLine->txtTitle->text = tagLineText;
         tagLine->SetTitle(tagLineText);
@@ -82,7 +84,13 @@ void TitleManager::Update() {
 
     if (!RequestFinish || isTouch || time < TOUCH_DELAY) return;
     const Input& in = host.input();
-    // Escape is never "go on": the title is the first screen, there is nothing to go back to.
+    // Escape is never "go on": the title is the first screen, so Escape offers to end the game.
+    if (in.GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+        host.dialogs().ShowYesNo(QUIT_QUESTION, "OK", "No", [](bool yes) {
+            if (yes) Host::Current().Quit();
+        });
+        return;
+    }
     bool began = (in.anyKeyDown() && !in.GetKeyDown(KeyCode::Escape)) || in.GetMouseButtonDown(0);
     for (const Touch& t : in.touches()) began = began || t.phase == TouchPhase::Began;
     if (!began) return;

@@ -25,6 +25,8 @@ class TitleManager : public Component {
     static constexpr float TOUCH_DELAY = 0.1f;
     static constexpr int FRAME_RATE = 120;
     static constexpr const char* VERSION_PREFIX = "version: ";
+    // Escape on the title: the game asks before it ends.
+    static constexpr const char* QUIT_QUESTION = "ゲームを終了しますか？";
 
     // The application's version, from the build.
     static const char* Version();

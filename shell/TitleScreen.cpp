@@ -15,9 +15,11 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/Texture.h"
+#include "shell/TitleManager.h"
 #include "ui/CameraFocus.h"
 #include "ui/Fade.h"
-#include "shell/TitleManager.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 #include "ui/TitleText.h"
 
 namespace korvex {
@@ -63,12 +65,11 @@ TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, Co
 
 }  // namespace
 
-void TitleScreen::Register(SceneManager& scenes) {
-    scenes.Register(std::string(NAME), &TitleScreen::Build);
-    if (!scenes.IsRegistered(SelectModeScreen::NAME)) SelectModeScreen::Register(scenes);
+void TitleScreen::Register(SceneManager& scenes, ScreenContext& context) {
+    scenes.Register(std::string(NAME), [&context](Scene& scene) { Build(scene, context); });
 }
 
-void TitleScreen::Build(Scene& scene) {
+void TitleScreen::Build(Scene& scene, ScreenContext& context) {
     Host& host = Host::Current();
 
     GameObject* cam = scene.CreateGameObject("Main Camera");
@@ -115,6 +116,7 @@ void TitleScreen::Build(Scene& scene) {
 
     auto* srFade = Sprite(scene, "Fade", {0, 0, 0}, {40, 60}, {0, 0, 0, 0}, Square(), "TopText", 100);
     auto* fade = srFade->gameObject().AddComponent<Fade>();
+    fade->navigator = &context.navigator;
 
     GameObject* managerObj = scene.CreateGameObject("TitleManager");
     managerObj->SetTag("TitleManager");

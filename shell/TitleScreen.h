@@ -7,13 +7,14 @@ namespace korvex {
 
 class Scene;
 class SceneManager;
+struct ScreenContext;
 
 class TitleScreen {
   public:
     static constexpr std::string_view NAME = "Title";
-    static void Build(Scene& scene);
-    // Registers this screen and, when missing, mode select and everything it leads to.
-    static void Register(SceneManager& scenes);
+    static void Build(Scene& scene, ScreenContext& context);
+    // Registers this screen alone (app/Screens.cpp registers them all).
+    static void Register(SceneManager& scenes, ScreenContext& context);
 };
 
 }  // namespace korvex

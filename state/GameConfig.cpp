@@ -31,6 +31,11 @@ void GameConfig::LoadConfig(Preferences& prefs) {
     }
 }
 
+void GameConfig::StoreMissingDefaults(Preferences& prefs) {
+    GameConfig scratch;
+    scratch.LoadConfig(prefs);
+}
+
 void GameConfig::SaveConfig(Preferences& prefs) const {
     for (const OptionKey& key : OptionCatalogue::KEYS) {
         if (key.type == OptionCatalogue::TYPE::INT)

@@ -17,13 +17,12 @@ class GameConfig : public OptionValues {
     using AUTORETRY = OptionCatalogue::AUTORETRY;
     static constexpr int MAX_VOLUME = OptionCatalogue::MAX_VOLUME;
 
-    // The option the option screen has selected; kept while the program runs, so the screen
-    // opens again where it was left.
-    static inline int nConfCnt = 0;
-
     // Every key in catalogue order: a stored value is taken, a missing one takes the default,
     // which is stored at once, so after the first run every key exists.
     void LoadConfig(Preferences& prefs);
+    // What the song and course selections do when they start, before any option screen has
+    // run: every missing key is stored with its default (LoadConfig on a scratch copy).
+    static void StoreMissingDefaults(Preferences& prefs);
     // Every field under its key with its type, in catalogue order (44 keys).
     void SaveConfig(Preferences& prefs) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The play's clock and flags that every note, the judge engine and the score engine read each
-// frame. The game screen's driver (CreateNotes) is their only writer and shows them under its own
-// name; they live here so that notes and judging never include the driver.
+// frame. The game screen's driver (CreateNotes) is their only writer; they live here so that notes
+// and judging never include the driver.
 namespace korvex {
 
 class PlayState {

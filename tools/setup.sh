@@ -10,6 +10,8 @@ packages=(
   libssh-dev libsqlite3-dev libsecret-1-dev libfontconfig-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # The decoders' memory check (tools/valgrind-test.sh).
+  valgrind
   dbus gnome-keyring
   libvorbis-dev zlib1g-dev espeak-ng
   # Songs imported from a zip.

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SpriteRenderer.h"
+#include "ui/Navigator.h"
 
 namespace korvex {
 
@@ -29,7 +30,9 @@ void Fade::FixedUpdate() {
     if (a >= 1.0f && t >= WaitTime) {
         // One request is enough: the screen and this fade go away at the end of the turn.
         StartFlg = false;
-        if (Status s = Host::Current().scenes().LoadScene(objScene.m_SceneName); !s) {
+        const Status s = navigator ? navigator->Go(objScene.m_SceneName)
+                                   : Host::Current().scenes().LoadScene(objScene.m_SceneName);
+        if (!s) {
             std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
         }
     }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/Define.h"
-#include "ui/FieldArt.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "ui/FieldArt.h"
 
 namespace korvex {
 

@@ -319,11 +319,19 @@ Result<std::vector<SqlitePreferences::Entry>> SqlitePreferences::List() const {
             case kInt:
                 e.value = static_cast<long long>(sqlite3_column_int64(list, 2));
                 break;
-            case kFloat:
-                e.value = sqlite3_column_type(list, 2) == SQLITE_NULL
-                              ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(list, 2));
+            case kFloat: {
+                // Beyond a float's range only in a file edited by hand: shown as infinite (the cast
+                // would be undefined), where GetFloat gives the caller's default.
+                const double d = sqlite3_column_double(list, 2);
+                const float inf = std::numeric_limits<float>::infinity();
+                if (sqlite3_column_type(list, 2) == SQLITE_NULL)
+                    e.value = std::numeric_limits<float>::quiet_NaN();
+                else if (std::isfinite(d) && std::fabs(d) > FLT_MAX)
+                    e.value = d > 0 ? inf : -inf;
+                else
+                    e.value = static_cast<float>(d);
                 break;
+            }
             default: {
                 const unsigned char* text = sqlite3_column_text(list, 2);
                 e.value = std::string(text ? reinterpret_cast<const char*>(text) : "",

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The headless host's stand-in for a sound device: a clock moved only by Update, the players it
 // advances, the music group's parameter, and a record of every sound started.
 #include <memory>
@@ -31,6 +32,14 @@ class HeadlessAudioMixer {
     // Moves every player by dt, then the clock.
     void Advance(double dt);
 
+    // Offline mix of everything the players sound from now on, as a device would hear it:
+    // interleaved stereo floats at `rate` frames a second (1.0 full scale, not clipped).
+    void StartCapture(int rate);
+    bool capturing() const { return captureRate_ > 0; }
+    int captureRate() const { return captureRate_; }
+    // The frames mixed since the last call (or the start), handed over.
+    std::vector<float> TakeCaptured();
+
     void Record(AudioPlayRecord record) { plays_.push_back(std::move(record)); }
     const std::vector<AudioPlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
@@ -40,6 +49,10 @@ class HeadlessAudioMixer {
     float musicShift_ = 1.0f;
     std::vector<HeadlessAudioPlayer*> players_;
     std::vector<AudioPlayRecord> plays_;
+    int captureRate_ = 0;
+    double captureStart_ = 0;          // host time of the first captured frame
+    std::int64_t captureFrames_ = 0;   // frames mixed since then
+    std::vector<float> captured_;      // not yet handed over
 };
 
 }  // namespace korvex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace korvex {
 
@@ -32,7 +33,7 @@ void HeadlessAudioPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& clip, fl
     if (std::isnan(volumeScale)) volumeScale = 1.0f;
     float volume = volume_ * std::max(volumeScale, 0.0f);
     mixer_->Record({clip->name(), mixer_->hostTime(), volume, true, pitch_, group_, 0.0});
-    shots_.push_back(clip->length());
+    shots_.push_back({clip, clip->length(), 0.0, volume});
 }
 
 void HeadlessAudioPlayer::Pause() {
@@ -85,12 +86,49 @@ void HeadlessAudioPlayer::Fade(float target, double seconds) {
     fadeRate_ = std::abs(fadeTarget_ - volume_) / seconds;
 }
 
-void HeadlessAudioPlayer::Advance(double dt) {
+namespace {
+
+// Adds `frames` output frames of `clip` from sample frame `pos` on, stepping `step` source frames
+// per output frame (linear between samples), at `volume`. Returns the position reached; stops at
+// the clip's end unless `loop`.
+double MixInto(float* out, int frames, const AudioClip& clip, double pos, double step, float volume, bool loop) {
+    const std::int16_t* pcm = clip.pcm();
+    const std::int64_t n = clip.samples();
+    if (!pcm || n <= 0 || !(step > 0)) return pos;
+    constexpr float kScale = 1.0f / 32768.0f;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= static_cast<double>(n)) {
+            if (!loop) break;
+            pos = std::fmod(pos, static_cast<double>(n));
+        }
+        const auto a = static_cast<std::int64_t>(pos);
+        const std::int64_t b = a + 1 < n ? a + 1 : (loop ? 0 : a);
+        const float t = static_cast<float>(pos - static_cast<double>(a));
+        for (int c = 0; c < 2; ++c) {
+            const float x = pcm[2 * a + c] * kScale, y = pcm[2 * b + c] * kScale;
+            out[2 * i + c] += (x + (y - x) * t) * volume;
+        }
+        pos += step;
+    }
+    return pos;
+}
+
+}  // namespace
+
+void HeadlessAudioPlayer::Advance(double dt, float* out, int frames, int rate) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     if (!shotsPaused_ && pitch_ > 0) {
-        for (double& left : shots_) left -= dt * pitch_;
-        std::erase_if(shots_, [](double left) { return left <= 0; });
+        for (Shot& shot : shots_) {
+            if (out && frames > 0 && rate > 0 && shot.clip->isLoaded()) {
+                const double step = static_cast<double>(pitch_) * shot.clip->frequency() / rate;
+                shot.pos = MixInto(out, frames, *shot.clip, shot.pos, step, shot.volume, false);
+            }
+            shot.left -= dt * pitch_;
+        }
+        std::erase_if(shots_, [](const Shot& shot) { return shot.left <= 0; });
     }
+    if (out && frames > 0 && rate > 0 && isPlaying() && pitch_ > 0)
+        (void)MixInto(out, frames, *clip_, pos_, static_cast<double>(pitch_) * Frequency() / rate, volume_, loop_);
     if (!isPlaying()) return;
     if (fadeRate_ > 0) {
         double step = fadeRate_ * dt;

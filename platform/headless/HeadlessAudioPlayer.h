@@ -38,8 +38,9 @@ class HeadlessAudioPlayer : public AudioPlayer {
 
     // One-shots still sounding.
     int activeOneShots() const { return static_cast<int>(shots_.size()); }
-    // Called by the mixer.
-    void Advance(double dt);
+    // Called by the mixer: moves by dt; when `out` is given, first adds the `frames` stereo frames
+    // (at `rate` a second) this player sounds over that time into it.
+    void Advance(double dt, float* out = nullptr, int frames = 0, int rate = 0);
 
   private:
     double Frequency() const { return clip_ && clip_->isLoaded() ? clip_->frequency() : 0.0; }
@@ -55,7 +56,13 @@ class HeadlessAudioPlayer : public AudioPlayer {
     bool group_ = false;
     float fadeTarget_ = 1.0f;
     double fadeRate_ = 0;        // volume per second; 0 when no fade runs
-    std::vector<double> shots_;  // clip seconds left of each one-shot
+    struct Shot {
+        std::shared_ptr<AudioClip> clip;
+        double left = 0;  // clip seconds left
+        double pos = 0;   // sample frames played
+        float volume = 1;
+    };
+    std::vector<Shot> shots_;
     bool shotsPaused_ = false;
 };
 

@@ -26,6 +26,7 @@ class HeadlessAudioSystem : public AudioSystem {
     double hostTime() const { return mixer_->hostTime(); }
     const std::vector<AudioPlayRecord>& plays() const { return mixer_->plays(); }
     void ClearPlays() { mixer_->ClearPlays(); }
+    HeadlessAudioMixer& mixer() { return *mixer_; }
 
   private:
     struct PendingLoad {

@@ -212,6 +212,16 @@ Result<Image> HeadlessHost::Render() {
     return frame_->Render(engine(), width_, height_);
 }
 
+Status HeadlessHost::StartSoundCapture(int rate) {
+    if (rate < 8000 || rate > 192000) return Error{"sound capture wants a rate of 8000 to 192000 a second"};
+    audio_->mixer().StartCapture(rate);
+    return {};
+}
+
+std::vector<float> HeadlessHost::TakeCapturedSound() {
+    return audio_->mixer().TakeCaptured();
+}
+
 Status HeadlessHost::RenderToPng(const std::string& path) {
     if (!frame_) frame_ = std::make_unique<SoftwareFrame>();
     return frame_->RenderToPng(engine(), width_, height_, path);

@@ -93,6 +93,9 @@ class HeadlessHost : public Host {
     // Touches at field positions, through the main camera.
     bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
     Result<Image> Render();
+    Result<Image> CaptureFrame() override { return Render(); }
+    Status StartSoundCapture(int rate) override;
+    std::vector<float> TakeCapturedSound() override;
 
   private:
     struct ScriptEvent {

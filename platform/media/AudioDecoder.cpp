@@ -102,7 +102,9 @@ class Decoding {
     }
 
     Status OpenResampler() {
-        AVChannelLayout inLayout;
+        // Zeroed first: the copy uninitialises its destination, which frees whatever a garbage
+        // custom-order map pointer points at.
+        AVChannelLayout inLayout{};
         if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_default(&inLayout, codec_->ch_layout.nb_channels);
         else if (av_channel_layout_copy(&inLayout, &codec_->ch_layout) < 0)

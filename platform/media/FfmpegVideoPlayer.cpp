@@ -237,10 +237,14 @@ bool FfmpegVideoPlayer::ConvertShown() {
 
     image_.width = w;
     image_.height = h;
-    image_.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // The converter writes whole vectors: the last row may run past its end (by less than a row),
+    // so the picture is converted with room after it, which is then dropped (the capacity stays).
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    image_.rgba.resize(bytes + static_cast<size_t>(w) * 4 + 256);
     std::uint8_t* dst[4] = {image_.rgba.data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {w * 4, 0, 0, 0};
     sws_scale(sws_, shown_->data, shown_->linesize, 0, h, dst, dstStride);
+    image_.rgba.resize(bytes);
     width_ = w;
     height_ = h;
     ++serial_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -155,6 +156,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextRenderer
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : scaled_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
@@ -181,6 +184,72 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     d.version = texture.version();
     ++uploads_;
     return d.texture;
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+    // Colours as they are drawn, 8 bits a channel: a fade too slow to change them draws nothing new.
+    void Add(const Color& c) {
+        Add(std::array<Uint8, 4>{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
+    }
+    void Add(const Matrix2D& m) { Add(std::array<float, 6>{m.a, m.b, m.c, m.d, m.tx, m.ty}); }
+};
+
+}  // namespace
+
+std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
+    Digest d;
+    d.Add(width);
+    d.Add(height);
+    Camera* camera = engine.mainCamera();
+    d.Add(camera != nullptr);
+    if (!camera) return d.h;
+    d.Add(camera->backgroundColor);
+    d.Add(CameraMap(*camera, width, height));
+    // Collider outlines follow the colliders, which the digest does not look at.
+    d.Add(engine.physics().drawColliders ? engine.time().frameCount : std::int64_t{-1});
+    for (Renderer* r : engine.DrawList()) {
+        d.Add(static_cast<const void*>(r));
+        d.Add(r->transform().localToWorld());
+        if (r->kind() == Renderer::Kind::Sprite) {
+            const auto& s = static_cast<const SpriteRenderer&>(*r);
+            d.Add(s.texture ? s.texture->id() : std::uint64_t{0});
+            d.Add(s.texture ? s.texture->version() : std::uint64_t{0});
+            d.Add(s.color);
+            d.Add(s.flipX);
+            d.Add(s.flipY);
+            d.Add(s.drawMode);
+            d.Add(std::array<float, 4>{s.border.left, s.border.right, s.border.top, s.border.bottom});
+            d.Add(s.pixelsPerUnit);
+            d.Add(s.LocalSize());
+        } else {
+            const auto& l = static_cast<const TextLabel&>(*r);
+            d.Add(l.text);
+            d.Add(l.fontSize);
+            d.Add(l.color);
+            d.Add(l.alignment);
+            d.Add(l.richText);
+            d.Add(l.width);
+            d.Add(l.maxWidth);
+            d.Add(l.lineSpacing);
+        }
+    }
+    return d.h;
 }
 
 void SdlRenderer::DrawFrame(Engine& engine, int width, int height, SdlOverlays overlays) {
@@ -242,6 +311,24 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, const Matrix2D& view)
             }
         }
     }
+    if (direct_ && !sliced && m.b == 0 && m.c == 0 && CopyScaled(sprite, m, color)) return;
+    if (direct_ && (m.b != 0 || m.c != 0) && direct_->format->format == SDL_PIXELFORMAT_RGBA32) {
+        // What the renderer has queued goes first, so the order of drawing stays.
+        SDL_RenderFlush(renderer_);
+        if (SDL_LockSurface(direct_) != 0) return;
+        const BlitTarget target{static_cast<std::uint8_t*>(direct_->pixels), direct_->w, direct_->h,
+                                direct_->pitch};
+        DeviceTexture& d = textures_[sprite.texture->id()];
+        if (!d.tiles || d.tilesVersion != sprite.texture->version()) {
+            d.tiles = std::make_unique<ClearTiles>(ClearTiles::Of(sprite.texture->image()));
+            d.tilesVersion = sprite.texture->version();
+        }
+        for (const Quad& q : quads)
+            BlitAffine(target, sprite.texture->image(), {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}, m,
+                       {color.r, color.g, color.b, color.a}, d.tiles.get());
+        SDL_UnlockSurface(direct_);
+        return;
+    }
     DrawQuads(renderer_, tex, quads, m, color);
 }
 
@@ -288,7 +375,11 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const Matrix2D& view) {
             break;
     }
     const float wrap = label.width > 0 && std::isfinite(label.width) ? label.width / k : 0.0f;
-    const TextLayout& layout = text_->Layout(label.text, px, wrap, align, label.richText);
+    // A line too long for its place (a name typed or loaded without limit) is cut with "…".
+    const std::string_view shown = wrap == 0 && label.maxWidth > 0 && std::isfinite(label.maxWidth)
+                                       ? text_->Fit(label.text, px, label.maxWidth / k, label.richText)
+                                       : std::string_view(label.text);
+    const TextLayout& layout = text_->Layout(shown, px, wrap, align, label.richText);
     if (layout.lineCount == 0) return;
     const float spacing = std::isfinite(label.lineSpacing) ? label.lineSpacing : 1.0f;
     const float skip = layout.height / static_cast<float>(layout.lineCount);
@@ -339,8 +430,67 @@ void SdlRenderer::DrawColliders(Engine& engine, const Matrix2D& view) {
     }
 }
 
+bool SdlRenderer::CopyScaled(const SpriteRenderer& sprite, const Matrix2D& m, SDL_Color color) {
+    const Texture& texture = *sprite.texture;
+    const Image& image = texture.image();
+    const Vector2 size = sprite.LocalSize();
+    const Vector2 p0 = m.Apply({-size.x / 2, -size.y / 2}), p1 = m.Apply({size.x / 2, size.y / 2});
+    const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
+                        std::abs(p1.y - p0.y)};
+    // Whole pixels as the renderer takes the rectangle; only real rescaling is worth a copy.
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w <= 0 || h <= 0 || (w == image.width && h == image.height) || w > 8192 || h > 8192) return false;
+    if (static_cast<long long>(w) * h > 4LL * image.width * image.height + 65536) return false;
+    const ScaledKey key{texture.id(), texture.version(), w, h};
+    auto [it, made] = scaled_.try_emplace(key);
+    ScaledTexture& entry = it->second;
+    if (made) entry.firstSeen = frame_;
+    entry.lastUsed = frame_;
+    if (!entry.texture) {
+        // Worth a copy once the sprite keeps its size from one frame to the next.
+        if (entry.firstSeen == frame_) return false;
+        SDL_Surface* source =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* wide = source ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (wide && out && SDL_SoftStretchLinear(wide, nullptr, out, nullptr) == 0) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, out);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(out);
+        SDL_FreeSurface(wide);
+        SDL_FreeSurface(source);
+        if (!entry.texture) {
+            scaled_.erase(key);
+            return false;
+        }
+    }
+    SDL_SetTextureColorMod(entry.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry.texture, color.a);
+    int flip = SDL_FLIP_NONE;
+    if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (m.d > 0) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FRect at{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &at);
+    else
+        SDL_RenderCopyExF(renderer_, entry.texture, nullptr, &at, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
 void SdlRenderer::ReleaseUnused() {
     if (frame_ % 60 != 0) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        const std::uint64_t idle = frame_ - it->second.lastUsed;
+        if (idle > kKeepTextureFrames || (!it->second.texture && idle > 1)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepTextureFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

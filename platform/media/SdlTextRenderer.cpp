@@ -1,6 +1,7 @@
 #include "platform/media/SdlTextRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/RichText.h"
 
@@ -232,9 +233,90 @@ TextLayout SdlTextRenderer::Build(std::string_view text, int pixelSize, float wr
     return layout;
 }
 
+namespace {
+
+// Byte offsets of the first `n` code points of `s` (fewer when it is shorter); continuation bytes
+// never start one, so a cut never splits a character.
+size_t CodePointEnd(std::string_view s, size_t n) {
+    size_t i = 0;
+    while (i < s.size() && n > 0) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        --n;
+    }
+    return i;
+}
+
+size_t CodePoints(std::string_view s) {
+    size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::string_view SdlTextRenderer::Fit(std::string_view text, int pixelSize, float maxWidth, bool rich) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (!(maxWidth > 0) || !std::isfinite(maxWidth) || text.empty()) return text;
+    maxWidth = std::min(maxWidth, 1.0e6f);  // wider than any screen, and a whole number of pixels fits an int
+    std::string key = std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(maxWidth)) +
+                      (rich ? "|r|" : "|p|");
+    key.append(text);
+    auto it = fits_.find(key);
+    if (it != fits_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.cut ? std::string_view(it->second.text) : text;
+    }
+    CachedFit fit;
+    fit.lastUsed = frame_;
+    const float limit = std::floor(maxWidth);
+    // No glyph that shows is narrower than a fifth of the size, so no line that fits has more
+    // characters than this; longer ones are measured only up to it (a name of 60,000 characters
+    // costs no more than one of 60).
+    const size_t most = static_cast<size_t>(limit / std::max(1.0f, pixelSize / 5.0f)) + 2;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t nl = text.find('\n', start);
+        const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos
+                                                                                     : nl - start);
+        const std::string plain = rich ? RichText::Strip(line) : std::string(line);
+        const size_t count = CodePoints(plain);
+        const bool tooMany = count > most;
+        const std::string measured = plain.substr(0, CodePointEnd(plain, most));
+        if (!tooMany && MeasurePlain(measured, pixelSize) <= limit) {
+            out.append(line);
+        } else {
+            // The longest start that still fits with the ellipsis after it.
+            size_t lo = 0, hi = std::min(count, most);
+            while (lo < hi) {
+                const size_t mid = (lo + hi + 1) / 2;
+                const std::string tryText = plain.substr(0, CodePointEnd(plain, mid)) + "\u2026";
+                if (MeasurePlain(tryText, pixelSize) <= limit)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            out.append(plain.substr(0, CodePointEnd(plain, lo)));
+            out.append("\u2026");
+            fit.cut = true;
+        }
+        if (nl == std::string_view::npos) break;
+        out += '\n';
+        start = nl + 1;
+    }
+    // A line that fitted keeps its markup, so the text only changes where a line was cut.
+    if (fit.cut) fit.text = std::move(out);
+    const CachedFit& kept = fits_.emplace(std::move(key), std::move(fit)).first->second;
+    return kept.cut ? std::string_view(kept.text) : text;
+}
+
 void SdlTextRenderer::EndFrame() {
     ++frame_;
     const std::uint64_t cutoff = frame_ > kKeepFrames ? frame_ - kKeepFrames : 0;
+    for (auto it = fits_.begin(); it != fits_.end();)
+        it = it->second.lastUsed < cutoff ? fits_.erase(it) : std::next(it);
     for (auto it = layouts_.begin(); it != layouts_.end();)
         it = it->second.lastUsed < cutoff ? layouts_.erase(it) : std::next(it);
     for (auto it = runs_.begin(); it != runs_.end();) {

@@ -49,6 +49,12 @@ class SdlTextRenderer {
     const TextLayout& Layout(std::string_view text, int pixelSize, float wrapWidth, TextAlign align,
                              bool rich = true);
 
+    // `text` when each of its lines is at most `maxWidth` pixels wide at `pixelSize`; otherwise the
+    // text with each line that is wider cut at a character and ended with "…" so that it fits (as
+    // plain text: a cut line loses its markup, and `rich` tells whether there is markup to remove
+    // from the lines). The result stays valid until the next EndFrame.
+    std::string_view Fit(std::string_view text, int pixelSize, float maxWidth, bool rich);
+
     // Width in pixels of plain text (no markup) at a size; used for caret placement.
     int MeasurePlain(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);
@@ -59,6 +65,7 @@ class SdlTextRenderer {
     const FontFile& font() const { return font_; }
     size_t cachedRuns() const { return runs_.size(); }
     size_t cachedLayouts() const { return layouts_.size(); }
+    size_t cachedFits() const { return fits_.size(); }
 
     static constexpr int kMaxPixelSize = 400;
 
@@ -87,6 +94,12 @@ class SdlTextRenderer {
     std::list<std::pair<int, TTF_Font*>> fonts_;
     std::unordered_map<std::string, Run> runs_;  // element addresses are stable across rehashing
     std::unordered_map<std::string, CachedLayout> layouts_;
+    struct CachedFit {
+        bool cut = false;
+        std::string text;  // when cut
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, CachedFit> fits_;
 };
 
 }  // namespace korvex

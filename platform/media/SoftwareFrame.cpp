@@ -33,6 +33,7 @@ Status SoftwareFrame::Prepare(int width, int height) {
     auto r = SdlRenderer::Create(sdl_);
     if (!r) return Error{r.error()};
     renderer_ = std::move(*r);
+    renderer_->SetDirectSurface(surface_);
     return {};
 }
 

@@ -161,6 +161,10 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         Quit();
         return;
     }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN))
+        mustDraw_ = true;  // the window's picture is gone or the wrong size
     if (e.type == SDL_DROPFILE) {
         // SDL hands over the path's memory with the event.
         if (e.drop.file) {
@@ -234,15 +238,26 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 bool SdlHost::PumpEvents() {
     slots_.EndTurn();
     if (!mouseFinger_) slots_.SetMouseHoldsZero(false);
-    SDL_Event e;
+    SDL_Event e{};
     while (SDL_PollEvent(&e)) HandleEvent(e);
     input().SetBlocked(overlayOpen());
     return !closeRequested_;
 }
 
 void SdlHost::Draw() {
+    // A picture that has not changed is not drawn again: the window keeps showing it.
+    const std::uint64_t digest = SdlRenderer::SceneDigest(engine(), screenWidth(), screenHeight());
+    const bool overlays = overlayOpen();
+    if (digest == shownDigest_ && !overlays && !mustDraw_) {
+        ++stillTurns_;
+        return;
+    }
+    stillTurns_ = 0;
+    shownDigest_ = digest;
+    mustDraw_ = overlays;  // drawn again once more after an overlay closes
     renderer_->DrawFrame(engine(), screenWidth(), screenHeight(), SdlOverlays{&dialogs_, &keyboard_});
     SDL_RenderPresent(sdl_);
+    ++presented_;
 }
 
 void SdlHost::Step(double dt) {
@@ -290,8 +305,15 @@ bool SdlHost::RunUntil(const std::function<bool()>& done, double seconds) {
         // Sleep out the rest of the frame; the scheduler's wake-up slack averages out because dt
         // is measured from turn start to turn start.
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();
-        const double wait = PacingWait(busy, time().targetFrameRate);
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        // A still picture on a screen that allows it is paced slower, and any event wakes it.
+        const int idle = time().idleFrameRate;
+        const bool still = idle > 0 && stillTurns_ >= STILL_TURNS_BEFORE_IDLE;
+        const double wait =
+            PacingWait(busy, still ? std::min(idle, time().targetFrameRate) : time().targetFrameRate);
+        if (wait > 0 && still)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+        else if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return done();
 }

@@ -113,6 +113,21 @@ class SdlHost final : public Host {
     bool mouseFinger_ = false;  // the left button went down with no finger on the screen
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keysHeld_{};
     std::chrono::steady_clock::time_point lastTurn_{};
+    // The picture on screen: its digest, how many turns it has stayed, whether it must be drawn
+    // anyway (the window was exposed or resized, an overlay was open).
+    std::uint64_t shownDigest_ = 0;
+    int stillTurns_ = 0;
+    bool mustDraw_ = true;
+
+  public:
+    // Turns of an unchanged picture after which a screen that allows it is paced at its idle rate.
+    static constexpr int STILL_TURNS_BEFORE_IDLE = 15;
+    int stillTurns() const { return stillTurns_; }
+    // Frames drawn and presented so far (a still picture is not drawn again).
+    std::int64_t framesPresented() const { return presented_; }
+
+  private:
+    std::int64_t presented_ = 0;
 };
 
 }  // namespace korvex

@@ -39,14 +39,24 @@ TEST_F(CourseCommandTest, ListsTheRecordsInScreenOrderWithWhetherTheyCanBePlayed
               "&damage=1/2/3\r\n&save_achieve=190.10\r\n&save_score=1900000\r\n&save_remain=100\r\n"
               "&save_adr=80.00\r\n&save_ads=50\r\n&save_played=4\r\n&save_rank=S",
               {"Dawn", "Dusk"});
+    for (const char* t : {"Dawn", "Dusk"})
+        ASSERT_TRUE(Files::WriteText(data_ / ("course/b-ready/" + std::string(t) + "/maidata.txt"),
+                                     "&title=t\n&wholebpm=120\n&inote_4=1,E\n&inote_5=1,E\n"));
     AddCourse("a-unknown", "&track=Dawn/HARD\r\n", {"Dawn"});
     AddCourse("c-missing", "&track=One/MST\r\n&track=Two/MST\r\n&track=Three/MST\r\n", {"Two"});
     AddCourse("d-bytes", "&track=\xff\xfe/MST\r\n&des=\x01\xc3\r\n", {});
     ASSERT_TRUE(Files::CreateFolders(data_ / "course/e-no-file"));
+    // A track folder without a chart, and a chart without notes for the track's difficulty.
+    AddCourse("f-silent", "&track=Empty/EXP\r\n&track=Other/EXP\r\n&track=Ready/EXP\r\n",
+              {"Empty", "Other", "Ready"});
+    ASSERT_TRUE(
+        Files::WriteText(data_ / "course/f-silent/Other/maidata.txt", "&wholebpm=120\n&inote_1=1,E\n"));
+    ASSERT_TRUE(
+        Files::WriteText(data_ / "course/f-silent/Ready/maidata.txt", "&wholebpm=120\n&inote_4=1,E\n"));
 
     const JsonValue v = List();
     ASSERT_EQ(v.kind, JsonValue::ARRAY);
-    ASSERT_EQ(v.items.size(), 4u);
+    ASSERT_EQ(v.items.size(), 5u);
     EXPECT_EQ(v[0]["CourseName"].s, "a-unknown");
     EXPECT_EQ(v[1]["CourseName"].s, "b-ready");
     EXPECT_EQ(v[2]["CourseName"].s, "c-missing");
@@ -80,6 +90,8 @@ TEST_F(CourseCommandTest, ListsTheRecordsInScreenOrderWithWhetherTheyCanBePlayed
     EXPECT_EQ(v[0]["Difficult"][0].n, 0);
     EXPECT_FALSE(v[2]["playable"].b);
     EXPECT_EQ(v[2]["why"].s, "1曲目3曲目の楽曲が見つかりませんでした。");
+    EXPECT_FALSE(v[4]["playable"].b);
+    EXPECT_EQ(v[4]["why"].s, "1曲目2曲目: 選択した難易度の譜面がありません。");
     // Bytes that are not UTF-8 come out as U+FFFD and the output still parses.
     EXPECT_EQ(v[3]["Tracks"][0].s, "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(v[3]["Designer"].s, std::string("\x01") + "\xEF\xBF\xBD");

@@ -134,10 +134,47 @@ TEST_F(CoursePlayCommandTest, AFailedSecondTrackEndsTheCourseAndWritesItsRecords
     EXPECT_FALSE(Files::Exists(data_ / "save"));
 }
 
+// The stored preferences after a track are what the course screen stores when it starts one.
+TEST_F(CoursePlayCommandTest, EachTrackIsHandedOverAsTheCourseScreenDoes) {
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course/Solo/one"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Solo/one/maidata.txt",
+                                 "&title=one\n&wholebpm=120\n&first_4=0.25\n&wait=0.5\n&seek=0.125\n&lv_4=9\n"
+                                 "&inote_4=(120){4}1,E\n"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Solo/course.txt", "&track=one/EXP\r\n"));
+    auto prefs = [&](const std::string& args) {
+        return test::RunShell(
+            "XDG_CONFIG_HOME=" + (scratch_ / "config") + " " + KORVEX_BINARY + " prefs " + args, false);
+    };
+    ASSERT_EQ(prefs("set conf_CriticalMode 0").code, 0);
+    ASSERT_EQ(prefs("set SelectMusic_DifCnt 0").code, 0);
+    const test::ProgramRun r = Play("--course Solo");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::pair<const char*, const char*> stored[] = {
+        {"conf_CriticalMode", "1"}, {"maidata_first", "0.25"},   {"maidata_wait", "0.5"},
+        {"maidata_seek", "0.125"},  {"SelectMusic_DifCnt", "3"},
+    };
+    for (const auto& [key, value] : stored) {
+        const test::ProgramRun got = prefs(std::string("get ") + key);
+        EXPECT_EQ(got.code, 0) << key;
+        EXPECT_EQ(got.out, std::string(value) + "\n") << key;
+    }
+}
+
 TEST_F(CoursePlayCommandTest, RefusedRunsLeaveTheCourseFileAlone) {
     MakeCourse("&life=10\r\n");
     ASSERT_TRUE(Files::CreateFolders(data_ / "course/Gap/one"));
     ASSERT_TRUE(Files::WriteText(data_ / "course/Gap/course.txt", "&track=one/EASY\r\n&track=gone/EASY\r\n"));
+    // Track 2's chart has no notes for EXPERT: the course screen would stop there.
+    for (const char* t : {"one", "two"}) {
+        ASSERT_TRUE(Files::CreateFolders(data_ / ("course/Silent/" + std::string(t))));
+        ASSERT_TRUE(Files::WriteText(data_ / ("course/Silent/" + std::string(t) + "/maidata.txt"),
+                                     std::string(t) == "one" ? Chart("one", 4) : Chart("two", 1)));
+    }
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Silent/course.txt", "&track=one/EXP\r\n&track=two/EXP\r\n"));
+    // A life of 0 would fail the course at its first judgement, whatever the player does.
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course/Lifeless/one"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Lifeless/one/maidata.txt", Chart("one", 1)));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Lifeless/course.txt", "&track=one/EASY\r\n&life=0\r\n"));
     const std::string before = CourseFile();
     const struct {
         std::string args;
@@ -149,6 +186,8 @@ TEST_F(CoursePlayCommandTest, RefusedRunsLeaveTheCourseFileAlone) {
         {"--course Trio --auto", 2, "never auto-played"},
         {"--course Trio" + Touches("a", 1) + Touches("b", 1) + Touches("c", 1) + Touches("d", 1), 2, "more"},
         {"--course Gap", 1, "2曲目の楽曲が見つかりませんでした。"},
+        {"--course Silent", 1, "2曲目: 選択した難易度の譜面がありません。"},
+        {"--course Lifeless", 1, "ライフの値「0」が正しくありません。"},
         {"--course Trio --touches " + (scratch_ / "absent"), 2, "touches"},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "profile/SAVEDATA.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -89,18 +90,40 @@ TEST_F(DataCommand, Usage) {
 }
 
 TEST_F(DataCommand, ImportThenExportToTheDataFolder) {
-    const auto imported = Data("import " + Quote(kData + "unusual.sv"));
+    const auto imported = Data("import " + Quote(kData + "emptytitle.sv"));
     ASSERT_EQ(imported.code, 0) << imported.out;
     EXPECT_NE(imported.out.find(kLoaded), std::string::npos) << imported.out;
-    EXPECT_NE(imported.out.find("name: テスト太郎"), std::string::npos) << imported.out;
+    EXPECT_EQ(imported.out.find("replaced:"), std::string::npos) << imported.out;
 
     const auto exported = Data("export");
     ASSERT_EQ(exported.code, 0) << exported.out;
     EXPECT_NE(exported.out.find(kSaved), std::string::npos) << exported.out;
-    EXPECT_EQ(Read(DefaultFile()), Read(kData + "korvex-unusual.sv"));
+    EXPECT_EQ(Read(DefaultFile()), Read(kData + "korvex-emptytitle.sv"));
 
     // And the default file reads back in.
     EXPECT_EQ(Data("import").code, 0);
+}
+
+// Values the game never stores are stored as their defaults, and the command names each.
+TEST_F(DataCommand, ImportReplacesValuesOutOfRangeAndSaysWhich) {
+    const auto imported = Data("import " + Quote(kData + "unusual.sv"));
+    ASSERT_EQ(imported.code, 0) << imported.out;
+    EXPECT_NE(imported.out.find(kLoaded), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("name: テスト太郎"), std::string::npos) << imported.out;
+    for (const char* line : {"replaced: conf_Turn -1 -> 0", "replaced: conf_BgInfo 2147483647 -> 0",
+                             "replaced: conf_DamageGood -5 -> 1", "replaced: conf_TouchRad -2.5 -> 0.5",
+                             "replaced: prof_Level -1 -> 1", "replaced: prof_Exp 2147483647 -> 0",
+                             "replaced: prof_NecessaryExp -2147483648 -> 10"})
+        EXPECT_NE(imported.out.find(line), std::string::npos) << line << "\n" << imported.out;
+    // In range: kept as they were.
+    for (const char* key : {"conf_Hispeed", "conf_DamageMiss", "conf_NoteSize", "conf_AnsOffset"})
+        EXPECT_EQ(imported.out.find(std::string("replaced: ") + key + " "), std::string::npos) << key;
+
+    // What was stored exports and imports again with nothing left to replace.
+    ASSERT_EQ(Data("export").code, 0);
+    const auto again = Data("import");
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out.find("replaced:"), std::string::npos) << again.out;
 }
 
 TEST_F(DataCommand, RefusedFileExitsOneAndChangesNothing) {
@@ -126,6 +149,26 @@ TEST_F(DataCommand, ExportIntoAFileWhereTheFolderBelongsFails) {
     const auto r = Data("export " + Quote(dir_ / "blocker/profile.sv"));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("プレイヤーデータを保存できませんでした。"), std::string::npos) << r.out;
+}
+
+// Puts the value of each "replaced: KEY WAS -> NOW" line of an import into the member's line
+// ("Member=value") of the peer's text; returns how many lines it found.
+int ReplacedInto(std::string& text, const std::string& importOutput) {
+    std::istringstream in(importOutput);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string tag, key, was, arrow, now;
+        if (!(words >> tag >> key >> was >> arrow >> now) || tag != "replaced:") continue;
+        ++n;
+        for (const SAVEDATA::Member& m : SAVEDATA::MEMBERS) {
+            if (m.key != key) continue;
+            const std::string head = "\n" + std::string(m.name) + "=";
+            const size_t at = text.find(head), end = at == std::string::npos ? at : text.find('\n', at + 1);
+            if (at != std::string::npos) text.replace(at, end - at, head + now);
+        }
+    }
+    return n;
 }
 
 // The reference peer, compiled once into a temporary folder (its own folder is read-only).
@@ -191,6 +234,8 @@ TEST_F(PeerRoundTrip, PeerFileThroughTheGameAndBack) {
             // A null name is stored as no key, and an absent key is saved as "".
             if (const size_t at = expected.find("prof_Name=null\n"); at != std::string::npos)
                 expected.replace(at, 15, "prof_Name=\"\"\n");
+            // A value out of range comes back as the default the import named.
+            EXPECT_EQ(ReplacedInto(expected, imported.out), std::string(name) == "unusual" ? 16 : 0);
             EXPECT_EQ(read.out, expected);
         }
     }

@@ -136,6 +136,31 @@ TEST_F(LibraryCommandTest, OneFolderInBrowserOrder) {
     for (const Case& c : cases) EXPECT_EQ(Names(List(c.args)), c.expected) << c.args;
 }
 
+// A song folder and an artist written to take over a terminal: clear the screen, retitle the
+// window, an 8-bit CSI. The text listing shows them written out; the JSON keeps them exact.
+TEST_F(LibraryCommandTest, TextListingEscapesWhatATerminalWouldActOn) {
+    Song("Pop/Esc\x1b[2J", "&title=Esc\n&title_ruby=e\n&artist=\x1b]0;owned\x07\xc2\x9b" "31mX\n&lv_1=1\n&inote_1=1,E\n");
+    const test::ProgramRun r = test::RunKorvex("library list --folder Pop --data-dir " + data_.path(), false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (char c : r.out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        EXPECT_TRUE((u >= 0x20 && u != 0x7F) || c == '\n') << "raw control byte " << int(u) << " in:\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_NE(r.out.find("Pop/Esc\\x1B[2J"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\\x1B]0;owned\\x07\\u009B31mX"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Pop/Bad\\xFF"), std::string::npos) << r.out;
+
+    const JsonValue v = List("--folder Pop");
+    bool found = false;
+    for (const JsonValue& song : v["songs"].items)
+        if (song["Title"].s == "Esc") {
+            found = true;
+            EXPECT_EQ(song["Artist"].s, "\x1b]0;owned\x07\xc2\x9b" "31mX");
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(LibraryCommandTest, UsageErrors) {
     for (const char* bad : {"list --folder Nowhere", "list --sort loudness --folder Pop", "list --search x",
                             "list --difficulty 7 --folder Pop", "list --frobnicate", "shuffle", ""}) {

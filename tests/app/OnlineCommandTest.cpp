@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "JsonValue.h"
+#include "online/SftpServerSettings.h"
 #include "platform/Files.h"
 #include "platform/desktop/SecretCredentials.h"
 #include "platform/desktop/SqlitePreferences.h"
@@ -102,6 +105,20 @@ TEST_F(OnlineCommandTest, ASuccessfulTestStoresTheSettingsAndThePasswordApart) {
     CommandRun sync = Korvex("online sync --json");
     ASSERT_EQ(sync.code, 0) << sync.out << sync.err;
     EXPECT_NE(sync.out.find("\"folders\":2,\"files\":1,\"skipped\":[]"), std::string::npos) << sync.out;
+    // Beside the mirror's counts, the library the browser builds from it, as library list gives it.
+    JsonValue synced;
+    ASSERT_TRUE(JsonParser(sync.out).Parse(synced)) << sync.out;
+    const JsonValue& library = synced["library"];
+    ASSERT_EQ(library["folders"].kind, JsonValue::ARRAY) << sync.out;
+    std::vector<std::string> folders;
+    for (const JsonValue& f : library["folders"].items) folders.push_back(f["name"].s);
+    EXPECT_EQ(folders, (std::vector<std::string>{"ALL MUSIC", "Pack"}));
+    std::string songA;
+    for (const JsonValue& song : library["songs"].items)
+        if (song["FolderName"].s == "SongA") songA = song["ParentFolder"].s + "/" + song["Title"].s;
+    EXPECT_EQ(songA, "Pack/A") << sync.out;
+    // Like the browser's scan, the listing read the song's ranking, which left the blank file.
+    EXPECT_TRUE(Files::Exists(data_ + "/sftp/サーバー1/Pack/SongA/ranking.txt"));
     EXPECT_TRUE(Files::Exists(data_ + "/sftp/サーバー1/Pack/SongA/maidata.txt"));
     EXPECT_FALSE(Files::Exists(data_ + "/sftp/サーバー1/Pack/SongA/song.ogg"));
     CommandRun media = Korvex("online media --song Pack/SongA --json");
@@ -152,6 +169,28 @@ TEST_F(OnlineCommandTest, AFailedTestPrintsTheDialogAndStoresNothing) {
     EXPECT_EQ(changed.code, 1);
     EXPECT_NE(changed.out.find("サーバーの鍵が前回の接続時と違います"), std::string::npos) << changed.out;
     EXPECT_EQ(*Files::ReadText(config_ + "/korvex/known_hosts"), knownHosts);
+}
+
+TEST_F(OnlineCommandTest, ThePortSetFromTheCommandLineIsTheOneTheSyncUses) {
+    ASSERT_EQ(Korvex(ConnectArgs()).code, 0);
+    // The server moves; the player points the stored settings at its new port.
+    server_->Stop();
+    port_ = 0;
+    Start();
+    CommandRun set = Korvex("prefs set Sftp_Port " + std::to_string(port_));
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(Stored("Sftp_Port"), std::to_string(port_)) << "stored as text";
+    CommandRun sync = Korvex("online sync");
+    EXPECT_EQ(sync.code, 0) << sync.out << sync.err;
+
+    // A port that an older prefs set stored as an integer is still that port.
+    {
+        auto prefs = SqlitePreferences::Open(config_ + "/korvex/preferences.db");
+        ASSERT_TRUE(prefs);
+        (*prefs)->SetInt(SftpServerSettings::Sftp_Port, port_);
+    }
+    sync = Korvex("online sync");
+    EXPECT_EQ(sync.code, 0) << sync.out << sync.err;
 }
 
 TEST_F(OnlineCommandTest, UsageErrors) {

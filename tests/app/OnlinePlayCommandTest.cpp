@@ -9,6 +9,9 @@
 #include "ProgramRun.h"
 #include "platform/Files.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "scoring/PlayerProfile.h"
+#include "scoring/RankingFile.h"
+#include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -42,8 +45,8 @@ class OnlinePlayCommandTest : public ::testing::Test {
         ASSERT_EQ(Run("online sync").code, 0);
         auto prefs = SqlitePreferences::Open(config_ + "/korvex/preferences.db");
         ASSERT_TRUE(prefs);
-        (*prefs)->SetString("UserId", "id-0001");
-        (*prefs)->SetString("prof_Name", "ミナ");
+        (*prefs)->SetString(PrefKeys::UserId, "id-0001");
+        (*prefs)->SetString(PlayerProfile::prof_Name, "ミナ");
     }
 
     test::ProgramRun Run(const std::string& args) {
@@ -108,10 +111,16 @@ TEST_F(OnlinePlayCommandTest, AnUploadThatFailsKeepsTheLocalRankingAndSaysSo) {
 }
 
 TEST_F(OnlinePlayCommandTest, AutoPlayAndPathsOutsideTheMirrorUploadNothing) {
+    // The sync's library scan left a blank ranking; the play's own chart read must too.
+    ASSERT_TRUE(Files::DeleteFile(mirrorRanking_));
     test::ProgramRun automatic = Run(Play() + " --auto");
     ASSERT_EQ(automatic.code, 0) << automatic.out << err;
     EXPECT_FALSE(Ranking(automatic)["uploaded"].b) << automatic.out;
     EXPECT_FALSE(Files::Exists(serverRoot_ + "/Pack/SongA/ranking.txt"));
+    // Reading the chart of a mirrored song read its ranking too, which left the blank file.
+    auto blank = Files::ReadText(mirrorRanking_);
+    ASSERT_TRUE(blank) << err;
+    EXPECT_EQ(*blank, RankingFile::BlankText());
     for (const char* song : {"../Pack/SongA", "/Pack/SongA", "Pack/../../x"}) {
         SCOPED_TRACE(song);
         EXPECT_EQ(Run(std::string("play --online --headless --no-audio --song ") + song).code, 2) << err;

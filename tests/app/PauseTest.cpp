@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/PlaySession.h"
 #include "core/Define.h"
@@ -21,6 +23,8 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 namespace {
@@ -50,7 +54,7 @@ class Player {
   public:
     Player(PlaySession& session) : host(static_cast<HeadlessHost&>(session.host())) {
         base = host.hostTime();
-        clock = CreateNotes::nowTime;
+        clock = PlayState::nowTime;
     }
     double At(double game) const { return base + (game - clock); }
     void Down(double game, int finger, Vector2 field) {
@@ -67,22 +71,22 @@ class Player {
         RunTo(game);
         const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
         host.TouchDown(host.hostTime() + 0.01, 9, at);
-        ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
         const double pushed = host.hostTime() - 0.01 - base - (game - clock);
         EXPECT_GE(pushed, PauseProcess::PAUSE_TIME - 0.02);
         host.TouchUp(host.hostTime() + 0.2, 9, at);
-        const float pausedClock = CreateNotes::nowTime;
+        const float pausedClock = PlayState::nowTime;
         const double position = Music().time();
         host.RunFor(seconds);
-        EXPECT_EQ(CreateNotes::nowTime, pausedClock);
+        EXPECT_EQ(PlayState::nowTime, pausedClock);
         EXPECT_EQ(Music().time(), position);
         EXPECT_FALSE(Music().isPlaying());
         host.Tap(host.hostTime() + 0.05, 9, at, 0.1);
-        ASSERT_TRUE(host.RunUntil([] { return !PauseProcess::isPause; }, 2.0));
-        EXPECT_EQ(CreateNotes::nowTime, pausedClock);
+        ASSERT_TRUE(host.RunUntil([] { return !PlayState::isPause; }, 2.0));
+        EXPECT_EQ(PlayState::nowTime, pausedClock);
         EXPECT_TRUE(Music().isPlaying());
         base = host.hostTime();
-        clock = CreateNotes::nowTime;
+        clock = PlayState::nowTime;
         ++pauses;
     }
 
@@ -107,7 +111,7 @@ std::string PlayChart(bool pause, double early, const std::string& shot = "") {
     PlaySession session(Request(dir));
     EXPECT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
-    EXPECT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    EXPECT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     Player p(session);
     if (pause) p.PauseAround(1.0, 2.0);
     p.Down(4.0 + early, 0, Button(1));
@@ -117,7 +121,7 @@ std::string PlayChart(bool pause, double early, const std::string& shot = "") {
         // For the picture: paused with the hold on the field, the other fingers lifted.
         p.RunTo(6.1);
         host.TouchDown(host.hostTime() + 0.01, 9, host.WorldToScreen(PAUSE_BUTTON));
-        EXPECT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+        EXPECT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
         host.TouchUp(host.hostTime() + 0.1, 9, host.WorldToScreen(PAUSE_BUTTON));
         host.RunFor(0.3);
         EXPECT_TRUE(host.RenderToPng(shot));
@@ -128,7 +132,7 @@ std::string PlayChart(bool pause, double early, const std::string& shot = "") {
     EXPECT_TRUE(session.Run()) << session.failure().message;
     EXPECT_EQ(p.pauses, pause ? 2 : 0);
     // The results without what was kept (each play keeps its own file).
-    const std::string json = PlaySession::ResultJson();
+    const std::string json = session.ResultJson();
     return json.substr(0, json.find("\"record\""));
 }
 
@@ -157,13 +161,13 @@ TEST(PauseTest, ShortHoldsAndHoldsFromTheFirstHalfSecondDoNotPause) {
     // Pressed while the screen settles: ignored however long it is held.
     host.TouchDown(host.hostTime() + 0.1, 9, at);
     host.TouchUp(host.hostTime() + 1.8, 9, at);
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
-    EXPECT_FALSE(PauseProcess::isPause);
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
+    EXPECT_FALSE(PlayState::isPause);
     // 0.99 s released on the button: no pause.
     host.TouchDown(host.hostTime() + 0.1, 9, at);
     host.TouchUp(host.hostTime() + 1.09, 9, at);
     host.RunFor(1.2);
-    EXPECT_FALSE(PauseProcess::isPause);
+    EXPECT_FALSE(PlayState::isPause);
     EXPECT_TRUE(Music().isPlaying());
 }
 
@@ -172,12 +176,12 @@ TEST(PauseTest, ASlideOffTheButtonRestartsAndAHoldQuits) {
     PlaySession session(Request(dir));
     ASSERT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     Player p(session);
     const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
     p.RunTo(1.0);
     host.TouchDown(host.hostTime() + 0.01, 9, at);
-    ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
     host.TouchUp(host.hostTime() + 0.1, 9, at);
     host.RunFor(0.2);
     // Slide off: the song starts again from the count-in.
@@ -185,20 +189,20 @@ TEST(PauseTest, ASlideOffTheButtonRestartsAndAHoldQuits) {
     host.TouchMove(host.hostTime() + 0.2, 8, host.WorldToScreen({0, 0}));
     host.TouchUp(host.hostTime() + 0.3, 8, host.WorldToScreen({0, 0}));
     // The new screen starts judging only after its count-in.
-    ASSERT_TRUE(host.RunUntil([] { return !CreateNotes::JudgeStart; }, 2.0));
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
-    EXPECT_FALSE(PauseProcess::isPause);
-    EXPECT_LT(CreateNotes::nowTime, 0.1f);
+    ASSERT_TRUE(host.RunUntil([] { return !PlayState::JudgeStart; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
+    EXPECT_FALSE(PlayState::isPause);
+    EXPECT_LT(PlayState::nowTime, 0.1f);
 
     // Paused again, a one-second hold quits to the song selection.
     host.RunFor(1.0);
     host.TouchDown(host.hostTime() + 0.01, 9, at);
-    ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
     host.TouchUp(host.hostTime() + 0.1, 9, at);
     host.RunFor(0.2);
     host.TouchDown(host.hostTime() + 0.05, 8, at);
     ASSERT_TRUE(host.RunUntil([&] { return host.scenes().activeScene().name() == "SelectMusic"; }, 2.0));
-    EXPECT_FALSE(PauseProcess::isPause);
+    EXPECT_FALSE(PlayState::isPause);
     EXPECT_EQ(GameObject::FindWithTag("PlayMusic"), nullptr) << "the music goes with the game screen";
 }
 
@@ -207,7 +211,7 @@ TEST(PauseTest, EscapePausesAndAsksBeforeLeaving) {
     PlaySession session(Request(dir));
     ASSERT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     Player p(session);
     p.RunTo(1.0);
     auto escape = [&] {
@@ -219,19 +223,19 @@ TEST(PauseTest, EscapePausesAndAsksBeforeLeaving) {
     escape();
     ASSERT_NE(host.dialogs().currentMessage(), nullptr);
     EXPECT_EQ(*host.dialogs().currentMessage(), PauseProcess::MSG_LEAVE);
-    EXPECT_TRUE(PauseProcess::isPause);
-    const float stood = CreateNotes::nowTime;
+    EXPECT_TRUE(PlayState::isPause);
+    const float stood = PlayState::nowTime;
     host.RunFor(0.5);
-    EXPECT_EQ(CreateNotes::nowTime, stood);
+    EXPECT_EQ(PlayState::nowTime, stood);
     host.headlessDialogs().Answer(false);
     host.RunFor(0.2);
-    EXPECT_FALSE(PauseProcess::isPause);
-    EXPECT_GT(CreateNotes::nowTime, stood);
+    EXPECT_FALSE(PlayState::isPause);
+    EXPECT_GT(PlayState::nowTime, stood);
     // OK: back to the song selection.
     escape();
     host.headlessDialogs().Answer(true);
     ASSERT_TRUE(host.RunUntil([&] { return host.scenes().activeScene().name() == "SelectMusic"; }, 2.0));
-    EXPECT_FALSE(PauseProcess::isPause);
+    EXPECT_FALSE(PlayState::isPause);
 }
 
 TEST(PauseTest, PracticePanelChangesAreStoredAndTakenByTheRestartedStretch) {
@@ -241,15 +245,15 @@ TEST(PauseTest, PracticePanelChangesAreStoredAndTakenByTheRestartedStretch) {
     PlaySession session(std::move(r));
     ASSERT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     EXPECT_FLOAT_EQ(host.time().timeScale, 1.5f);
     EXPECT_FLOAT_EQ(Music().pitch(), 1.5f);
     EXPECT_TRUE(Music().musicGroup());
-    EXPECT_NEAR(CreateNotes::nowTime, 2.0f, 0.02f);
+    EXPECT_NEAR(PlayState::nowTime, 2.0f, 0.02f);
     host.RunFor(0.6);
     const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
     host.TouchDown(host.hostTime() + 0.01, 9, at);
-    ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
     host.TouchUp(host.hostTime() + 0.1, 9, at);
     host.RunFor(0.3);
     const char* shot = std::getenv("KORVEX_PAUSE_SHOTS");
@@ -272,11 +276,11 @@ TEST(PauseTest, PracticePanelChangesAreStoredAndTakenByTheRestartedStretch) {
 
     // A tap resumes: the stretch starts again with the new settings.
     host.Tap(host.hostTime() + 0.05, 9, at, 0.05);
-    ASSERT_TRUE(host.RunUntil([] { return !CreateNotes::JudgeStart; }, 2.0));
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return !PlayState::JudgeStart; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     EXPECT_FLOAT_EQ(host.time().timeScale, 1.75f);
     EXPECT_FLOAT_EQ(Music().pitch(), 1.75f);
-    EXPECT_NEAR(CreateNotes::nowTime, static_cast<float>(start), 0.03f);
+    EXPECT_NEAR(PlayState::nowTime, static_cast<float>(start), 0.03f);
 }
 
 TEST(PauseTest, Screenshots) {
@@ -300,16 +304,16 @@ TEST(PracticeSpeedTest, TheStretchLastsItsLengthOverTheSpeedWithMusicAndClockAtT
         PlaySession session(std::move(r));
         ASSERT_TRUE(session.Open()) << session.failure().message;
         auto& host = static_cast<HeadlessHost&>(session.host());
-        ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
         const double began = host.hostTime();
         const double music = Music().time();
-        const float clock = CreateNotes::nowTime;
+        const float clock = PlayState::nowTime;
         host.RunFor(1.0);
         // The music and the game clock both move `speed` song seconds a second.
         EXPECT_NEAR(Music().time() - music, speed, 0.02);
-        EXPECT_NEAR(CreateNotes::nowTime - clock, speed, 0.02);
+        EXPECT_NEAR(PlayState::nowTime - clock, speed, 0.02);
         ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 20.0));
-        EXPECT_EQ(CreateNotes::EndReason, 5);
+        EXPECT_EQ(session.session().outcome.endReason, EndReason::PRACTICE_OVER);
         EXPECT_NEAR(host.hostTime() - began, 6.0 / speed, 0.05);
     }
 }
@@ -327,28 +331,114 @@ TEST(PracticeSpeedTest, AStretchOfNoLengthPlaysToTheEndOfTheSong) {
     PlaySession session(std::move(r));
     ASSERT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     // Nothing stored yet, as before the song selection sets a length; a slide off the pause
     // button restarts the screen, which reads it.
     host.preferences().SetInt(PracticeManager::KEY_LENGTH, 0);
     host.RunFor(0.6);
     const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
     host.TouchDown(host.hostTime() + 0.01, 9, at);
-    ASSERT_TRUE(host.RunUntil([] { return PauseProcess::isPause; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
     host.TouchUp(host.hostTime() + 0.1, 9, at);
     host.RunFor(0.2);
     host.TouchDown(host.hostTime() + 0.05, 8, at);
     host.TouchMove(host.hostTime() + 0.2, 8, host.WorldToScreen({0, 0}));
     host.TouchUp(host.hostTime() + 0.3, 8, host.WorldToScreen({0, 0}));
-    ASSERT_TRUE(host.RunUntil([] { return !CreateNotes::JudgeStart; }, 2.0));
-    ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 30.0));
+    ASSERT_TRUE(host.RunUntil([] { return !PlayState::JudgeStart; }, 2.0));
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
     const double began = host.hostTime();
     host.RunFor(3.0);
-    EXPECT_TRUE(CreateNotes::JudgeStart);
-    EXPECT_NEAR(CreateNotes::nowTime, 3.0f, 0.05f) << "the stretch started again";
+    EXPECT_TRUE(PlayState::JudgeStart);
+    EXPECT_NEAR(PlayState::nowTime, 3.0f, 0.05f) << "the stretch started again";
     // The song (silence as long as the chart) ends it.
     ASSERT_TRUE(host.RunUntil([&] { return host.quitRequested(); }, 30.0));
     EXPECT_GT(host.hostTime() - began, 8.0);
+}
+
+}  // namespace
+}  // namespace korvex
+
+namespace korvex {
+namespace {
+
+using Phase = CreateNotes::Phase;
+
+const CreateNotes* Driver(HeadlessHost& host) {
+    for (GameObject* root : host.scenes().activeScene().GetRootGameObjects()) {
+        if (const auto* driver = root->GetComponentInChildren<CreateNotes>()) return driver;
+    }
+    return nullptr;
+}
+
+// The game screen driver's phases frame by frame, each once in the order they came, until the
+// game screen has gone (or `seconds` of host time).
+std::vector<Phase> PhasePath(HeadlessHost& host, double seconds) {
+    std::vector<Phase> path;
+    bool seen = false;
+    for (double end = host.hostTime() + seconds; host.hostTime() < end;) {
+        const CreateNotes* driver = Driver(host);
+        if (!driver && seen) break;
+        if (driver && (path.empty() || path.back() != driver->phase())) path.push_back(driver->phase());
+        seen = seen || driver;
+        host.RunFrames(1);
+    }
+    return path;
+}
+
+std::string Names(const std::vector<Phase>& path) {
+    std::string out;
+    for (Phase p : path) out += std::string(out.empty() ? "" : " ") + CreateNotes::PhaseName(p);
+    return out;
+}
+
+TEST(DriverPhaseTest, APlayCountsInAndAPracticeStartsAtItsStretch) {
+    struct Case {
+        const char* name;
+        std::optional<PracticeRequest> practice;
+        std::vector<Phase> path;
+        EndReason endReason;
+    };
+    // Ready passes within the frame that ends the settling (the music is loaded by then), and the
+    // screen has changed by the end of the frame that leaves it.
+    const Case cases[] = {
+        {"play",
+         std::nullopt,
+         {Phase::Loading, Phase::Settling, Phase::CountIn, Phase::Playing},
+         EndReason::END_OF_CHART},
+        // The stretch starts at 2 s: no count-in; the run ends where it would start again.
+        {"practice",
+         PracticeRequest{2, 3, 1.0f},
+         {Phase::Loading, Phase::Settling, Phase::PracticeStart, Phase::Playing},
+         EndReason::PRACTICE_OVER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRequest r = Request(Scratch(std::string("phases-") + c.name));
+        r.practice = c.practice;
+        PlaySession session(std::move(r));
+        ASSERT_TRUE(session.Open()) << session.failure().message;
+        auto& host = static_cast<HeadlessHost&>(session.host());
+        const std::vector<Phase> path = PhasePath(host, 30.0);
+        EXPECT_EQ(Names(path), Names(c.path));
+        EXPECT_EQ(session.session().outcome.endReason, c.endReason);
+    }
+}
+
+TEST(DriverPhaseTest, MusicThatCannotBeLoadedWaitsOnTheDialog) {
+    PlayRequest r = Request(Scratch("phases-nomusic"));
+    r.noAudio = false;  // the chart's music file is not there
+    PlaySession session(std::move(r));
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    auto& host = static_cast<HeadlessHost&>(session.host());
+    ASSERT_TRUE(host.RunUntil([&] { return host.dialogs().currentMessage() != nullptr; }, 10.0));
+    host.RunFor(1.0);
+    ASSERT_NE(Driver(host), nullptr);
+    EXPECT_EQ(Driver(host)->phase(), Phase::MusicError);
+    EXPECT_FALSE(PlayState::JudgeStart);
+    host.headlessDialogs().Answer(true);
+    host.RunFor(0.5);
+    EXPECT_EQ(Driver(host), nullptr);
+    EXPECT_EQ(session.session().outcome.endReason, EndReason::MUSIC_ERROR);
 }
 
 }  // namespace

@@ -204,14 +204,20 @@ TEST_F(PlayCommandTest, RecordFolderNamesAndFilesThatCannotBeRead) {
     EXPECT_TRUE(Record(first)["saved"].b);
     EXPECT_EQ(Record(first)["played"].n, 1);
 
-    // A record file that is not one: the play is shown and printed, nothing is written.
+    // A record file that is not one: the play is shown and printed, nothing is written, and a
+    // play above the recorded best is no new best, as nothing was kept.
     const std::string broken = "&score1=5\r\n";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
-    ProgramRun second = Play(args);
+    const std::string hits = Write("hits.txt",
+                                   "0.03 0 down A1\n0.08 0 up A1\n0.53 1 down A3\n0.58 1 up A3\n"
+                                   "1.03 2 down A5\n1.08 2 up A5\n1.53 3 down A7\n1.58 3 up A7\n");
+    ProgramRun second = Play(args + " --touches " + hits);
     ASSERT_EQ(second.code, 0) << second.out;
     const korvex::JsonValue rec = Record(second);
     EXPECT_FALSE(rec["saved"].b);
-    EXPECT_FALSE(rec["why"].s.empty());
+    EXPECT_NE(rec["why"].s.find("damaged"), std::string::npos) << second.out;
+    EXPECT_FALSE(rec["new_best"].b) << second.out;
+    EXPECT_EQ(rec["best_score"].n, 5) << second.out;
     EXPECT_EQ(rec["exp_gain"].n, 0);
     EXPECT_EQ(ReadAll(file), broken);
 

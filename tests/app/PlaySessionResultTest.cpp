@@ -12,8 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
-#include "results/ResultManager.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
 
 namespace korvex {
 namespace {
@@ -43,10 +42,11 @@ TEST(PlaySessionResultTest, ARetryFromTheResultPlaysAgainAndKeepsBothPlays) {
         r.touchesFile = (dir / "touches.txt").string();
         PlaySession session(std::move(r));
         ASSERT_TRUE(session.Open() && session.Run()) << session.failure().message;
-        ASSERT_TRUE(ResultManager::LastRecord);
-        EXPECT_TRUE(ResultManager::LastRecord->isHiscore);
-        EXPECT_EQ(ScoreManager::BestScore, 2000);
-        ResultManager::LastRecord.reset();  // to see the second result screen keep its play
+        PlayOutcome& outcome = session.session().outcome;
+        ASSERT_TRUE(outcome.record);
+        EXPECT_TRUE(outcome.record->isHiscore);
+        EXPECT_EQ(outcome.results.BestScore, 2000);
+        outcome.record.reset();  // to see the second result screen keep its play
 
         // Button 4 and "OK": the game screen again, this time without touches.
         auto& host = static_cast<HeadlessHost&>(session.host());
@@ -56,12 +56,12 @@ TEST(PlaySessionResultTest, ARetryFromTheResultPlaysAgainAndKeepsBothPlays) {
         ASSERT_TRUE(host.headlessDialogs().Answer(true));
         ASSERT_TRUE(host.RunUntil([&] { return host.scenes().activeScene().name() == "Game"; }, 5.0));
         ASSERT_TRUE(host.RunUntil(
-            [&] { return host.scenes().activeScene().name() == "Result" && ResultManager::LastRecord; },
+            [&] { return host.scenes().activeScene().name() == "Result" && outcome.record.has_value(); },
             60.0));
-        EXPECT_EQ(ScoreManager::MissCnt[0], 4);
-        EXPECT_EQ(ScoreManager::PerfectCnt[0], 0);
-        EXPECT_FALSE(ResultManager::LastRecord->isHiscore);
-        EXPECT_EQ(ScoreManager::BestScore, 2000);
+        EXPECT_EQ(outcome.results.MissCnt[0], 4);
+        EXPECT_EQ(outcome.results.PerfectCnt[0], 0);
+        EXPECT_FALSE(outcome.record->isHiscore);
+        EXPECT_EQ(outcome.results.BestScore, 2000);
         const std::string file = ReadAll(dir / "data" / "save" / "Taps" / "achisav.txt");
         EXPECT_NE(file.find("&played1=2\r\n"), std::string::npos) << file;
         EXPECT_NE(file.find("&score1=2000\r\n"), std::string::npos) << file;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "platform/desktop/SqlitePreferences.h"
 
 namespace {
 
@@ -96,6 +97,41 @@ TEST_F(PrefsCommandTest, SetGetListDelete) {
     EXPECT_EQ(Prefs("get prof_Title").out, "--Star--\n");
 }
 
+// Keys whose readers want one type whatever the value looks like: a port, a folder name or a
+// position in text, offsets and the practice speed as floats even when written as whole numbers.
+TEST_F(PrefsCommandTest, TheSelectionPracticeOffsetAndServerKeysKeepTheirTypes) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* type;
+        const char* shown;
+    } cases[] = {
+        {"Sftp_Port", "2222", "text", "2222"},
+        {"Sftp_Address", "10", "text", "10"},
+        {"Sftp_ServerName", "1.5", "text", "1.5"},
+        {"Sftp_UserName", "007", "text", "007"},
+        {"SelectMusic_FileName", "123", "text", "123"},
+        {"SelectMusic_ParentFolder", "2024", "text", "2024"},
+        {"SelectMusic_SortOrder", "0", "int", "0"},
+        {"maidata_first", "1", "float", "1"},
+        {"maidata_wait", "0", "float", "0"},
+        {"maidata_seek", "-2", "float", "-2"},
+        {"Practice_TimeScale", "2", "float", "2"},
+        {"Practice_StartTime", "30", "int", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(Prefs(std::string("set ") + c.key + " " + c.value).code, 0);
+    }
+    ProgramRun list = Prefs("list", false);
+    for (const Case& c : cases)
+        EXPECT_NE(list.out.find(std::string(c.key) + "\t" + c.type + "\t" + c.shown + "\n"),
+                  std::string::npos)
+            << c.key << "\n"
+            << list.out;
+    EXPECT_EQ(Prefs("set Practice_StartTime 1.5").code, 1) << "a whole number of seconds";
+}
+
 TEST_F(PrefsCommandTest, BadValuesAreRefusedAndChangeNothing) {
     ASSERT_EQ(Prefs("set conf_Life 5").code, 0);
     ASSERT_EQ(Prefs("set conf_DamageGreat 0").code, 0);
@@ -129,6 +165,84 @@ TEST_F(PrefsCommandTest, BadValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Prefs("get conf_Life").out, "5\n");
     EXPECT_EQ(Prefs("get conf_DamageMiss").code, 1);  // still not stored
     EXPECT_EQ(Prefs("get prof_Level").code, 1);
+}
+
+TEST_F(PrefsCommandTest, NumbersThatDoNotFitTheirTypeAreRefusedNotStoredAsAnotherValue) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* says;
+    } refused[] = {
+        {"my_big", "2147483648", "does not fit a whole number (-2147483648 to 2147483647)"},
+        {"my_big", "-2147483649", "does not fit a whole number"},
+        {"my_big", "+99999999999999999999", "does not fit a whole number"},
+        {"my_big", "1e39", "does not fit a float"},
+        {"my_big", "-1e400", "does not fit a float"},
+        {"my_big", "1e-50", "does not fit a float"},
+        {"prof_Level", "2147483648", "whole number from -2147483648 to 2147483647"},
+        {"conf_PerfectRecover", "-99999999999", "whole number from -2147483648 to 2147483647"},
+        {"conf_JudgeTiming", "1e-60", "conf_JudgeTiming takes a number"},
+        {"SecretMusic_Vesperin_HiScore", "1e-50", "takes a number (a float"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        ProgramRun r = Prefs(std::string("set ") + c.key + " " + c.value);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(Prefs(std::string("get ") + c.key).code, 1) << "stored anyway";
+    }
+    // The edges themselves fit; text that only starts like a number stays text.
+    EXPECT_EQ(Prefs("set my_max 2147483647").code, 0);
+    EXPECT_EQ(Prefs("get my_max").out, "2147483647\n");
+    EXPECT_EQ(Prefs("set my_min -- -2147483648").code, 0);
+    EXPECT_EQ(Prefs("get my_min").out, "-2147483648\n");
+    EXPECT_EQ(Prefs("set my_float 3e38").code, 0);
+    EXPECT_EQ(Prefs("get my_float").out, "3e+38\n");
+    EXPECT_EQ(Prefs("set my_text 12abc").code, 0);
+    ProgramRun list = Prefs("list", false);
+    EXPECT_NE(list.out.find("my_max\tint\t2147483647\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("my_float\tfloat\t3e+38\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("my_text\ttext\t12abc\n"), std::string::npos) << list.out;
+}
+
+// Values the game or a hand edit stored: not UTF-8, with a NUL, with a terminal's escape sequence.
+TEST_F(PrefsCommandTest, StoredBytesComeBackWholeAndListingsStayReadable) {
+    const std::string nul("a\0b", 3);
+    {
+        auto prefs = korvex::SqlitePreferences::Open(korvex::SqlitePreferences::DefaultPath());
+        ASSERT_TRUE(prefs) << prefs.error();
+        (*prefs)->SetString("caf\xe9", "ok");                            // a Latin-1 key
+        (*prefs)->SetString("latin", "na\xefve \xff");                   // and value
+        (*prefs)->SetString("nul", nul);
+        (*prefs)->SetString("title", "\x1b]0;owned\x07\x1b[2Jgone");  // retitles and clears a terminal
+        (*prefs)->SetString("utf8", "歌い手");
+    }
+
+    // Valid JSON (strict UTF-8), the replacement character where bytes were bad, and the bytes in hex.
+    ProgramRun json = korvex::test::RunShell(
+        std::string(KORVEX_BINARY) +
+            " prefs list --json | python3 -c \"import json,sys; d=json.loads(sys.stdin.buffer.read().decode()); "
+            "print('\\n'.join(repr(sorted(e.items())) for e in d['preferences']))\"",
+        false);
+    ASSERT_EQ(json.code, 0) << json.out;
+    EXPECT_NE(json.out.find("('key', 'caf\xEF\xBF\xBD'), ('key_hex', '636166e9'), ('type', 'text'), ('value', 'ok')"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("('value', 'na\xEF\xBF\xBDve \xEF\xBF\xBD'), ('value_hex', '6e61ef766520ff')"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("('value', 'a\\x00b')"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("('value', '歌い手')]"), std::string::npos) << json.out;  // no hex when valid
+
+    // get: every byte, the NUL and what follows it included (not a terminal here).
+    EXPECT_EQ(Prefs("get nul", false).out, nul + "\n");
+    // The plain listing escapes what a terminal would act on and leaves other scripts alone.
+    ProgramRun list = Prefs("list", false);
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("title\ttext\t\\x1B]0;owned\\x07\\x1B[2Jgone\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("caf\\xE9\ttext\tok\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("nul\ttext\ta\\x00b\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("utf8\ttext\t歌い手\n"), std::string::npos) << list.out;
 }
 
 TEST_F(PrefsCommandTest, UsageErrors) {

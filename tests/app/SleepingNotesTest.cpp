@@ -100,7 +100,7 @@ Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay,
     auto& audio = static_cast<HeadlessAudioSystem&>(session.host().audio());
     for (const AudioPlayRecord& p : audio.plays())
         o.sounds.push_back(p.clip + " @ " + std::to_string(p.hostTime));
-    o.result = PlaySession::ResultJson();
+    o.result = session.ResultJson();
     for (int i = 0; i < kShots; ++i)
         o.frames.push_back(ReadBytes(dir / ("shot" + std::to_string(i) + ".png")));
     NotesObject::Sleep = true;

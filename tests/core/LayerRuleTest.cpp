@@ -27,27 +27,13 @@ struct Layer {
     int level;
 };
 const std::vector<Layer> kLayers = {
-    {"core", 0},
-    {"platform", 1},
-    {"platform/desktop", 2},
-    {"platform/media", 3},
-    {"platform/sdl", 4},
-    {"platform/headless", 4},
-    {"state", 5},
-    {"input", 6},
-    {"ui", 7},
-    {"notes", 8},
-    {"scoring", 9},
-    {"judging", 10},
-    {"profile", 11},
-    {"gameplay", 12},
-    {"options", 13},
-    {"online", 14},
-    {"library", 15},
-    {"course", 16},
-    {"results", 17},
-    {"modeselect", 18},
-    {"shell", 19},
+    {"core", 0},           {"platform", 1},     {"platform/desktop", 2},
+    {"platform/media", 3}, {"platform/sdl", 4}, {"platform/headless", 4},
+    {"state", 5},          {"input", 6},        {"ui", 7},
+    {"notes", 8},          {"scoring", 9},      {"judging", 10},
+    {"profile", 11},       {"gameplay", 12},    {"options", 13},
+    {"online", 14},        {"library", 15},     {"course", 16},
+    {"results", 17},       {"modeselect", 18},  {"shell", 19},
     {"app", 20},
 };
 
@@ -114,8 +100,8 @@ std::vector<Finding> CheckTree(const fs::path& root, int* includesSeen = nullptr
             if (theirs == own) continue;
             if (theirs->level < own->level) continue;
             std::ostringstream what;
-            what << "includes " << target << " (" << theirs->folder << ", level " << theirs->level << ") from "
-                 << own->folder << " (level " << own->level << ")";
+            what << "includes " << target << " (" << theirs->folder << ", level " << theirs->level
+                 << ") from " << own->folder << " (level " << own->level << ")";
             findings.push_back({rel + ":" + std::to_string(number), what.str()});
         }
     }
@@ -135,14 +121,16 @@ TEST(LayerRuleTest, NoIncludeRunsUp) {
     int seen = 0;
     std::vector<Finding> findings = CheckTree(root, &seen);
     EXPECT_GT(seen, 1000) << "the check found too few includes to be reading the tree";
-    EXPECT_TRUE(findings.empty()) << findings.size() << " includes break the layer rule:\n" << Describe(findings);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " includes break the layer rule:\n"
+                                  << Describe(findings);
     std::printf("layer rule: %d includes between layers checked, %zu upward\n", seen, findings.size());
 }
 
 // The check itself: a planted tree with one include of each kind.
 TEST(LayerRuleTest, FindsPlantedIncludes) {
-    fs::path root = fs::temp_directory_path() / ("korvex-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&root)));
+    fs::path root = fs::temp_directory_path() /
+                    ("korvex-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&root)));
     fs::remove_all(root);
     auto write = [&](const std::string& rel, const std::string& text) {
         fs::create_directories((root / rel).parent_path());
@@ -160,8 +148,8 @@ TEST(LayerRuleTest, FindsPlantedIncludes) {
     std::vector<std::string> where;
     for (const Finding& f : findings) where.push_back(f.where);
     std::sort(where.begin(), where.end());
-    EXPECT_EQ(where, (std::vector<std::string>{"notes/Tap.cpp:2", "platform/headless/H.cpp:2", "scoring/Rules.h:1",
-                                               "stray/X.cpp"}))
+    EXPECT_EQ(where, (std::vector<std::string>{"notes/Tap.cpp:2", "platform/headless/H.cpp:2",
+                                               "scoring/Rules.h:1", "stray/X.cpp"}))
         << Describe(findings);
     fs::remove_all(root);
 }

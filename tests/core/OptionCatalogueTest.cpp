@@ -321,6 +321,58 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{CONFIG::MIRROR, "1", false, 0}, Entry{CONFIG::SIZE_NOTE, "1.5", false, 1},
         Entry{CONFIG::VOL_MUSIC, "7", false, 5}));
 
+// Accepts is the set the option screen can leave: every value stepping or typing reaches from
+// the defaults passes, and a table of values it never leaves does not.
+TEST(OptionCatalogueTest, AcceptsWhatTheScreenCanStoreAndNothingElse) {
+    auto value = [](const OptionValues& v, const OptionCatalogue::OptionKey& k) {
+        return k.type == TYPE::INT ? double(v.*k.intField) : double(v.*k.floatField);
+    };
+    for (int i = 0; i < OptionCatalogue::KEY_MAX; ++i) {
+        const auto& key = OptionCatalogue::KEYS[i];
+        SCOPED_TRACE(std::string(key.name));
+        const int ring =
+            key.option == CONFIG::SENSOR_RADIUS ? i - static_cast<int>(CONFIG::SENSOR_RADIUS) : 0;
+        for (bool up : {true, false}) {
+            OptionValues v;
+            EXPECT_TRUE(OptionCatalogue::Accepts(key, value(v, key)));
+            for (int n = 0; n < 1100; ++n) {
+                OptionCatalogue::Step(v, key.option, up, ring);
+                ASSERT_TRUE(OptionCatalogue::Accepts(key, value(v, key))) << value(v, key);
+            }
+        }
+        for (const char* typed : {"99999999", "-99999999", "0", "1.5", "-0.001"}) {
+            OptionValues v;
+            if (OptionCatalogue::Enter(v, key.option, typed)) {
+                EXPECT_TRUE(OptionCatalogue::Accepts(key, value(v, key))) << typed;
+            }
+        }
+    }
+    struct Refused {
+        CONFIG option;
+        double value;
+    } refused[] = {
+        {CONFIG::HISPEED, 0},
+        {CONFIG::HISPEED, 10.01},
+        {CONFIG::HISPEED, std::nan("")},
+        {CONFIG::HISPEED, INFINITY},
+        {CONFIG::JUDGE_TIMING, 1e39},
+        {CONFIG::MIRROR, 3},
+        {CONFIG::MIRROR, -1},
+        {CONFIG::MIRROR, 0.5},
+        {CONFIG::CHARENGE, 1000},
+        {CONFIG::DAMAGE_MISS, -1},
+        {CONFIG::VOL_MUSIC, 11},
+        {CONFIG::SHOW_BG, -1},
+        {CONFIG::TOUCH_RADIUS, 0},
+        {CONFIG::PERFECT_RECOVER, 2147483648.0},
+    };
+    for (const Refused& r : refused)
+        EXPECT_FALSE(OptionCatalogue::Accepts(OptionCatalogue::KeyOf(r.option), r.value))
+            << static_cast<int>(r.option) << " " << r.value;
+    EXPECT_TRUE(OptionCatalogue::DamagesAllZero(0, 0, 0));
+    EXPECT_FALSE(OptionCatalogue::DamagesAllZero(0, 0, 1));
+}
+
 TEST(OptionCatalogueTest, KeyboardOpensWithThePlainValueAndTakesItBackUnchanged) {
     OptionValues v;
     EXPECT_EQ(OptionCatalogue::KeyboardText(v, CONFIG::HISPEED), "2");

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "profile/SAVEDATA.h"
-#include "profile/SaveTransfer.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Nrbf.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
 
 namespace korvex::fuzz {
 

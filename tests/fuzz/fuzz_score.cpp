@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) Broken("a refused merge without a reason");
         return 0;
     }
-    if (!merged.starts_with(ScoreFile::BOM) || !merged.ends_with("\r\n")) Broken("merged file without BOM or end");
+    if (!merged.starts_with(ScoreFile::BOM) || !merged.ends_with("\r\n"))
+        Broken("merged file without BOM or end");
     size_t lines = 0;
     for (size_t pos = 0; (pos = merged.find("\r\n", pos)) != std::string::npos; pos += 2) ++lines;
     if (lines != ScoreFile::LINE_COUNT) Broken("merged file is not 84 lines");

@@ -8,11 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "TestSession.h"
+#include "app/Screens.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
+#include "course/CourseRun.h"
 #include "course/CourseScreen.h"
-#include "library/ReadMusicList.h"
+#include "gameplay/FWSManager.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
@@ -24,7 +28,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/ScoreManager.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -44,9 +49,6 @@ class CourseScreenTest : public ::testing::Test {
     void SetUp() override {
         oldFolder_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        CM::Reset();
-        ReadMusicList::Reset();
-        ScoreManager::Reset();
         const std::string course = data_ / "course/Sunrise";
         for (const char* t : {"Dawn", "Noon", "Dusk"}) {
             ASSERT_TRUE(Files::CreateFolders(course + "/" + t));
@@ -63,13 +65,27 @@ class CourseScreenTest : public ::testing::Test {
         ASSERT_TRUE(Files::CreateFolders(data_ / "course/Broken"));
         ASSERT_TRUE(Files::WriteText(data_ / "course/Broken/course.txt", "&track=Gone/EXP\r\n"));
         host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
-        CourseScreen::Register(host_->scenes());
-        host_->scenes().Register("Game", [](Scene& s) { s.CreateGameObject("GameMarker"); });
+        screens_ = std::make_unique<TestSession>(*host_);
+        RegisterScreens(host_->scenes(), screens_->context,
+                        {{"Game", [](Scene& s) { s.CreateGameObject("GameMarker"); }}});
     }
     void TearDown() override {
         host_.reset();
-        CM::Reset();
+        screens_.reset();
         Define::SetFolderPath(oldFolder_);
+    }
+    // The phase of the course screen on show.
+    CM::PHASE Phase() {
+        for (GameObject* o : host_->scenes().activeScene().GetRootGameObjects())
+            if (auto* cm = o->GetComponent<CourseManager>()) return cm->nMode;
+        ADD_FAILURE() << "no course manager";
+        return CM::PHASE::COURSE_LIST;
+    }
+    GameSession& session() { return screens_->session; }
+    CourseProgress& run() { return *screens_->session.course; }
+    // The result screen's hand-over of the track being played.
+    void HandOver(const CourseTrackResult& r, int lifeLeft) {
+        CourseRun(run()).StoreTrackResult(r, lifeLeft);
     }
     CourseManager& Open() {
         EXPECT_TRUE(host_->LoadScene(std::string(CourseScreen::NAME)).ok());
@@ -95,36 +111,43 @@ class CourseScreenTest : public ::testing::Test {
     // The game's part of a track: the result screen's hand-over, then back to this screen.
     CourseManager& PlayTrack(CourseManager& cm, const CourseTrackResult& r, int lifeLeft) {
         Press(KeyCode::Return);  // track list → details
-        EXPECT_EQ(CM::nMode, 2);
+        EXPECT_EQ(Phase(), CM::PHASE::DETAILS);
         Press(KeyCode::Return);  // start
         host_->RunFor(5.0);
         EXPECT_EQ(host_->scenes().activeScene().name(), "Game");
         (void)cm;
-        CM::StoreTrackResult(r, lifeLeft);
+        HandOver(r, lifeLeft);
         return Open();
     }
 
     ScratchFolder data_, scratch_;
     std::string oldFolder_;
     std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<TestSession> screens_;
 };
 
 TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
+    ASSERT_FALSE(host_->preferences().HasKey(ConfKeys::conf_volMusic.Name()));
     CourseManager& cm = Open();
-    EXPECT_TRUE(CM::CourseMode);
+    // The first start of the course list stores every option with its default, as song select does.
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_volMusic.Name(), 0), 5);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat(ConfKeys::conf_Hispeed.Name(), 0), 2.0f);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_DamageMiss.Name(), 0), 1);
     ASSERT_EQ(cm.objLists.size(), 2u);
     // The screen starts on the first course listed; find Sunrise.
-    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
         Press(KeyCode::DownArrow);
     EXPECT_EQ(cm.txtBestAchieve->text, "250.50%");
     EXPECT_EQ(cm.txtBestScore->text, "1,234,567");
+    EXPECT_EQ(cm.txtBestRemain->text, "0");
+    EXPECT_EQ(cm.txtBestAds->text, "-12");  // lost, as the run's totals show it
     EXPECT_EQ(cm.txtBestRank->text, "SS");
     EXPECT_EQ(cm.txtCourseName->text, "コース名: Sunrise");
     EXPECT_EQ(cm.txtLife->text, "10");
     Shoot("course-list");
 
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     ASSERT_EQ(cm.txtMusicLists.size(), 3u);
     EXPECT_NE(cm.txtMusicLists[0]->text.find("Dawn"), std::string::npos);
     EXPECT_NE(cm.txtMusicLists[2]->text.find("?????"), std::string::npos);
@@ -133,7 +156,7 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     Shoot("course-tracks");
 
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 2);
+    ASSERT_EQ(Phase(), CM::PHASE::DETAILS);
     EXPECT_EQ(cm.txtMusicInfo[CM::TITLE]->text, "Dawn");
     EXPECT_EQ(cm.txtMusicInfo[CM::BPM]->text, "BPM\n150");
     EXPECT_EQ(cm.txtMusicInfo[CM::LEVEL]->text, "9+");
@@ -149,53 +172,99 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     // Back twice: the track list, then the course list; the course whose track folder is gone
     // shows its tracks but cannot be started.
     Press(KeyCode::Escape);
-    EXPECT_EQ(CM::nMode, 1);
+    EXPECT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     EXPECT_FALSE(
         music->GetComponent<AudioSource>()->player().isPlaying());  // the preview ends with the details
     Press(KeyCode::Escape);
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     Press(KeyCode::DownArrow);
     EXPECT_NE(cm.txtWhy->text.find("1曲目の楽曲が見つかりませんでした。"), std::string::npos)
         << cm.txtWhy->text;
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 1);
+    EXPECT_EQ(Phase(), CM::PHASE::TRACK_LIST);
     ASSERT_TRUE(host_->dialogs().isOpen());
     EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
 }
 
+// A track whose chart has no notes for its difficulty: the list says so, and the details refuse
+// to start it with the dialog and stay.
+// No course yet: the list says so and where a course goes; Return starts nothing.
+TEST_F(CourseScreenTest, AnEmptyListSaysWhereCoursesGo) {
+    ASSERT_TRUE(Files::DeleteTree(data_ / "course"));
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course"));
+    CourseManager& cm = Open();
+    EXPECT_EQ(cm.txtWhy->text.rfind(CourseManager::NO_COURSES, 0), 0u) << cm.txtWhy->text;
+    EXPECT_NE(cm.txtWhy->text.find("/course/<コース名>/course.txt"), std::string::npos);
+    Press(KeyCode::Return);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
+    EXPECT_FALSE(host_->dialogs().isOpen());
+}
+
+TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course/Quiet/Hush"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/Hush/maidata.txt",
+                                 "&title=Hush\n&wholebpm=120\n&lv_1=1\n&inote_1=1,E\n"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Quiet/course.txt", "&track=Hush/EXP\r\n"));
+    CourseManager& cm = Open();
+    for (int i = 0;
+         i < 3 &&
+         cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Quiet";
+         ++i)
+        Press(KeyCode::DownArrow);
+    ASSERT_EQ(cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName,
+              "Quiet");
+    EXPECT_EQ(cm.txtWhy->text, "プレイできません: 1曲目: 選択した難易度の譜面がありません。");
+    Press(KeyCode::Return);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
+    Press(KeyCode::Return);
+    ASSERT_EQ(Phase(), CM::PHASE::DETAILS);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), "選択した難易度の譜面がありません。");
+    host_->headlessDialogs().Answer(true);
+    host_->RunFor(4.0);
+    EXPECT_EQ(Phase(), CM::PHASE::DETAILS);
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
+}
+
 TEST_F(CourseScreenTest, TheOptionScreenOpensFromTheCourseListAndComesBackToIt) {
     Open();
-    ASSERT_EQ(CM::nMode, 0);
+    ASSERT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     Press(KeyCode::Q);
     ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "GameConfig"; }, 2));
     Press(KeyCode::Escape);
     ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "SelectCourse"; }, 2));
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
 }
 
 TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
-    ASSERT_EQ(CM::nMode, 1);
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
 
     // Track 1, handed to the game as the song browser would hand a song.
     Press(KeyCode::Return);
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::FileName, "Sunrise/Dawn");
-    EXPECT_EQ(ReadMusicList::MusicNo, 9999);
-    EXPECT_EQ(host_->preferences().GetInt("SelectMusic_DifCnt", -1), 3);
-    EXPECT_EQ(host_->preferences().GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_FLOAT_EQ(host_->preferences().GetFloat("maidata_first", -1), 0.5f);
-    EXPECT_EQ(CM::CourseLife, 10);
+    EXPECT_EQ(session().song.fileName, "Sunrise/Dawn");
+    EXPECT_EQ(session().song.musicNo, SongChoice::COURSE_TRACK);
+    EXPECT_EQ(session().song.difficulty, 3);
+    ASSERT_TRUE(session().song.course.has_value());
+    EXPECT_EQ(session().song.course->life, 10);
+    EXPECT_EQ(session().song.course->damageMiss, 3);
+    EXPECT_EQ(host_->preferences().GetInt(PrefKeys::SelectMusic_DifCnt, -1), 3);
+    EXPECT_EQ(host_->preferences().GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_FLOAT_EQ(host_->preferences().GetFloat(FWSManager::maidata_first, -1), 0.5f);
+    EXPECT_EQ(run().life, 10);
     host_->RunFor(5.0);
     ASSERT_EQ(host_->scenes().activeScene().name(), "Game");
-    CM::StoreTrackResult({99.5f, 990000, 10000, 80.0f, 20, 1}, 5);
+    HandOver({99.5f, 990000, 10000, 80.0f, 20, 1}, 5);
     cm = &Open();
-    EXPECT_EQ(CM::nMusicNo, 1);
+    EXPECT_EQ(run().track, 1);
     EXPECT_EQ(cm->txtLife->text, "5 + 3");
     EXPECT_NE(cm->txtMusicLists[0]->text.find("FC"), std::string::npos);
     EXPECT_EQ(cm->txtTotalScore->text, "990,000");
@@ -203,14 +272,14 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
 
     // Track 2 starts with 5 + 3; the secret third track shows its name once it is next.
     cm = &PlayTrack(*cm, {100.0f, 1000000, 0, 100.0f, 0, 2}, 8);
-    EXPECT_EQ(CM::CourseLife, 8);
+    EXPECT_EQ(run().life, 8);
     EXPECT_EQ(cm->txtLife->text, "8 + 3");
     cm = &PlayTrack(*cm, {98.0f, 980000, 20000, 90.0f, 10, 0}, 4);
 
-    EXPECT_EQ(CM::nMode, 3);
-    EXPECT_FLOAT_EQ(CM::TotalAchieve, 297.5f);
-    EXPECT_EQ(CM::TotalScore, 2970000);
-    EXPECT_NEAR(CM::AvgAdr, 90.0f, 1e-4);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
+    EXPECT_FLOAT_EQ(run().totalAchieve, 297.5f);
+    EXPECT_EQ(run().totalScore, 2970000);
+    EXPECT_NEAR(CourseRun(run()).AvgAdr(), 90.0f, 1e-4);
     EXPECT_EQ(cm->txtCourseRank->text, "SS");  // 3 × 99 ≤ 297.5 < 3 × 99.5
     EXPECT_EQ(cm->txtLife->text, "4");
     ASSERT_TRUE(cm->objComplete->Showing());
@@ -224,24 +293,25 @@ TEST_F(CourseScreenTest, PlaysTheTracksInARowAndEndsWithTheBannerAndTheRecords) 
 
     // Input waits for the banner; then a choice returns to the course list with fresh records.
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 3);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
     host_->RunFor(2.0);
     EXPECT_FALSE(cm->objComplete->Showing());
     Shoot("course-finished");
     Press(KeyCode::Return);
-    EXPECT_EQ(CM::nMode, 0);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     EXPECT_EQ(cm->txtBestScore->text, "2,970,000");
 }
 
 TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 2);
     cm = &PlayTrack(*cm, {30.0f, 300000, 700000, 0.0f, 100, 0}, 0);
-    EXPECT_EQ(CM::nMode, 3);
-    EXPECT_TRUE(CM::CourseFailed);
+    EXPECT_EQ(Phase(), CM::PHASE::FINISHED);
+    EXPECT_TRUE(run().failed);
     EXPECT_EQ(cm->objComplete->txtComplete->text, CourseCompleteProcess::FAILED);
     // n = 3 for a failed course: 120 ≥ 3 × 40.
     EXPECT_EQ(cm->txtCourseRank->text, "C");
@@ -253,10 +323,11 @@ TEST_F(CourseScreenTest, AFailedTrackEndsTheCourseWithTheFailedBanner) {
 }
 
 TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
-    host_->scenes().Register("SelectMusic", [](Scene& s) { s.CreateGameObject("SelectMarker"); });
+    host_->scenes().Register("SelectMode", [](Scene& s) { s.CreateGameObject("ModeMarker"); });
     const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
     CourseManager* cm = &Open();
-    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(CM::nCourseNo)].CourseName != "Sunrise")
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
         Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
@@ -265,7 +336,7 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
     ASSERT_TRUE(host_->headlessDialogs().Answer(true));
     host_->RunFor(3.0);
-    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMusic");
+    EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMode");
     EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
 }
 

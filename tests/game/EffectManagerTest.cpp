@@ -9,13 +9,15 @@
 #include "core/TimelineSink.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
-#include "ui/GameField.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {
@@ -29,10 +31,9 @@ class EffectManagerTest : public ::testing::Test {
 
     void Load(bool practice, int difficulty) {
         CreateNotes::Reset();
-        host.preferences().SetInt("SelectMusic_DifCnt", difficulty);
         host.scenes().Register("Game", [this, practice, difficulty](Scene& s) {
             field = GameField::Build(s, difficulty, InputManager::SCENE::GAME);
-            fx = EffectManager::Build(s, field.root, &field.judgeRing->gameObject(), practice);
+            fx = EffectManager::Build(s, field.root, &field.judgeRing->gameObject(), practice, difficulty);
         });
         ASSERT_TRUE(host.LoadScene("Game").ok());
         overlay = fx->objFadeEffect->GetComponent<SpriteRenderer>();
@@ -40,7 +41,7 @@ class EffectManagerTest : public ::testing::Test {
 
     // One fixed step with the game clock at t (the headless frame is one fixed step long).
     void At(float t) {
-        CreateNotes::nowTime = t;
+        PlayState::nowTime = t;
         host.RunFrames(1);
     }
     float Overlay() const { return overlay->color.a; }

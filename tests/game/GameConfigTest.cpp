@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "state/GameConfig.h"
+#include "core/ConfKey.h"
 #include "platform/MemoryPreferences.h"
+#include "state/GameConfig.h"
 
 namespace korvex {
 namespace {
@@ -53,14 +54,14 @@ TEST(GameConfigTest, FirstLoadStoresEveryDefaultWithItsType) {
     EXPECT_EQ(prefs.writes, AllKeysInOrder());
     EXPECT_EQ(prefs.store.size(), 44u);
     EXPECT_EQ(static_cast<const OptionValues&>(config), OptionValues());
-    EXPECT_EQ(prefs.GetFloat("conf_Hispeed", -1), 2.0f);
-    EXPECT_EQ(prefs.GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_EQ(prefs.GetInt("conf_volMusic", -1), 5);
-    EXPECT_EQ(prefs.GetInt("conf_volSE", -1), 3);
-    EXPECT_EQ(prefs.GetFloat("conf_SensorARad", -1), 1.5f);
-    EXPECT_EQ(prefs.GetFloat("conf_TouchRad", -1), 0.5f);
-    EXPECT_EQ(prefs.GetInt("conf_Hispeed", -1), -1);  // a float, not an int
-    EXPECT_EQ(prefs.GetFloat("conf_DamageMiss", -1), -1);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name(), -1), 2.0f);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volMusic.Name(), -1), 5);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volSE.Name(), -1), 3);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_SensorARad.Name(), -1), 1.5f);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_TouchRad.Name(), -1), 0.5f);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_Hispeed.Name(), -1), -1);  // a float, not an int
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_DamageMiss.Name(), -1), -1);
 
     prefs.writes.clear();
     GameConfig again;
@@ -96,11 +97,11 @@ TEST(GameConfigTest, SaveThenLoadGivesBackEveryField) {
 
 TEST(GameConfigTest, LoadKeepsStoredValuesAndFillsOnlyTheMissingOnes) {
     MemoryPreferences prefs;
-    prefs.SetFloat("conf_Hispeed", 4.5f);
-    prefs.SetInt("conf_BgInfo", 40);  // no label for it, but it stays as stored
-    prefs.SetInt("conf_DamageMiss", -3);
-    prefs.SetFloat("conf_CameraZoom", NAN);  // unusable: replaced like a missing key
-    prefs.SetInt("conf_TouchRad", 1);        // wrong type reads as the default
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 4.5f);
+    prefs.SetInt(ConfKeys::conf_BgInfo.Name(), 40);  // no label for it, but it stays as stored
+    prefs.SetInt(ConfKeys::conf_DamageMiss.Name(), -3);
+    prefs.SetFloat(ConfKeys::conf_CameraZoom.Name(), NAN);  // unusable: replaced like a missing key
+    prefs.SetInt(ConfKeys::conf_TouchRad.Name(), 1);        // wrong type reads as the default
 
     GameConfig config;
     config.LoadConfig(prefs);
@@ -111,11 +112,11 @@ TEST(GameConfigTest, LoadKeepsStoredValuesAndFillsOnlyTheMissingOnes) {
     EXPECT_EQ(config.Touch_Radius, 0.5f);
     EXPECT_EQ(config.Vol_Music, 5);
     EXPECT_EQ(prefs.size(), 44u);
-    EXPECT_EQ(prefs.GetInt("conf_BgInfo", 0), 40);
-    EXPECT_EQ(prefs.GetFloat("conf_CameraZoom", 0), 1.0f);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_BgInfo.Name(), 0), 40);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_CameraZoom.Name(), 0), 1.0f);
 
     config.SaveConfig(prefs);  // saving rewrites the wrongly typed key with its own type
-    EXPECT_EQ(prefs.GetFloat("conf_TouchRad", -1), 0.5f);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_TouchRad.Name(), -1), 0.5f);
 }
 
 TEST(GameConfigTest, GetReadsTheStoredValueOrTheCatalogueDefault) {
@@ -131,21 +132,21 @@ TEST(GameConfigTest, GetReadsTheStoredValueOrTheCatalogueDefault) {
     GameConfig::Set(prefs, ConfKeys::conf_Hispeed, 3);  // stored as a float, the key's type
     EXPECT_EQ(GameConfig::Get(prefs, ConfKeys::conf_Life), 0);
     EXPECT_EQ(GameConfig::Get(prefs, ConfKeys::conf_Auto), 1);
-    EXPECT_EQ(prefs.GetFloat("conf_Hispeed", -1), 3.0f);
+    EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name(), -1), 3.0f);
 
-    prefs.SetFloat("conf_NoteSize", INFINITY);
+    prefs.SetFloat(ConfKeys::conf_NoteSize.Name(), INFINITY);
     EXPECT_EQ(GameConfig::Get(prefs, ConfKeys::conf_NoteSize), 1.0f);
-    prefs.SetInt("conf_JudgeTiming", 1);
+    prefs.SetInt(ConfKeys::conf_JudgeTiming.Name(), 1);
     EXPECT_EQ(GameConfig::Get(prefs, ConfKeys::conf_JudgeTiming), 0.0f);
 }
 
 // The settings of a play: every option as Get reads it, one read per key, nothing written.
 TEST(GameConfigTest, PlaySettingsHoldWhatGetReadsWithOneReadPerKey) {
     MemoryPreferences prefs;
-    prefs.SetFloat("conf_Hispeed", 4.5f);
-    prefs.SetInt("conf_Auto", 1);
-    prefs.SetFloat("conf_NoteSize", NAN);  // unusable: the default
-    prefs.SetInt("conf_TouchRad", 1);      // wrong type: the default
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 4.5f);
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 1);
+    prefs.SetFloat(ConfKeys::conf_NoteSize.Name(), NAN);  // unusable: the default
+    prefs.SetInt(ConfKeys::conf_TouchRad.Name(), 1);      // wrong type: the default
     const std::size_t before = prefs.reads();
     const PlaySettings settings = GameConfig::ReadPlaySettings(prefs);
     EXPECT_EQ(prefs.reads() - before, 44u);

@@ -3,15 +3,15 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "ui/GameField.h"
 #include "input/InputManager.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/GameConfig.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {
@@ -21,7 +21,6 @@ class InputManagerTest : public ::testing::Test {
     void SetUp() override { Open(InputManager::SCENE::GAME, 0); }
 
     void Open(InputManager::SCENE scene, int sensorType) {
-        InputManager::Reset();
         GameConfig::Set(host.preferences(), ConfKeys::conf_SensorType, sensorType);
         host.scenes().Register("Field", [this, scene](Scene& s) {
             GameObject* cam = s.CreateGameObject("Main Camera");
@@ -125,7 +124,7 @@ TEST_F(InputManagerTest, TwoFingersOnOneSensorInOneFrame) {
     host.RunUntilTime(t);
     // One call a frame, as the judge engine makes: only the first finger is recorded.
     EXPECT_TRUE(InputManager::OnTouchDown(a5));
-    EXPECT_EQ(InputManager::PushSensor[1].size(), 1u);
+    EXPECT_EQ(InputManager::Current()->PushSensor[1].size(), 1u);
     host.RunFrames(1);
     EXPECT_TRUE(InputManager::OnTouchMoved(a5));
     EXPECT_FALSE(InputManager::OnTouchMoved(a5));
@@ -137,19 +136,19 @@ TEST_F(InputManagerTest, ALiftedFingerIsParked) {
     host.TouchUp(t + 0.1, 2, At(Define::C));
     host.RunUntilTime(t + 0.1);
     EXPECT_TRUE(InputManager::OnTouchUpAny());
-    const Vector3 parked = InputManager::colTouch[2]->transform().position();
+    const Vector3 parked = InputManager::Current()->colTouch[2]->transform().position();
     EXPECT_EQ(parked.x, InputManager::PARK_X);
     EXPECT_EQ(parked.y, InputManager::PARK_Y);
-    EXPECT_TRUE(InputManager::PushSensor[2].empty());
+    EXPECT_TRUE(InputManager::Current()->PushSensor[2].empty());
     EXPECT_TRUE(InputManager::OnTouchMovedUp(Sensor(Define::C)));
 }
 
 TEST_F(InputManagerTest, FingerRadiusFollowsTheOptionOnFieldScreensOnly) {
     GameConfig::Set(host.preferences(), ConfKeys::conf_TouchRad, 0.8f);
     Open(InputManager::SCENE::SELECT_MUSIC, 0);
-    EXPECT_FLOAT_EQ(InputManager::colTouch[0]->radius(), 0.8f);
+    EXPECT_FLOAT_EQ(InputManager::Current()->colTouch[0]->radius(), 0.8f);
     Open(InputManager::SCENE::TITLE, 0);
-    EXPECT_FLOAT_EQ(InputManager::colTouch[9]->radius(), InputManager::DEFAULT_RADIUS);
+    EXPECT_FLOAT_EQ(InputManager::Current()->colTouch[9]->radius(), InputManager::DEFAULT_RADIUS);
 }
 
 TEST_F(InputManagerTest, FingersBeyondTheTenSlotsAreNotLookedAt) {
@@ -159,6 +158,39 @@ TEST_F(InputManagerTest, FingersBeyondTheTenSlotsAreNotLookedAt) {
     EXPECT_FALSE(InputManager::OnTouchDown(Sensor(Define::A4)));
     EXPECT_FALSE(InputManager::OnTouch(Sensor(Define::A4)));
     EXPECT_TRUE(InputManager::OnTouchMovedUp(Sensor(Define::A4)));
+}
+
+TEST_F(InputManagerTest, EachScreenAsksItsOwnManager) {
+    InputManager* first = InputManager::Current();
+    ASSERT_NE(first, nullptr);
+    const double t = Now() + 0.05;
+    host.TouchDown(t, 0, At(Define::A2));
+    host.RunUntilTime(t);
+    ASSERT_TRUE(InputManager::OnTouchDown(Sensor(Define::A2)));
+    ASSERT_EQ(first->PushSensor[0].size(), 2u);
+
+    // The next screen's manager starts with its own circles and empty lists.
+    Open(InputManager::SCENE::GAME, 0);
+    InputManager* second = InputManager::Current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->PushSensor[0].size(), 1u);
+    EXPECT_EQ(&second->colTouch[0]->gameObject().scene(), &host.scenes().activeScene());
+    EXPECT_TRUE(InputManager::OnTouch(Sensor(Define::A2))) << "the finger still rests there";
+
+    // A screen without touch input: no circle answers, the lists of none are kept.
+    host.scenes().Register("Bare", [](Scene& s) {
+        GameObject* sensor = s.CreateGameObject("Sensor");
+        sensor->SetTag(SensorLayout::SensorTag(Define::A2));
+        sensor->AddComponent<CircleCollider2D>(0.6f);
+    });
+    ASSERT_TRUE(host.LoadScene("Bare").ok());
+    host.RunFrames(1);
+    EXPECT_EQ(InputManager::Current(), nullptr);
+    EXPECT_FALSE(InputManager::OnTouch(Sensor(Define::A2)));
+    EXPECT_TRUE(InputManager::OnTouchMovedUp(Sensor(Define::A2)));
+    host.TouchUp(Now() + 0.05, 0, At(Define::A2));
+    host.RunUntilTime(Now() + 0.05);
+    EXPECT_TRUE(InputManager::OnTouchUpAny());
 }
 
 }  // namespace

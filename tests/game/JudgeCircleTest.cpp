@@ -11,7 +11,6 @@
 #include "judging/JudgeArt.h"
 #include "judging/JudgeCircle.h"
 #include "judging/JudgeTimerProcess.h"
-#include "state/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -20,6 +19,8 @@
 #include "platform/Texture.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/JudgementCodes.h"
 
 namespace korvex {
 
@@ -30,7 +31,7 @@ void PrintTo(const Color& c, std::ostream* os) {
 namespace {
 
 constexpr int EXACT = 0, FAST = 1, LATE = 2;
-constexpr float NONE = JudgeCircle::NO_TIME;
+constexpr float NONE = JudgementCodes::NO_TIME;
 using JC = JudgeCircle;
 
 struct Options {
@@ -66,6 +67,18 @@ class JudgeCircleTest : public ::testing::Test {
         ASSERT_TRUE(host.LoadScene("Game").ok());
         host.RunFrames(1);
         jc = displays[0];
+    }
+
+    // A display call in the design's codes, made through the one conversion; a code outside 0..7
+    // shows nothing.
+    void Show(int judge, float time, bool brk, int score, int timing) {
+        const auto shown = JudgementCodes::FromSetJudge({judge, time, brk, score, timing});
+        if (judge < 0 || judge > 7) {
+            EXPECT_FALSE(shown.has_value());
+            return;
+        }
+        ASSERT_TRUE(shown.has_value()) << judge << " " << brk << " " << score;
+        jc->SetJudge(shown->mark, shown->judgement, shown->showTime);
     }
 
     // One animation tick per loop turn at 1/60 s frames.
@@ -180,7 +193,7 @@ TEST_F(JudgeCircleTest, DisplayCodeTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.judge << " time " << c.time << " break " << c.brk);
         Load({});
-        jc->SetJudge(c.judge, c.time, c.brk, c.score, c.timing);
+        Show(c.judge, c.time, c.brk, c.score, c.timing);
         EXPECT_EQ(RingsShown(), c.ring ? 1 : 0);
         if (c.ring) {
             EXPECT_EQ(Slot(0)->color, c.ringColor);
@@ -218,14 +231,14 @@ TEST_F(JudgeCircleTest, DisplayCodeTable) {
 
 TEST_F(JudgeCircleTest, CriticalModeOffShowsPlainPerfect) {
     Load({.critical = 0});
-    jc->SetJudge(1, 0.0f, false, 0, EXACT);
+    Show(1, 0.0f, false, 0, EXACT);
     EXPECT_EQ(Judge(), "PERFECT");
     EXPECT_EQ(jc->txtJudge->color, JC::GOLD);
     EXPECT_EQ(jc->txtJudge->fontSize, 80);
     // A break's text keeps the size last set.
     Load({.critical = 1});
-    jc->SetJudge(1, 0.0f, false, 0, EXACT);
-    jc->SetJudge(1, 0.0f, true, 2600, EXACT);
+    Show(1, 0.0f, false, 0, EXACT);
+    Show(1, 0.0f, true, 2600, EXACT);
     EXPECT_EQ(Judge(), "PERFECT\n2600");
     EXPECT_EQ(jc->txtJudge->fontSize, 60);
 }
@@ -258,7 +271,7 @@ TEST_F(JudgeCircleTest, FastLateByOption) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " code " << c.judge << " break " << c.brk
                                             << " timing " << c.timing);
             Load({.fastLate = mode, .judgeTime = 0});
-            jc->SetJudge(c.judge, 0.01f, c.brk, c.score, c.timing);
+            Show(c.judge, 0.01f, c.brk, c.score, c.timing);
             EXPECT_EQ(FastLate(), c.byMode[mode]);
         }
     }
@@ -267,33 +280,33 @@ TEST_F(JudgeCircleTest, FastLateByOption) {
 // "Leaves the label unchanged" against "hides it", and the option read on every call.
 TEST_F(JudgeCircleTest, FastLateKeptOrHiddenAcrossCalls) {
     Load({.fastLate = 3});
-    jc->SetJudge(2, 0.03f, false, 0, LATE);
+    Show(2, 0.03f, false, 0, LATE);
     EXPECT_EQ(FastLate(), "LATE");
-    jc->SetJudge(1, 0.0f, false, 0, EXACT);  // exact PERFECT: unchanged
-    jc->SetJudge(5, 0.0f, false, 0, EXACT);  // exact GREAT ring: unchanged
-    jc->SetJudge(0, NONE, false, 0, EXACT);  // plain ring: unchanged
-    jc->SetJudge(3, 0.0f, false, 0, EXACT);  // exact GOOD: unchanged
+    Show(1, 0.0f, false, 0, EXACT);  // exact PERFECT: unchanged
+    Show(5, 0.0f, false, 0, EXACT);  // exact GREAT ring: unchanged
+    Show(0, NONE, false, 0, EXACT);  // plain ring: unchanged
+    Show(3, 0.0f, false, 0, EXACT);  // exact GOOD: unchanged
     EXPECT_EQ(FastLate(), "LATE");
-    jc->SetJudge(4, 0.0f, false, 0, EXACT);  // PERFECT ring: hidden unless fast or late
+    Show(4, 0.0f, false, 0, EXACT);  // PERFECT ring: hidden unless fast or late
     EXPECT_EQ(FastLate(), "");
-    jc->SetJudge(2, -0.03f, false, 0, FAST);
+    Show(2, -0.03f, false, 0, FAST);
     EXPECT_EQ(FastLate(), "FAST");
-    jc->SetJudge(7, 0.0f, false, 0, EXACT);  // MISS hides it
+    Show(7, 0.0f, false, 0, EXACT);  // MISS hides it
     EXPECT_EQ(FastLate(), "");
 
-    jc->SetJudge(2, 0.03f, false, 0, LATE);
+    Show(2, 0.03f, false, 0, LATE);
     settings.Set(ConfKeys::conf_ShowFastLate, 1);  // looked up in the settings on each call
-    jc->SetJudge(1, 0.01f, false, 0, LATE);        // GREAT/GOOD only: PERFECT hides
+    Show(1, 0.01f, false, 0, LATE);                // GREAT/GOOD only: PERFECT hides
     EXPECT_EQ(FastLate(), "");
-    jc->SetJudge(2, 0.03f, false, 0, LATE);
+    Show(2, 0.03f, false, 0, LATE);
     settings.Set(ConfKeys::conf_ShowFastLate, 2);
-    jc->SetJudge(1, 0.01f, false, 0, FAST);  // not a break: unchanged
+    Show(1, 0.01f, false, 0, FAST);  // not a break: unchanged
     EXPECT_EQ(FastLate(), "LATE");
 
     // Switched off when the display woke: a later value does not switch it on.
     Load({.fastLate = 0});
     settings.Set(ConfKeys::conf_ShowFastLate, 3);
-    jc->SetJudge(2, 0.03f, false, 0, LATE);
+    Show(2, 0.03f, false, 0, LATE);
     EXPECT_EQ(FastLate(), "");
 }
 
@@ -328,7 +341,7 @@ TEST_F(JudgeCircleTest, ReadoutByOption) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " code " << c.judge << " time " << c.time
                                             << " break " << c.brk << " score " << c.score);
             Load({.fastLate = 0, .judgeTime = mode});
-            jc->SetJudge(c.judge, c.time, c.brk, c.score, LATE);
+            Show(c.judge, c.time, c.brk, c.score, LATE);
             EXPECT_EQ(Time(), c.byMode[mode] ? "+0.012s" : "");
             EXPECT_EQ(jc->txtJudgeTime->enabled, mode != 0);  // shown from the start when on
         }
@@ -349,15 +362,15 @@ TEST_F(JudgeCircleTest, ReadoutRoundsToMillisecondsWithSignAndColour) {
     Load({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        jc->SetJudge(2, c.time, false, 0, EXACT);
+        Show(2, c.time, false, 0, EXACT);
         EXPECT_EQ(Time(), c.text);
         EXPECT_EQ(jc->txtJudgeTime->color, c.color);
     }
     // Not a number is no read-out; a huge value is printed, not cut.
     jc->txtJudgeTime->enabled = false;
-    jc->SetJudge(2, std::numeric_limits<float>::quiet_NaN(), false, 0, EXACT);
+    Show(2, std::numeric_limits<float>::quiet_NaN(), false, 0, EXACT);
     EXPECT_EQ(Time(), "");
-    jc->SetJudge(2, 1e30f, false, 0, LATE);
+    Show(2, 1e30f, false, 0, LATE);
     EXPECT_EQ(Time().substr(0, 2), "+1");
     EXPECT_EQ(Time().substr(Time().size() - 5), ".000s");
 }
@@ -365,7 +378,7 @@ TEST_F(JudgeCircleTest, ReadoutRoundsToMillisecondsWithSignAndColour) {
 TEST_F(JudgeCircleTest, ShowJudgeOffShowsNothingWhateverTheOtherOptions) {
     Load({.showJudge = 0, .fastLate = 3, .judgeTime = 3});
     jc->txtJudgeTime->text = "";
-    for (int code = 0; code <= 7; ++code) jc->SetJudge(code, 0.02f, true, 2550, LATE);
+    for (int code = 0; code <= 7; ++code) Show(code, 0.02f, code == 1, 2550, LATE);
     Tick(3);
     EXPECT_EQ(RingsShown(), 0);
     EXPECT_EQ(Anime(), 0);
@@ -376,26 +389,26 @@ TEST_F(JudgeCircleTest, ShowJudgeOffShowsNothingWhateverTheOtherOptions) {
 
 TEST_F(JudgeCircleTest, ExceptPerfectHidesPlainPerfectsButKeepsTheirReadout) {
     Load({.showJudge = 2, .fastLate = 3, .judgeTime = 3});
-    jc->SetJudge(1, 0.01f, false, 0, LATE);  // tap PERFECT
+    Show(1, 0.01f, false, 0, LATE);  // tap PERFECT
     EXPECT_EQ(Anime(), 0);
     EXPECT_EQ(Judge(), "");
     EXPECT_EQ(FastLate(), "");
     EXPECT_EQ(Time(), "+0.010s");
-    jc->SetJudge(1, -0.002f, true, 2600, EXACT);  // 2600 break
+    Show(1, -0.002f, true, 2600, EXACT);  // 2600 break
     EXPECT_EQ(Anime(), 0);
     EXPECT_EQ(Judge(), "");
     EXPECT_EQ(Time(), "-0.002s");
-    jc->SetJudge(1, 0.03f, true, 2550, LATE);  // a lesser break is shown
+    Show(1, 0.03f, true, 2550, LATE);  // a lesser break is shown
     EXPECT_EQ(Anime(), 1);
     EXPECT_EQ(Judge(), "PERFECT\n2550");
     EXPECT_EQ(FastLate(), "LATE");
-    jc->SetJudge(2, 0.05f, false, 0, LATE);
+    Show(2, 0.05f, false, 0, LATE);
     EXPECT_EQ(Judge(), "GREAT");
 }
 
 TEST_F(JudgeCircleTest, RingGrowsForATenthOfASecond) {
     Load({});
-    jc->SetJudge(0, NONE, false, 0, EXACT);
+    Show(0, NONE, false, 0, EXACT);
     for (int k = 1; k <= 5; ++k) {
         Tick();
         ASSERT_TRUE(SlotShown(0)) << k;
@@ -415,7 +428,7 @@ TEST_F(JudgeCircleTest, BurstsRunTheirFramesThenHide) {
          {Case{1, &art->perfect, true}, Case{2, &art->great, true}, Case{3, &art->good, true}}) {
         SCOPED_TRACE(c.judge);
         Load({});
-        jc->SetJudge(c.judge, 0.03f, false, 0, LATE);
+        Show(c.judge, 0.03f, false, 0, LATE);
         const int n = static_cast<int>(c.frames->size());
         for (int k = 1; k < n - 1; ++k) {
             Tick();
@@ -434,7 +447,7 @@ TEST_F(JudgeCircleTest, BurstsRunTheirFramesThenHide) {
 
 TEST_F(JudgeCircleTest, MissTextLastsTheGoodSequence) {
     Load({});
-    jc->SetJudge(7, 0.0f, false, 0, EXACT);
+    Show(7, 0.0f, false, 0, EXACT);
     const int n = JudgeArt::GOOD_FRAMES;
     Tick(n - 2);
     EXPECT_EQ(Judge(), "MISS");
@@ -447,9 +460,9 @@ TEST_F(JudgeCircleTest, MissTextLastsTheGoodSequence) {
 TEST_F(JudgeCircleTest, TextOutlivesTheBurstWhileARingGrows) {
     Load({});
     const int n = JudgeArt::PERFECT_FRAMES;
-    jc->SetJudge(1, 0.02f, false, 0, LATE);
+    Show(1, 0.02f, false, 0, LATE);
     Tick(n - 4);
-    jc->SetJudge(0, NONE, false, 0, EXACT);
+    Show(0, NONE, false, 0, EXACT);
     Tick(3);  // burst over, ring at half its growth
     EXPECT_EQ(Anime(), 0);
     EXPECT_TRUE(SlotShown(0));
@@ -465,13 +478,13 @@ TEST_F(JudgeCircleTest, FifthRingWithinATenthOfASecondReusesTheOldest) {
     Load({});
     const std::array<int, 4> codes = {4, 0, 6, 0};
     for (int code : codes) {
-        jc->SetJudge(code, NONE, false, 0, EXACT);
+        Show(code, NONE, false, 0, EXACT);
         Tick();
     }
     EXPECT_EQ(RingsShown(), 4);
     EXPECT_EQ(jc->CircleCnt, 0);
     EXPECT_GT(SlotScale(0), 0.5f);
-    jc->SetJudge(5, NONE, false, 0, EXACT);
+    Show(5, NONE, false, 0, EXACT);
     EXPECT_EQ(jc->CircleCnt, 1);
     EXPECT_EQ(Slot(0)->color, JC::MAGENTA);
     EXPECT_FLOAT_EQ(SlotScale(0), 0.5f);
@@ -481,10 +494,10 @@ TEST_F(JudgeCircleTest, FifthRingWithinATenthOfASecondReusesTheOldest) {
 
 TEST_F(JudgeCircleTest, ReadoutHidesTwoSecondsAfterItWasLastSet) {
     Load({.judgeTime = 3});
-    jc->SetJudge(2, 0.02f, false, 0, LATE);
+    Show(2, 0.02f, false, 0, LATE);
     const double set = host.hostTime();
     host.RunFor(1.0);
-    jc->SetJudge(2, -0.01f, false, 0, FAST);  // restarts the two seconds
+    Show(2, -0.01f, false, 0, FAST);  // restarts the two seconds
     const double reset = host.hostTime();
     host.RunUntilTime(set + 2.5);
     EXPECT_EQ(Time(), "-0.010s");
@@ -507,18 +520,18 @@ TEST_F(JudgeCircleTest, DisplayTimesAreRealTime) {
         host.RunFrames(2);
         const double slack = std::max(c.frameTime, 1 / 60.0 / c.timeScale) + 1e-6;
 
-        jc->SetJudge(0, NONE, false, 0, EXACT);
+        Show(0, NONE, false, 0, EXACT);
         double t0 = host.hostTime();
         ASSERT_TRUE(host.RunUntil([&] { return !SlotShown(0); }, 1.0));
         EXPECT_NEAR(host.hostTime() - t0, 0.1, slack);
 
-        jc->SetJudge(2, 0.02f, false, 0, LATE);
+        Show(2, 0.02f, false, 0, LATE);
         t0 = host.hostTime();
         ASSERT_TRUE(host.RunUntil([&] { return !jc->txtJudgeTime->enabled; }, 5.0));
         EXPECT_NEAR(host.hostTime() - t0, 2.0, slack + 1 / 60.0);  // 120 float steps fall short of 2
 
         if (c.timeScale >= 1) {  // below 1 fixed steps are slower than the frames: bursts slow down
-            jc->SetJudge(1, 0.02f, false, 0, LATE);
+            Show(1, 0.02f, false, 0, LATE);
             t0 = host.hostTime();
             ASSERT_TRUE(host.RunUntil([&] { return Anime() == 0; }, 2.0));
             EXPECT_NEAR(host.hostTime() - t0, burst, slack + 1 / 60.0);
@@ -529,10 +542,9 @@ TEST_F(JudgeCircleTest, DisplayTimesAreRealTime) {
 
 // The score engine finds the displays on the objects it is given and drives them per button.
 TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
-    using G = ScoreManager::GRADE;
-    using T = ScoreManager::TIMING;
-    using F = Define::NOTE_TYPE;
-    ScoreManager::Reset();
+    using G = Judgement::GRADE;
+    using T = Judgement::TIMING;
+    using F = Judgement::FAMILY;
     ScoreManager* score = nullptr;
     GameConfig::Set(host.preferences(), ConfKeys::conf_ShowFastLate, 3);
     settings = GameConfig::ReadPlaySettings(host.preferences());
@@ -548,16 +560,18 @@ TEST_F(JudgeCircleTest, ScoreEngineDrivesTheDisplays) {
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 1, 1);
     score->SetInit();
-    score->AddScore({500, G::PERFECT, 0.0f, F::TAP, 3, T::EXACT});
-    score->AddScore({2550, G::PERFECT, 0.02f, F::BREAK, 5, T::LATE});
-    score->AddScore({0, G::MISS, 0.0f, F::TAP, 1, T::EXACT});
-    score->AddScore({1500, G::PERFECT, 0.0f, F::SLIDE, 0, T::EXACT});
+    Judgement lateBreak = Judgement::Of(G::PERFECT, T::LATE, F::BREAK, 5);
+    lateBreak.tier = Judgement::BREAK_TIER::PE2550;
+    lateBreak.offset = 0.02f;
+    score->AddScore(Judgement::Of(G::CRITICAL_PERFECT, T::EXACT, F::TAP, 3));
+    score->AddScore(lateBreak);
+    score->AddScore(Judgement::Miss(F::TAP, 1));
+    score->AddScore(Judgement::Of(G::CRITICAL_PERFECT, T::EXACT, F::SLIDE, 0));
     EXPECT_EQ(Visible(displays[2]->txtJudge), "CRITICAL\nPERFECT");
     EXPECT_EQ(Visible(displays[4]->txtJudge), "PERFECT\n2550");
     EXPECT_EQ(Visible(displays[4]->txtFastLate), "LATE");
     EXPECT_EQ(Visible(displays[0]->txtJudge), "MISS");
     for (int i : {1, 3, 5, 6, 7}) EXPECT_EQ(Visible(displays[i]->txtJudge), "") << i;
-    ScoreManager::Reset();
 }
 
 }  // namespace

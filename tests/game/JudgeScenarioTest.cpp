@@ -78,7 +78,8 @@ TEST(JudgeScenarioTest, EveryKindIsGradedByItsWindows) {
         } else {
             EXPECT_TRUE(scene.Sounds().empty());
             const auto& calls = scene.displays[0]->calls;  // the plain ring of the press
-            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& d) { return d.judge == 0; }));
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                                    [](const auto& d) { return d.mark == JudgeDisplay::MARK::TOUCH; }));
         }
     }
 }
@@ -99,12 +100,12 @@ TEST(JudgeScenarioTest, ThePressJudgesTheFirstOpenNoteOfItsButton) {
     scene.RunUntil(1.1);
     EXPECT_TRUE(scene.Tap(0)->NoteCheck);   // the earlier one, though the touch is nearer the later
     EXPECT_FALSE(scene.Tap(2)->NoteCheck);  // still open for the next touch
-    EXPECT_EQ(ScoreManager::Results.GreatCnt[0], 1);
-    EXPECT_EQ(ScoreManager::Results.LateCnt, 1);
+    EXPECT_EQ(scene.score->results().GreatCnt[0], 1);
+    EXPECT_EQ(scene.score->results().LateCnt, 1);
     scene.Press(1.12, 3, 0.03, 1);
     scene.RunUntil(1.3);
-    EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 1);
-    EXPECT_EQ(ScoreManager::Results.MissCnt[0], 1);  // the tap on 4, never touched
+    EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 1);
+    EXPECT_EQ(scene.score->results().MissCnt[0], 1);  // the tap on 4, never touched
     EXPECT_EQ(scene.Judged(), 3);
 }
 
@@ -117,7 +118,7 @@ TEST(JudgeScenarioTest, AFingerSlidingOntoAButtonJudgesItsNote) {
     scene.RunUntil(1.5);
     EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, 0}));
     ASSERT_EQ(scene.displays[4]->calls.size(), 1u);
-    EXPECT_EQ(scene.displays[4]->calls[0].judge, 0);
+    EXPECT_EQ(scene.displays[4]->calls[0].mark, JudgeDisplay::MARK::TOUCH);
 }
 
 TEST(JudgeScenarioTest, TouchesBeforeTheMusicOrInAutoPlayJudgeNothing) {
@@ -127,7 +128,7 @@ TEST(JudgeScenarioTest, TouchesBeforeTheMusicOrInAutoPlayJudgeNothing) {
     early.Press(1.0, 1);
     early.RunUntil(1.5);
     ASSERT_FALSE(early.displays[0]->calls.empty());
-    EXPECT_EQ(early.displays[0]->calls.front().judge, 0);
+    EXPECT_EQ(early.displays[0]->calls.front().mark, JudgeDisplay::MARK::TOUCH);
     EXPECT_EQ(early.Scored(), (Outcome{0, 4, 0, 0}));  // the tap missed by itself
 
     NoteScene automatic([](Preferences& p) { GameConfig::Set(p, ConfKeys::conf_Auto, 1); });
@@ -193,8 +194,9 @@ TEST(JudgeScenarioTest, HoldHeadShowsItsStartRingAndPinsToTheButton) {
     scene.RunUntil(1.5);
     const auto& calls = scene.displays[2]->calls;
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].judge, 4);
-    EXPECT_EQ(calls[0].timing, 2);  // LATEPERFECT
+    EXPECT_EQ(calls[0].mark, JudgeDisplay::MARK::HOLD_START);
+    EXPECT_EQ(calls[0].judgement.grade, Judgement::GRADE::PERFECT);
+    EXPECT_EQ(calls[0].judgement.timing, Judgement::TIMING::LATE);
     MoveHold* hold = scene.Hold(0);
     const Vector3 head = hold->objStartHold->transform().position();
     EXPECT_NEAR(head.x, Define::posPOINTS[2].x, 0.01f);
@@ -218,17 +220,17 @@ TEST(JudgeScenarioTest, ChartStopsFreezeNotesButNotTheWindows) {
         EXPECT_NEAR(after.x, (a.x + e.x) / 2, 0.01f);  // frozen half-way
         scene.RunUntil(2.4);
         EXPECT_FLOAT_EQ(scene.Tap(1)->NotePos.x, after.x);
-        EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 1);  // judged on time inside the stop
+        EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 1);  // judged on time inside the stop
         scene.RunUntil(2.9);  // moving again, on time: 0.1 of the lane to go
         EXPECT_NEAR(scene.Tap(1)->NotePos.x, e.x - 0.1f * (e.x - a.x), 0.01f);
         scene.RunUntil(3.5);
-        EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 2);
+        EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 2);
     }
     {
         NoteScene scene;
         scene.Build(chart);
         scene.RunUntil(2.2);
-        EXPECT_EQ(ScoreManager::Results.MissCnt[0], 1);  // 0.1333 s after its time, not moved
+        EXPECT_EQ(scene.score->results().MissCnt[0], 1);  // 0.1333 s after its time, not moved
         EXPECT_NEAR(scene.Tap(0)->NotePos.x, Define::posPOINTS[1].x, 0.01f);
     }
 }
@@ -270,7 +272,7 @@ TEST(JudgeScenarioTest, AutoPlayGivesCriticalPerfectOnEveryNote) {
     const int notes = static_cast<int>(scene.manager->StorageNotes.size());
     EXPECT_EQ(notes, 18);
     scene.RunUntil(10.0);
-    const ScoreResults& r = ScoreManager::Results;
+    const ScoreResults& r = scene.score->results();
     int critical = 0;
     for (int f = 0; f < 4; ++f) {
         critical += r.CriticalPerfectCnt[f];
@@ -285,7 +287,9 @@ TEST(JudgeScenarioTest, AutoPlayGivesCriticalPerfectOnEveryNote) {
     EXPECT_TRUE(Played(scene, "hold_ex"));
     // The hold on 1 showed its start ring at its head.
     const auto& calls = scene.displays[0]->calls;
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.judge == 4; }));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) {
+        return c.mark == JudgeDisplay::MARK::HOLD_START && c.judgement.IsPerfect();
+    }));
 }
 
 TEST(JudgeScenarioTest, InvisibleNotesStillJudge) {
@@ -317,7 +321,7 @@ struct Play {
     std::vector<float> judgeTimes;
     std::vector<int> counts;
     float score = 0;
-    std::vector<int> holdStarts;
+    std::vector<Judgement> holdStarts;
 };
 
 Play PlayLong(bool linear, const std::string& chart, const std::vector<std::pair<double, int>>& presses) {
@@ -332,7 +336,7 @@ Play PlayLong(bool linear, const std::string& chart, const std::vector<std::pair
     }
     scene.RunUntil(presses.back().first + 2.0);
     Play play;
-    const ScoreResults& r = ScoreManager::Results;
+    const ScoreResults& r = scene.score->results();
     play.judgeTimes = r.JudgeTime;
     for (const auto* a : {&r.CriticalPerfectCnt, &r.PerfectCnt, &r.GreatCnt, &r.GoodCnt, &r.MissCnt})
         play.counts.insert(play.counts.end(), a->begin(), a->end());

@@ -16,6 +16,7 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/Resources.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -38,9 +39,6 @@ std::string Records(const std::map<std::pair<int, int>, std::string>& set) {
 
 class LibraryTest : public ::testing::Test {
   protected:
-    void SetUp() override { ReadMusicList::Reset(); }
-    void TearDown() override { ReadMusicList::Reset(); }
-
     void Song(const std::string& path, const std::string& header) {
         ASSERT_TRUE(Files::CreateFolders(data_ / ("score/" + path)));
         ASSERT_TRUE(Files::WriteText(data_ / ("score/" + path + "/maidata.txt"), header));
@@ -91,7 +89,7 @@ TEST_F(LibraryTest, EmptyRootHoldsOnlyTheBuiltInSong) {
     EXPECT_EQ(r.FolderName, "Lumenfall");
     EXPECT_EQ(r.ParentFolder, std::string());
     EXPECT_EQ(r.No, -1);
-    EXPECT_FALSE(r.Ranking.has_value());
+    EXPECT_EQ(r.Ranking, nullptr);
     ASSERT_EQ(list_.mFolderInfo.size(), 1u);
     EXPECT_EQ(list_.mFolderInfo[0].NumMusic, 1);
     // Its records live in the score folder "Lumenfall", created blank.
@@ -142,7 +140,7 @@ TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     EXPECT_EQ(top->Playcnt[3], 0);
     EXPECT_EQ(top->Demoseek, "30");
     EXPECT_EQ(top->Trackname, "track.mp3");
-    EXPECT_TRUE(top->Ranking.has_value());
+    EXPECT_TRUE(top->Ranking != nullptr);
 
     const maidata* one = Find("One");
     ASSERT_NE(one, nullptr);
@@ -184,11 +182,11 @@ TEST_F(LibraryTest, ReloadContinuesTheNumbers) {
 
 TEST_F(LibraryTest, HiddenSongFromStoredPreferences) {
     list_.SecretClear = true;
-    prefs_.SetFloat("SecretMusic_Vesperin_HiScore", 123456.7f);
-    prefs_.SetFloat("SecretMusic_Vesperin_HiAchieve", 98.5f);
-    prefs_.SetString("SecretMusic_Vesperin_Rank", "SSS");
-    prefs_.SetInt("SecretMusic_Vesperin_PlayCnt", 4);
-    prefs_.SetInt("SecretMusic_Vesperin_AP", 1);
+    prefs_.SetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 123456.7f);
+    prefs_.SetFloat(RecordKeeper::SecretMusic_Vesperin_HiAchieve, 98.5f);
+    prefs_.SetString(RecordKeeper::SecretMusic_Vesperin_Rank, "SSS");
+    prefs_.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 4);
+    prefs_.SetInt(RecordKeeper::SecretMusic_Vesperin_AP, 1);
     Song("Folder/Song", "&title=S\n&inote_1=1,E\n");
     Scan();
     const maidata* secret = Find("Vesperine");
@@ -296,14 +294,27 @@ TEST(MusicSortTest, FourKeysBothWaysWithTheReadingSecond) {
 TEST(MusicSortTest, SearchLooksAtFolderNameAndArtistIgnoringCase) {
     maidata titled = Record("Plain", "p", 1, "", 0, "Nobody");
     titled.Title = "Secret Title";
-    const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"), titled,
+    const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"),
+                                       titled,
                                        Record("Red", "r", 1, "", 0, "SKYLINE"),
-                                       Record("空の歌", "s", 1, "", 0, "歌手")};
+                                       Record("空の歌", "s", 1, "", 0, "歌手"),
+                                       Record("Café Noir", "c", 1, "", 0, "ＫＯＲＶＥＸ"),
+                                       Record("Москва", "m", 1, "", 0, "ΣΟΦΙΑ")};
     struct Case {
         const char* text;
         std::vector<std::string> expected;
-    } cases[] = {{"sky", {"Blue Sky", "Red"}}, {"ANN", {"Blue Sky"}}, {"Title", {}},
-                 {"の歌", {"空の歌"}},         {"歌手", {"空の歌"}},  {"zzz", {}}};
+    } cases[] = {{"sky", {"Blue Sky", "Red"}},
+                 {"ANN", {"Blue Sky"}},
+                 {"Title", {}},
+                 {"の歌", {"空の歌"}},
+                 {"歌手", {"空の歌"}},
+                 {"zzz", {}},
+                 // Beyond ASCII: Latin-1, full-width, Cyrillic and Greek letters fold too.
+                 {"CAFÉ", {"Café Noir"}},
+                 {"ｋｏｒ", {"Café Noir"}},
+                 {"МОСК", {"Москва"}},
+                 {"σοφια", {"Москва"}},
+                 {"cafe", {}}};
     for (const Case& c : cases) EXPECT_EQ(Names(MusicSort::Search(list, c.text)), c.expected) << c.text;
     EXPECT_EQ(MusicSort::IndexOf(list, "Red"), 2);
     EXPECT_EQ(MusicSort::IndexOf(list, "red"), -1);

@@ -1,5 +1,5 @@
 // The rules under the notes and the judge engine, without a screen: the windows and their
-// grades, the release of holds, the score sent per code, the lanes and the chart-stop bookkeeping.
+// grades, the release of holds, the score of each judgement, the lanes and the chart-stop bookkeeping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "core/Define.h"
 #include "judging/JudgeWindows.h"
 #include "notes/NoteMotion.h"
-#include "notes/NoteScoreTable.h"
 #include "notes/SlideWindows.h"
+#include "state/Judgement.h"
 
 namespace korvex {
 namespace {
@@ -18,163 +18,201 @@ namespace {
 using K = Define::JUDGENOTE_TYPE;
 using SE = JudgeWindows::SE;
 
+using G = Judgement::GRADE;
+using T = Judgement::TIMING;
+using B = Judgement::BREAK_TIER;
+using F = Judgement::FAMILY;
+constexpr G CP = G::CRITICAL_PERFECT, PF = G::PERFECT, GR = G::GREAT, GD = G::GOOD, MS = G::MISS;
+constexpr T EX = T::EXACT, FA = T::FAST, LA = T::LATE;
+
+// A grade the windows give: grade, timing and break tier.
+struct Want {
+    bool judged = false;
+    G grade = MS;
+    T timing = EX;
+    B tier = B::NONE;
+};
+constexpr Want W(G g, T t, B tier = B::NONE) {
+    return {true, g, t, tier};
+}
+constexpr Want NOTHING{};
+
 struct TouchCase {
     K kind;
-    float d;   // seconds early (negative: late)
-    int code;  // 0: no judgement
+    float d;  // seconds early (negative: late)
+    Want want;
     SE se;
 };
 
 TEST(JudgeWindowsTest, GradesEveryKindByItsWindows) {
     const TouchCase cases[] = {
-        {K::TAP, 0.02f, 1, SE::PERFECT},
-        {K::TAP, 0.03f, 2, SE::PERFECT},
-        {K::TAP, -0.03f, 3, SE::PERFECT},
-        {K::TAP, 0.09f, 4, SE::GREAT},
-        {K::TAP, -0.09f, 5, SE::GREAT},
-        {K::TAP, 0.12f, 6, SE::GOOD},
-        {K::TAP, -0.13f, 7, SE::GOOD},
-        {K::TAP, -0.14f, 0, SE::GOOD},
-        {K::TAP, 0.14f, 0, SE::GOOD},
-        {K::STAR, -0.05f, 3, SE::PERFECT},
-        {K::STAR, 0.11f, 6, SE::GOOD},
-        {K::BREAK, 0.0f, 8, SE::BREAK2600},
-        {K::BREAK, -0.022f, 8, SE::BREAK2600},
-        {K::BREAK, 0.03f, 9, SE::BREAK},
-        {K::BREAK, -0.03f, 10, SE::BREAK},
-        {K::BREAK, 0.05f, 11, SE::BREAK},
-        {K::BREAK, -0.06f, 12, SE::BREAK},
-        {K::BREAK, 0.08f, 13, SE::BREAK_GRGD},
-        {K::BREAK, -0.08f, 14, SE::BREAK_GRGD},
-        {K::BREAK, 0.095f, 15, SE::BREAK_GRGD},
-        {K::STARBREAK, -0.095f, 16, SE::BREAK_GRGD},
-        {K::BREAK, 0.105f, 17, SE::BREAK_GRGD},
-        {K::BREAK, -0.11f, 18, SE::BREAK_GRGD},
-        {K::BREAK, 0.12f, 19, SE::BREAK_GRGD},
-        {K::BREAK, -0.13f, 20, SE::BREAK_GRGD},
-        {K::BREAK, 0.14f, 0, SE::GOOD},
-        {K::EX_TAP, -0.12f, 1, SE::EX},
-        {K::EX_STAR, 0.13f, 1, SE::EX},
-        {K::EX_TAP, 0.135f, 0, SE::EX},
-        {K::HOLD, 0.02f, 1, SE::PERFECT},
-        {K::HOLD, 0.08f, 2, SE::PERFECT},
-        {K::HOLD, -0.085f, 3, SE::PERFECT},
-        {K::HOLD, 0.1f, 4, SE::GREAT},
-        {K::HOLD, -0.11f, 5, SE::GREAT},
-        {K::HOLD, 0.12f, 6, SE::GOOD},
-        {K::HOLD, -0.13f, 7, SE::GOOD},
-        {K::HOLD, -0.14f, 0, SE::GOOD},
-        {K::EX_HOLD, 0.13f, 1, SE::EX},
+        {K::TAP, 0.02f, W(CP, EX), SE::PERFECT},
+        {K::TAP, 0.03f, W(PF, FA), SE::PERFECT},
+        {K::TAP, -0.03f, W(PF, LA), SE::PERFECT},
+        {K::TAP, 0.09f, W(GR, FA), SE::GREAT},
+        {K::TAP, -0.09f, W(GR, LA), SE::GREAT},
+        {K::TAP, 0.12f, W(GD, FA), SE::GOOD},
+        {K::TAP, -0.13f, W(GD, LA), SE::GOOD},
+        {K::TAP, -0.14f, NOTHING, SE::GOOD},
+        {K::TAP, 0.14f, NOTHING, SE::GOOD},
+        {K::STAR, -0.05f, W(PF, LA), SE::PERFECT},
+        {K::STAR, 0.11f, W(GD, FA), SE::GOOD},
+        {K::BREAK, 0.0f, W(CP, EX, B::PE2600), SE::BREAK2600},
+        {K::BREAK, -0.022f, W(CP, EX, B::PE2600), SE::BREAK2600},
+        {K::BREAK, 0.03f, W(PF, FA, B::PE2550), SE::BREAK},
+        {K::BREAK, -0.03f, W(PF, LA, B::PE2550), SE::BREAK},
+        {K::BREAK, 0.05f, W(PF, FA, B::PE2500), SE::BREAK},
+        {K::BREAK, -0.06f, W(PF, LA, B::PE2500), SE::BREAK},
+        {K::BREAK, 0.08f, W(GR, FA, B::GR2000), SE::BREAK_GRGD},
+        {K::BREAK, -0.08f, W(GR, LA, B::GR2000), SE::BREAK_GRGD},
+        {K::BREAK, 0.095f, W(GR, FA, B::GR1500), SE::BREAK_GRGD},
+        {K::STARBREAK, -0.095f, W(GR, LA, B::GR1500), SE::BREAK_GRGD},
+        {K::BREAK, 0.105f, W(GR, FA, B::GR1250), SE::BREAK_GRGD},
+        {K::BREAK, -0.11f, W(GR, LA, B::GR1250), SE::BREAK_GRGD},
+        {K::BREAK, 0.12f, W(GD, FA, B::GD1000), SE::BREAK_GRGD},
+        {K::BREAK, -0.13f, W(GD, LA, B::GD1000), SE::BREAK_GRGD},
+        {K::BREAK, 0.14f, NOTHING, SE::GOOD},
+        {K::EX_TAP, -0.12f, W(CP, EX), SE::EX},
+        {K::EX_STAR, 0.13f, W(CP, EX), SE::EX},
+        {K::EX_TAP, 0.135f, NOTHING, SE::EX},
+        {K::HOLD, 0.02f, W(CP, EX), SE::PERFECT},
+        {K::HOLD, 0.08f, W(PF, FA), SE::PERFECT},
+        {K::HOLD, -0.085f, W(PF, LA), SE::PERFECT},
+        {K::HOLD, 0.1f, W(GR, FA), SE::GREAT},
+        {K::HOLD, -0.11f, W(GR, LA), SE::GREAT},
+        {K::HOLD, 0.12f, W(GD, FA), SE::GOOD},
+        {K::HOLD, -0.13f, W(GD, LA), SE::GOOD},
+        {K::HOLD, -0.14f, NOTHING, SE::GOOD},
+        {K::EX_HOLD, 0.13f, W(CP, EX), SE::EX},
         // The window edges themselves are inside.
-        {K::TAP, JudgeWindows::TAP_GOOD_FRAME, 6, SE::GOOD},
-        {K::TAP, -JudgeWindows::BREAK_PE2600_FRAME, 1, SE::PERFECT},
-        {K::TAP, NAN, 0, SE::GOOD},
-        {K::MAX, 0.0f, 0, SE::GOOD},
+        {K::TAP, JudgeWindows::TAP_GOOD_FRAME, W(GD, FA), SE::GOOD},
+        {K::TAP, -JudgeWindows::BREAK_PE2600_FRAME, W(CP, EX), SE::PERFECT},
+        {K::TAP, NAN, NOTHING, SE::GOOD},
+        {K::MAX, 0.0f, NOTHING, SE::GOOD},
     };
     for (const auto& c : cases) {
         const auto grade = JudgeWindows::GradeTouch(c.kind, c.d);
         SCOPED_TRACE(testing::Message() << Define::JudgeNoteTypeName(c.kind) << " d=" << c.d);
-        if (c.code == 0) {
+        if (!c.want.judged) {
             EXPECT_FALSE(grade.has_value());
             continue;
         }
         ASSERT_TRUE(grade.has_value());
-        EXPECT_EQ(grade->code, c.code);
+        EXPECT_EQ(grade->judgement.grade, c.want.grade);
+        EXPECT_EQ(grade->judgement.timing, c.want.timing);
+        EXPECT_EQ(grade->judgement.tier, c.want.tier);
+        EXPECT_EQ(grade->judgement.offset, -c.d);
+        const bool hold = c.kind == K::HOLD || c.kind == K::EX_HOLD;
+        const bool brk = c.kind == K::BREAK || c.kind == K::STARBREAK;
+        EXPECT_EQ(grade->judgement.family, hold ? F::HOLD : brk ? F::BREAK : F::TAP);
         EXPECT_EQ(grade->se, c.se);
     }
 }
 
 TEST(JudgeWindowsTest, HoldReleaseKeepsTheHeadGradeNearTheEnd) {
+    auto head = [](G g, T t) { return Judgement::Of(g, t, F::HOLD, 2); };
+    auto up = [&](G g, T t, SE se, G display) { return JudgeWindows::HoldUp{head(g, t), se, display}; };
     struct Case {
-        int head;
+        Judgement head;
         float e;  // seconds before the end (negative: after)
         std::optional<JudgeWindows::HoldUp> expected;
     };
+    Judgement breakHead = head(CP, EX);
+    breakHead.tier = B::PE2600;
     const Case cases[] = {
-        {1, 0.2f, JudgeWindows::HoldUp{1, SE::PERFECT, 1}},
-        {3, -0.2f, JudgeWindows::HoldUp{3, SE::PERFECT, 1}},
-        {2, 0.3f, JudgeWindows::HoldUp{6, SE::GOOD, 3}},
-        {1, -0.3f, JudgeWindows::HoldUp{7, SE::GOOD, 3}},
-        {4, 0.15f, JudgeWindows::HoldUp{4, SE::GREAT, 2}},
-        {5, 0.15f, JudgeWindows::HoldUp{5, SE::GREAT, 2}},
-        {4, 0.3f, JudgeWindows::HoldUp{6, SE::GOOD, 3}},
+        {head(CP, EX), 0.2f, up(CP, EX, SE::PERFECT, CP)},
+        {head(PF, LA), -0.2f, up(PF, LA, SE::PERFECT, CP)},
+        {head(PF, FA), 0.3f, up(GD, FA, SE::GOOD, GD)},
+        {head(CP, EX), -0.3f, up(GD, LA, SE::GOOD, GD)},
+        {head(GR, FA), 0.15f, up(GR, FA, SE::GREAT, GR)},
+        {head(GR, LA), 0.15f, up(GR, LA, SE::GREAT, GR)},
+        {head(GR, FA), 0.3f, up(GD, FA, SE::GOOD, GD)},
         // A GOOD head stays GOOD; its FAST/LATE follows a release more than 4/45 s off.
-        {6, -0.05f, JudgeWindows::HoldUp{6, SE::GOOD, 3}},
-        {6, -0.1f, JudgeWindows::HoldUp{7, SE::GOOD, 3}},
-        {7, 0.1f, JudgeWindows::HoldUp{6, SE::GOOD, 3}},
-        {0, 0.0f, std::nullopt},
-        {8, 0.0f, std::nullopt},
-        {1, NAN, std::nullopt},
+        {head(GD, FA), -0.05f, up(GD, FA, SE::GOOD, GD)},
+        {head(GD, FA), -0.1f, up(GD, LA, SE::GOOD, GD)},
+        {head(GD, LA), 0.1f, up(GD, FA, SE::GOOD, GD)},
+        {head(MS, EX), 0.0f, std::nullopt},
+        {breakHead, 0.0f, std::nullopt},
+        {head(CP, EX), NAN, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "head " << c.head << " e=" << c.e);
+        SCOPED_TRACE(testing::Message() << "head " << static_cast<int>(c.head.grade) << " e=" << c.e);
         EXPECT_EQ(JudgeWindows::GradeHoldUp(c.head, c.e), c.expected);
     }
-    int timing = -1;
-    EXPECT_EQ(JudgeWindows::HoldStartDisplay(1, timing), 4);
-    EXPECT_EQ(timing, 0);
-    EXPECT_EQ(JudgeWindows::HoldStartDisplay(3, timing), 4);
-    EXPECT_EQ(timing, 2);
-    EXPECT_EQ(JudgeWindows::HoldStartDisplay(4, timing), 5);
-    EXPECT_EQ(JudgeWindows::HoldStartDisplay(7, timing), 6);
+    // The hold-start ring keeps FAST/LATE for a PERFECT only.
+    EXPECT_EQ(JudgeWindows::HoldStartDisplay(head(CP, EX)), head(CP, EX));
+    EXPECT_EQ(JudgeWindows::HoldStartDisplay(head(PF, LA)), head(PF, LA));
+    EXPECT_EQ(JudgeWindows::HoldStartDisplay(head(GR, FA)), head(GR, EX));
+    EXPECT_EQ(JudgeWindows::HoldStartDisplay(head(GD, LA)), head(GD, EX));
 }
 
-TEST(NoteScoreTableTest, TapsHoldsAndSlidesScoreByCode) {
-    using Call = NoteScoreTable::Call;
-    using G = NoteScoreTable::GRADE;
-    using F = NoteScoreTable::FAMILY;
-    using T = NoteScoreTable::TIMING;
-    EXPECT_EQ(NoteScoreTable::Tap(1), (Call{500, G::PERFECT, F::TAP, T::EXACT}));
-    EXPECT_EQ(NoteScoreTable::Tap(5), (Call{400, G::GREAT, F::TAP, T::LATE}));
-    EXPECT_EQ(NoteScoreTable::Tap(8), (Call{2600, G::PERFECT, F::BREAK, T::EXACT}));
-    EXPECT_EQ(NoteScoreTable::Tap(11), (Call{2500, G::PERFECT, F::BREAK, T::FAST}));
-    EXPECT_EQ(NoteScoreTable::Tap(18), (Call{1250, G::GREAT, F::BREAK, T::LATE}));
-    EXPECT_EQ(NoteScoreTable::Tap(20), (Call{1000, G::GOOD, F::BREAK, T::LATE}));
-    for (int code : {0, 21, 22, -1}) EXPECT_FALSE(NoteScoreTable::Tap(code).has_value()) << code;
-    EXPECT_EQ(NoteScoreTable::Hold(4), (Call{800, G::GREAT, F::HOLD, T::FAST}));
-    EXPECT_EQ(NoteScoreTable::Hold(7), (Call{500, G::GOOD, F::HOLD, T::LATE}));
-    EXPECT_EQ(NoteScoreTable::Hold(21), (Call{0, G::MISS, F::HOLD, T::EXACT}));
-    for (int code : {0, 8, 20}) EXPECT_FALSE(NoteScoreTable::Hold(code).has_value()) << code;
-    EXPECT_EQ(NoteScoreTable::Slide(1), (Call{1500, G::PERFECT, F::SLIDE, T::EXACT}));
-    EXPECT_EQ(NoteScoreTable::Slide(4), (Call{1200, G::GREAT, F::SLIDE, T::FAST}));
-    EXPECT_EQ(NoteScoreTable::Slide(5), (Call{1200, G::GREAT, F::SLIDE, T::LATE}));
-    EXPECT_EQ(NoteScoreTable::Slide(6), (Call{750, G::GOOD, F::SLIDE, T::FAST}));
-    EXPECT_EQ(NoteScoreTable::Slide(7), (Call{750, G::GOOD, F::SLIDE, T::LATE}));
-    EXPECT_EQ(NoteScoreTable::Slide(21), (Call{0, G::MISS, F::SLIDE, T::EXACT}));
-    // A slide PERFECT has no FAST/LATE, and break codes are not slide grades.
-    for (int code : {0, 2, 3, 8, 20, 22}) EXPECT_FALSE(NoteScoreTable::Slide(code).has_value()) << code;
-    // The whole judgement: the call with the judge time and the button.
-    EXPECT_EQ(NoteScoreTable::Tap(3)->At(0.05f, 6),
-              (ScoreKeeper::Judgement{500, G::PERFECT, 0.05f, F::TAP, 6, T::LATE}));
+TEST(JudgementScoreTest, TapsHoldsSlidesAndBreakTiersScore) {
+    struct Case {
+        Judgement j;
+        int score;
+    };
+    auto brk = [](G g, T t, B tier) {
+        Judgement j = Judgement::Of(g, t, F::BREAK, 1);
+        j.tier = tier;
+        return j;
+    };
+    const Case cases[] = {
+        {Judgement::Of(CP, EX, F::TAP, 1), 500},
+        {Judgement::Of(GR, LA, F::TAP, 1), 400},
+        {Judgement::Of(GD, FA, F::TOUCH, 0), 250},
+        {brk(CP, EX, B::PE2600), 2600},
+        {brk(PF, FA, B::PE2500), 2500},
+        {brk(GR, LA, B::GR1250), 1250},
+        {brk(GD, LA, B::GD1000), 1000},
+        {brk(MS, EX, B::NONE), 0},
+        {Judgement::Of(GR, FA, F::HOLD, 1), 800},
+        {Judgement::Of(GD, LA, F::TOUCH_HOLD, 0), 500},
+        {Judgement::Miss(F::HOLD, 1), 0},
+        {Judgement::Of(CP, EX, F::SLIDE, 0), 1500},
+        {Judgement::Of(GR, FA, F::SLIDE, 0), 1200},
+        {Judgement::Of(GD, LA, F::SLIDE, 0), 750},
+        {Judgement::Miss(F::SLIDE, 0), 0},
+        {Judgement::Of(G::MAX, EX, F::TAP, 1), 0},
+        {Judgement::Of(CP, EX, F::MAX, 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.j.family) << "/" << static_cast<int>(c.j.grade));
+        EXPECT_EQ(c.j.Score(), c.score);
+    }
 }
 
 TEST(SlideWindowsTest, GradesAFinishByItsWindows) {
-    using J = Define::JUDGE;
     constexpr float P = SlideWindows::SLIDE_PERFECT_FRAME, G = SlideWindows::SLIDE_GREAT_FRAME;
+    constexpr Judgement PERFECT = Judgement::Of(CP, EX, F::SLIDE, 0);
+    constexpr Judgement FASTGREAT = Judgement::Of(GR, FA, F::SLIDE, 0),
+                        LATEGREAT = Judgement::Of(GR, LA, F::SLIDE, 0);
+    constexpr Judgement FASTGOOD = Judgement::Of(GD, FA, F::SLIDE, 0),
+                        LATEGOOD = Judgement::Of(GD, LA, F::SLIDE, 0);
     struct Case {
         float early;  // seconds before the judge moment (negative: after)
-        J expected;
+        Judgement expected;
     };
     const Case cases[] = {
-        {0.0f, J::PERFECT},
-        {0.1f, J::PERFECT},
-        {-0.2f, J::PERFECT},
+        {0.0f, PERFECT},
+        {0.1f, PERFECT},
+        {-0.2f, PERFECT},
         // The window edges themselves are inside.
-        {P, J::PERFECT},
-        {-P, J::PERFECT},
-        {std::nextafter(P, 1.0f), J::FASTGREAT},
-        {-std::nextafter(P, 1.0f), J::LATEGREAT},
-        {0.3f, J::FASTGREAT},
-        {-0.4f, J::LATEGREAT},
-        {G, J::FASTGREAT},
-        {-G, J::LATEGREAT},
-        {std::nextafter(G, 1.0f), J::FASTGOOD},
-        {-std::nextafter(G, 1.0f), J::LATEGOOD},
-        {5.0f, J::FASTGOOD},
-        {-60.0f, J::LATEGOOD},
-        {INFINITY, J::FASTGOOD},
-        {-INFINITY, J::LATEGOOD},
-        {NAN, J::LATEGOOD},
+        {P, PERFECT},
+        {-P, PERFECT},
+        {std::nextafter(P, 1.0f), FASTGREAT},
+        {-std::nextafter(P, 1.0f), LATEGREAT},
+        {0.3f, FASTGREAT},
+        {-0.4f, LATEGREAT},
+        {G, FASTGREAT},
+        {-G, LATEGREAT},
+        {std::nextafter(G, 1.0f), FASTGOOD},
+        {-std::nextafter(G, 1.0f), LATEGOOD},
+        {5.0f, FASTGOOD},
+        {-60.0f, LATEGOOD},
+        {INFINITY, FASTGOOD},
+        {-INFINITY, LATEGOOD},
+        {NAN, LATEGOOD},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "early=" << c.early);

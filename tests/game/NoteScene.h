@@ -12,7 +12,6 @@
 #include "core/ConfKey.h"
 #include "core/TimelineBuilder.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
 #include "gameplay/GameNoteFactory.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
@@ -20,7 +19,6 @@
 #include "notes/MoveHold.h"
 #include "notes/MoveTap.h"
 #include "notes/MoveTouchHold.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -29,17 +27,18 @@
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/JudgeDisplay.h"
+#include "state/PlayState.h"
+#include "ui/GameField.h"
 
 namespace korvex::test {
 
 struct DisplayCall {
-    int judge;
-    float judgetime;
-    bool Break;
-    int score;
-    int timing;
+    JudgeDisplay::MARK mark;
+    Judgement judgement;
+    bool showTime;
     double at;  // game clock
 };
 
@@ -47,8 +46,8 @@ class RecordingDisplay : public Component, public JudgeDisplay {
   public:
     RecordingDisplay() = default;
     RecordingDisplay(const RecordingDisplay&) = default;
-    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override {
-        calls.push_back({judge, judgetime, Break, score, timing, CreateNotes::nowTime});
+    void SetJudge(MARK mark, const Judgement& judgement, bool showTime) override {
+        calls.push_back({mark, judgement, showTime, PlayState::nowTime});
     }
     std::vector<DisplayCall> calls;
 };
@@ -59,9 +58,9 @@ class SongClock : public Component {
     SongClock() = default;
     SongClock(const SongClock&) = default;
     void Update() override {
-        CreateNotes::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
-        CreateNotes::MusicLoaded = true;
-        CreateNotes::JudgeStart = judgeStart;
+        PlayState::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
+        PlayState::MusicLoaded = true;
+        PlayState::JudgeStart = judgeStart;
     }
     bool judgeStart = true;
 };
@@ -99,17 +98,12 @@ class NoteScene {
     // Options are set before the screen is built, as stored preferences.
     explicit NoteScene(const std::function<void(Preferences&)>& options = {}) {
         CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
         if (options) options(host.preferences());
         for (int i = 0; i < NoteManager::SE_MAX; ++i) seClips[i] = Clip("se" + std::to_string(i));
         clips.tap = {Clip("auto_tap"), Clip("auto_break"), Clip("auto_ex")};
         clips.hold = {Clip("hold_perfect"), Clip("hold_great"), Clip("hold_good"), Clip("hold_ex")};
     }
-    ~NoteScene() {
-        CreateNotes::Reset();
-        InputManager::Reset();
-    }
+    ~NoteScene() { CreateNotes::Reset(); }
 
     static std::shared_ptr<AudioClip> Clip(const std::string& name) {
         return AudioClip::FromPcm(name, 44100, 2, std::vector<std::int16_t>(200, 0));
@@ -140,7 +134,8 @@ class NoteScene {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
-        score->songClock = [] { return CreateNotes::nowTime; };
+        manager->results = &score->results();
+        score->songClock = [] { return PlayState::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE"}) {
             GameObject* player = s.CreateGameObject(tag);
@@ -161,6 +156,7 @@ class NoteScene {
         factory->clips = clips;
         factory->PracticeMode = practice;
         factory->settings = &settings;
+        factory->judgements = score;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
@@ -199,7 +195,7 @@ class NoteScene {
 
     // The one judgement scored so far (the tests that use it judge one note at a time).
     Outcome Scored() const {
-        const ScoreResults& r = ScoreManager::Results;
+        const ScoreResults& r = score->results();
         Outcome o;
         o.score = static_cast<int>(score->keeper().fScore);
         o.timing = r.FastCnt > 0 ? 1 : r.LateCnt > 0 ? 2 : 0;

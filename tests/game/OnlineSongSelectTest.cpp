@@ -12,12 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
 #include "library/SelectMusicView.h"
+#include "online/OnlineRankingUpload.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Credentials.h"
 #include "platform/Dialogs.h"
@@ -30,6 +33,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/RankingFile.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/online/SftpTestServer.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -48,10 +52,7 @@ class OnlineSongSelectTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
 
         const std::string taps = "&wholebpm=120\n&first=0\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pack/Alpha",
@@ -85,20 +86,22 @@ class OnlineSongSelectTest : public ::testing::Test {
         s.UserName = "player";
         s.Store(prefs);
         ASSERT_TRUE(host_->credentials().Store(SftpServerSettings::PASSWORD_KEY, "secret-pass"));
-        prefs.SetString("UserId", "id-0001");
-        ReadMusicList::OnlineMode = true;
-        ReadMusicList::SftpServerName = "srv";
-        SelectMusicScreen::Register(host_->scenes());
+        prefs.SetString(PrefKeys::UserId, "id-0001");
+        screens_.emplace(*host_);
+        screens_->song().online = true;
+        screens_->song().serverName = "srv";
+        // As the program does: a saved play in online mode sends its ranking.
+        OnlineRankingUpload::Install(screens_->context, uploads_);
+        RegisterScreens(host_->scenes(), screens_->context);
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
         if (savedConfig_.empty())
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart) {
@@ -154,6 +157,8 @@ class OnlineSongSelectTest : public ::testing::Test {
     std::string saved_, savedConfig_;
     std::unique_ptr<SftpTestServer> server_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
+    OnlineRankingUpload::Uploads uploads_;
 };
 
 TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMarked) {
@@ -166,11 +171,11 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     EXPECT_FALSE(host().dialogs().isOpen());
 
     Press(KeyCode::Return);  // into "ALL MUSIC"
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     ASSERT_TRUE(Select("Alpha"));
     // Confirming before the audio has come is ignored.
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_FALSE(Files::Exists(Mirror("alpha.mp3"))) << "fetched before a second on the song";
 
     // The ranking of difficulty 1: three places, the player's own in gold.
@@ -189,27 +194,37 @@ TEST_F(OnlineSongSelectTest, SyncsMediaOnRestConfirmAfterTheAudioAndTheRankingMa
     EXPECT_TRUE(Files::Exists(Mirror("alpha.mp3")));
     ASSERT_TRUE(Until([&] { return Files::Exists(Mirror("alpha.png")); }));
     Press(KeyCode::Return);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host().RunFor(0.05);
     EXPECT_TRUE(host().RenderToPng(ShotDir() + "/online-song-final.png").ok());
 
-    // The play, then its result: the merged ranking goes back to the song's folder on the server.
+    // The play, then its result: the result is merged into the server's ranking as it is then.
+    // Another player has entered it since the sync; that entry stays.
     const std::string sent = server_root_ + "/Pack/Alpha/ranking.txt";
-    ASSERT_TRUE(Files::DeleteFile(sent));
+    std::string later = *Files::ReadText(sent);
+    const std::string third = "3_userid1=id-third\r\n3_username1=Third\r\n3_score1=870000";
+    later.replace(later.find(third), third.size(),
+                  "3_userid1=id-late\r\n3_username1=Late\r\n3_score1=900000");
+    ASSERT_TRUE(Files::WriteText(sent, later));
     // The start waits for the preview to have loaded the downloaded audio.
     ASSERT_TRUE(Until([&] {
         if (!list().Fadenow) Press(KeyCode::Return);
         return list().Fadenow || host().dialogs().isOpen();
     }));
     ASSERT_FALSE(host().dialogs().isOpen()) << *host().dialogs().currentMessage();
-    EXPECT_EQ(ReadMusicList::FileName, "Pack/Alpha");
+    EXPECT_EQ(screens_->song().fileName, "Pack/Alpha");
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
-    ASSERT_TRUE(Until([&] { return Files::Exists(sent); })) << "the ranking was not uploaded";
+    // The mirror ends with what the server holds.
+    ASSERT_TRUE(Until([&] {
+        auto mirrored = Files::ReadText(Mirror("Pack/Alpha/ranking.txt"));
+        return mirrored && mirrored->find("id-late") != std::string::npos;
+    })) << "the upload never read the server's ranking";
     EXPECT_EQ(*Files::ReadText(sent), *Files::ReadText(Mirror("Pack/Alpha/ranking.txt")));
     EXPECT_NE(Files::ReadText(sent)->find("2_userid1=id-0001"), std::string::npos);
+    EXPECT_NE(Files::ReadText(sent)->find("3_username1=Late\r\n"), std::string::npos);
     EXPECT_FALSE(host().dialogs().isOpen());
 }
 

@@ -6,15 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "TestSession.h"
+#include "app/Screens.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "gameplay/CreateNotes.h"
-#include "ui/GameField.h"
-#include "input/InputManager.h"
 #include "gameplay/FWSManager.h"
+#include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "library/SelectMusicScreen.h"
-#include "state/GameConfig.h"
 #include "options/GameConfigEditor.h"
 #include "options/GameConfigScreen.h"
 #include "platform/Camera.h"
@@ -30,7 +31,9 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {
@@ -42,27 +45,22 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
-        GameConfig::nConfCnt = 0;
         const std::string folder = data_ / "score/Pop/Alpha";
         ASSERT_TRUE(Files::CreateFolders(folder));
         ASSERT_TRUE(Files::WriteText(folder + "/maidata.txt",
                                      "&title=Alpha\n&wholebpm=120\n&lv_1=3\n&inote_1=(120){4}1,3,5,7,E\n"));
         // 60 frames a second, as the hold rules are stated for.
         host_.emplace(600, 960, 1.0 / 60.0);
-        SelectMusicScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         const char* dir = std::getenv("KORVEX_SCREENSHOT_DIR");
         shots_ = dir ? dir : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
-        InputManager::Reset();
-        GameConfig::nConfCnt = 0;
     }
 
     HeadlessHost& host() { return *host_; }
@@ -124,6 +122,7 @@ class ScreenTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
@@ -136,10 +135,10 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     Shot("options_list.png");
 
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(GameConfig::nConfCnt, 41);
+    EXPECT_EQ(screens_->session.places.configRow, 41);
     EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(GameConfig::nConfCnt, 0);
+    EXPECT_EQ(screens_->session.places.configRow, 0);
     // Only the rows near the bar are shown.
     EXPECT_TRUE(editor().txtConfig[0]->gameObject().activeSelf());
     EXPECT_FALSE(editor().txtConfig[10]->gameObject().activeSelf());
@@ -151,7 +150,7 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
 
     // The rim buttons do the same: A4 moves down, A2 steps up.
     for (int i = 0; i < 3; ++i) TapButton(3);
-    EXPECT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::BG_INFO));
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::BG_INFO));
     TapButton(2);  // down from OFF wraps to the last value
     EXPECT_EQ(editor().config.Bg_Info, 17);
     EXPECT_EQ(ValueText(CONFIG::BG_INFO), "BORDER / 自己ベスト");
@@ -161,7 +160,7 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     // Typed numbers: the centre sensor opens the keyboard with the value; too large is clamped,
     // letters keep the old value, and a cancelled keyboard still applies its text.
     for (int i = 0; i < 3; ++i) Press(KeyCode::DownArrow);
-    ASSERT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::CHARENGE));
+    ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::CHARENGE));
     TapField({0, 0});
     EXPECT_EQ(host().headlessKeyboard().text(), "0");
     Type("1500");
@@ -182,18 +181,18 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     EXPECT_EQ(host().headlessKeyboard().openCount(), opened);
 
     // Nothing is stored until the screen is left.
-    EXPECT_EQ(prefs().GetInt("conf_Life", -1), 0);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_Life.Name(), -1), 0);
     Press(KeyCode::Q);
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
-    EXPECT_EQ(prefs().GetInt("conf_Life", -1), 999);
-    EXPECT_EQ(prefs().GetInt("conf_PerfectRecover", -1), 12);
-    EXPECT_EQ(prefs().GetInt("conf_BgInfo", -1), 17);
-    EXPECT_NEAR(prefs().GetFloat("conf_Hispeed", -1), 2.91f, 0.015f);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_Life.Name(), -1), 999);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_PerfectRecover.Name(), -1), 12);
+    EXPECT_EQ(prefs().GetInt(ConfKeys::conf_BgInfo.Name(), -1), 17);
+    EXPECT_NEAR(prefs().GetFloat(ConfKeys::conf_Hispeed.Name(), -1), 2.91f, 0.015f);
 
     // Opened again, the screen is where it was left and shows the stored values.
     OpenOptions();
-    EXPECT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::CRITICALMODE));
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::CRITICALMODE));
     EXPECT_EQ(ValueText(CONFIG::CHARENGE), "LIFE: 999");
     EXPECT_NE(editor().txtExplanatory->text.find("クリティカル判定"), std::string::npos);
     EXPECT_TRUE(editor().txtConfig[4]->gameObject().activeSelf());
@@ -203,7 +202,7 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);
     for (int i = 0; i < 3; ++i) Press(KeyCode::UpArrow);
-    ASSERT_EQ(GameConfig::nConfCnt, static_cast<int>(CONFIG::SENSOR_RADIUS));
+    ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::SENSOR_RADIUS));
     host().RunFor(0.05);
     EXPECT_TRUE(host().physics().drawColliders);
     EXPECT_TRUE(editor().objNextUI->activeSelf());
@@ -246,22 +245,22 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
 
     // Held, a move repeats after half a second, every 0.1 s: moves at 0, 0.5, 0.6 .. 1.0 s.
     Hold(KeyCode::DownArrow, 1.02);
-    EXPECT_EQ(GameConfig::nConfCnt,
+    EXPECT_EQ(screens_->session.places.configRow,
               (static_cast<int>(CONFIG::DRAW_SENSOR) + 7) % OptionCatalogue::CONFIG_MAX);
     TapButton(7);  // A8 leaves
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("conf_SensorBRad", -1), 0.8f);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("conf_SensorARad", -1), 1.5f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorBRad.Name(), -1), 0.8f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorARad.Name(), -1), 1.5f);
 }
 
 // The offset editor on a screen of its own, as it sits under the pause overlay.
 class OffsetEditorTest : public ScreenTest {
   protected:
     void OpenEditor() {
-        prefs().SetFloat("maidata_first", 0.25f);
-        prefs().SetFloat("maidata_wait", 0);
-        prefs().SetFloat("maidata_seek", 1.5f);
+        prefs().SetFloat(FWSManager::maidata_first, 0.25f);
+        prefs().SetFloat(FWSManager::maidata_wait, 0);
+        prefs().SetFloat(FWSManager::maidata_seek, 1.5f);
         host().scenes().Register("OffsetEditor", [this](Scene& scene) {
             GameObject* cam = scene.CreateGameObject("Main Camera");
             cam->SetTag("MainCamera");
@@ -289,17 +288,17 @@ TEST_F(OffsetEditorTest, TypedOffsetsAreStoredAsTypedAndCopiedAsHeaderLines) {
     EXPECT_EQ(host().headlessKeyboard().text(), "0.250");
     Type("1.5");
     EXPECT_EQ(fws_->txtFirst->text, "1.5");
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_first", -1), 1.5f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_first, -1), 1.5f);
     EXPECT_FLOAT_EQ(fws_->First, 1.5f);
 
     // Letters for wait change nothing, stored or shown; a cancelled keyboard still applies.
     TapCaption(1);
     Type("abc");
     EXPECT_EQ(fws_->txtWait->text, "0.000");
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_wait", -1), 0.0f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_wait, -1), 0.0f);
     TapCaption(2);
     Type("-0.75", /*submit=*/false);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("maidata_seek", -1), -0.75f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(FWSManager::maidata_seek, -1), -0.75f);
 
     const Vector3 c = fws_->objCopy->transform().position();
     TapField({c.x, c.y});

@@ -12,17 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/GameScreen.h"
 #include "input/InputManager.h"
 #include "judging/NoteManager.h"
-#include "library/ReadMusicList.h"
 #include "notes/MoveTap.h"
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -32,6 +31,9 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/PlayState.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -58,18 +60,15 @@ class PlaySettingsTest : public ::testing::Test {
         const std::string file = (dir_ / "maidata.txt").string();
         std::ofstream(file, std::ios::binary) << kChart;
         Define::SetFolderPath(dir_.string());
-        ReadMusicList::Reset();
-        CourseManager::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
-        CreateNotes::ExternalChart = file;
-        CreateNotes::ExternalMedia = dir_.string();
-        CreateNotes::RetryEndsPlay = true;
+        SongChoice& song = screens_.song();
+        song.externalChart = file;
+        song.externalMedia = dir_.string();
+        song.retryEndsPlay = true;
+        song.difficulty = 0;
+        song.first = 1.0f;
 
         Preferences& prefs = host.preferences();
-        prefs.SetInt("SelectMusic_DifCnt", 0);
-        prefs.SetFloat("maidata_first", 1.0f);
         // Every display the options can ask for, so that each judgement takes every branch.
         GameConfig::Set(prefs, ConfKeys::conf_ShowFastLate, 3);
         GameConfig::Set(prefs, ConfKeys::conf_ShowJudgeTime, 3);
@@ -84,17 +83,12 @@ class PlaySettingsTest : public ::testing::Test {
         std::vector<std::int16_t> silence(8000 * 12 * 2, 0);
         source->player().SetClip(AudioClip::FromPcm("silence", 8000, 2, std::move(silence)));
 
-        GameScreen::Register(host.scenes());
+        GameScreen::Register(host.scenes(), screens_.context);
         for (const char* next : {"Result", "SelectMusic"})
             host.scenes().Register(next, [](Scene& s) { s.CreateGameObject("Left")->AddComponent<Left>(); });
     }
     void TearDown() override {
         CreateNotes::Reset();
-        CreateNotes::ExternalChart.clear();
-        CreateNotes::ExternalMedia.clear();
-        CreateNotes::RetryEndsPlay = false;
-        ScoreManager::Reset();
-        InputManager::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -102,13 +96,13 @@ class PlaySettingsTest : public ::testing::Test {
     // Loads the game screen and runs it until the music starts; the host time then is game time 0.
     void StartMusic() {
         ASSERT_TRUE(host.LoadScene(std::string(GameScreen::NAME)).ok());
-        ASSERT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 20.0));
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 20.0));
         musicStart = host.hostTime();
     }
     // Runs to the end of the play; the stored preferences read meanwhile.
     std::size_t ReadsUntilTheEnd() {
         const std::size_t before = host.memoryPreferences().reads();
-        EXPECT_TRUE(host.RunUntil([] { return CreateNotes::EndReason != 0; }, 30.0))
+        EXPECT_TRUE(host.RunUntil([this] { return EndedBy() != EndReason::NONE; }, 30.0))
             << (host.headlessDialogs().current() ? host.headlessDialogs().current()->message : "");
         return host.memoryPreferences().reads() - before;
     }
@@ -116,16 +110,19 @@ class PlaySettingsTest : public ::testing::Test {
         const Vector3 p = Define::posPOINTS[button - 1];
         host.Tap(musicStart + gameTime, button, host.WorldToScreen({p.x, p.y}), hold);
     }
-    static int Judged() {
+    EndReason EndedBy() const { return screens_.session.outcome.endReason; }
+    int Judged() {
         int n = 0;
-        for (const auto* counts : {&ScoreManager::CriticalPerfectCnt, &ScoreManager::PerfectCnt,
-                                   &ScoreManager::GreatCnt, &ScoreManager::GoodCnt, &ScoreManager::MissCnt}) {
+        const ScoreResults& r = screens_.results();
+        for (const auto* counts :
+             {&r.CriticalPerfectCnt, &r.PerfectCnt, &r.GreatCnt, &r.GoodCnt, &r.MissCnt}) {
             for (int c : *counts) n += c;
         }
         return n;
     }
 
     HeadlessHost host{1200, 1920, 1.0 / 120.0};
+    TestSession screens_{host};
     double musicStart = 0;
 
   private:
@@ -136,9 +133,22 @@ TEST_F(PlaySettingsTest, AutoPlayReadsNoPreferenceDuringPlay) {
     GameConfig::Set(host.preferences(), ConfKeys::conf_Auto, 1);
     StartMusic();
     EXPECT_EQ(ReadsUntilTheEnd(), 0u);
-    EXPECT_EQ(CreateNotes::EndReason, 2);  // the ALL PERFECT production ended the play
-    EXPECT_TRUE(ScoreManager::nowAP);
-    EXPECT_EQ(Judged(), ScoreManager::TotalCombo);
+    EXPECT_EQ(EndedBy(), EndReason::PRODUCTION_DONE);  // the ALL PERFECT production ended the play
+    EXPECT_TRUE(screens_.results().nowAP);
+    EXPECT_EQ(Judged(), screens_.results().TotalCombo);
+}
+
+// The game screen plays the session's song choice: the song browser's stored place (here a
+// difficulty with no chart) is for the next run of the browser, not for the game.
+TEST_F(PlaySettingsTest, TheGamePlaysTheSongChoiceNotTheStoredSelection) {
+    host.preferences().SetInt("SelectMusic_DifCnt", 4);
+    host.preferences().SetFloat("maidata_first", 9.0f);
+    GameConfig::Set(host.preferences(), ConfKeys::conf_Auto, 1);
+    StartMusic();
+    EXPECT_EQ(ReadsUntilTheEnd(), 0u);
+    EXPECT_EQ(EndedBy(), EndReason::PRODUCTION_DONE);
+    EXPECT_EQ(Judged(), screens_.results().TotalCombo);
+    EXPECT_GT(screens_.results().TotalCombo, 0);
 }
 
 TEST_F(PlaySettingsTest, TouchedPlayReadsNoPreferenceDuringPlay) {
@@ -149,11 +159,11 @@ TEST_F(PlaySettingsTest, TouchedPlayReadsNoPreferenceDuringPlay) {
     Press(2.45, 4);                     // FAST slide head; its path is never traced
     Press(3.1, 5);                      // EX tap
     EXPECT_EQ(ReadsUntilTheEnd(), 0u);  // the rest are misses
-    EXPECT_EQ(CreateNotes::EndReason, 1);
-    EXPECT_EQ(Judged(), ScoreManager::TotalCombo);
-    EXPECT_GT(ScoreManager::FastCnt, 0);
-    EXPECT_GT(ScoreManager::LateCnt, 0);
-    EXPECT_GT(ScoreManager::MissCnt[0], 0);
+    EXPECT_EQ(EndedBy(), EndReason::END_OF_CHART);
+    EXPECT_EQ(Judged(), screens_.results().TotalCombo);
+    EXPECT_GT(screens_.results().FastCnt, 0);
+    EXPECT_GT(screens_.results().LateCnt, 0);
+    EXPECT_GT(screens_.results().MissCnt[0], 0);
 }
 
 // Options stored before the play (as the song browser or the command line's --option stores them)
@@ -185,14 +195,13 @@ TEST_F(PlaySettingsTest, OptionsStoredBeforeThePlayApply) {
 // In a course auto play is off for the judge engine as much as for the notes, whatever is stored.
 TEST_F(PlaySettingsTest, CourseModeTurnsAutoPlayOffForEveryReader) {
     GameConfig::Set(host.preferences(), ConfKeys::conf_Auto, 1);
-    CourseManager::CourseMode = true;
-    CourseManager::CourseLife = 100;
+    screens_.song().course = CourseTrack{0, 100, 0, 0, 0};
     StartMusic();
     Press(1.0, 1);
     EXPECT_EQ(ReadsUntilTheEnd(), 0u);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_Auto), 0);
-    EXPECT_EQ(ScoreManager::CriticalPerfectCnt[0] + ScoreManager::PerfectCnt[0], 1);  // the touch judged
-    CourseManager::Reset();
+    EXPECT_EQ(screens_.results().CriticalPerfectCnt[0] + screens_.results().PerfectCnt[0],
+              1);  // the touch judged
 }
 
 }  // namespace

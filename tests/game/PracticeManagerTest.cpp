@@ -33,8 +33,8 @@ TEST(PracticeManagerTest, StepsKeepTheStretchInsideTheSongAndStoreIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m << " " << c.start << " " << c.length << " " << c.button);
-        P::MusicLength = c.m;
         P panel;
+        panel.MusicLength = c.m;
         panel.StartTime = c.start;
         panel.LengthTime = c.length;
         panel.Step(c.button);
@@ -43,7 +43,6 @@ TEST(PracticeManagerTest, StepsKeepTheStretchInsideTheSongAndStoreIt) {
         EXPECT_EQ(host.preferences().GetInt(P::KEY_START, -1), c.wantStart);
         EXPECT_EQ(host.preferences().GetInt(P::KEY_LENGTH, -1), c.wantLength);
     }
-    P::MusicLength = P::UNKNOWN_LENGTH;
 }
 
 TEST(PracticeManagerTest, SpeedStaysOnTheScaleAndIsStoredEachTime) {
@@ -68,8 +67,8 @@ TEST(PracticeManagerTest, SpeedStaysOnTheScaleAndIsStoredEachTime) {
 
 TEST(PracticeManagerTest, HoldingRepeatsEveryFrameAfterHalfASecondOfRealTime) {
     HeadlessHost host(600, 960, 1.0 / 60.0);
-    P::MusicLength = 3599;
     P panel;
+    panel.MusicLength = 3599;
     panel.StartTime = 0;
     panel.LengthTime = 60;
     for (int frame = 0; frame < 90; ++frame) panel.Hold(P::START_UP, true, 1.0f / 60.0f);

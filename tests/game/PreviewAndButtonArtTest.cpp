@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
@@ -25,6 +27,7 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -113,15 +116,10 @@ class ButtonArtTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
-        InputManager::Reset();
-        SelectMusicScreen::Register(host_.scenes());
+        RegisterScreens(host_.scenes(), screens_.context);
     }
-    void TearDown() override {
-        Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
-        InputManager::Reset();
-    }
+    void TearDown() override { Define::SetFolderPath(saved_); }
+    ReadMusicList& Browser() { return *GameObject::FindWithTag("MusicList")->GetComponent<ReadMusicList>(); }
     SelectMusicUI& Art(const char* tag) {
         return *GameObject::FindWithTag(tag)->GetComponent<SelectMusicUI>();
     }
@@ -129,10 +127,11 @@ class ButtonArtTest : public ::testing::Test {
     ScratchFolder data_;
     std::string saved_;
     HeadlessHost host_{600, 960, 1.0 / 120.0};
+    TestSession screens_{host_};
 };
 
 TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
-    host_.preferences().SetInt("SelectMusic_DifCnt", 6);
+    host_.preferences().SetInt(PrefKeys::SelectMusic_DifCnt, 6);
     ASSERT_TRUE(host_.LoadScene(std::string(SelectMusicScreen::NAME)).ok());
     host_.RunFor(0.3);
     SelectMusicUI& up = Art("Level_inc");
@@ -147,14 +146,14 @@ TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
     EXPECT_EQ(up.shown, 2);
     host_.TouchUp(host_.hostTime() + 0.01, 0, a2);
     host_.RunFor(0.1);
-    EXPECT_EQ(host_.preferences().GetInt("SelectMusic_DifCnt"), 6);
+    EXPECT_EQ(host_.preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 6);
     host_.TouchDown(host_.hostTime() + 0.01, 0, a3);
     host_.RunFor(0.1);
     EXPECT_EQ(down.shown, 1);
     host_.TouchUp(host_.hostTime() + 0.01, 0, a3);
     host_.RunFor(0.1);
     // One step down: the up button is normal again, the down button released.
-    EXPECT_EQ(host_.preferences().GetInt("SelectMusic_DifCnt"), 5);
+    EXPECT_EQ(host_.preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 5);
     EXPECT_EQ(up.shown, 0);
     EXPECT_EQ(down.shown, 0);
     EXPECT_EQ(up.txtCaption->text, "難易度\n▲");
@@ -170,14 +169,14 @@ TEST_F(ButtonArtTest, DifficultyButtonsShowTheirLimitsEvenWhilePressed) {
     host_.Key(t + 0.05, KeyCode::P, true);
     host_.Key(t + 0.07, KeyCode::P, false);
     host_.RunFor(0.2);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(Browser().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(confirm.txtCaption->text, "決定");
-    EXPECT_TRUE(ReadMusicList::PracticeMode);
+    EXPECT_TRUE(screens_.song().practice);
     EXPECT_EQ(practice.shown, 1);
     host_.Key(host_.hostTime() + 0.01, KeyCode::Return, true);
     host_.Key(host_.hostTime() + 0.03, KeyCode::Return, false);
     host_.RunFor(0.2);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(Browser().Mode(), ReadMusicList::PHASE::FINAL);
     EXPECT_EQ(confirm.txtCaption->text, "START");
     EXPECT_EQ(up.shown, 3);
 }

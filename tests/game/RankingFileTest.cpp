@@ -1,9 +1,12 @@
 // The shared ranking file: its blank form, reading what other players' games wrote, and the merge.
 #include <gtest/gtest.h>
 
+#include "core/ConfKey.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/RankingFile.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -68,6 +71,51 @@ TEST(RankingFileTest, ReadsWhatOtherGamesWrote) {
     EXPECT_EQ(shortFile[0][R::USERNAME][0], "y=z") << "the value is what follows the first '='";
     EXPECT_EQ(shortFile[0][R::SCORE][0], "0");
     EXPECT_EQ(shortFile[6][R::USERNAME][2], "-");
+}
+
+// What an upload must read before it writes over a file: the lenient reading above would turn each
+// of the refused shapes into a ranking that loses or shifts entries.
+TEST(RankingFileTest, TheExactReadingRefusesWhatItCannotPlace) {
+    const R::Grid g = Listed({{"id-a", "Aoi", "900", "12"}, {"id-b", "Ren", "800", "-3"}});
+    const std::string text = R::Format(g);
+    auto without = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    std::string lf = text.substr(3);
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"as saved", text, true},
+        {"LF only, no mark", lf, true},
+        {"the blank file with its ampersands", R::BlankText(), true},
+        {"empty", "", true},
+        {"only a mark and blank lines", "\xEF\xBB\xBF\r\n\r\n", true},
+        {"a misspelt key", without("1_userid5=", "1_usrid5="), false},
+        {"upper-case key", without("2_score5=", "2_SCORE5="), false},
+        {"two lines swapped",
+         without("1_userid5=id-a\r\n1_username5=Aoi", "1_username5=Aoi\r\n1_userid5=id-a"), false},
+        {"a line missing", without("3_adscore7=0\r\n", ""), false},
+        {"a line too many", text + "4_userid1=x\r\n", false},
+        {"a score that is no whole number", without("1_score5=900", "1_score5=900.5"), false},
+        {"a score out of range", without("1_score5=900", "1_score5=2147483648"), false},
+        {"no '=' at all", without("1_adscore5=12", "1_adscore5"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = R::ParseExact(c.text);
+        EXPECT_EQ(read.ok(), c.reads) << (read ? "" : read.error());
+        if (read) {
+            EXPECT_EQ(*read, R::Parse(c.text));
+        }
+    }
+    auto misspelt = R::ParseExact(without("1_userid5=", "1_usrid5="));
+    ASSERT_FALSE(misspelt);
+    EXPECT_NE(misspelt.error().find("line 17"), std::string::npos) << misspelt.error();
 }
 
 TEST(RankingFileTest, MergeTable) {
@@ -168,16 +216,15 @@ TEST(RankingFileTest, APathThatCannotBeReadIsNotOverwritten) {
 
 TEST(RankingFileTest, ThePlayComesFromTheStoredStrings) {
     MemoryPreferences prefs;
-    prefs.SetString("UserId", "0f8e-id");
-    prefs.SetInt("SelectMusic_DifCnt", 9);
-    R::Play p = R::Play::FromPreferences(prefs, 10, 2);
+    prefs.SetString(PrefKeys::UserId, "0f8e-id");
+    R::Play p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_EQ(p.userId, "0f8e-id");
     EXPECT_EQ(p.userName, "GUEST");
     EXPECT_EQ(p.difficulty, Define::DIFFICULT_MAX - 1);
     EXPECT_FALSE(p.autoPlay);
-    prefs.SetInt("conf_Auto", 1);
-    prefs.SetString("prof_Name", "Mio");
-    p = R::Play::FromPreferences(prefs, 10, 2);
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 1);
+    prefs.SetString(PlayerProfile::prof_Name, "Mio");
+    p = R::Play::FromPreferences(prefs, 9, 10, 2);
     EXPECT_TRUE(p.autoPlay);
     EXPECT_EQ(p.userName, "Mio");
 }

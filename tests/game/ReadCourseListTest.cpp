@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ChartText.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "platform/Files.h"
@@ -31,12 +31,8 @@ class CourseFolderTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        CourseManager::Reset();
     }
-    void TearDown() override {
-        Define::SetFolderPath(saved_);
-        CourseManager::Reset();
-    }
+    void TearDown() override { Define::SetFolderPath(saved_); }
 
     std::string CourseFile(const std::string& course) const {
         return data_ / ("course/" + course + "/course.txt");
@@ -241,9 +237,9 @@ TEST(ReadCourseListTest, RankKeptWhenSaving) {
 
 TEST_F(CourseFolderTest, SaveAddsEveryMissingRecordKeyInOrder) {
     AddCourse("c", Fixture("only-tracks.txt"));
-    CourseManager::BestRank = "-";
     // Not a best run: a missing key is written whatever the condition.
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false));
+    ASSERT_TRUE(
+        ReadCourseList().SaveFile("c", "195.50", "2000", "40", "97.25", "12", 0, "SS", false, false, "-"));
     EXPECT_EQ(Read("c"),
               "\xEF\xBB\xBF&track=Opening/EXPERT\r\n&track=Closing/ADV\r\n"
               "\r\n&save_achieve=195.50\r\n&save_score=2000\r\n&save_remain=40\r\n&save_adr=97.25\r\n"
@@ -271,9 +267,8 @@ TEST_F(CourseFolderTest, SaveRewritesOnlyTheRecordsTheRunBeat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddCourse("c", Fixture("saved.txt"));
-        CourseManager::BestRank = "SS";
         ASSERT_TRUE(ReadCourseList().SaveFile("c", "199.00", "1500", "5", "95.50", "7", 2, c.newRank,
-                                              c.scoreBest, c.adrBest));
+                                              c.scoreBest, c.adrBest, "SS"));
         EXPECT_EQ(Read("c"), tracks + c.records);
     }
 }
@@ -283,7 +278,6 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
     ReadCourseList list;
     ASSERT_TRUE(list.ReadFile());
     const COURSE stored = list.mCourseInfo.at(0);
-    CourseManager::BestRank = stored.Rank;
 
     Result<CourseRules> rules = CourseRules::Read(stored);
     ASSERT_TRUE(rules) << rules.error();
@@ -295,7 +289,7 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
     ASSERT_TRUE(run.Finished());
     const CourseRun::SaveRecord s = run.SaveArguments(stored);
     ASSERT_TRUE(list.SaveFile(stored.CourseName, s.achive, s.score, s.remain, s.adr, s.ads, s.playcnt, s.rank,
-                              s.isScoreBest, s.isAdrBest));
+                              s.isScoreBest, s.isAdrBest, stored.Rank));
 
     ASSERT_TRUE(list.ReadFile());
     const COURSE& saved = list.mCourseInfo.at(0);
@@ -316,7 +310,7 @@ TEST_F(CourseFolderTest, FinishedRunIsSavedAndReadBack) {
 // key stays as it is, and the record is added.
 TEST_F(CourseFolderTest, SaveNeverOverwritesTracksThatLookLikeRecords) {
     AddCourse("c", "&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=1");
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "99.00", "5", "0", "90.00", "0", 1, "S", true, true));
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "99.00", "5", "0", "90.00", "0", 1, "S", true, true, ""));
     EXPECT_EQ(Read("c"),
               "\xEF\xBB\xBF&track=x&save_score=1/MST\r\n&des=&save_rank=A\r\n&save_played=2"
               "\r\n&save_achieve=99.00\r\n&save_score=5\r\n&save_remain=0\r\n&save_adr=90.00\r\n&save_ads=0"
@@ -337,7 +331,7 @@ TEST_F(CourseFolderTest, SaveReplacesTheFileAtomically) {
     const std::string old = Read("c");
     const std::string link = data_ / "old-course.txt";
     ASSERT_EQ(::link(CourseFile("c").c_str(), link.c_str()), 0);
-    ASSERT_TRUE(ReadCourseList().SaveFile("c", "1", "1", "1", "1", "1", 2, "A", true, true));
+    ASSERT_TRUE(ReadCourseList().SaveFile("c", "1", "1", "1", "1", "1", 2, "A", true, true, ""));
     EXPECT_EQ(*Files::ReadText(link), old);
     EXPECT_NE(Read("c"), old);
     std::vector<std::string> names;
@@ -352,11 +346,75 @@ TEST_F(CourseFolderTest, SaveRefusesBadNamesAndMissingFiles) {
     const std::string before = Read("c");
     for (const char* name : {"", ".", "..", "../course/c", "c/../c", "/etc", "empty", "absent"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ReadCourseList().SaveFile(name, "1", "1", "1", "1", "1", 0, "A", true, true));
+        EXPECT_FALSE(ReadCourseList().SaveFile(name, "1", "1", "1", "1", "1", 0, "A", true, true, ""));
     }
     EXPECT_EQ(Read("c"), before);
     EXPECT_FALSE(Files::Exists(data_ / "course/empty/course.txt"));
     EXPECT_FALSE(Files::Exists(data_ / "course/absent"));
+}
+
+// Course records edited or damaged elsewhere: the course is still listed and playable, the
+// records say what is wrong (course list prints it, the course screen's dialog after a run shows
+// it), and a finished run never rewrites the file.
+TEST_F(CourseFolderTest, DamagedRecordsAreNeverRewritten) {
+    const std::string saved = Fixture("saved.txt");
+    auto with = [&](const char* from, const char* to) { return ChartText::ReplaceAll(saved, from, to); };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"misspelt key", with("&save_score=1000", "&save_scroe=1000")},
+        {"upper-case key", with("&save_played=2", "&SAVE_PLAYED=2")},
+        {"score above 2^31 - 1", with("&save_score=1000", "&save_score=2147483648")},
+        {"play count above 2^31 - 1", with("&save_played=2", "&save_played=99999999999")},
+        {"negative play count", with("&save_played=2", "&save_played=-5")},
+        {"score with a space", with("&save_score=1000", "&save_score= 1000")},
+        {"rank that is none", with("&save_rank=SS", "&save_rank=ss")},
+        {"one LF among CR LF", with("&save_score=1000\r\n", "&save_score=1000\n")},
+        {"a record twice, different", saved + "\r\n&save_score=5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, saved);
+        AddCourse("c", c.text);
+        ReadCourseList list;
+        ASSERT_TRUE(list.ReadFile());
+        ASSERT_EQ(list.mCourseInfo.size(), 1u);
+        const COURSE& course = list.mCourseInfo[0];
+        EXPECT_FALSE(course.RecordError.empty());
+        EXPECT_TRUE(course.Playable()) << course.WhyUnplayable;
+        const Status s =
+            list.SaveFile("c", "199.00", "3000000", "5", "99.00", "1", 2, "SSS", true, true, course.Rank);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.error().find("damaged"), std::string::npos) << s.error();
+        EXPECT_EQ(Read("c"), c.text);
+    }
+    // The largest values that fit are records like any other; the count stays at its largest.
+    AddCourse("c", with("&save_played=2", "&save_played=2147483647"));
+    ReadCourseList list;
+    ASSERT_TRUE(list.ReadFile());
+    EXPECT_EQ(list.mCourseInfo.at(0).RecordError, "");
+    ASSERT_TRUE(list.SaveFile("c", "1.00", "1", "1", "1.00", "1", 2147483647, "A", false, false,
+                              list.mCourseInfo.at(0).Rank));
+    EXPECT_NE(Read("c").find("&save_played=2147483647"), std::string::npos) << Read("c");
+}
+
+// Two runs of one course saved one after the other, each started from the records as they were
+// before either: both count, and the second (worse) one never replaces the first one's best.
+TEST_F(CourseFolderTest, SaveCountsARunSavedMeanwhile) {
+    AddCourse("c", Fixture("saved.txt"));
+    ReadCourseList list;
+    ASSERT_TRUE(list.ReadFile());
+    const COURSE stored = list.mCourseInfo.at(0);
+    ASSERT_TRUE(list.SaveFile("c", "199.00", "1800", "2", "95.00", "3", 2, "SSS", true, true, stored.Rank));
+    ASSERT_TRUE(list.SaveFile("c", "195.00", "1200", "9", "92.00", "8", 2, "S", true, true, stored.Rank));
+    ASSERT_TRUE(list.ReadFile());
+    const COURSE& now = list.mCourseInfo.at(0);
+    EXPECT_EQ(now.PlayCnt, "4");
+    EXPECT_EQ(now.Score, "1800");
+    EXPECT_EQ(now.Achievement, "199.00");
+    EXPECT_EQ(now.Adr, "95.00");
+    EXPECT_EQ(now.Rank, "SSS");
 }
 
 TEST_F(CourseFolderTest, MissingTrackFolders) {

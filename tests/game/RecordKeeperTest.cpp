@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "../platform/ScratchFolder.h"
@@ -78,12 +79,12 @@ TEST_F(RecordKeeperTest, SavedPlayGrantsExperienceAndLevels) {
     EXPECT_EQ(out.level.level, 4);
     EXPECT_EQ(out.level.LevelsGained(), 3);
     EXPECT_EQ(PlayerLevel::LevelUpText(out.level.LevelsGained()), "3LEVEL UP!!!");
-    EXPECT_EQ(prefs.GetInt("prof_Level", -1), 4);
-    EXPECT_EQ(prefs.GetInt("prof_Exp", -1), 7);
-    EXPECT_EQ(prefs.GetInt("prof_NecessaryExp", -1), 48);
-    EXPECT_EQ(prefs.GetInt("prof_BeforeNecExp", -1), 33);
-    EXPECT_EQ(prefs.GetString("prof_Name", ""), "GUEST");
-    EXPECT_EQ(prefs.GetString("prof_Title", ""), "Debut");
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level, -1), 4);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Exp, -1), 7);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_NecessaryExp, -1), 48);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_BeforeNecExp, -1), 33);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name, ""), "GUEST");
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Title, ""), "Debut");
 
     // The same play again: no new best, and the requirement of level 4 carries on.
     PlayRecord again = Play();
@@ -94,10 +95,56 @@ TEST_F(RecordKeeperTest, SavedPlayGrantsExperienceAndLevels) {
     ASSERT_EQ(second.kept, RecordOutcome::KEPT::SCORE_FILE);
     EXPECT_FALSE(second.isHiscore);
     EXPECT_EQ(second.level.level, 5);  // 7 + 70 = 77 pays the 48 of level 4
-    EXPECT_EQ(prefs.GetInt("prof_Exp", -1), 29);
-    EXPECT_EQ(prefs.GetInt("prof_NecessaryExp", -1), 63);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Exp, -1), 29);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_NecessaryExp, -1), 63);
     ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(RecordPath()), grid));
     EXPECT_EQ(grid[3][ScoreFile::PLAYED], "2");
+}
+
+// A first play stores its additional score and rate as numbers, also when no record file was
+// read before it (the inputs then say 0 lost, as the score engine's reset leaves them); a real
+// record is still only replaced by a better result.
+TEST_F(RecordKeeperTest, AFirstPlayStoresItsAdditionalScoreWithoutARecordFile) {
+    struct Case {
+        const char* name;
+        const char* recorded;  // "&adscore_remain4=" of the file; nullptr for no file
+        float bestAdsLost;
+        bool critical;
+        const char* remain;
+        const char* rate;
+    } cases[] = {
+        {"no record file", nullptr, 0, true, "-250", "50.00"},
+        {"a blank record", "-", 0, true, "-250", "50.00"},
+        {"no record file, not critical", nullptr, 0, false, "-", "-"},
+        {"a better record stays", "-40", 40, true, "-40", "99.00"},
+        {"a worse record is replaced", "-300", 300, true, "-250", "50.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() + "/save");
+        if (c.recorded) {
+            ScoreFile::Grid grid = ScoreFile::BlankGrid();
+            std::string text(ScoreFile::BOM);
+            for (int d = 0; d < ScoreFile::DIFFICULTY_MAX; ++d)
+                for (int f = 0; f < ScoreFile::MAX; ++f) {
+                    std::string v(ScoreFile::BlankValue(f));
+                    if (d == 3 && f == ScoreFile::ADSCORE_REMAIN) v = c.recorded;
+                    if (d == 3 && f == ScoreFile::ADRATE && std::string(c.recorded) != "-") v = "99.00";
+                    text += std::string(ScoreFile::Key(f)) + std::to_string(d + 1) + "=" + v + "\r\n";
+                }
+            ASSERT_TRUE(Files::CreateFolders(dir.path() + "/save/Song"));
+            ASSERT_TRUE(Files::WriteText(RecordPath(), text));
+        }
+        PlayRecord play = Play();
+        play.results.BestAdsLost = c.bestAdsLost;
+        play.results.ADRate = 50;
+        play.criticalMode = c.critical;
+        ASSERT_EQ(RecordKeeper::Keep(play, prefs, files).kept, RecordOutcome::KEPT::SCORE_FILE);
+        ScoreFile::Grid grid;
+        ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(RecordPath()), grid));
+        EXPECT_EQ(grid[3][ScoreFile::ADSCORE_REMAIN], c.remain);
+        EXPECT_EQ(grid[3][ScoreFile::ADRATE], c.rate);
+    }
 }
 
 TEST_F(RecordKeeperTest, LaunchPeriodDoublesTheGain) {
@@ -127,14 +174,14 @@ TEST_F(RecordKeeperTest, HiddenSongKeepsItsRecordsInStoredPreferences) {
     fromList.folderName = "";
     RecordOutcome out = RecordKeeper::Keep(fromList, prefs, files);
     EXPECT_EQ(out.kept, RecordOutcome::KEPT::HIDDEN_SONG);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiScore", -1), 195000);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiAchieve", -1), 100);
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_Rank", ""), "SSS");
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_ScoreRemain", ""), "-5000");
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_PlayCnt", -1), 1);
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_FC", -1), 1);
-    EXPECT_FALSE(prefs.HasKey("SecretMusic_Vesperin_AP"));
-    EXPECT_FALSE(prefs.HasKey("SecretMusic_Vesperin_Clear"));
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, -1), 195000);
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiAchieve, -1), 100);
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, ""), "SSS");
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_ScoreRemain, ""), "-5000");
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, -1), 1);
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_FC, -1), 1);
+    EXPECT_FALSE(prefs.HasKey(RecordKeeper::SecretMusic_Vesperin_AP));
+    EXPECT_FALSE(prefs.HasKey(RecordKeeper::SecretMusic_Vesperin_Clear));
 
     // The challenge, worse this time but survived: the best stays, the count and the clear move.
     PlayRecord challenge = Play();
@@ -147,14 +194,14 @@ TEST_F(RecordKeeperTest, HiddenSongKeepsItsRecordsInStoredPreferences) {
     out = RecordKeeper::Keep(challenge, prefs, files);
     EXPECT_EQ(out.kept, RecordOutcome::KEPT::HIDDEN_SONG);
     EXPECT_FALSE(out.isHiscore);
-    EXPECT_EQ(prefs.GetFloat("SecretMusic_Vesperin_HiScore", -1), 195000);
-    EXPECT_EQ(prefs.GetString("SecretMusic_Vesperin_Rank", ""), "SSS");
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_PlayCnt", -1), 2);
-    EXPECT_EQ(prefs.GetInt("SecretMusic_Vesperin_Clear", -1), 1);
+    EXPECT_EQ(prefs.GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, -1), 195000);
+    EXPECT_EQ(prefs.GetString(RecordKeeper::SecretMusic_Vesperin_Rank, ""), "SSS");
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, -1), 2);
+    EXPECT_EQ(prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, -1), 1);
 
     // Never a record file, never experience.
     EXPECT_FALSE(Files::Exists(dir / "save"));
-    EXPECT_FALSE(prefs.HasKey("prof_Exp"));
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_Exp));
 }
 
 // A record file that a save cannot merge into is left as it is, grants nothing, and the player
@@ -287,18 +334,44 @@ TEST(PlayerLevelTest, LaunchPeriodEndsAtLocalMidnight) {
     EXPECT_FALSE(PlayerLevel::DoubleExpAt(kAfterLaunch));
 }
 
+// A stored level outside 1..MAX_LEVEL (a damaged store, `korvex prefs set`) counts as level 1:
+// the arithmetic never overflows and the level stored afterwards is in range.
+TEST(PlayerProfileTest, ALevelOutOfRangeStartsAgainAtOne) {
+    struct Case {
+        int level, exp, gain;
+        int levelAfter, gained;
+    } cases[] = {
+        {INT_MIN, 0, 10, 2, 1},
+        {0, 0, 5, 1, 0},
+        {PlayerLevel::MAX_LEVEL + 1, 0, 0, 1, 0},
+        {INT_MAX, INT_MIN, 10, 2, 1},
+        {PlayerLevel::MAX_LEVEL, 0, 10, PlayerLevel::MAX_LEVEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        MemoryPreferences prefs;
+        prefs.SetInt(PlayerProfile::prof_Level, c.level);
+        prefs.SetInt(PlayerProfile::prof_Exp, c.exp);
+        const PlayerProfile::LevelCheck check = PlayerProfile::GrantExperience(prefs, c.gain);
+        EXPECT_EQ(check.level, c.levelAfter);
+        EXPECT_EQ(check.LevelsGained(), c.gained);
+        EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), c.levelAfter);
+        EXPECT_GE(prefs.GetInt(PlayerProfile::prof_Exp), 0);
+    }
+}
+
 TEST(PlayerProfileTest, DefaultsOnlyWhereMissing) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name", "RIN");
-    prefs.SetInt("prof_Exp", 3);
+    prefs.SetString(PlayerProfile::prof_Name, "RIN");
+    prefs.SetInt(PlayerProfile::prof_Exp, 3);
     PlayerProfile::EnsureDefaults(prefs);
     const PlayerProfile p = PlayerProfile::Read(prefs);
     EXPECT_EQ(p.Name, "RIN");
     EXPECT_EQ(p.Title, "Debut");
     EXPECT_EQ(p.Level, 1);
     EXPECT_EQ(p.Exp, 3);
-    EXPECT_FALSE(prefs.HasKey("prof_NecessaryExp"));  // only a missing prof_Exp starts it
-    EXPECT_FALSE(prefs.HasKey("prof_BeforeNecExp"));  // no default
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_NecessaryExp));  // only a missing prof_Exp starts it
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_BeforeNecExp));  // no default
 
     MemoryPreferences fresh;
     PlayerProfile::EnsureDefaults(fresh);

@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
-#include "course/CourseManager.h"
-#include "library/ReadMusicList.h"
-#include "state/GameConfig.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCanvas.h"
 #include "platform/Input.h"
@@ -32,14 +30,16 @@
 #include "platform/Texture.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "results/APFCProcess.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
+#include "results/APFCProcess.h"
 #include "results/RankXEffect.h"
-#include "scoring/RecordKeeper.h"
 #include "results/ResultManager.h"
 #include "results/ResultScreen.h"
-#include "scoring/ScoreManager.h"
+#include "scoring/PlayerProfile.h"
+#include "scoring/RecordKeeper.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
+#include "state/PrefKeys.h"
 
 namespace korvex {
 namespace {
@@ -60,27 +60,27 @@ bool Same(Color a, Color b) {
 }
 
 // A chart of 100 taps, 10 holds, 10 slides and 5 breaks as the score engine leaves it.
-void ChartTotals() {
-    ScoreManager::TheoreticalTap = 100 * 500;
-    ScoreManager::TheoreticalHold = 10 * 1000;
-    ScoreManager::TheoreticalSlide = 10 * 1500;
-    ScoreManager::TheoreticalBreak = 5 * 2600;
-    ScoreManager::MaxScore = 50000 + 10000 + 15000 + 5 * 2500;
-    ScoreManager::TheoreticalScore = 50000 + 10000 + 15000 + 13000;
-    ScoreManager::TotalCombo = 125;
-    ScoreManager::MaxADS = 5 * 100;
+void ChartTotals(ScoreResults& r) {
+    r.TheoreticalTap = 100 * 500;
+    r.TheoreticalHold = 10 * 1000;
+    r.TheoreticalSlide = 10 * 1500;
+    r.TheoreticalBreak = 5 * 2600;
+    r.MaxScore = 50000 + 10000 + 15000 + 5 * 2500;
+    r.TheoreticalScore = 50000 + 10000 + 15000 + 13000;
+    r.TotalCombo = 125;
+    r.MaxADS = 5 * 100;
 }
 
 // Every note perfect, every break 2600: the theoretical score.
-void AllPerfect() {
-    ChartTotals();
-    ScoreManager::CriticalPerfectCnt = {100, 10, 10, 5};
-    ScoreManager::BreakScore = 13000;
-    ScoreManager::TotalScore = ScoreManager::TheoreticalScore;
-    ScoreManager::fAchivement = 101.0f;
-    ScoreManager::MaxCombo = 125;
-    ScoreManager::nowAP = ScoreManager::nowFC = true;
-    ScoreManager::JudgeTime = {0.004f, -0.002f};
+void AllPerfect(ScoreResults& r) {
+    ChartTotals(r);
+    r.CriticalPerfectCnt = {100, 10, 10, 5};
+    r.BreakScore = 13000;
+    r.TotalScore = r.TheoreticalScore;
+    r.fAchivement = 101.0f;
+    r.MaxCombo = 125;
+    r.nowAP = r.nowFC = true;
+    r.JudgeTime = {0.004f, -0.002f};
 }
 
 class ResultScreenTest : public ::testing::Test {
@@ -91,28 +91,29 @@ class ResultScreenTest : public ::testing::Test {
         fs::create_directories(dir_);
         oldFolder_ = Define::FolderPath();
         Define::SetFolderPath(dir_.string());
-        ScoreManager::Reset();
-        ReadMusicList::Reset();
-        CourseManager::Reset();
-        ResultManager::Reset();
         RecordKeeper::Reset();
-        ReadMusicList::FileName = "pack/Song";
-        ReadMusicList::MusicNo = 3;
-        ReadMusicList::Level = "12+";
         Readmaidata::MusicTitle = "Test Song";
         host_ = std::make_unique<HeadlessHost>(600, 960, 1.0 / 60.0);
-        prefs().SetInt("SelectMusic_DifCnt", 3);
-        ResultScreen::Register(host_->scenes());
+        screens_ = std::make_unique<TestSession>(*host_);
+        SongChoice& song = screens_->song();
+        song.fileName = "pack/Song";
+        song.musicNo = 3;
+        song.level = "12+";
+        song.difficulty = 3;
+        ResultScreen::Register(host_->scenes(), screens_->context);
         host_->scenes().Register("SelectMusic", [](Scene& s) { s.CreateGameObject("SelectMarker"); });
         host_->scenes().Register("Game", [](Scene& s) { s.CreateGameObject("GameMarker"); });
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         fs::remove_all(dir_);
         Define::SetFolderPath(oldFolder_);
     }
 
     Preferences& prefs() { return host_->preferences(); }
+    ScoreResults& R() { return screens_->results(); }
+    const std::optional<RecordOutcome>& Kept() { return screens_->session.outcome.record; }
     fs::path RecordFile() const { return dir_ / "save" / "pack" / "Song" / "achisav.txt"; }
 
     // Loads the result screen for the play set up in ScoreManager and runs its first frames.
@@ -142,14 +143,15 @@ class ResultScreenTest : public ::testing::Test {
     fs::path dir_;
     std::string oldFolder_;
     std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<TestSession> screens_;
 };
 
 TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
-    AllPerfect();
+    AllPerfect(R());
     GameConfig::Set(prefs(), ConfKeys::conf_CriticalMode, 1);
-    ScoreManager::AdditionalScore = 500;
-    ScoreManager::ADRate = 100.0f;
-    ScoreManager::BestScore = ScoreManager::TotalScore;  // played before: no new record
+    R().AdditionalScore = 500;
+    R().ADRate = 100.0f;
+    R().BestScore = R().TotalScore;  // played before: no new record
     ResultManager& rm = Show();
 
     EXPECT_EQ(rm.txtRank[1]->text, "X+");
@@ -182,6 +184,7 @@ TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
     EXPECT_TRUE(rm.objAPMark->activeSelf());
     EXPECT_FALSE(rm.objFCMark->activeSelf());
     EXPECT_TRUE(rm.objRetry->activeSelf());
+    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER);
 
     // The X rank blinks at a quarter-second cycle; the AP mark pulses.
     auto* blink = rm.txtRank[1]->gameObject().GetComponent<RankXEffect>();
@@ -199,9 +202,9 @@ TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
     Shoot("result_all_perfect_xplus");
 
     // Kept: the record file with the play, the experience of an AP with rank X+.
-    ASSERT_TRUE(RM::LastRecord);
-    EXPECT_EQ(RM::LastRecord->kept, RecordOutcome::KEPT::SCORE_FILE);
-    EXPECT_EQ(RM::LastRecord->level.gain, 50 + 100 + 1000);
+    ASSERT_TRUE(Kept());
+    EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::SCORE_FILE);
+    EXPECT_EQ(Kept()->level.gain, 50 + 100 + 1000);
     EXPECT_NE(ReadFile(RecordFile()).find("&rank4=X+\r\n"), std::string::npos);
 }
 
@@ -231,18 +234,17 @@ TEST_F(ResultScreenTest, TheRecordLineFollowsLifeAchievementAndMarks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScoreManager::Reset();
-        ResultManager::Reset();
-        ChartTotals();
+        screens_->session.outcome = PlayOutcome{};
+        ChartTotals(R());
         GameConfig::Set(prefs(), ConfKeys::conf_Life, c.confLife);
         GameConfig::Set(prefs(), ConfKeys::conf_Auto, c.autoPlay ? 1 : 0);
-        ScoreManager::Life = c.life;
-        ScoreManager::fAchivement = c.achievement;
-        ScoreManager::TotalScore = 1000;
-        ScoreManager::BestScore = 90000;  // never a new record here
-        ScoreManager::isFailed = c.failed;
-        ScoreManager::nowAP = c.ap;
-        ScoreManager::nowFC = c.fc;
+        R().Life = c.life;
+        R().fAchivement = c.achievement;
+        R().TotalScore = 1000;
+        R().BestScore = 90000;  // never a new record here
+        R().isFailed = c.failed;
+        R().nowAP = c.ap;
+        R().nowFC = c.fc;
         host_->headlessAudio().ClearPlays();
         ResultManager& rm = Show();
         EXPECT_EQ(rm.objNewRecordText->text, c.line);
@@ -259,25 +261,24 @@ TEST_F(ResultScreenTest, TheRecordLineFollowsLifeAchievementAndMarks) {
                       std::to_string(GameConfig::Get(prefs(), ConfKeys::conf_DamageMiss)));
         }
         if (std::string_view(c.name) == "life ran out at 85") Shoot("result_failed");
-        ASSERT_TRUE(RM::LastRecord);
-        EXPECT_EQ(RM::LastRecord->kept,
-                  c.autoPlay ? RecordOutcome::KEPT::NOTHING : RecordOutcome::KEPT::SCORE_FILE);
+        ASSERT_TRUE(Kept());
+        EXPECT_EQ(Kept()->kept, c.autoPlay ? RecordOutcome::KEPT::NOTHING : RecordOutcome::KEPT::SCORE_FILE);
     }
     // Five plays saved, the auto play not.
     EXPECT_NE(ReadFile(RecordFile()).find("&played4=5\r\n"), std::string::npos);
 }
 
 TEST_F(ResultScreenTest, ANewRecordReplacesTheLineRaisesTheBestAndLevelsUp) {
-    ChartTotals();
+    ChartTotals(R());
     // 200 plain PERFECTs and a GREAT: a full combo worth 20 + 50 = 70 experience.
-    ScoreManager::PerfectCnt = {100, 10, 0, 90};
-    ScoreManager::CriticalPerfectCnt = {0, 0, 10, 0};
-    ScoreManager::GreatCnt = {1, 0, 0, 0};
-    ScoreManager::nowAP = false;
-    ScoreManager::nowFC = true;
-    ScoreManager::TotalScore = 80000;
-    ScoreManager::fAchivement = 91.95f;
-    ScoreManager::BestScore = 60000;
+    R().PerfectCnt = {100, 10, 0, 90};
+    R().CriticalPerfectCnt = {0, 0, 10, 0};
+    R().GreatCnt = {1, 0, 0, 0};
+    R().nowAP = false;
+    R().nowFC = true;
+    R().TotalScore = 80000;
+    R().fAchivement = 91.95f;
+    R().BestScore = 60000;
     ResultManager& rm = Show();
 
     EXPECT_TRUE(rm.isHiscore);
@@ -289,7 +290,7 @@ TEST_F(ResultScreenTest, ANewRecordReplacesTheLineRaisesTheBestAndLevelsUp) {
     EXPECT_TRUE(Same(rm.txtDif_Score->color, RM::GOLD));
     EXPECT_EQ(rm.nCharacter, RM::CHARA_IMAGE::SMILE);
     EXPECT_EQ(Voice(), "result_record");
-    EXPECT_EQ(ScoreManager::BestScore, 80000);
+    EXPECT_EQ(R().BestScore, 80000);
     EXPECT_TRUE(rm.objFCMark->activeSelf());
     const std::string file = ReadFile(RecordFile());
     EXPECT_NE(file.find("&score4=80000\r\n"), std::string::npos) << file;
@@ -301,9 +302,9 @@ TEST_F(ResultScreenTest, ANewRecordReplacesTheLineRaisesTheBestAndLevelsUp) {
     EXPECT_TRUE(pm->txtLvUP->enabled);
     EXPECT_TRUE(Same(pm->txtLvUP->color, RM::GOLD));
     EXPECT_EQ(pm->txtProfile_Level->text, "4");
-    EXPECT_EQ(prefs().GetInt("prof_Level"), 4);
-    EXPECT_EQ(prefs().GetInt("prof_Exp"), 7);
-    EXPECT_EQ(prefs().GetInt("prof_NecessaryExp"), 48);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Level), 4);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Exp), 7);
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_NecessaryExp), 48);
     Shoot("result_new_record");
 }
 
@@ -311,18 +312,18 @@ TEST_F(ResultScreenTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerIsToldOnce)
     fs::create_directories(RecordFile().parent_path());
     const std::string broken = "&score1=5\r\n&achievement1=1\r\n";
     std::ofstream(RecordFile(), std::ios::binary) << broken;
-    ChartTotals();
-    ScoreManager::TotalScore = 50000;
-    ScoreManager::fAchivement = 57.14f;
-    ScoreManager::PerfectCnt = {10, 0, 0, 0};
+    ChartTotals(R());
+    R().TotalScore = 50000;
+    R().fAchivement = 57.14f;
+    R().PerfectCnt = {10, 0, 0, 0};
     ResultManager& rm = Show();
     EXPECT_EQ(rm.objNewRecordText->text, RM::NEW_RECORD);  // shown regardless
     ASSERT_TRUE(host_->dialogs().isOpen());
     EXPECT_EQ(host_->dialogs().currentMessage()->rfind(RecordKeeper::SAVE_FAILED_MESSAGE, 0), 0u);
-    EXPECT_EQ(RM::LastRecord->kept, RecordOutcome::KEPT::ABANDONED);
-    EXPECT_FALSE(RM::LastRecord->experienceGranted);
-    EXPECT_FALSE(prefs().HasKey("prof_BeforeNecExp"));
-    EXPECT_EQ(prefs().GetInt("prof_Exp", -1), 0);
+    EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::ABANDONED);
+    EXPECT_FALSE(Kept()->experienceGranted);
+    EXPECT_FALSE(prefs().HasKey(PlayerProfile::prof_BeforeNecExp));
+    EXPECT_EQ(prefs().GetInt(PlayerProfile::prof_Exp, -1), 0);
     // The dialog takes the input: Return does not leave while it is open.
     host_->Key(host_->hostTime(), KeyCode::Return, true);
     host_->RunFrames(2);
@@ -331,7 +332,7 @@ TEST_F(ResultScreenTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerIsToldOnce)
     host_->RunFrames(2);
 
     // A second play on the same file: not told again; the file still as it was.
-    ScoreManager::TotalScore = 60000;
+    R().TotalScore = 60000;
     Show();
     EXPECT_FALSE(host_->dialogs().isOpen());
     EXPECT_EQ(host_->headlessDialogs().records().size(), 1u);
@@ -339,14 +340,14 @@ TEST_F(ResultScreenTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerIsToldOnce)
 }
 
 TEST_F(ResultScreenTest, TheHiddenSongKeepsItsRecordsInStoredPreferences) {
-    ReadMusicList::MusicNo = -2;
-    ChartTotals();
-    ScoreManager::TotalScore = 70000;
-    ScoreManager::fAchivement = 80.0f;
-    ScoreManager::nowAP = false;
-    ScoreManager::nowFC = true;
+    screens_->song().musicNo = -2;
+    ChartTotals(R());
+    R().TotalScore = 70000;
+    R().fAchivement = 80.0f;
+    R().nowAP = false;
+    R().nowFC = true;
     Show();
-    EXPECT_EQ(RM::LastRecord->kept, RecordOutcome::KEPT::HIDDEN_SONG);
+    EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::HIDDEN_SONG);
     EXPECT_EQ(prefs().GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore), 70000);
     EXPECT_EQ(prefs().GetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt), 1);
     EXPECT_EQ(prefs().GetInt(RecordKeeper::SecretMusic_Vesperin_FC), 1);
@@ -354,8 +355,8 @@ TEST_F(ResultScreenTest, TheHiddenSongKeepsItsRecordsInStoredPreferences) {
 }
 
 TEST_F(ResultScreenTest, ButtonFiveLeavesAndButtonFourAsksForARetry) {
-    ChartTotals();
-    ScoreManager::TotalScore = 1000;
+    ChartTotals(R());
+    R().TotalScore = 1000;
     // The kept preview player goes away with the result screen when the player leaves.
     GameObject* music = host_->engine().CreateGameObject("PlayMusic");
     music->SetTag("PlayMusic");
@@ -399,41 +400,39 @@ TEST_F(ResultScreenTest, ButtonFiveLeavesAndButtonFourAsksForARetry) {
 }
 
 TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) {
-    CourseManager::CourseMode = true;
-    CourseManager::CourseLife = 300;
-    CourseManager::CourseDamage_MS = 5;
-    CourseManager::nMusicNo = 1;  // the second of three tracks
-    CourseManager::CourseScore.assign(3, 0);
-    CourseManager::CourseRemain.assign(3, 0);
-    CourseManager::CourseAchive.assign(3, 0);
-    CourseManager::CourseAdr.assign(3, 0);
-    CourseManager::CourseAds.assign(3, 0);
-    CourseManager::CourseAPFC.assign(3, 0);
-    ChartTotals();
-    ScoreManager::TotalScore = 80000.7f;
-    ScoreManager::fAchivement = 91.43f;
-    ScoreManager::Life = 120;
-    ScoreManager::nowAP = false;
-    ScoreManager::nowFC = true;
+    screens_->song().course = CourseTrack{1, 300, 0, 0, 5};  // the second of three tracks
+    CourseProgress& run = screens_->session.course.emplace();
+    run.track = 1;
+    run.life = 300;
+    run.results.resize(3);
+    ChartTotals(R());
+    R().TotalScore = 80000.7f;
+    R().fAchivement = 91.43f;
+    R().Life = 120;
+    R().nowAP = false;
+    R().nowFC = true;
     host_->scenes().Register("SelectCourse", [](Scene& s) { s.CreateGameObject("CourseMarker"); });
     ResultManager& rm = Show();
     EXPECT_FALSE(rm.isHiscore);
     EXPECT_FALSE(rm.objRetry->activeSelf());
+    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER_COURSE);  // no retry offered
     EXPECT_FALSE(rm.txtDif_Score->enabled);
     EXPECT_EQ(rm.txtLifeCnt->text, "120/300");
     EXPECT_EQ(rm.txtDamage[2]->text, "5");
-    EXPECT_EQ(RM::LastRecord->kept, RecordOutcome::KEPT::NOTHING);
+    EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::NOTHING);
     const float achievement = rm.fAchievement;  // the screen is gone once the course screen loads
     host_->Key(host_->hostTime() + 0.01, KeyCode::Return, true);
     host_->Key(host_->hostTime() + 0.05, KeyCode::Return, false);
     host_->RunFor(2.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectCourse");
-    EXPECT_EQ(CourseManager::CourseScore, (std::vector<int>{0, 80000, 0}));
-    EXPECT_EQ(CourseManager::CourseRemain[1], 7999);
-    EXPECT_FLOAT_EQ(CourseManager::CourseAchive[1], achievement);
-    EXPECT_EQ(CourseManager::CourseAPFC[1], 1);  // full combo
-    EXPECT_FALSE(CourseManager::CourseFailed);
-    EXPECT_EQ(CourseManager::CourseLife, 120);
+    EXPECT_EQ(run.results[0].Score, 0);
+    EXPECT_EQ(run.results[1].Score, 80000);
+    EXPECT_EQ(run.results[2].Score, 0);
+    EXPECT_EQ(run.results[1].Remain, 7999);
+    EXPECT_FLOAT_EQ(run.results[1].Achive, achievement);
+    EXPECT_EQ(run.results[1].APFC, 1);  // full combo
+    EXPECT_FALSE(run.failed);
+    EXPECT_EQ(run.life, 120);
 }
 
 TEST_F(ResultScreenTest, AFreshProfileShowsItsDefaultsAndThePlateFromTheDataFolder) {
@@ -445,7 +444,7 @@ TEST_F(ResultScreenTest, AFreshProfileShowsItsDefaultsAndThePlateFromTheDataFold
     EXPECT_EQ(pm->txtProfile_Level->text, "1  [Exp: 0 / 10]");
     EXPECT_FALSE(pm->txtLvUP->enabled);
     EXPECT_TRUE(Same(pm->srNamePlate->color, {0.5f, 0.5f, 0.5f, 0.65f}));
-    EXPECT_EQ(prefs().GetString("prof_Name"), "GUEST");
+    EXPECT_EQ(prefs().GetString(PlayerProfile::prof_Name), "GUEST");
 
     // A picture of the player's own: shown at the plate's size, tinted.
     fs::create_directories(dir_ / "player");
@@ -464,17 +463,17 @@ TEST_F(ResultScreenTest, AFreshProfileShowsItsDefaultsAndThePlateFromTheDataFold
 }
 
 TEST_F(ResultScreenTest, APlayWithoutALevelShowsTheGain) {
-    ChartTotals();
-    ScoreManager::PerfectCnt = {5, 0, 0, 0};
-    ScoreManager::MissCnt = {1, 0, 0, 0};
-    ScoreManager::nowAP = ScoreManager::nowFC = false;
-    ScoreManager::TotalScore = 2500;
-    ScoreManager::fAchivement = 2.85f;
+    ChartTotals(R());
+    R().PerfectCnt = {5, 0, 0, 0};
+    R().MissCnt = {1, 0, 0, 0};
+    R().nowAP = R().nowFC = false;
+    R().TotalScore = 2500;
+    R().fAchivement = 2.85f;
     // Level 2 needs 20; a play worth 10 leaves it there.
-    prefs().SetInt("prof_Level", 2);
-    prefs().SetInt("prof_Exp", 0);
-    prefs().SetInt("prof_BeforeNecExp", 10);
-    prefs().SetInt("prof_NecessaryExp", 20);
+    prefs().SetInt(PlayerProfile::prof_Level, 2);
+    prefs().SetInt(PlayerProfile::prof_Exp, 0);
+    prefs().SetInt(PlayerProfile::prof_BeforeNecExp, 10);
+    prefs().SetInt(PlayerProfile::prof_NecessaryExp, 20);
     Show();
     auto* pm = GameObject::FindWithTag("Profile")->GetComponent<ProfileManager>();
     EXPECT_EQ(pm->txtProfile_Level->text, "2  [Exp: 10 (+10) / 20]");

@@ -2,18 +2,23 @@
 // our writer against them, save and load, and files that must be refused without a trace.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
-#include "profile/SAVEDATA.h"
-#include "profile/SaveTransfer.h"
+#include "core/ConfKey.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/PlayerProfile.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -172,12 +177,14 @@ class SaveThenLoad : public testing::TestWithParam<bool> {
 };
 
 TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
-    const SAVEDATA unusual = FromText(Data("unusual.txt"));
+    // The awkward values the load keeps (out-of-range ones come back as their defaults).
+    SAVEDATA unusual = FromText(Data("unusual.txt"));
+    (void)unusual.Conform();
     auto from = Open("from");
     ASSERT_TRUE(
         SaveTransfer::TransferData_Load(*from, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv").ok);
-    from->SetInt("conf_CriticalMode", 0);
-    from->SetInt("conf_volEx", 9);
+    from->SetInt(ConfKeys::conf_CriticalMode.Name(), 0);
+    from->SetInt(ConfKeys::conf_volEx.Name(), 9);
     const std::string file = dir_ / "player/profile.sv";
     const auto saved = SaveTransfer::TransferData_Save(*from, file);
     ASSERT_TRUE(saved.ok) << saved.detail;
@@ -185,8 +192,8 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
 
     auto to = Open("to");
     FromText(Data("defaults.txt")).ToPreferences(*to);
-    to->SetInt("conf_CriticalMode", 1);
-    to->SetInt("prof_BeforeNecExp", 33);
+    to->SetInt(ConfKeys::conf_CriticalMode.Name(), 1);
+    to->SetInt(PlayerProfile::prof_BeforeNecExp, 33);
     const auto loaded = SaveTransfer::TransferData_Load(*to, file);
     ASSERT_TRUE(loaded.ok) << loaded.detail;
     EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOADED);
@@ -199,9 +206,9 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_TRUE(reread->SameAs(unusual));
     EXPECT_EQ(Dump(*to), Dump(*from));
-    EXPECT_EQ(to->GetInt("conf_CriticalMode", -1), 1);
-    EXPECT_FALSE(to->HasKey("conf_volEx"));
-    EXPECT_EQ(to->GetInt("prof_BeforeNecExp", -1), 33);
+    EXPECT_EQ(to->GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
+    EXPECT_FALSE(to->HasKey(ConfKeys::conf_volEx.Name()));
+    EXPECT_EQ(to->GetInt(PlayerProfile::prof_BeforeNecExp, -1), 33);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SaveThenLoad, testing::Bool(),
@@ -209,10 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveThenLoad, testing::Bool(),
 
 TEST(SaveTransfer, AbsentKeysSaveAsZeroAndFaultyTextAsReplacement) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name",
+    prefs.SetString(PlayerProfile::prof_Name,
                     "a\xff"
                     "b");
-    prefs.SetString("prof_Level", "not a number");  // another type reads as absent
+    prefs.SetString(PlayerProfile::prof_Level, "not a number");  // another type reads as absent
     ScratchFolder dir;
     const auto saved = SaveTransfer::TransferData_Save(prefs, dir / "p.sv");
     ASSERT_TRUE(saved.ok) << saved.detail;
@@ -227,14 +234,119 @@ TEST(SaveTransfer, AbsentKeysSaveAsZeroAndFaultyTextAsReplacement) {
     EXPECT_EQ(back->UserId, "");
 }
 
+// What the game never stores comes back as its default; the edges of every range stay.
+TEST(SaveTransfer, ConformKeepsTheRangesAndReplacesTheRest) {
+    const SAVEDATA defaults = FromText(Data("defaults.txt"));
+    {
+        SAVEDATA d = defaults;
+        EXPECT_TRUE(d.Conform().empty());
+    }
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        std::function<void(SAVEDATA&)> set;
+        std::vector<std::string_view> replaced;  // keys, in member order
+        std::function<bool(const SAVEDATA&)> holds;
+    } cases[] = {
+        {"range ends stay",
+         [](SAVEDATA& d) {
+             d.HiSpeed = 10, d.Turn = 7, d.Bg_Info = 17, d.CharengeLife = 999, d.JudgeTiming = -2,
+             d.FirstOffset = 10, d.NotesSize = 0, d.Vol_Music = 10, d.Show_Bg = 10, d.SensorA_Radius = 0.5f,
+             d.Touch_Radius = 0.01f, d.Camera_Zoom = 2;
+         },
+         {},
+         [](const SAVEDATA& d) { return d.HiSpeed == 10 && d.Touch_Radius == 0.01f && d.Show_Bg == 10; }},
+        {"hi-speed 0 and the volumes of a file saved before any option existed",
+         [](SAVEDATA& d) { d.HiSpeed = 0, d.Vol_Music = 0, d.Vol_SE = 0; },
+         {"conf_Hispeed"},
+         [](const SAVEDATA& d) { return d.HiSpeed == 2 && d.Vol_Music == 0; }},
+        {"just outside",
+         [](SAVEDATA& d) { d.HiSpeed = 10.01f, d.Mirror = 3, d.Turn = -1, d.Vol_Tap = 11; },
+         {"conf_Hispeed", "conf_Mirror", "conf_Turn", "conf_volTap"},
+         [](const SAVEDATA& d) { return d.HiSpeed == 2 && d.Mirror == 0 && d.Turn == 0 && d.Vol_Tap == 3; }},
+        {"not finite",
+         [nan](SAVEDATA& d) { d.JudgeTiming = nan, d.Camera_Zoom = INFINITY; },
+         {"conf_JudgeTiming", "conf_CameraZoom"},
+         [](const SAVEDATA& d) { return d.JudgeTiming == 0 && d.Camera_Zoom == 1; }},
+        {"life above 999",
+         [](SAVEDATA& d) { d.CharengeLife = 1000; },
+         {"conf_Life"},
+         [](const SAVEDATA& d) { return d.CharengeLife == 0; }},
+        {"all three damages 0",
+         [](SAVEDATA& d) { d.DamageGreat = d.DamageGood = d.DamageMiss = 0; },
+         {"conf_DamageGreat", "conf_DamageGood", "conf_DamageMiss"},
+         [](const SAVEDATA& d) { return d.DamageGreat == 1 && d.DamageGood == 1 && d.DamageMiss == 1; }},
+        {"typed damages beyond 999, two at 0",
+         [](SAVEDATA& d) { d.DamageGreat = 0, d.DamageGood = 0, d.DamageMiss = 5000; },
+         {},
+         [](const SAVEDATA& d) { return d.DamageMiss == 5000 && d.DamageGreat == 0; }},
+        {"negative damage",
+         [](SAVEDATA& d) { d.DamageGreat = 0, d.DamageGood = 0, d.DamageMiss = -1; },
+         {"conf_DamageMiss"},
+         [](const SAVEDATA& d) { return d.DamageMiss == 1 && d.DamageGood == 0; }},
+        {"sensor and touch radii",
+         [](SAVEDATA& d) { d.SensorC_Radius = 1e-7f, d.Touch_Radius = -2.5f; },
+         {"conf_SensorCRad", "conf_TouchRad"},
+         [](const SAVEDATA& d) { return d.SensorC_Radius == 1 && d.Touch_Radius == 0.5f; }},
+        {"the lowest level takes the profile numbers with it",
+         [](SAVEDATA& d) { d.prof_Lv = INT_MIN, d.prof_Exp = 500, d.prof_NextExp = 40; },
+         {"prof_Level", "prof_Exp", "prof_NecessaryExp"},
+         [](const SAVEDATA& d) { return d.prof_Lv == 1 && d.prof_Exp == 0 && d.prof_NextExp == 10; }},
+        {"a level above the cap",
+         [](SAVEDATA& d) { d.prof_Lv = 1000001, d.prof_Exp = 0, d.prof_NextExp = 10; },
+         {"prof_Level"},
+         [](const SAVEDATA& d) { return d.prof_Lv == 1; }},
+        {"the highest level stays; a negative experience and requirement do not",
+         [](SAVEDATA& d) { d.prof_Lv = 1000000, d.prof_Exp = -1, d.prof_NextExp = INT_MIN; },
+         {"prof_Exp", "prof_NecessaryExp"},
+         [](const SAVEDATA& d) { return d.prof_Lv == 1000000 && d.prof_Exp == 0 && d.prof_NextExp == 10; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SAVEDATA d = defaults;
+        c.set(d);
+        std::vector<std::string_view> keys;
+        for (const SAVEDATA::Replacement& r : d.Conform()) keys.push_back(r.key);
+        EXPECT_EQ(keys, c.replaced);
+        EXPECT_TRUE(c.holds(d));
+        EXPECT_TRUE(d.Conform().empty()) << "a second pass changes nothing";
+    }
+}
+
+// The load stores the defaults in place of what was out of range and names the keys; the
+// command and the profile list show that message.
+TEST(SaveTransfer, LoadStoresTheDefaultsForValuesOutOfRangeAndSaysWhich) {
+    SAVEDATA file = FromText(Data("defaults.txt"));
+    file.HiSpeed = 0;
+    file.DamageGreat = file.DamageGood = file.DamageMiss = 0;
+    file.prof_Lv = INT_MIN;
+    file.prof_Name = "Imported";
+    ScratchFolder dir;
+    ASSERT_TRUE(Files::WriteText(dir / "p.sv", *Nrbf::Write(file.ToDocument())));
+    MemoryPreferences prefs;
+    const auto loaded = SaveTransfer::TransferData_Load(prefs, dir / "p.sv");
+    ASSERT_TRUE(loaded.ok) << loaded.detail;
+    EXPECT_EQ(loaded.message, std::string(SaveTransfer::MSG_LOADED) + "\n" + SaveTransfer::MSG_REPLACED +
+                                  "\nconf_Hispeed, conf_DamageGreat, conf_DamageGood, conf_DamageMiss, "
+                                  "prof_Level");
+    ASSERT_EQ(loaded.replaced.size(), 5u);
+    EXPECT_EQ(loaded.replaced[0].was, "0");
+    EXPECT_EQ(loaded.replaced[0].now, "2");
+    EXPECT_EQ(loaded.replaced[4].was, "-2147483648");
+    EXPECT_FLOAT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name()), 2.0f);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_DamageMiss.Name()), 1);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), 1);
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Imported");
+}
+
 TEST(SaveTransfer, NullTextRemovesItsKey) {
     MemoryPreferences prefs;
-    prefs.SetString("prof_Name", "someone");
+    prefs.SetString(PlayerProfile::prof_Name, "someone");
     const auto loaded =
         SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/nullname.sv");
     ASSERT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_FALSE(prefs.HasKey("prof_Name"));
-    EXPECT_EQ(prefs.GetString("prof_Title"), "Debut");
+    EXPECT_FALSE(prefs.HasKey(PlayerProfile::prof_Name));
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Title), "Debut");
 }
 
 TEST(SaveTransfer, AnyLibraryAndTheRecordsWithoutMemberTypes) {
@@ -320,7 +432,7 @@ TEST(SaveTransfer, RefusedFilesChangeNothingStored) {
         }
         MemoryPreferences prefs;
         FromText(Data("defaults.txt")).ToPreferences(prefs);
-        prefs.DeleteKey("prof_Title");
+        prefs.DeleteKey(PlayerProfile::prof_Title);
         const std::string before = Dump(prefs);
         const auto loaded = SaveTransfer::TransferData_Load(prefs, file);
         EXPECT_FALSE(loaded.ok);
@@ -361,17 +473,17 @@ class DroppingPreferences final : public Preferences {
 
 TEST(SaveTransfer, AStoreThatFailsMidwayIsPutBack) {
     DroppingPreferences prefs("UserId");
-    prefs.store.SetString("UserId", "old-id");
-    prefs.store.SetFloat("conf_Hispeed", 7.5f);
-    prefs.store.SetString("prof_Level", "typed as text");
+    prefs.store.SetString(PrefKeys::UserId, "old-id");
+    prefs.store.SetFloat(ConfKeys::conf_Hispeed.Name(), 7.5f);
+    prefs.store.SetString(PlayerProfile::prof_Level, "typed as text");
     const std::string before = Dump(prefs);
     const auto loaded =
         SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv");
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
     EXPECT_EQ(Dump(prefs), before);
-    EXPECT_EQ(prefs.GetString("prof_Level", ""), "typed as text");
-    EXPECT_FALSE(prefs.HasKey("conf_Mirror"));
+    EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Level, ""), "typed as text");
+    EXPECT_FALSE(prefs.HasKey(ConfKeys::conf_Mirror.Name()));
 }
 
 TEST(SaveTransfer, UnwritableFolderFailsTheSave) {

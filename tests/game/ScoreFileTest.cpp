@@ -2,7 +2,10 @@
 // the merge of one play (best score, rank kept, marks, additional-score rule, play count), and
 // files that must never be overwritten.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <string>
 
 #include "../platform/ScratchFolder.h"
@@ -262,7 +265,6 @@ TEST_F(ScoreFileTest, BrokenFilesAreLeftAlone) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"empty", ""},
         {"cut after 50 lines", records.substr(0, records.find("&score5="))},
         {"play count not a number", ChartText::ReplaceAll(records, "&played4=12", "&played4=twelve")},
         {"binary noise", std::string("\x00\xff\x13garbage\x00", 11)},
@@ -279,6 +281,18 @@ TEST_F(ScoreFileTest, BrokenFilesAreLeftAlone) {
         EXPECT_EQ(saved.path, path);
         EXPECT_EQ(*Files::ReadText(path), c.text);
     }
+
+    // An empty file is a new song's blank file that a crash cut short (it is created without a
+    // flush): it reads blank, and the first save writes the whole layout.
+    const std::string emptyPath = Place("empty", "");
+    Readmaidata blank;
+    EXPECT_TRUE(blank.ReadScore("empty", Where(dir.path()), files)) << blank.scoreError;
+    EXPECT_EQ(blank.strScore, ScoreFile::BlankGrid());
+    const auto fromEmpty = Readmaidata::SaveScore("empty", Where(dir.path()), play, files);
+    EXPECT_TRUE(fromEmpty.saved) << fromEmpty.error;
+    Readmaidata after;
+    ASSERT_TRUE(after.ReadScore("empty", Where(dir.path()), files));
+    EXPECT_EQ(after.strScore[3][ScoreFile::PLAYED], "1");
 
     // Cut files read as far as they go, and reading never repairs them on disk.
     const std::string cut = records.substr(0, records.find("&score5="));
@@ -298,6 +312,104 @@ TEST_F(ScoreFileTest, BrokenFilesAreLeftAlone) {
     EXPECT_TRUE(Files::IsFolder(folderPath));
 }
 
+// Files edited or damaged elsewhere. None may be read out of place: every field shows its own
+// value or its blank one, the library tells the player which file is damaged, and a play is
+// never merged into it (the file keeps every byte). `shown` is the first field that is no longer
+// read (difficulty, field); every field before it still shows its value.
+TEST_F(ScoreFileTest, DamagedFilesAreNeverReadOutOfPlaceNorRewritten) {
+    const std::string records =
+        ChartText::ReplaceAll(Fixture("records.txt"), "&score2=0\r\n", "&score2=3000\r\n");
+    ScoreFile::Grid good;
+    ASSERT_TRUE(ScoreFile::Read(records, good));
+    ASSERT_EQ(good[1][ScoreFile::SCORE], "3000");
+    auto row = [&](int d) {  // the twelve lines of difficulty d + 1, CR LF after each
+        const size_t from = records.find("&score" + std::to_string(d + 1) + "=");
+        return records.substr(from, records.find("&score" + std::to_string(d + 2) + "=") - from);
+    };
+    auto swapRows = [&](int a, int b) {
+        std::string t = ChartText::ReplaceAll(records, row(a), "<A>");
+        t = ChartText::ReplaceAll(t, row(b), row(a));
+        return ChartText::ReplaceAll(t, "<A>", row(b));
+    };
+    std::string upper = records;
+    for (int f = 0; f < ScoreFile::MAX; ++f) {
+        std::string key(ScoreFile::Key(f)), up = key;
+        for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        upper = ChartText::ReplaceAll(upper, key, up);
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        int d, f;
+    } cases[] = {
+        {"misspelt optional key", ChartText::ReplaceAll(records, "&adscore_remain1=", "&adscore_remainl="), 0,
+         ScoreFile::ADSCORE_REMAIN},
+        {"misspelt key", ChartText::ReplaceAll(records, "&played2=", "&plaied2="), 1, ScoreFile::PLAYED},
+        {"one LF among CR LF",
+         ChartText::ReplaceAll(records, "&score_remain1=-1500\r\n", "&score_remain1=-1500\n"), 0,
+         ScoreFile::SCORE},
+        {"one CR alone among CR LF", ChartText::ReplaceAll(records, "&fc2=false\r\n", "&fc2=false\r"), 0,
+         ScoreFile::SCORE},
+        {"upper-case keys", upper, 0, ScoreFile::SCORE},
+        {"rows in another order", swapRows(1, 3), 1, ScoreFile::SCORE},
+        {"two lines swapped",
+         ChartText::ReplaceAll(records, "&fc4=true\r\n&ap4=false\r\n", "&ap4=false\r\n&fc4=true\r\n"), 3,
+         ScoreFile::FC},
+        {"score above 2^31 - 1", ChartText::ReplaceAll(records, "&score1=48500", "&score1=2147483648"), 0,
+         ScoreFile::SCORE},
+        {"play count above 2^31 - 1", ChartText::ReplaceAll(records, "&played4=12", "&played4=99999999999"),
+         3, ScoreFile::PLAYED},
+        {"negative play count", ChartText::ReplaceAll(records, "&played4=12", "&played4=-3"), 3,
+         ScoreFile::PLAYED},
+        {"mark neither true nor false", ChartText::ReplaceAll(records, "&fc1=true", "&fc1=TRUE"), 0,
+         ScoreFile::FC},
+        {"rank that is none", ChartText::ReplaceAll(records, "&rank4=SSS", "&rank4=sss"), 3, ScoreFile::RANK},
+        {"lines after the last record", records + "&score8=1\r\n", ScoreFile::DIFFICULTY_MAX, 0},
+    };
+    ScorePlay play;
+    play.difficulty = 1;
+    play.rank = "S";
+    play.bestRank = "-";
+    play.best = true;
+    play.totalScore = play.bestScore = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, records);
+        const std::string path = Place("Damaged", c.text);
+        Readmaidata reader;
+        EXPECT_FALSE(reader.ReadScore("Damaged", Where(dir.path()), files));
+        EXPECT_NE(reader.scoreError.find("damaged"), std::string::npos) << reader.scoreError;
+        for (int d = 0; d < ScoreFile::DIFFICULTY_MAX; ++d) {
+            for (int f = 0; f < ScoreFile::MAX; ++f) {
+                const bool before = d < c.d || (d == c.d && f < c.f);
+                EXPECT_EQ(reader.strScore[d][f], before ? good[d][f] : ScoreFile::BlankGrid()[d][f])
+                    << "difficulty " << d + 1 << " field " << ScoreFile::Key(f);
+            }
+        }
+        const auto saved = Readmaidata::SaveScore("Damaged", Where(dir.path()), play, files);
+        EXPECT_FALSE(saved.saved);
+        EXPECT_NE(saved.error.find("damaged"), std::string::npos) << saved.error;
+        EXPECT_EQ(*Files::ReadText(path), c.text);
+    }
+
+    // The largest values that fit still read, and the count stays at its largest.
+    std::string largest = ChartText::ReplaceAll(records, "&score1=48500", "&score1=2147483647");
+    largest = ChartText::ReplaceAll(largest, "&played4=12", "&played4=2147483647");
+    ScoreFile::Grid grid;
+    std::string fault;
+    ASSERT_TRUE(ScoreFile::Read(largest, grid, fault)) << fault;
+    EXPECT_EQ(grid[0][ScoreFile::SCORE], "2147483647");
+    play.difficulty = 3;
+    std::string merged, error;
+    ASSERT_TRUE(ScoreFile::Merge(largest, play, merged, error)) << error;
+    EXPECT_EQ(LineOf(merged, 3 * ScoreFile::MAX + ScoreFile::PLAYED), "&played4=2147483647");
+    // Line ends all alike, of any kind, read as the same file.
+    for (const char* end : {"\n", "\r"}) {
+        ASSERT_TRUE(ScoreFile::Read(ChartText::ReplaceAll(records, "\r\n", end), grid, fault)) << fault;
+        EXPECT_EQ(grid, good);
+    }
+}
+
 TEST_F(ScoreFileTest, MissingFileOfAKnownSongStartsBlank) {
     ScorePlay play;
     play.difficulty = 6;
@@ -315,6 +427,37 @@ TEST_F(ScoreFileTest, MissingFileOfAKnownSongStartsBlank) {
     EXPECT_EQ(grid[6][ScoreFile::ACHIEVEMENT], "10.00");
     EXPECT_EQ(grid[6][ScoreFile::SCORE_REMAIN], "-900");
     EXPECT_EQ(grid[6][ScoreFile::PLAYED], "1");
+}
+
+// Two programs saving plays of one song at once (two windows, or the window and the command
+// line): every play counts, as each save holds the record while it reads, merges and replaces it.
+TEST_F(ScoreFileTest, TwoProcessesSavingOneSongLoseNoPlay) {
+    constexpr int kSaves = 150;
+    ScorePlay play;
+    play.difficulty = 2;
+    play.rank = "A";
+    play.bestRank = "-";
+    auto saveMany = [&] {
+        FileRecordStorage own;
+        for (int i = 0; i < kSaves; ++i) {
+            if (!Readmaidata::SaveScore("Shared", Where(dir.path()), play, own).saved) return 1;
+        }
+        return 0;
+    };
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(saveMany());
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ScoreFile::Grid grid;
+    ASSERT_TRUE(ScoreFile::Read(*Files::ReadText(ScoreFile::PathOf("Shared", Where(dir.path()))), grid));
+    EXPECT_EQ(grid[2][ScoreFile::PLAYED], std::to_string(2 * kSaves));
 }
 
 TEST(ScoreFileNumbersTest, PlainNumbersAndTwoDecimals) {

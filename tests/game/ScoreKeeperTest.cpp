@@ -1,6 +1,7 @@
-// The score arithmetic without a screen: scores per judgement and family, achievement and
-// additional rate, combo, life and failure, automatic retry, the end productions and the centre
-// display.
+// The score rules without a screen: scores per judgement and family, achievement and additional
+// rate, combo, life and failure, automatic retry and the end productions; and the HUD's label
+// states that follow from them (the score panel, the centre display, the failure and production
+// labels).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "scoring/ScoreHud.h"
 #include "scoring/ScoreKeeper.h"
 #include "scoring/ScoreText.h"
+#include "state/JudgementCodes.h"
 
 namespace korvex {
 namespace {
@@ -22,14 +25,24 @@ constexpr Color MAGENTA{1, 0, 1, 1};
 constexpr Color GREEN{0, 1, 0, 1};
 constexpr Color RED{1, 0, 0, 1};
 
-using Judgement = ScoreKeeper::Judgement;
-using G = ScoreKeeper::GRADE;
-using T = ScoreKeeper::TIMING;
-constexpr auto PF = G::PERFECT, GR = G::GREAT, GD = G::GOOD, MS = G::MISS;
+using G = Judgement::GRADE;
+using T = Judgement::TIMING;
+using F = Judgement::FAMILY;
+using B = Judgement::BREAK_TIER;
+using SCOREINFO = ScoreHud::SCOREINFO;
+constexpr auto CP = G::CRITICAL_PERFECT, PF = G::PERFECT, GR = G::GREAT, GD = G::GOOD, MS = G::MISS;
 constexpr auto EXACT = T::EXACT, FAST = T::FAST, LATE = T::LATE;
-constexpr auto TAP = Define::NOTE_TYPE::TAP, HOLD = Define::NOTE_TYPE::HOLD, SLIDE = Define::NOTE_TYPE::SLIDE,
-               BREAK = Define::NOTE_TYPE::BREAK;
+constexpr auto TAP = F::TAP, HOLD = F::HOLD, SLIDE = F::SLIDE, BREAK = F::BREAK;
 
+// A judgement of `family` on `button`, `offset` seconds late, of break tier `tier`.
+Judgement J(G grade, T timing, F family, int button, float offset = 0, B tier = B::NONE) {
+    Judgement j = Judgement::Of(grade, timing, family, button);
+    j.offset = offset;
+    j.tier = tier;
+    return j;
+}
+
+// The rules alone: judgements in, results and what each judgement changed out.
 class ScoreKeeperTest : public ::testing::Test {
   protected:
     ScoreKeeper::Judged Add(const Judgement& j) { return keeper.AddScore(j); }
@@ -37,11 +50,53 @@ class ScoreKeeperTest : public ::testing::Test {
         keeper.SetMaxScore(tap, hold, slide, brk);
         keeper.SetInit(setup);
     }
-    std::string Centre() const { return keeper.centre().text.value_or("<unset>"); }
-    std::string Info(ScoreKeeper::SCOREINFO i) const { return keeper.scoreInfo(i).text.value_or("<unset>"); }
 
     ScoreResults r;
     ScoreKeeper keeper{r};
+};
+
+// The label states, driven through the rules as ScoreManager drives them.
+class ScoreHudTest : public ::testing::Test {
+  protected:
+    ScoreKeeper::Judged Add(const Judgement& j) {
+        const auto out = keeper.AddScore(j);
+        hud.Show(keeper, out);
+        return out;
+    }
+    void Init(int tap, int hold, int slide, int brk, const ScoreKeeper::Setup& setup = {}, int bgInfo = 0) {
+        keeper.SetMaxScore(tap, hold, slide, brk);
+        keeper.SetInit(setup);
+        hud.Start(keeper, bgInfo);
+    }
+    void Step(float delta, float songTime) { hud.FixedStep(keeper, keeper.FixedStep(delta, songTime)); }
+    std::string Centre() const { return hud.centre().text.value_or("<unset>"); }
+    std::string Info(SCOREINFO i) const { return hud.scoreInfo(i).text.value_or("<unset>"); }
+
+    ScoreResults r;
+    ScoreKeeper keeper{r};
+    ScoreHud hud;
+};
+
+// A keeper over local results with its HUD beside it: judgements and steps reach both.
+struct Play : ScoreKeeper {
+    explicit Play(ScoreResults& results) : ScoreKeeper(results) {}
+    void SetInit(const Setup& setup, int bgInfo = 0) {
+        ScoreKeeper::SetInit(setup);
+        hud.Start(*this, bgInfo);
+    }
+    Judged AddScore(const Judgement& j) {
+        const Judged out = ScoreKeeper::AddScore(j);
+        hud.Show(*this, out);
+        return out;
+    }
+    void FixedStep(float delta, float songTime) {
+        hud.FixedStep(*this, ScoreKeeper::FixedStep(delta, songTime));
+    }
+    const ScoreHud::LabelState& centre() const { return hud.centre(); }
+    const ScoreHud::LabelState& apfc() const { return hud.apfc(); }
+    const ScoreHud::LabelState& achieve() const { return hud.achieve(); }
+    const ScoreHud::LabelState& scoreInfo(SCOREINFO i) const { return hud.scoreInfo(i); }
+    ScoreHud hud;
 };
 
 TEST_F(ScoreKeeperTest, MaximaFromTheNoteCounts) {
@@ -102,25 +157,25 @@ TEST_F(ScoreKeeperTest, EachJudgementCountsScoresAndShowsByFamily) {
     auto gd = [](ScoreResults& r) { return r.GoodCnt.data(); };
     auto ms = [](ScoreResults& r) { return r.MissCnt.data(); };
     const Case cases[] = {
-        {"tap critical", {500, PF, 0.0f, TAP, 3, EXACT}, true, cp, 2, 0, 0, 0, 0, 1, true},
-        {"tap fast perfect", {500, PF, -0.02f, TAP, 3, FAST}, true, pf, 1, 1, 0, 1, 0, 1, true},
-        {"tap perfect, critical off", {500, PF, 0.0f, TAP, 3, EXACT}, false, pf, 0, 0, 0, 0, 0, 1, true},
-        {"tap great", {400, GR, -0.05f, TAP, 3, FAST}, true, gr, 0, 2, 100, 1, 0, 2, true},
-        {"hold good", {500, GD, 0.09f, HOLD, 3, LATE}, true, gd, 0, 2, 500, 0, 1, 3, true},
-        {"hold miss", {0, MS, 0.0f, HOLD, 3, EXACT}, true, ms, 0, 2, 1000, 0, 0, 7, false},
-        {"slide perfect", {1500, PF, 0.0f, SLIDE, 0, EXACT}, true, cp, 2, 0, 0, 0, 0, 0, false},
-        {"slide great", {1200, GR, 0.0f, SLIDE, 0, LATE}, true, gr, 0, 2, 300, 0, 1, 0, false},
-        {"slide good", {750, GD, 0.0f, SLIDE, 0, FAST}, true, gd, 0, 2, 750, 1, 0, 0, false},
-        {"slide miss", {0, MS, 0.0f, SLIDE, 0, EXACT}, true, ms, 0, 2, 1500, 0, 0, 0, false},
-        {"break 2600", {2600, PF, 0.0f, BREAK, 5, EXACT}, true, cp, 2, 0, 0, 0, 0, 1, true},
-        {"break 2550", {2550, PF, -0.03f, BREAK, 5, FAST}, true, pf, 1, 1, 50, 1, 0, 1, true},
-        {"break 2500", {2500, PF, 0.04f, BREAK, 5, LATE}, true, pf, 1, 1, 100, 0, 1, 1, true},
-        {"break 2000", {2000, GR, 0.05f, BREAK, 5, LATE}, true, gr, 0, 2, 600, 0, 1, 2, true},
-        {"break 1500", {1500, GR, 0.06f, BREAK, 5, LATE}, true, gr, 0, 2, 1100, 0, 1, 2, true},
-        {"break 1250", {1250, GR, 0.07f, BREAK, 5, LATE}, true, gr, 0, 2, 1350, 0, 1, 2, true},
-        {"break good", {1000, GD, -0.1f, BREAK, 5, FAST}, true, gd, 0, 2, 1600, 1, 0, 3, true},
-        {"break miss", {0, MS, 0.0f, BREAK, 5, EXACT}, true, ms, 0, 2, 2600, 0, 0, 7, false},
-        {"tap without button", {400, GR, 0.05f, TAP, 0, LATE}, true, gr, 0, 2, 100, 0, 1, 0, true},
+        {"tap critical", J(CP, EXACT, TAP, 3), true, cp, 2, 0, 0, 0, 0, 1, true},
+        {"tap fast perfect", J(PF, FAST, TAP, 3, -0.02f), true, pf, 1, 1, 0, 1, 0, 1, true},
+        {"tap perfect, critical off", J(CP, EXACT, TAP, 3), false, pf, 0, 0, 0, 0, 0, 1, true},
+        {"tap great", J(GR, FAST, TAP, 3, -0.05f), true, gr, 0, 2, 100, 1, 0, 2, true},
+        {"hold good", J(GD, LATE, HOLD, 3, 0.09f), true, gd, 0, 2, 500, 0, 1, 3, true},
+        {"hold miss", J(MS, EXACT, HOLD, 3), true, ms, 0, 2, 1000, 0, 0, 7, false},
+        {"slide perfect", J(CP, EXACT, SLIDE, 0), true, cp, 2, 0, 0, 0, 0, 0, false},
+        {"slide great", J(GR, LATE, SLIDE, 0), true, gr, 0, 2, 300, 0, 1, 0, false},
+        {"slide good", J(GD, FAST, SLIDE, 0), true, gd, 0, 2, 750, 1, 0, 0, false},
+        {"slide miss", J(MS, EXACT, SLIDE, 0), true, ms, 0, 2, 1500, 0, 0, 0, false},
+        {"break 2600", J(CP, EXACT, BREAK, 5, 0, B::PE2600), true, cp, 2, 0, 0, 0, 0, 1, true},
+        {"break 2550", J(PF, FAST, BREAK, 5, -0.03f, B::PE2550), true, pf, 1, 1, 50, 1, 0, 1, true},
+        {"break 2500", J(PF, LATE, BREAK, 5, 0.04f, B::PE2500), true, pf, 1, 1, 100, 0, 1, 1, true},
+        {"break 2000", J(GR, LATE, BREAK, 5, 0.05f, B::GR2000), true, gr, 0, 2, 600, 0, 1, 2, true},
+        {"break 1500", J(GR, LATE, BREAK, 5, 0.06f, B::GR1500), true, gr, 0, 2, 1100, 0, 1, 2, true},
+        {"break 1250", J(GR, LATE, BREAK, 5, 0.07f, B::GR1250), true, gr, 0, 2, 1350, 0, 1, 2, true},
+        {"break good", J(GD, FAST, BREAK, 5, -0.1f, B::GD1000), true, gd, 0, 2, 1600, 1, 0, 3, true},
+        {"break miss", J(MS, EXACT, BREAK, 5, 0, B::NONE), true, ms, 0, 2, 2600, 0, 0, 7, false},
+        {"tap without button", J(GR, LATE, TAP, 0, 0.05f), true, gr, 0, 2, 100, 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,87 +188,92 @@ TEST_F(ScoreKeeperTest, EachJudgementCountsScoresAndShowsByFamily) {
         const auto out = k.AddScore(c.j);
         EXPECT_TRUE(out.counted);
         for (int f = 0; f < 4; ++f)
-            EXPECT_EQ(c.count(res)[f], f == static_cast<int>(c.j.note) ? 1 : 0) << "family " << f;
+            EXPECT_EQ(c.count(res)[f], f == static_cast<int>(c.j.family) ? 1 : 0) << "family " << f;
         EXPECT_EQ(res.AdditionalScore, c.ads);
         EXPECT_EQ(res.LostADS, c.lostAds);
         EXPECT_EQ(k.LostScore, c.lost);
-        EXPECT_EQ(k.fScore, c.j.score);
+        EXPECT_EQ(k.fScore, c.j.Score());
+        EXPECT_EQ(out.score, c.j.Score());
         EXPECT_EQ(res.FastCnt, c.fast);
         EXPECT_EQ(res.LateCnt, c.late);
-        EXPECT_EQ(res.BreakScore, c.j.note == BREAK ? c.j.score : 0);
-        EXPECT_EQ(out.displayJudge, c.displayJudge);
+        EXPECT_EQ(res.BreakScore, c.j.family == BREAK ? c.j.Score() : 0);
+        // What the button's display is given, in its codes.
+        const auto shown = JudgementCodes::ToSetJudge(JudgeDisplay::MARK::JUDGEMENT, out.judgement, true);
+        EXPECT_EQ(out.displayButton != 0 ? shown.judge : 0, c.displayJudge);
         if (c.displayJudge != 0) {
-            EXPECT_EQ(out.displayButton, c.j.no);
+            EXPECT_EQ(out.displayButton, c.j.button);
             const bool miss = c.displayJudge == 7;
-            EXPECT_EQ(out.displayTime, miss ? 0.0f : c.j.judgetime);
-            EXPECT_EQ(out.displayBreak, !miss && c.j.note == BREAK);
-            EXPECT_EQ(out.displayScore, miss ? 0 : c.j.score);
-            EXPECT_EQ(out.displayTiming, miss ? 0 : static_cast<int>(c.j.timing));
+            EXPECT_EQ(shown.judgetime, miss ? 0.0f : c.j.offset);
+            EXPECT_EQ(shown.Break, !miss && c.j.family == BREAK);
+            EXPECT_EQ(shown.score, miss ? 0 : c.j.Score());
+            EXPECT_EQ(shown.timing, miss ? 0 : static_cast<int>(c.j.timing));
         } else {
             EXPECT_EQ(out.displayButton, 0);
         }
         EXPECT_EQ(res.JudgeTime.size(), c.judgeTime ? 1u : 0u);
-        EXPECT_EQ(res.nowAP, c.j.judge == PF);
-        EXPECT_EQ(res.nowFC, c.j.judge != MS);
+        EXPECT_EQ(res.nowAP, c.j.IsPerfect());
+        EXPECT_EQ(res.nowFC, !c.j.IsMiss());
+        EXPECT_EQ(out.allPerfect, res.nowAP);
+        EXPECT_EQ(out.fullCombo, res.nowFC);
     }
 }
 
-TEST_F(ScoreKeeperTest, AchievementAdditionalRateAndPanel) {
+TEST_F(ScoreHudTest, AchievementAdditionalRateAndPanel) {
     Init(10, 0, 0, 1);
-    for (int i = 0; i < 10; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
-    EXPECT_EQ(keeper.achieve().color, BRONZE);  // 5000 / 7500 = 66.66
-    Add({2600, PF, 0.0f, BREAK, 2, EXACT});
+    for (int i = 0; i < 10; ++i) Add(J(CP, EXACT, TAP, 1));
+    EXPECT_EQ(hud.achieve().color, BRONZE);  // 5000 / 7500 = 66.66
+    Add(J(CP, EXACT, BREAK, 2, 0, B::PE2600));
     // 7600 / 7500: above 100 %, floored to two decimals.
     EXPECT_FLOAT_EQ(r.fAchivement, 101.33f);
     EXPECT_FLOAT_EQ(r.ADRate, 100.0f);
     EXPECT_EQ(r.TotalScore, 7600);
-    EXPECT_EQ(*keeper.achieve().text, "Acv: 101.33%");
-    EXPECT_EQ(keeper.achieve().color, GOLD);
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::SCORE), "Score: 7,600");
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::CPERFECT), "CP:11");
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADR), "ADR: 100.00%");
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADS), "ADS: 0");
+    EXPECT_EQ(*hud.achieve().text, "Acv: 101.33%");
+    EXPECT_EQ(hud.achieve().color, GOLD);
+    EXPECT_EQ(Info(SCOREINFO::SCORE), "Score: 7,600");
+    EXPECT_EQ(Info(SCOREINFO::CPERFECT), "CP:11");
+    EXPECT_EQ(Info(SCOREINFO::ADR), "ADR: 100.00%");
+    EXPECT_EQ(Info(SCOREINFO::ADS), "ADS: 0");
 
     // Floors, never rounds: 1400 / 1500 = 93.333.
     ScoreResults res;
-    ScoreKeeper k(res);
+    Play k(res);
     k.SetMaxScore(3, 0, 0, 0);
     k.SetInit({});
-    k.AddScore({500, PF, 0.01f, TAP, 1, LATE});
-    k.AddScore({500, PF, -0.01f, TAP, 1, FAST});
-    k.AddScore({400, GR, -0.05f, TAP, 1, FAST});
+    k.AddScore(J(PF, LATE, TAP, 1, 0.01f));
+    k.AddScore(J(PF, FAST, TAP, 1, -0.01f));
+    k.AddScore(J(GR, FAST, TAP, 1, -0.05f));
     EXPECT_FLOAT_EQ(res.fAchivement, 93.33f);
     EXPECT_EQ(k.achieve().color, SILVER);
     // Additional score 1 + 1 + 0 of 6.
     EXPECT_FLOAT_EQ(res.ADRate, 33.33f);
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::LOSTSCORE).text, "Lost: -100");
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::PERFECT).text, "PF:2");
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::GREAT).text, "GR:1");
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::ADS).text, "ADS: -4");
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::FAST).text, "F: 2");
-    EXPECT_EQ(*k.scoreInfo(ScoreKeeper::SCOREINFO::LATE).text, "L: 1");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::LOSTSCORE).text, "Lost: -100");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::PERFECT).text, "PF:2");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::GREAT).text, "GR:1");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::ADS).text, "ADS: -4");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::FAST).text, "F: 2");
+    EXPECT_EQ(*k.scoreInfo(SCOREINFO::LATE).text, "L: 1");
     EXPECT_EQ(res.JudgeTime, (std::vector<float>{0.01f, -0.01f, -0.05f}));
 }
 
-TEST_F(ScoreKeeperTest, WithoutCriticalModeTheAdditionalReadoutsStayBlank) {
+TEST_F(ScoreHudTest, WithoutCriticalModeTheAdditionalReadoutsStayBlank) {
     ScoreKeeper::Setup setup;
     setup.CriticalMode = false;
     Init(2, 0, 0, 0, setup);
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADR), "ADR: --.--%");
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADS), "ADS: -");
-    Add({400, GR, 0.05f, TAP, 1, LATE});
+    EXPECT_EQ(Info(SCOREINFO::ADR), "ADR: --.--%");
+    EXPECT_EQ(Info(SCOREINFO::ADS), "ADS: -");
+    Add(J(GR, LATE, TAP, 1, 0.05f));
     EXPECT_EQ(r.ADRate, 0);
     EXPECT_EQ(r.LostADS, 0);
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADR), "ADR: --.--%");
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::ADS), "ADS: -");
+    EXPECT_EQ(Info(SCOREINFO::ADR), "ADR: --.--%");
+    EXPECT_EQ(Info(SCOREINFO::ADS), "ADS: -");
 }
 
-TEST_F(ScoreKeeperTest, AnEmptyChartNeverDividesByZero) {
+TEST_F(ScoreHudTest, AnEmptyChartNeverDividesByZero) {
     Init(0, 0, 0, 0);
-    Add({500, PF, 0.0f, TAP, 1, EXACT});
+    Add(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(r.fAchivement, 0);
     EXPECT_EQ(r.ADRate, 0);
-    EXPECT_EQ(*keeper.achieve().text, "Acv: 0.00%");
+    EXPECT_EQ(*hud.achieve().text, "Acv: 0.00%");
 }
 
 TEST_F(ScoreKeeperTest, ComboBreaksOnMissOnlyAndKeepsItsLongestRun) {
@@ -222,49 +282,49 @@ TEST_F(ScoreKeeperTest, ComboBreaksOnMissOnlyAndKeepsItsLongestRun) {
     const int combos[] = {1, 2, 3, 0, 1, 2, 3, 4, 0, 1};
     const int maxes[] = {1, 2, 3, 3, 3, 3, 3, 4, 4, 4};
     for (int i = 0; i < 10; ++i) {
-        Add({0, judges[i], 0.0f, TAP, 1, EXACT});
+        Add(J(judges[i], EXACT, TAP, 1));
         EXPECT_EQ(keeper.nCombo, combos[i]) << i;
         EXPECT_EQ(r.MaxCombo, maxes[i]) << i;
     }
 }
 
-TEST_F(ScoreKeeperTest, LifeRunsOutAndUnjudgedNotesBecomeMisses) {
+TEST_F(ScoreHudTest, LifeRunsOutAndUnjudgedNotesBecomeMisses) {
     ScoreKeeper::Setup setup;
     setup.Life = 3;
     setup.DamageGreat = setup.DamageGood = setup.DamageMiss = 1;
     Init(6, 2, 1, 1, setup);
     EXPECT_TRUE(keeper.LifeMode);
     EXPECT_EQ(Centre(), "LIFE\n3");
-    EXPECT_EQ(keeper.centre().color, RED);
+    EXPECT_EQ(hud.centre().color, RED);
 
-    EXPECT_TRUE(Add({400, GR, 0.05f, TAP, 1, LATE}).damageSound);
+    EXPECT_TRUE(Add(J(GR, LATE, TAP, 1, 0.05f)).damage);
     EXPECT_EQ(Centre(), "LIFE\n2");
-    EXPECT_FALSE(Add({1000, PF, 0.0f, HOLD, 2, EXACT}).damageSound);
-    Add({750, GD, 0.0f, SLIDE, 0, LATE});
+    EXPECT_FALSE(Add(J(CP, EXACT, HOLD, 2)).damage);
+    Add(J(GD, LATE, SLIDE, 0));
     EXPECT_EQ(r.Life, 1);
-    const auto last = Add({0, MS, 0.0f, TAP, 3, EXACT});
+    const auto last = Add(J(MS, EXACT, TAP, 3));
     EXPECT_TRUE(last.failed);
     EXPECT_TRUE(r.isFailed);
     EXPECT_FALSE(r.nowAP);
     EXPECT_FALSE(r.nowFC);
     EXPECT_EQ(r.Life, 0);
     EXPECT_EQ(Centre(), "");
-    EXPECT_TRUE(keeper.failed().shown);
+    EXPECT_TRUE(hud.failed().shown);
     EXPECT_EQ(last.production, ScoreKeeper::PRODUCTION::NONE);
     // Everything not judged is a miss: 6 taps (1 great), 2 holds (1 perfect), 1 slide (good), 1 break.
     EXPECT_EQ(r.MissCnt, (std::array<int, 4>{5, 1, 0, 1}));
 
     // Frozen from here.
-    const auto ignored = Add({500, PF, 0.0f, TAP, 4, EXACT});
+    const auto ignored = Add(J(CP, EXACT, TAP, 4));
     EXPECT_FALSE(ignored.counted);
     EXPECT_EQ(keeper.fScore, 400 + 1000 + 750);
     EXPECT_EQ(r.CriticalPerfectCnt[0], 0);
 
     // The failure fades in over three seconds.
-    for (int i = 0; i < 179; ++i) keeper.FixedStep(1.0f / 60, 0);
+    for (int i = 0; i < 179; ++i) Step(1.0f / 60, 0);
     EXPECT_FALSE(keeper.FinishProduction);
-    EXPECT_LT(keeper.maskAlpha(), 1.01f);
-    keeper.FixedStep(1.0f / 60 + 0.001f, 0);
+    EXPECT_LT(hud.maskAlpha(), 1.01f);
+    Step(1.0f / 60 + 0.001f, 0);
     EXPECT_TRUE(keeper.FinishProduction);
 }
 
@@ -273,26 +333,26 @@ TEST_F(ScoreKeeperTest, PracticeModeStaysAtZeroLife) {
     setup.Life = 1;
     setup.PracticeMode = true;
     Init(4, 0, 0, 0, setup);
-    Add({0, MS, 0.0f, TAP, 1, EXACT});
-    Add({0, MS, 0.0f, TAP, 1, EXACT});
+    Add(J(MS, EXACT, TAP, 1));
+    Add(J(MS, EXACT, TAP, 1));
     EXPECT_FALSE(r.isFailed);
     EXPECT_EQ(r.Life, 0);
-    EXPECT_TRUE(Add({500, PF, 0.0f, TAP, 1, EXACT}).counted);
+    EXPECT_TRUE(Add(J(CP, EXACT, TAP, 1)).counted);
 }
 
-TEST_F(ScoreKeeperTest, PerfectsRecoverLifeUpToTheStartingLife) {
+TEST_F(ScoreHudTest, PerfectsRecoverLifeUpToTheStartingLife) {
     ScoreKeeper::Setup setup;
     setup.Life = 10;
     setup.PerfectRecover = 5;
     setup.DamageGreat = 1;
     Init(40, 0, 0, 0, setup);
-    for (int i = 0; i < 5; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
+    for (int i = 0; i < 5; ++i) Add(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(r.Life, 10);  // never above the start
-    Add({400, GR, 0.0f, TAP, 1, FAST});
+    Add(J(GR, FAST, TAP, 1));
     EXPECT_EQ(r.Life, 9);
-    for (int i = 0; i < 4; ++i) Add({500, PF, 0.0f, TAP, 1, EXACT});
+    for (int i = 0; i < 4; ++i) Add(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(r.Life, 9);
-    Add({500, PF, 0.0f, TAP, 1, EXACT});
+    Add(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(r.Life, 10);
     EXPECT_EQ(Centre(), "LIFE\n10");
 }
@@ -308,12 +368,12 @@ TEST_F(ScoreKeeperTest, CourseLifeAndDamagesReplaceTheOptions) {
     setup.CourseDamage_MS = 4;
     Init(10, 0, 0, 0, setup);
     EXPECT_EQ(r.Life, 7);
-    Add({400, GR, 0.0f, TAP, 1, FAST});
-    Add({250, GD, 0.0f, TAP, 1, FAST});
+    Add(J(GR, FAST, TAP, 1));
+    Add(J(GD, FAST, TAP, 1));
     EXPECT_EQ(r.Life, 2);
-    Add({500, PF, 0.0f, TAP, 1, EXACT});
+    Add(J(CP, EXACT, TAP, 1));
     EXPECT_EQ(r.Life, 2);  // no recovery in a course
-    EXPECT_TRUE(Add({0, MS, 0.0f, TAP, 1, EXACT}).failed);
+    EXPECT_TRUE(Add(J(MS, EXACT, TAP, 1)).failed);
 }
 
 TEST_F(ScoreKeeperTest, ExtremeDamagesSaturate) {
@@ -322,41 +382,41 @@ TEST_F(ScoreKeeperTest, ExtremeDamagesSaturate) {
     setup.DamageGreat = INT_MIN;  // a restored file can hold anything
     setup.DamageMiss = INT_MAX;
     Init(10, 0, 0, 0, setup);
-    Add({400, GR, 0.0f, TAP, 1, FAST});
+    Add(J(GR, FAST, TAP, 1));
     EXPECT_EQ(r.Life, INT_MAX);
     EXPECT_FALSE(r.isFailed);
-    Add({0, MS, 0.0f, TAP, 1, EXACT});
-    Add({0, MS, 0.0f, TAP, 1, EXACT});
+    Add(J(MS, EXACT, TAP, 1));
+    Add(J(MS, EXACT, TAP, 1));
     EXPECT_TRUE(r.isFailed);
     EXPECT_EQ(r.Life, 0);
 }
 
-TEST_F(ScoreKeeperTest, ChartLifeChangesCountTheLifeThereAndFailOnlyAtTheNextJudgement) {
+TEST_F(ScoreHudTest, ChartLifeChangesCountTheLifeThereAndFailOnlyAtTheNextJudgement) {
     keeper.SetTimer(1.0f, 20);
     keeper.SetTimer(2.0f, 0);
     ScoreKeeper::Setup setup;
     setup.Life = 10;
     Init(10, 0, 0, 0, setup);
 
-    keeper.FixedStep(1.0f / 60, 0.99f);
+    Step(1.0f / 60, 0.99f);
     EXPECT_EQ(r.Life, 10);
-    keeper.FixedStep(1.0f / 60, 1.0f);
+    Step(1.0f / 60, 1.0f);
     EXPECT_EQ(r.Life, 20);  // at once
     EXPECT_EQ(Centre(), "LIFE\n10");
-    keeper.FrameStep(0.25f);
+    hud.FrameStep(0.25f);
     EXPECT_EQ(Centre(), "LIFE\n15");
-    keeper.FrameStep(0.25f);
+    hud.FrameStep(0.25f);
     EXPECT_EQ(Centre(), "LIFE\n20");
-    EXPECT_FALSE(keeper.lifeAnimating());
+    EXPECT_FALSE(hud.lifeAnimating());
     EXPECT_TRUE(keeper.ExistLifeChange);
 
-    keeper.FixedStep(1.0f / 60, 2.5f);
+    Step(1.0f / 60, 2.5f);
     EXPECT_EQ(r.Life, 0);
     EXPECT_FALSE(keeper.ExistLifeChange);
     EXPECT_FALSE(r.isFailed);
     // A judgement during the count shows the life it left.
-    EXPECT_TRUE(Add({500, PF, 0.0f, TAP, 1, EXACT}).failed);
-    EXPECT_FALSE(keeper.lifeAnimating());
+    EXPECT_TRUE(Add(J(CP, EXACT, TAP, 1)).failed);
+    EXPECT_FALSE(hud.lifeAnimating());
 }
 
 TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLife) {
@@ -377,7 +437,7 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLif
         setup.CourseLife = 5;
         k.SetMaxScore(10, 0, 0, 0);
         k.SetInit(setup);
-        if (c.failFirst) k.AddScore({0, MS, 0, TAP, 1, EXACT});
+        if (c.failFirst) k.AddScore(J(MS, EXACT, TAP, 1));
         const int before = res.Life;
         k.FixedStep(1.0f / 60, 5.0f);
         EXPECT_EQ(res.Life, before);
@@ -387,11 +447,11 @@ TEST_F(ScoreKeeperTest, ChartLifeChangesSkipCoursesFailedPlaysAndPlaysWithoutLif
 TEST_F(ScoreKeeperTest, AutomaticRetryModes) {
     // Chart: 4 taps and a break (max 4500, theoretical 4600; S allowance 200, SS 100, SSS 100).
     const std::vector<Judgement> seq = {
-        {500, PF, 0.0f, TAP, 1, EXACT},      // 0
-        {2550, PF, -0.02f, BREAK, 2, FAST},  // 1: lost 50
-        {500, PF, 0.01f, TAP, 3, LATE},      // 2
-        {400, GR, 0.05f, TAP, 4, LATE},      // 3: lost 150
-        {0, MS, 0.0f, TAP, 5, EXACT},        // 4: lost 650
+        J(CP, EXACT, TAP, 1),                      // 0
+        J(PF, FAST, BREAK, 2, -0.02f, B::PE2550),  // 1: lost 50
+        J(PF, LATE, TAP, 3, 0.01f),                // 2
+        J(GR, LATE, TAP, 4, 0.05f),                // 3: lost 150
+        J(MS, EXACT, TAP, 5),                      // 4: lost 650
     };
     struct Case {
         int mode;
@@ -426,28 +486,28 @@ TEST_F(ScoreKeeperTest, AutomaticRetryModes) {
     }
 }
 
-TEST_F(ScoreKeeperTest, RetryShowsItsLabelForTwoSecondsAndIsNeverTestedWithLife) {
+TEST_F(ScoreHudTest, RetryShowsItsLabelForTwoSecondsAndIsNeverTestedWithLife) {
     ScoreKeeper::Setup setup;
     setup.AutoRetry = 5;
     Init(3, 0, 0, 0, setup);
-    EXPECT_TRUE(Add({0, MS, 0.0f, TAP, 1, EXACT}).retry);
-    EXPECT_TRUE(keeper.failed().shown);
-    EXPECT_EQ(keeper.failed().text.value_or(""), "Auto Retry");
-    for (int i = 0; i < 119; ++i) keeper.FixedStep(1.0f / 60, 0);
+    EXPECT_TRUE(Add(J(MS, EXACT, TAP, 1)).retry);
+    EXPECT_TRUE(hud.failed().shown);
+    EXPECT_EQ(hud.failed().text.value_or(""), "Auto Retry");
+    for (int i = 0; i < 119; ++i) Step(1.0f / 60, 0);
     EXPECT_FALSE(keeper.FinishProduction);
-    keeper.FixedStep(0.02f, 0);
+    Step(0.02f, 0);
     EXPECT_TRUE(keeper.FinishProduction);
 
     ScoreResults res;
-    ScoreKeeper k(res);
+    Play k(res);
     k.SetMaxScore(3, 0, 0, 0);
     setup.Life = 10;
     k.SetInit(setup);
-    EXPECT_FALSE(k.AddScore({0, MS, 0, TAP, 1, EXACT}).retry);
+    EXPECT_FALSE(k.AddScore(J(MS, EXACT, TAP, 1)).retry);
     EXPECT_FALSE(res.isRetry);
 }
 
-TEST_F(ScoreKeeperTest, EndProductions) {
+TEST_F(ScoreHudTest, EndProductions) {
     struct Case {
         const char* name;
         std::vector<Judgement> seq;
@@ -455,29 +515,27 @@ TEST_F(ScoreKeeperTest, EndProductions) {
         ScoreKeeper::PRODUCTION expected;
     } cases[] = {
         {"all perfect with 2500 breaks",
-         {{500, PF, 0.0f, TAP, 1, EXACT},
-          {2500, PF, 0.05f, BREAK, 2, LATE},
-          {1500, PF, 0.0f, SLIDE, 0, EXACT}},
+         {J(CP, EXACT, TAP, 1), J(PF, LATE, BREAK, 2, 0.05f, B::PE2500), J(CP, EXACT, SLIDE, 0)},
          0,
          ScoreKeeper::PRODUCTION::ALL_PERFECT},
         {"full combo",
-         {{400, GR, 0.0f, TAP, 1, FAST}, {2600, PF, 0, BREAK, 2, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}},
+         {J(GR, FAST, TAP, 1), J(CP, EXACT, BREAK, 2, 0, B::PE2600), J(CP, EXACT, SLIDE, 0)},
          0,
          ScoreKeeper::PRODUCTION::FULL_COMBO},
         {"a miss",
-         {{0, MS, 0.0f, TAP, 1, EXACT}, {2600, PF, 0, BREAK, 2, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}},
+         {J(MS, EXACT, TAP, 1), J(CP, EXACT, BREAK, 2, 0, B::PE2600), J(CP, EXACT, SLIDE, 0)},
          0,
          ScoreKeeper::PRODUCTION::NONE},
         // The last judgement retries: no production along with it.
         {"retried on the last note",
-         {{500, PF, 0.0f, TAP, 1, EXACT}, {1500, PF, 0, SLIDE, 0, EXACT}, {2550, PF, 0.01f, BREAK, 2, LATE}},
+         {J(CP, EXACT, TAP, 1), J(CP, EXACT, SLIDE, 0), J(PF, LATE, BREAK, 2, 0.01f, B::PE2550)},
          7,
          ScoreKeeper::PRODUCTION::NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScoreResults res;
-        ScoreKeeper k(res);
+        Play k(res);
         k.SetMaxScore(1, 0, 1, 1);
         ScoreKeeper::Setup setup;
         setup.AutoRetry = c.autoRetry;
@@ -512,15 +570,15 @@ TEST_F(ScoreKeeperTest, EndProductions) {
     }
 }
 
-TEST_F(ScoreKeeperTest, CentreDisplayModes) {
+TEST_F(ScoreHudTest, CentreDisplayModes) {
     // 4 taps and a break: max 4500, theoretical 4600, max additional 10; S allowance 200, SS and
     // SSS 100, best 4000 → 600. Critical mode.
     const Judgement seq[] = {
-        {500, PF, 0.0f, TAP, 1, EXACT},      // CP: lost 0
-        {2550, PF, -0.02f, BREAK, 2, FAST},  // PF: lost 50, lost additional 1
-        {400, GR, 0.05f, TAP, 3, LATE},      // GR: lost 150, 3
-        {0, MS, 0.0f, TAP, 4, EXACT},        // MS: lost 650, 5
-        {500, PF, 0.0f, TAP, 5, EXACT},      // CP
+        J(CP, EXACT, TAP, 1),                      // CP: lost 0
+        J(PF, FAST, BREAK, 2, -0.02f, B::PE2550),  // PF: lost 50, lost additional 1
+        J(GR, LATE, TAP, 3, 0.05f),                // GR: lost 150, 3
+        J(MS, EXACT, TAP, 4),                      // MS: lost 650, 5
+        J(CP, EXACT, TAP, 5),                      // CP
     };
     struct Case {
         int mode;
@@ -582,11 +640,10 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
         SCOPED_TRACE(c.mode);
         ScoreResults res;
         res.BestScore = 4000;
-        ScoreKeeper k(res);
+        Play k(res);
         k.SetMaxScore(4, 0, 0, 1);
         ScoreKeeper::Setup setup;
-        setup.BgInfo = c.mode;
-        k.SetInit(setup);
+        k.SetInit(setup, c.mode);
         EXPECT_TRUE(k.centre().shown);
         EXPECT_EQ(k.centre().text.value_or("<unset>"), c.start);
         EXPECT_EQ(k.centre().color, c.startColor);
@@ -601,33 +658,33 @@ TEST_F(ScoreKeeperTest, CentreDisplayModes) {
     // OFF hides the label; values past 17 leave it as the screen made it.
     for (int mode : {0, 18, -1}) {
         ScoreResults res;
-        ScoreKeeper k(res);
+        Play k(res);
         k.SetMaxScore(4, 0, 0, 1);
         ScoreKeeper::Setup setup;
-        setup.BgInfo = mode;
-        k.SetInit(setup);
-        k.AddScore({500, PF, 0, TAP, 1, EXACT});
+        k.SetInit(setup, mode);
+        k.AddScore(J(CP, EXACT, TAP, 1));
         EXPECT_EQ(k.centre().shown, mode != 0) << mode;
         EXPECT_FALSE(k.centre().text.has_value()) << mode;
         EXPECT_FALSE(k.centre().color.has_value()) << mode;
     }
 }
 
-TEST_F(ScoreKeeperTest, SetInitStartsAFreshPlayAndFillsTheMissingBestAdditionalScore) {
+TEST_F(ScoreHudTest, SetInitStartsAFreshPlayAndFillsTheMissingBestAdditionalScore) {
     r.BestAdsLost = -1;
     Init(2, 0, 0, 0);
-    Add({0, MS, 0.0f, TAP, 1, EXACT});
+    Add(J(MS, EXACT, TAP, 1));
     EXPECT_EQ(r.BestAdsLost, 4);  // the whole of MaxADS
     keeper.SetInit({});
+    hud.Start(keeper, 0);
     EXPECT_EQ(r.MissCnt[0], 0);
     EXPECT_TRUE(r.nowAP);
     EXPECT_TRUE(r.nowFC);
     EXPECT_TRUE(r.JudgeTime.empty());
     EXPECT_EQ(r.Life, -1);
     EXPECT_EQ(r.BestAdsLost, 4);
-    EXPECT_FALSE(keeper.failed().shown);
-    EXPECT_FALSE(keeper.apfc().shown);
-    EXPECT_EQ(Info(ScoreKeeper::SCOREINFO::LOSTSCORE), "Lost: 0");
+    EXPECT_FALSE(hud.failed().shown);
+    EXPECT_FALSE(hud.apfc().shown);
+    EXPECT_EQ(Info(SCOREINFO::LOSTSCORE), "Lost: 0");
 }
 
 TEST(ScoreTextTest, NumberForms) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "state/GameConfig.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -16,32 +15,38 @@
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessAudioSystem.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/JudgeDisplay.h"
 #include "scoring/ScoreManager.h"
+#include "state/GameConfig.h"
+#include "state/GameSession.h"
+#include "state/JudgeDisplay.h"
+#include "state/JudgementCodes.h"
 
 namespace korvex {
 namespace {
 
-using G = ScoreManager::GRADE;
-constexpr auto PF = G::PERFECT, GR = G::GREAT, MS = G::MISS;
-constexpr auto EXACT = ScoreManager::TIMING::EXACT, FAST = ScoreManager::TIMING::FAST,
-               LATE = ScoreManager::TIMING::LATE;
-constexpr auto TAP = Define::NOTE_TYPE::TAP, SLIDE = Define::NOTE_TYPE::SLIDE,
-               BREAK = Define::NOTE_TYPE::BREAK;
+using G = Judgement::GRADE;
+using T = Judgement::TIMING;
+using F = Judgement::FAMILY;
+using B = Judgement::BREAK_TIER;
+constexpr auto CP = G::CRITICAL_PERFECT, PF = G::PERFECT, GR = G::GREAT, MS = G::MISS;
+constexpr auto EXACT = T::EXACT, FAST = T::FAST, LATE = T::LATE;
+constexpr auto TAP = F::TAP, SLIDE = F::SLIDE, BREAK = F::BREAK;
 
-struct SetJudgeCall {
-    int judge;
-    float judgetime;
-    bool Break;
-    int score;
-    int timing;
-    bool operator==(const SetJudgeCall&) const = default;
-};
+// A judgement of `family` on `button`, `offset` seconds late, of break tier `tier`.
+Judgement J(G grade, T timing, F family, int button, float offset = 0, B tier = B::NONE) {
+    Judgement j = Judgement::Of(grade, timing, family, button);
+    j.offset = offset;
+    j.tier = tier;
+    return j;
+}
 
+using SetJudgeCall = JudgementCodes::SetJudgeCall;
+
+// Records each call in the display's codes.
 class RecordingDisplay : public Component, public JudgeDisplay {
   public:
-    void SetJudge(int judge, float judgetime, bool Break, int score, int timing) override {
-        calls.push_back({judge, judgetime, Break, score, timing});
+    void SetJudge(MARK mark, const Judgement& judgement, bool showTime) override {
+        calls.push_back(JudgementCodes::ToSetJudge(mark, judgement, showTime));
     }
     std::vector<SetJudgeCall> calls;
 };
@@ -53,13 +58,12 @@ std::shared_ptr<AudioClip> Clip(const char* name) {
 class ScoreManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ScoreManager::Reset();
         host.scenes().Register("Game", [this](Scene& s) {
             GameObject* root = s.CreateGameObject("ScoreManager");
             root->SetTag("Achievement");
             achieve = root->AddComponent<TextLabel>();
             voice = root->AddComponent<AudioSource>();
-            score = root->AddComponent<ScoreManager>();
+            score = root->AddComponent<ScoreManager>(results);
             score->settings = &settings;
             auto label = [&](const char* name) {
                 return s.CreateGameObject(name)->AddComponent<TextLabel>();
@@ -87,7 +91,6 @@ class ScoreManagerTest : public ::testing::Test {
         });
         ASSERT_TRUE(host.LoadScene("Game").ok());
     }
-    void TearDown() override { ScoreManager::Reset(); }
 
     // Stored, then read into the play's settings as the game screen's driver reads them.
     void SetOption(ConfKey<int> key, int value) {
@@ -107,6 +110,7 @@ class ScoreManagerTest : public ::testing::Test {
 
     HeadlessHost host{600, 960, 1.0 / 60.0};
     PlaySettings settings;
+    ScoreResults results;  // the game session's, in the game
     ScoreManager* score = nullptr;
     TextLabel* achieve = nullptr;
     AudioSource* voice = nullptr;
@@ -129,29 +133,29 @@ TEST_F(ScoreManagerTest, JudgementsReachTheLabelsTheDisplaysAndTheResults) {
     EXPECT_EQ(score->txtFailed->color.a, 0);
     EXPECT_FALSE(score->txtAPFC->enabled);
 
-    score->AddScore({500, PF, 0.0f, TAP, 3, EXACT});
-    score->AddScore({2550, PF, -0.02f, BREAK, 5, FAST});
-    score->AddScore({1500, PF, 0.0f, SLIDE, 0, EXACT});
+    score->AddScore(J(CP, EXACT, TAP, 3));
+    score->AddScore(J(PF, FAST, BREAK, 5, -0.02f, B::PE2550));
+    score->AddScore(J(CP, EXACT, SLIDE, 0));
     EXPECT_EQ(displays[2]->calls, (std::vector<SetJudgeCall>{{1, 0.0f, false, 500, 0}}));
     EXPECT_EQ(displays[4]->calls, (std::vector<SetJudgeCall>{{1, -0.02f, true, 2550, 1}}));
     int total = 0;
     for (auto* d : displays) total += static_cast<int>(d->calls.size());
     EXPECT_EQ(total, 2);  // the slide shows nowhere
 
-    EXPECT_EQ(ScoreManager::TotalScore, 4550);
-    EXPECT_EQ(ScoreManager::CriticalPerfectCnt[static_cast<int>(TAP)], 1);
-    EXPECT_EQ(ScoreManager::PerfectCnt[static_cast<int>(BREAK)], 1);
-    EXPECT_EQ(ScoreManager::FastCnt, 1);
-    EXPECT_EQ(ScoreManager::JudgeTime.size(), 2u);
+    EXPECT_EQ(results.TotalScore, 4550);
+    EXPECT_EQ(results.CriticalPerfectCnt[static_cast<int>(TAP)], 1);
+    EXPECT_EQ(results.PerfectCnt[static_cast<int>(BREAK)], 1);
+    EXPECT_EQ(results.FastCnt, 1);
+    EXPECT_EQ(results.JudgeTime.size(), 2u);
     EXPECT_EQ(score->txtScoreInfo[0]->text, "Score: 4,550");
     EXPECT_EQ(score->txtScoreInfo[1]->text, "Lost: -50");
     EXPECT_EQ(score->txtScoreInfo[2]->text, "CP:2");
     EXPECT_EQ(score->txtScoreInfo[3]->text, "PF:1");
     EXPECT_EQ(achieve->text, "Acv: 91.00%");  // 4550 / 5000
 
-    score->AddScore({0, MS, 0.0f, TAP, 8, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 8));
     EXPECT_EQ(displays[7]->calls, (std::vector<SetJudgeCall>{{7, 0.0f, false, 0, 0}}));
-    EXPECT_FALSE(ScoreManager::nowFC);
+    EXPECT_FALSE(results.nowFC);
     EXPECT_EQ(Plays("damage"), 0);  // no life: no damage sound
     host.RunFor(4);
     EXPECT_FALSE(score->FinishProduction());  // a miss: the driver ends the play itself
@@ -168,18 +172,18 @@ TEST_F(ScoreManagerTest, LifeRunsOutThenTheFailureFadesIn) {
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n2");
     EXPECT_FLOAT_EQ(damageSound->player().volume(), 0.8f);
 
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(MS, EXACT, TAP, 1));
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n1");
     EXPECT_EQ(Plays("damage"), 1);
     EXPECT_EQ(Plays("failed"), 0);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
-    EXPECT_TRUE(ScoreManager::isFailed);
-    EXPECT_EQ(ScoreManager::MissCnt[static_cast<int>(TAP)], 10);
+    score->AddScore(J(MS, EXACT, TAP, 1));
+    EXPECT_TRUE(results.isFailed);
+    EXPECT_EQ(results.MissCnt[static_cast<int>(TAP)], 10);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_TRUE(score->txtFailed->enabled);
     EXPECT_EQ(score->txtFailed->text, "FAILED");  // the screen's own text
-    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
-    EXPECT_EQ(ScoreManager::TotalScore, 0);
+    score->AddScore(J(CP, EXACT, TAP, 1));
+    EXPECT_EQ(results.TotalScore, 0);
 
     host.RunFor(1.5);
     EXPECT_NEAR(mask->color.a, 1.0f, 1e-3);
@@ -194,9 +198,9 @@ TEST_F(ScoreManagerTest, AllPerfectPlaysItsVoiceAndEndsAfterThreeSeconds) {
     host.RunFrames(1);
     score->SetMaxScore(1, 0, 0, 1);
     score->SetInit();
-    score->AddScore({500, PF, 0.0f, TAP, 1, EXACT});
+    score->AddScore(J(CP, EXACT, TAP, 1));
     EXPECT_TRUE(score->txtBgInfo->enabled);
-    score->AddScore({2500, PF, 0.05f, BREAK, 2, LATE});
+    score->AddScore(J(PF, LATE, BREAK, 2, 0.05f, B::PE2500));
     EXPECT_TRUE(score->AllPerfect());
     EXPECT_FALSE(score->FullCombo());
     EXPECT_FALSE(score->txtBgInfo->enabled);
@@ -220,10 +224,10 @@ TEST_F(ScoreManagerTest, AutomaticRetryOnTheFirstMiss) {
     host.RunFrames(1);
     score->SetMaxScore(3, 0, 0, 0);
     score->SetInit();
-    score->AddScore({400, GR, 0.05f, TAP, 1, LATE});
-    EXPECT_FALSE(ScoreManager::isRetry);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
-    EXPECT_TRUE(ScoreManager::isRetry);
+    score->AddScore(J(GR, LATE, TAP, 1, 0.05f));
+    EXPECT_FALSE(results.isRetry);
+    score->AddScore(J(MS, EXACT, TAP, 1));
+    EXPECT_TRUE(results.isRetry);
     EXPECT_EQ(Plays("failed"), 1);
     EXPECT_EQ(score->txtFailed->text, "Auto Retry");
     host.RunFor(2.05);
@@ -237,10 +241,10 @@ TEST_F(ScoreManagerTest, CourseModeUsesTheCourseLifeAndTurnsRecoveryOff) {
     host.RunFrames(1);
     score->SetMaxScore(5, 0, 0, 0);
     score->SetInit();
-    EXPECT_EQ(ScoreManager::Life, 3);
+    EXPECT_EQ(results.Life, 3);
     EXPECT_EQ(GameConfig::Get(host.preferences(), ConfKeys::conf_PerfectRecover), 0);
-    score->AddScore({0, MS, 0.0f, TAP, 1, EXACT});
-    EXPECT_EQ(ScoreManager::Life, 1);
+    score->AddScore(J(MS, EXACT, TAP, 1));
+    EXPECT_EQ(results.Life, 1);
 }
 
 TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
@@ -251,10 +255,10 @@ TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
     score->SetInit();
     songTime = 0.5f;
     host.RunFor(0.2);
-    EXPECT_EQ(ScoreManager::Life, 10);
+    EXPECT_EQ(results.Life, 10);
     songTime = 1.0f;
     host.RunFrames(2);
-    EXPECT_EQ(ScoreManager::Life, 4);
+    EXPECT_EQ(results.Life, 4);
     host.RunFor(0.15);
     EXPECT_NE(score->txtBgInfo->text, "LIFE\n10");
     EXPECT_NE(score->txtBgInfo->text, "LIFE\n4");  // still counting down
@@ -262,19 +266,17 @@ TEST_F(ScoreManagerTest, ChartLifeChangeFollowsTheSongClock) {
     EXPECT_EQ(score->txtBgInfo->text, "LIFE\n4");
 }
 
-TEST_F(ScoreManagerTest, ResetRestoresTheValuesBeforeTheFirstPlay) {
-    ScoreManager::TotalScore = 5;
-    ScoreManager::Life = 3;
-    ScoreManager::nowAP = false;
-    ScoreManager::BestRank = "S";
-    ScoreManager::JudgeTime.push_back(1);
-    ScoreManager::Reset();
-    EXPECT_EQ(ScoreManager::TotalScore, 0);
-    EXPECT_EQ(ScoreManager::Life, -1);
-    EXPECT_TRUE(ScoreManager::nowAP);
-    EXPECT_TRUE(ScoreManager::BestRank.empty());
-    EXPECT_TRUE(ScoreManager::JudgeTime.empty());
-    EXPECT_EQ(ScoreManager::BestAdsLost, 0);
+// A new play starts from a fresh outcome (the game session's), not from a reset of shared fields.
+TEST(PlayOutcomeTest, AFreshOutcomeHoldsTheValuesBeforeTheFirstPlay) {
+    const PlayOutcome o;
+    EXPECT_EQ(o.results.TotalScore, 0);
+    EXPECT_EQ(o.results.Life, -1);
+    EXPECT_TRUE(o.results.nowAP);
+    EXPECT_TRUE(o.results.BestRank.empty());
+    EXPECT_TRUE(o.results.JudgeTime.empty());
+    EXPECT_EQ(o.results.BestAdsLost, 0);
+    EXPECT_EQ(o.endReason, EndReason::NONE);
+    EXPECT_FALSE(o.record.has_value());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "TestSession.h"
+#include "app/Screens.h"
 #include "core/Define.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -41,8 +43,6 @@ class SelectOnlineTest : public ::testing::Test {
         Define::SetFolderPath(data_.path());
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = c;
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-        ReadMusicList::Reset();
-        InputManager::Reset();
         ASSERT_TRUE(Files::CreateFolders(server_root_));
         SftpTestServer::Options o;
         o.root = server_root_;
@@ -50,20 +50,20 @@ class SelectOnlineTest : public ::testing::Test {
         server_ = std::make_unique<SftpTestServer>(o);
         ASSERT_TRUE(server_->Start()) << server_->error();
         host_.emplace(600, 960, 1.0 / 120.0);
-        SelectModeScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         auto loaded = host_->LoadScene(std::string(SelectOnlineScreen::NAME));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         host_->RunFor(0.1);
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         if (!saved_.empty()) Define::SetFolderPath(saved_);
         if (savedConfig_.empty())
             ::unsetenv("XDG_CONFIG_HOME");
         else
             ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     HeadlessHost& host() { return *host_; }
@@ -112,7 +112,34 @@ class SelectOnlineTest : public ::testing::Test {
     std::string saved_, savedConfig_;
     std::unique_ptr<SftpTestServer> server_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
+
+// Escape with settings typed and not stored asks: NO drops them, YES keeps them as typed.
+TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
+    ASSERT_TRUE(host().LoadScene("SelectOnline").ok());
+    host().RunFor(0.1);
+    Press(KeyCode::Escape);  // nothing typed: straight back
+    EXPECT_FALSE(host().dialogs().isOpen());
+    ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(host().LoadScene("SelectOnline").ok());
+        host().RunFor(0.1);
+        TypeAll("secret");
+        Press(KeyCode::Escape);
+        ASSERT_TRUE(host().dialogs().isOpen());
+        EXPECT_EQ(*host().dialogs().currentMessage(), SelectOnlineProcess::MSG_KEEP_SETTINGS);
+        host().headlessDialogs().Answer(keep);
+        ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+        const SftpServerSettings stored = SftpServerSettings::Load(host().preferences());
+        EXPECT_EQ(stored.ServerName == "srv", keep) << stored.ServerName;
+        EXPECT_EQ(stored.UserName == "player", keep);
+        auto password = host().credentials().Load(SftpServerSettings::PASSWORD_KEY);
+        EXPECT_EQ(password.ok() && password->has_value() && **password == "secret", keep);
+    }
+}
 
 TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredential) {
     TypeAll("secret-pass");
@@ -125,10 +152,10 @@ TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredentia
     ASSERT_TRUE(host().RenderToPng(shots + "/select_online.png").ok());
 
     Press(KeyCode::Return);
-    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
+    ASSERT_TRUE(WaitFor([this] { return screens_->song().online; }));
     EXPECT_EQ(host().headlessDialogs().current(), nullptr);
-    EXPECT_TRUE(ReadMusicList::OnlineMode);
-    EXPECT_EQ(ReadMusicList::SftpServerName, "srv");
+    EXPECT_TRUE(screens_->song().online);
+    EXPECT_EQ(screens_->song().serverName, "srv");
     const Preferences& prefs = host().preferences();
     const SftpServerSettings s = SftpServerSettings::Load(prefs);
     EXPECT_EQ(s.ServerName, "srv");
@@ -157,7 +184,7 @@ TEST_F(SelectOnlineTest, AServerThatDoesNotAnswerNeverHoldsTheFrame) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
     EXPECT_TRUE(process().testing());
     server_->Thaw();
-    ASSERT_TRUE(WaitFor([] { return ReadMusicList::OnlineMode; }));
+    ASSERT_TRUE(WaitFor([this] { return screens_->song().online; }));
 }
 
 TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
@@ -167,7 +194,7 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     ASSERT_TRUE(WaitFor([&] { return host().headlessDialogs().current() != nullptr; }));
     EXPECT_EQ(host().headlessDialogs().current()->message.rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u);
     EXPECT_EQ(host().headlessDialogs().current()->message.find("bad-9Zq"), std::string::npos);
-    EXPECT_FALSE(ReadMusicList::OnlineMode);
+    EXPECT_FALSE(screens_->song().online);
     const SftpServerSettings s = SftpServerSettings::Load(host().preferences());
     EXPECT_EQ(s.ServerName, "");
     EXPECT_EQ(s.Address, "0.0.0.0");
@@ -178,9 +205,12 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     host().RunFor(1);
     EXPECT_EQ(Active(), "SelectOnline");
 
-    // Back leaves for mode select.
+    // Back asks about the untested settings; dropped, they leave nothing stored.
     Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    host().headlessDialogs().Answer(false);
     EXPECT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
+    EXPECT_EQ(SftpServerSettings::Load(host().preferences()).ServerName, "");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "core/ConfKey.h"
-#include "state/GameConfig.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/MemoryPreferences.h"
@@ -11,6 +10,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/GameConfig.h"
 #include "ui/CameraFocus.h"
 #include "ui/CheckFPS.h"
 #include "ui/Fade.h"

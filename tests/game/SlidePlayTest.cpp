@@ -53,8 +53,8 @@ TEST(SlidePlayTest, TracedToTheEndLateIsLateGreatAndUntracedIsMissedAfterItsWind
         scene.RunUntil(12.0);
         EXPECT_EQ(scene.SlideCount(2), 1);
         EXPECT_EQ(scene.SlideJudged(), 1);
-        EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0], 1);  // the head, touched on time
-        EXPECT_EQ(ScoreManager::Results.LateCnt, 1);
+        EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0], 1);  // the head, touched on time
+        EXPECT_EQ(scene.score->results().LateCnt, 1);
         const auto sounds = scene.Sounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "slide"), 1);
         MoveSlideStar* star = scene.Star(0);
@@ -67,7 +67,7 @@ TEST(SlidePlayTest, TracedToTheEndLateIsLateGreatAndUntracedIsMissedAfterItsWind
         scene.Build(Slide("1-5[4:1]"), HEAD_TIME);
         scene.RunUntil(11.443);
         EXPECT_EQ(scene.SlideJudged(), 0);
-        EXPECT_EQ(ScoreManager::Results.MissCnt[0], 1);  // the head, untouched
+        EXPECT_EQ(scene.score->results().MissCnt[0], 1);  // the head, untouched
         scene.RunUntil(11.46);
         EXPECT_EQ(scene.SlideCount(4), 1);
         EXPECT_TRUE(scene.Star(0)->objJudge->activeSelf());
@@ -156,8 +156,8 @@ TEST(SlidePlayTest, ASlideWithoutHeadHasNoHeadJudgementButItsPathPlays) {
     scene.Press(10.0 + 0.05, 1);  // a touch on its button judges nothing of a head
     scene.RunUntil(12.0);
     EXPECT_FALSE(head->srNote->enabled);
-    EXPECT_EQ(ScoreManager::Results.MissCnt[0], 0);
-    EXPECT_EQ(ScoreManager::Results.CriticalPerfectCnt[0] + ScoreManager::Results.PerfectCnt[0], 0);
+    EXPECT_EQ(scene.score->results().MissCnt[0], 0);
+    EXPECT_EQ(scene.score->results().CriticalPerfectCnt[0] + scene.score->results().PerfectCnt[0], 0);
     EXPECT_EQ(scene.SlideCount(4), 1);  // the slide itself, never traced
 }
 
@@ -252,7 +252,7 @@ TEST(SlidePlayTest, AutoPlayMakesEverySlidePerfect) {
         scene.RunUntil(1.0 + 2.0 * static_cast<double>(cells.size()) + 2.0);
         EXPECT_EQ(scene.SlideCount(1), scoring);
         EXPECT_EQ(scene.SlideJudged(), scoring);
-        const ScoreResults& r = ScoreManager::Results;
+        const ScoreResults& r = scene.score->results();
         EXPECT_EQ(r.MissCnt[0] + r.MissCnt[3] + r.GreatCnt[0] + r.GoodCnt[0], 0);
         for (GameObject* obj : scene.factory->notes()) {
             for (const auto& parts : obj->GetComponent<MoveSlide>()->AllSlideParts)

@@ -11,14 +11,14 @@
 #include "core/ConfKey.h"
 #include "core/SlidePath.h"
 #include "core/SlideStarSetup.h"
-#include "ui/GameField.h"
 #include "input/SensorLayout.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideRoute.h"
-#include "state/GameConfig.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/headless/HeadlessHost.h"
+#include "state/GameConfig.h"
+#include "ui/GameField.h"
 
 namespace korvex {
 namespace {

@@ -9,6 +9,7 @@
 #include "notes/MoveSlide.h"
 #include "notes/MoveSlideStar.h"
 #include "notes/SlideNoteMaker.h"
+#include "state/PlayState.h"
 
 namespace korvex::test {
 
@@ -39,7 +40,8 @@ class SlideScene : public NoteScene {
         GameObject* achievement = s.CreateGameObject("Achievement");
         achievement->SetTag("Achievement");
         score = achievement->AddComponent<ScoreManager>();
-        score->songClock = [] { return CreateNotes::nowTime; };
+        manager->results = &score->results();
+        score->songClock = [] { return PlayState::nowTime; };
         score->settings = &settings;
         for (const char* tag : {"NotesSE", "BreakSE", "SlideSE"}) {
             GameObject* player = s.CreateGameObject(tag);
@@ -63,6 +65,7 @@ class SlideScene : public NoteScene {
         factory->clips = clips;
         factory->PracticeMode = practice;
         factory->settings = &settings;
+        factory->judgements = score;
         sink.score = score;
         builder = std::make_unique<TimelineBuilder>(*factory, sink);
         factory->SetStopLists(builder->StopTiming, builder->StopLength);
@@ -70,6 +73,7 @@ class SlideScene : public NoteScene {
         maker.SEClip = clips.tap;
         maker.PracticeMode = practice;
         maker.settings = &settings;
+        maker.judgements = score;
         factory->slideMaker = maker;
         TimelineOptions options;
         options.DefaultSpeed = settings[ConfKeys::conf_Hispeed] * 0.5f;
@@ -104,7 +108,7 @@ class SlideScene : public NoteScene {
 
     // Slide judgements so far: counts by grade (1..4) of the slide family.
     int SlideCount(int judge) const {
-        const ScoreResults& r = ScoreManager::Results;
+        const ScoreResults& r = score->results();
         switch (judge) {
             case 1:
                 return r.CriticalPerfectCnt[2] + r.PerfectCnt[2];

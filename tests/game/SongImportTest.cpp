@@ -16,6 +16,7 @@
 #include "core/Define.h"
 #include "library/SongImport.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace korvex {
@@ -118,15 +119,28 @@ TEST_F(SongImportTest, AFolderOrAZipLandsWholeInTheImportedFolder) {
     EXPECT_EQ(Tree(data_).size(), Tree(data_ / "score").size() + 1);
 }
 
-TEST_F(SongImportTest, AnImportCutOffEarlierIsClearedAndARecentOneLeftAlone) {
+// What an import cut off by a kill leaves (its temporary folder, with no running import holding
+// it) goes at the start of the next import, however recent; the folder of an import still running
+// (here one that holds its lock) stays.
+TEST_F(SongImportTest, AnImportCutOffIsClearedAtTheNextAndARunningOneLeftAlone) {
     Write(data_ / ".import-old111" / "Half" / "track.ogg", "part");
-    Write(data_ / ".import-new222" / "Other" / "maidata.txt", kChart);
     fs::last_write_time(data_ / ".import-old111", fs::file_time_type::clock::now() - std::chrono::hours(3));
+    Write(data_ / ".import-cut333" / "Half" / "bg.png", "part");  // killed a moment ago
+    Write(data_ / ".import-new222" / "Other" / "maidata.txt", kChart);
+    Result<FileLock> running =
+        Files::LockFolder((data_ / ".import-new222").string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(running) << running.error();
     const fs::path song = root_ / "Song";
     Write(song / "maidata.txt", kChart);
     ASSERT_TRUE(SongImport::Import(song.string(), data_.string()));
     EXPECT_FALSE(fs::exists(data_ / ".import-old111"));
+    EXPECT_FALSE(fs::exists(data_ / ".import-cut333"));
     EXPECT_TRUE(fs::exists(data_ / ".import-new222" / "Other" / "maidata.txt"));
+    // Once it has ended, the next import clears it too.
+    *running = FileLock();
+    Write(root_ / "Second" / "maidata.txt", kChart);
+    ASSERT_TRUE(SongImport::Import((root_ / "Second").string(), data_.string()));
+    EXPECT_FALSE(fs::exists(data_ / ".import-new222"));
 }
 
 TEST_F(SongImportTest, HostileOrDamagedArchivesAreRefusedWithNothingLeftBehind) {

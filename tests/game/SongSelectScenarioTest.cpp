@@ -9,9 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "TestSession.h"
+#include "app/Screens.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/OptionCatalogue.h"
+#include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
 #include "gameplay/CreateNotes.h"
+#include "gameplay/FWSManager.h"
 #include "input/InputManager.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -28,7 +34,11 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
+#include "profile/SAVEDATA.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/FileRecordStorage.h"
 #include "scoring/ScoreManager.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace korvex {
@@ -39,10 +49,7 @@ class SongSelectTest : public ::testing::Test {
     void SetUp() override {
         saved_ = Define::FolderPath();
         Define::SetFolderPath(data_.path());
-        ReadMusicList::Reset();
         CreateNotes::Reset();
-        ScoreManager::Reset();
-        InputManager::Reset();
         const std::string taps = "&wholebpm=120\n&first=0\n&inote_1=(120){4}1,3,5,7,E\n";
         Song("Pop/Alpha",
              "&title=Alpha\n&title_ruby=a\n&artist=Ann\n&wholebpm=120\n&lv_1=3\n&des_1=Me\n" + taps, true);
@@ -70,14 +77,14 @@ class SongSelectTest : public ::testing::Test {
         Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(0)1,E\n", false);
         Song("Rock/Epsilon", "&title=Epsilon\n&title_ruby=e\n&lv_4=14\n&inote_4=1,E\n", false);
         host_.emplace(600, 960, 1.0 / 120.0);
-        SelectMusicScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
-        InputManager::Reset();
     }
 
     void Song(const std::string& path, const std::string& chart, bool media) {
@@ -133,11 +140,41 @@ class SongSelectTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
+    FileRecordStorage storage_;
 };
+
+// The first song select of a fresh install leaves every option with its default, so a transfer
+// file saved right after carries a speed, damages and volumes that play.
+TEST_F(SongSelectTest, TheFirstStartStoresEveryOptionDefaultForTheTransferFile) {
+    ASSERT_FALSE(host().preferences().HasKey(ConfKeys::conf_Hispeed.Name()));
+    Open();
+    for (const auto& key : OptionCatalogue::KEYS)
+        EXPECT_TRUE(host().preferences().HasKey(key.name)) << key.name;
+    const std::string file = data_ / "player/profile.sv";
+    const SaveTransfer::Outcome saved = SaveTransfer::TransferData_Save(host().preferences(), file);
+    ASSERT_TRUE(saved.ok) << saved.detail;
+    auto back = SaveTransfer::Parse(*Files::ReadText(file));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->HiSpeed, 2.0f);
+    EXPECT_EQ(back->DamageGreat, 1);
+    EXPECT_EQ(back->DamageGood, 1);
+    EXPECT_EQ(back->DamageMiss, 1);
+    EXPECT_EQ(back->Vol_Music, 5);
+    EXPECT_EQ(back->Vol_Tap, 3);
+    EXPECT_EQ(back->Vol_SE, 3);
+    EXPECT_EQ(back->SensorA_Radius, 1.5f);
+    EXPECT_EQ(back->Touch_Radius, 0.5f);
+    // No option of it would be replaced on import (the profile has not been shown yet, so its
+    // level reads 0: that one would be).
+    SAVEDATA conformed = *back;
+    for (const SAVEDATA::Replacement& r : conformed.Conform())
+        EXPECT_FALSE(r.key.starts_with("conf_")) << r.key;
+}
 
 TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Open();
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
     EXPECT_EQ(list().pFolderList, (std::vector<std::string>{"ALL MUSIC", "Pop", "Rock"}));
     EXPECT_EQ(view().txtFolder[0]->text, "ALL MUSIC");
     EXPECT_EQ(view().txtFolderInfo->text, "AP:1/6\u3000FC:1/6\u3000Remain:0");
@@ -146,10 +183,10 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     // Down to "Pop", open it: its three songs by reading.
     Press(KeyCode::DownArrow);
     EXPECT_EQ(list().FolderCnt, 1);
-    EXPECT_EQ(host().preferences().GetString("SelectMusic_ParentFolder"), "Pop");
+    EXPECT_EQ(host().preferences().GetString(PrefKeys::SelectMusic_ParentFolder), "Pop");
     Press(KeyCode::Return);
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 1);
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 1);
     EXPECT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
                                                    "Gamma ─ a very long song title that has to scroll"}));
     EXPECT_EQ(CurrentName(), "Alpha");
@@ -171,7 +208,7 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     Press(KeyCode::N);
     EXPECT_EQ(view().txtSort[1]->text, "降順");
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortOrder"), 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortOrder), 0);
     Press(KeyCode::N);
     Press(KeyCode::M);
     Press(KeyCode::M);
@@ -222,28 +259,33 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     ASSERT_EQ(CurrentName(), "Alpha");
     host().RunFor(2.0);  // the preview loads after the greeting
     Press(KeyCode::Return);
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
     EXPECT_EQ(view().txtTitle[0]->text, "Alpha     ");
     EXPECT_FALSE(view().objMusicMask[1]->activeSelf());
     Shot("select-difficulty.png");
     Press(KeyCode::W);
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 1);
     Press(KeyCode::Return);
     ASSERT_NE(host().dialogs().currentMessage(), nullptr);
     EXPECT_EQ(*host().dialogs().currentMessage(), "選択した難易度の譜面がありません。");
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     Press(KeyCode::S);
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
     Press(KeyCode::Return);
     EXPECT_TRUE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::FileName, "Pop/Alpha");
-    EXPECT_EQ(ReadMusicList::Level, "3");
-    EXPECT_EQ(ReadMusicList::MusicNo, list().Current()->No);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first", -1), 0.0f);
-    EXPECT_FLOAT_EQ(ScoreManager::BestScore, 0);
-    EXPECT_EQ(ScoreManager::BestRank, "-");
-    EXPECT_FLOAT_EQ(ScoreManager::BestAdsLost, -1);  // "-": none recorded
+    EXPECT_EQ(screens_->song().fileName, "Pop/Alpha");
+    EXPECT_EQ(screens_->song().level, "3");
+    EXPECT_EQ(screens_->song().musicNo, list().Current()->No);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first, -1), 0.0f);
+    // The choice the game screen plays; the difficulty is also stored for the next run.
+    EXPECT_EQ(screens_->song().difficulty, 0);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt, -1), 0);
+    EXPECT_FLOAT_EQ(screens_->song().first, 0.0f);
+    EXPECT_FALSE(screens_->song().course.has_value());
+    EXPECT_FLOAT_EQ(screens_->results().BestScore, 0);
+    EXPECT_EQ(screens_->results().BestRank, "-");
+    EXPECT_FLOAT_EQ(screens_->results().BestAdsLost, -1);  // "-": none recorded
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
@@ -253,22 +295,61 @@ TEST_F(SongSelectTest, FoldersSongsSortSearchDifficultyAndAPlayBack) {
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 10))
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
     // The play ran to its end or its ALL PERFECT production (not a music error), all four taps played.
-    EXPECT_TRUE(CreateNotes::EndReason == 1 || CreateNotes::EndReason == 2) << CreateNotes::EndReason;
-    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    const EndReason ended = screens_->session.outcome.endReason;
+    EXPECT_TRUE(ended == EndReason::END_OF_CHART || ended == EndReason::PRODUCTION_DONE)
+        << static_cast<int>(ended);
+    EXPECT_EQ(screens_->results().TotalCombo, 4);
     host().RunFor(0.5);
 
     // Back at the same place: the song list of "Pop" on Alpha.
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(list().FolderCnt, 1);
     EXPECT_EQ(CurrentName(), "Alpha");
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("PlayMusic").size(), 1u);
 }
 
+// Coming back to the screen: it opens on the last scan's list at once, says that it is scanning,
+// and takes the fresh list (a new song, new records) when the worker has it, on the same song.
+TEST_F(SongSelectTest, TheScanRunsBesideTheFramesAndTheFreshListKeepsThePlace) {
+    Open();
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    Press(KeyCode::DownArrow);
+    ASSERT_EQ(CurrentName(), "Beta");
+    ASSERT_TRUE(Files::Exists(data_ / "cache/library.txt"));
+    const std::string hint = view().txtSortHint->text;
+
+    // Meanwhile a play of Beta was saved and a song was added that sorts before it.
+    ScorePlay play;
+    play.difficulty = 0;
+    play.rank = "S";
+    ChartLocation where;
+    where.FolderPath = data_.path();
+    ASSERT_TRUE(Readmaidata::SaveScore("Pop/Beta", where, play, storage_).saved);
+    Song("Pop/Aardvark", "&title=Aardvark\n&title_ruby=0\n&lv_1=1\n&inote_1=1,E\n", false);
+
+    ASSERT_TRUE(host().LoadScene(std::string(SelectMusicScreen::NAME)).ok());
+    list().firstScanWait = 0;  // the screen does not wait: the worker's list comes on a later frame
+    host().RunFrames(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (list().Scanning() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        host().RunFrames(1);
+    }
+    ASSERT_FALSE(list().Scanning());
+    EXPECT_EQ(view().txtSortHint->text, hint);
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
+    EXPECT_EQ(Browsed(), (std::vector<std::string>{"Aardvark", "Alpha", "Beta",
+                                                   "Gamma ─ a very long song title that has to scroll"}));
+    EXPECT_EQ(CurrentName(), "Beta");
+    EXPECT_EQ(list().Current()->Playcnt[0], 1235);
+}
+
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {
     Song("Rock/Delta", "&title=Delta\n&title_ruby=d\n&lv_1=9\n&inote_1=(120)1,1@,2,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     ASSERT_EQ(CurrentName(), "Delta");
     Press(KeyCode::Return);
@@ -284,12 +365,12 @@ TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts)
 }
 
 TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Rock");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Delta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
     Open();
     // The stored place: the song list of "Rock" on Delta.
-    ASSERT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::MUSIC));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
     EXPECT_EQ(CurrentName(), "Delta");
     Press(KeyCode::Return);
     Press(KeyCode::Return);
@@ -298,13 +379,13 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     EXPECT_FALSE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FINAL));
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
 
     // Back twice to the folders, over to "ALL MUSIC", where the built-in song comes first.
     Press(KeyCode::Escape);
     Press(KeyCode::Escape);
-    EXPECT_EQ(ReadMusicList::Mode(), static_cast<int>(ReadMusicList::PHASE::FOLDER));
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_Phase"), 0);
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_Phase), 0);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);
     EXPECT_EQ(list().pFolderList[list().FolderCnt], "ALL MUSIC");
@@ -324,8 +405,8 @@ TEST_F(SongSelectTest, TheCheckerStopsAFaultyChartAndTheBuiltInSongStarts) {
     Press(KeyCode::Return);
     EXPECT_EQ(host().dialogs().currentMessage(), nullptr);
     EXPECT_TRUE(list().Fadenow);
-    EXPECT_EQ(ReadMusicList::MusicNo, -1);
-    EXPECT_EQ(ReadMusicList::FileName, "");
+    EXPECT_EQ(screens_->song().musicNo, -1);
+    EXPECT_EQ(screens_->song().fileName, "");
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 
@@ -333,9 +414,9 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
     // Alpha's track and picture exist one folder over: a chart naming them is not served them.
     Song("Pop/Zeta",
          "&title=Zeta\n&title_ruby=z\n&track=../Alpha/track.mp3\n&bg=../Alpha/bg.jpg\n&inote_1=1,E\n", false);
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
-    host().preferences().SetString("SelectMusic_FileName", "Zeta");
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Zeta");
     Open();
     ASSERT_EQ(CurrentName(), "Zeta");
     host().RunFor(2.0);
@@ -348,8 +429,8 @@ TEST_F(SongSelectTest, MediaNamesFromTheChartStayInTheSongFolder) {
 }
 
 TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
     const Vector2 caption = host().WorldToScreen({3.0f, 10.2f});
     host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -364,7 +445,7 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
     EXPECT_EQ(list().nowSortType, 1);
     EXPECT_EQ(list().SortOrder, 0);
     EXPECT_EQ(Browsed().front(), "Beta");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_SortType"), 1);
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_SortType), 1);
     // Three more taps come round to the reading again.
     for (int i = 0; i < 3; ++i) {
         host().Tap(host().hostTime() + 0.01, 0, caption);
@@ -374,26 +455,26 @@ TEST_F(SongSelectTest, SortCaptionTapAdvancesTheTypeASlideOffFlipsTheOrder) {
 }
 
 TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
-    host().preferences().SetString("SelectMusic_ParentFolder", "Pop");
-    host().preferences().SetInt("SelectMusic_Phase", 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
     Open();
-    EXPECT_FALSE(ReadMusicList::SecretMode);  // cleared with every new screen
+    EXPECT_FALSE(screens_->song().secret);  // cleared with every new screen
     const Vector2 field = host().WorldToScreen({-1.6f, 9.6f});
     host().Tap(host().hostTime() + 0.01, 0, field);
     host().RunFor(0.2);
     host().headlessKeyboard().Type("vesperine");
     host().headlessKeyboard().Submit();
     host().RunFor(0.1);
-    EXPECT_TRUE(ReadMusicList::SecretMode);
+    EXPECT_TRUE(screens_->song().secret);
     ASSERT_NE(host().dialogs().currentMessage(), nullptr);  // not listed: nothing found
     host().headlessDialogs().Answer();
     host().RunFor(0.1);
     Press(KeyCode::R);
-    EXPECT_EQ(ReadMusicList::MusicNo, -2);
-    EXPECT_EQ(ReadMusicList::Level, "?");
-    EXPECT_EQ(host().preferences().GetInt("SelectMusic_DifCnt"), 4);
-    EXPECT_FLOAT_EQ(host().preferences().GetFloat("maidata_first"), 1.32f);
-    EXPECT_EQ(host().preferences().GetInt("conf_Life"), 50);
+    EXPECT_EQ(screens_->song().musicNo, -2);
+    EXPECT_EQ(screens_->song().level, "?");
+    EXPECT_EQ(host().preferences().GetInt(PrefKeys::SelectMusic_DifCnt), 4);
+    EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first), 1.32f);
+    EXPECT_EQ(host().preferences().GetInt(ConfKeys::conf_Life.Name()), 50);
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
 }
 

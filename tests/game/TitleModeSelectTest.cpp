@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -11,12 +12,13 @@
 #include <thread>
 #include <utility>
 
+#include "TestSession.h"
+#include "app/Screens.h"
+#include "core/ConfKey.h"
 #include "core/Define.h"
-#include "course/CourseManager.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
-#include "profile/SaveTransfer.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeScreen.h"
 #include "platform/Files.h"
@@ -25,13 +27,16 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
-#include "scoring/PlayerProfile.h"
 #include "profile/ProfileManager.h"
+#include "profile/SaveTransfer.h"
+#include "scoring/PlayerProfile.h"
 #include "scoring/ScoreManager.h"
 #include "shell/TitleManager.h"
 #include "shell/TitleScreen.h"
-#include "ui/TitleText.h"
+#include "state/GameConfig.h"
+#include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/TitleText.h"
 
 namespace korvex {
 namespace {
@@ -55,19 +60,15 @@ class TitleModeSelectTest : public ::testing::Test {
         saved_ = Define::FolderPath();
         root_ = data_ / "KorvexPLUS";
         Define::SetFolderPath(root_);
-        ReadMusicList::Reset();
-        InputManager::Reset();
-        SelectModeProcess::nMode = 0;
         host_.emplace(600, 960, 1.0 / 120.0);
-        TitleScreen::Register(host_->scenes());
+        screens_.emplace(*host_);
+        RegisterScreens(host_->scenes(), screens_->context);
         shots_ = std::getenv("KORVEX_SCREENSHOT_DIR") ? std::getenv("KORVEX_SCREENSHOT_DIR") : data_.path();
     }
     void TearDown() override {
         host_.reset();
+        screens_.reset();
         Define::SetFolderPath(saved_);
-        ReadMusicList::Reset();
-        InputManager::Reset();
-        SelectModeProcess::nMode = 0;
     }
 
     HeadlessHost& host() { return *host_; }
@@ -114,12 +115,13 @@ class TitleModeSelectTest : public ::testing::Test {
     std::string saved_;
     std::string shots_;
     std::optional<HeadlessHost> host_;
+    std::optional<TestSession> screens_;
 };
 
 TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlayerId) {
     ASSERT_TRUE(Files::CreateFolders(root_ + "/sftp/server/Pop"));
     ASSERT_TRUE(Files::WriteText(root_ + "/sftp/server/Pop/maidata.txt", "&title=x\n"));
-    host().preferences().SetInt("conf_volSE", 3);
+    host().preferences().SetInt(ConfKeys::conf_volSE.Name(), 3);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
 
@@ -127,10 +129,10 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
         EXPECT_TRUE(Files::IsFolder(root_ + sub)) << sub;
     EXPECT_FALSE(Files::Exists(root_ + "/sftp"));
     Preferences& prefs = host().preferences();
-    EXPECT_EQ(prefs.GetInt("conf_volVoice"), 5);
-    EXPECT_EQ(prefs.GetInt("conf_volSE"), 3);  // a stored volume is kept
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volVoice.Name()), 5);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volSE.Name()), 3);  // a stored volume is kept
     EXPECT_EQ(host().time().targetFrameRate, 120);
-    const std::string id = prefs.GetString("UserId");
+    const std::string id = prefs.GetString(PrefKeys::UserId);
     EXPECT_TRUE(IsGuid(id)) << id;
     auto* manager = GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>();
     EXPECT_TRUE(manager->tagLine->Rolling);  // the tag line is long enough to scroll
@@ -139,12 +141,12 @@ TEST_F(TitleModeSelectTest, StartUpMakesTheFoldersClearsTheMirrorAndKeepsThePlay
     // A second start keeps the id; a new store (preferences deleted) gets a new one.
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_EQ(prefs.GetString("UserId"), id);
-    prefs.DeleteKey("UserId");
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId), id);
+    prefs.DeleteKey(PrefKeys::UserId);
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
-    EXPECT_NE(prefs.GetString("UserId"), id);
-    EXPECT_EQ(prefs.GetString("UserId").size(), 36u);
+    EXPECT_NE(prefs.GetString(PrefKeys::UserId), id);
+    EXPECT_EQ(prefs.GetString(PrefKeys::UserId).size(), 36u);
 }
 
 TEST_F(TitleModeSelectTest, AFolderInTheWayIsReportedAndThePlayerStillGoesOn) {
@@ -176,24 +178,43 @@ TEST_F(TitleModeSelectTest, OnlyATouchAfterTheFirstTenthOfASecondGoesOnAndOnlyOn
     EXPECT_GE(host().hostTime(), 1.0);  // through the whole fade
 }
 
+// Escape on the title asks before the game ends; No stays on the title, OK ends the game.
+TEST_F(TitleModeSelectTest, EscapeOnTheTitleAsksBeforeTheGameEnds) {
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.3);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    EXPECT_EQ(*host().dialogs().currentMessage(), TitleManager::QUIT_QUESTION);
+    host().headlessDialogs().Answer(false);
+    host().RunFor(0.3);
+    EXPECT_FALSE(host().quitRequested());
+    EXPECT_EQ(host().scenes().activeScene().name(), "Title");
+    EXPECT_FALSE(GameObject::FindWithTag("TitleManager")->GetComponent<TitleManager>()->isTouch);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host().dialogs().isOpen());
+    host().headlessDialogs().Answer(true);
+    host().RunFor(0.1);
+    EXPECT_TRUE(host().quitRequested());
+}
+
 TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     ToModeSelect();
     SelectModeProcess& p = process();
     auto* text = p.txtExplanatory;
     EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::CREDIT));
+    EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::CREDIT));
     EXPECT_EQ(text->text, SelectModeProcess::TXT_CREDIT);
-    EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, SelectModeProcess::nMode), 7.0f);
+    EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, screens_->session.places.modeRow), 7.0f);
     // Rows more than two away from the cursor are hidden: with the cursor on CREDIT, free play
     // (7.0 away) and online (5.25) are hidden.
     EXPECT_FALSE(p.modeEntries[0]->activeSelf());
     EXPECT_FALSE(p.modeEntries[1]->activeSelf());
     EXPECT_TRUE(p.modeEntries[2]->activeSelf());
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(SelectModeProcess::nMode, 0);
-    Press(KeyCode::DownArrow);  // online has no text of its own
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    EXPECT_EQ(screens_->session.places.modeRow, 0);
+    Press(KeyCode::DownArrow);  // online play has its own text, not the row before's
+    EXPECT_EQ(text->text, SelectModeProcess::TXT_ONLINE_PLAY);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(text->text, SelectModeProcess::TXT_COURSE_MODE);
     Press(KeyCode::DownArrow);
@@ -202,7 +223,7 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
 
     // The cursor is kept across visits.
     ToModeSelect();
-    EXPECT_EQ(SelectModeProcess::nMode, static_cast<int>(MODE::SETTING_PROFILE));
+    EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::SETTING_PROFILE));
 }
 
 TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
@@ -210,13 +231,13 @@ TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
     for (const auto& [mode, scene] :
          {std::pair{MODE::COURSE_MODE, "SelectCourse"}, std::pair{MODE::ONLINE_PLAY, "SelectOnline"}}) {
         SCOPED_TRACE(scene);
-        SelectModeProcess::nMode = static_cast<int>(mode);
+        screens_->session.places.modeRow = static_cast<int>(mode);
         ToModeSelect();
-        CourseManager::CourseMode = true;
-        ReadMusicList::PracticeMode = true;
+        screens_->song().course = CourseTrack{};
+        screens_->song().practice = true;
         ToModeSelect();
-        EXPECT_FALSE(CourseManager::CourseMode);
-        EXPECT_FALSE(ReadMusicList::PracticeMode);
+        EXPECT_FALSE(screens_->song().course.has_value());
+        EXPECT_FALSE(screens_->song().practice);
         Press(KeyCode::Return);
         EXPECT_EQ(host().headlessDialogs().current(), nullptr);
         EXPECT_TRUE(ReachScene(scene));
@@ -229,10 +250,10 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMode"));
     host().RunFor(0.1);
-    ReadMusicList::OnlineMode = true;
+    screens_->song().online = true;
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMusic"));
-    EXPECT_FALSE(ReadMusicList::OnlineMode);
+    EXPECT_FALSE(screens_->song().online);
     host().RunFor(0.2);
     Press(KeyCode::Escape);  // song select's folder list goes back to mode select
     ASSERT_TRUE(ReachScene("SelectMode"));
@@ -248,14 +269,13 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
 // a song in auto play, its result, and back through song select to mode select.
 TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect) {
     CreateNotes::Reset();
-    ScoreManager::Reset();
     const std::string song = root_ + "/score/Pop/Alpha";
     ASSERT_TRUE(Files::CreateFolders(song));
     ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
                                  "&title=Alpha\n&artist=Ann\n&wholebpm=120\n&first=0\n&lv_1=3\n"
                                  "&inote_1=(120){4}1,3,5,7,E\n"));
     std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
-    host().preferences().SetInt("conf_Auto", 1);
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
 
     ASSERT_TRUE(host().LoadScene("Title").ok());
     host().RunFor(0.2);
@@ -267,15 +287,15 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
     host().RunFor(0.3);
     // The folder, the song, its difficulty: play.
     // The preview loads on its worker in real time, and a play starts only once it has.
-    for (int i = 0; i < 50 && ReadMusicList::FileName.empty(); ++i) {
+    for (int i = 0; i < 50 && screens_->song().fileName.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Press(KeyCode::Return);
     }
     ASSERT_TRUE(ReachScene("Game", 10))
-        << ReadMusicList::Mode() << " " << ReadMusicList::FileName << " "
+        << screens_->song().fileName << " "
         << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
     ASSERT_TRUE(ReachScene("Result", 60));
-    EXPECT_EQ(ScoreManager::TotalCombo, 4);
+    EXPECT_EQ(screens_->results().TotalCombo, 4);
     host().RunFor(1.0);
     Press(KeyCode::Return);
     ASSERT_TRUE(ReachScene("SelectMusic", 10));
@@ -335,8 +355,9 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     OpenProfile();
     SelectModeProcess& p = process();
     Preferences& prefs = host().preferences();
+    GameConfig::StoreMissingDefaults(prefs);  // as song select has left them
     prefs.SetString(PlayerProfile::prof_Name, "Saved");
-    prefs.SetFloat("conf_Hispeed", 7.5f);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 7.5f);
     Press(KeyCode::DownArrow);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // save
@@ -347,15 +368,33 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
 
     prefs.SetString(PlayerProfile::prof_Name, "Changed");
-    prefs.SetFloat("conf_Hispeed", 2);
+    prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 2);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
     EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
-    EXPECT_FLOAT_EQ(prefs.GetFloat("conf_Hispeed"), 7.5f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name()), 7.5f);
     EXPECT_EQ(p.txtPlayerName->text, "Saved");
+
+    // Values the game never stores come back as their defaults, and the dialog names them.
+    prefs.SetInt(ConfKeys::conf_volMusic.Name(), 12);
+    prefs.SetInt(PlayerProfile::prof_Level, INT_MIN);
+    Press(KeyCode::UpArrow);
+    Press(KeyCode::Return);  // save
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);  // load
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, std::string(SaveTransfer::MSG_LOADED) + "\n" +
+                                                               SaveTransfer::MSG_REPLACED +
+                                                               "\nconf_volMusic, prof_Level");
+    host().headlessDialogs().Answer();
+    host().RunFor(0.05);
+    EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volMusic.Name()), 5);
+    EXPECT_EQ(prefs.GetInt(PlayerProfile::prof_Level), 1);
 
     // A damaged file is refused with its message and changes nothing.
     ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
@@ -368,7 +407,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
 }
 
 TEST_F(TitleModeSelectTest, CreditsOpenAndAnyTouchClosesThem) {
-    SelectModeProcess::nMode = static_cast<int>(MODE::CREDIT);
+    screens_->session.places.modeRow = static_cast<int>(MODE::CREDIT);
     ToModeSelect();
     SelectModeProcess& p = process();
     Press(KeyCode::Return);

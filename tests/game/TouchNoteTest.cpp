@@ -133,7 +133,7 @@ TEST(TouchNoteTest, AutoPlayGivesCriticalPerfectOnEveryNewKind) {
     scene.Build(Chart("B3,Ch[4:1],1bx,2bh[4:1],E5f/D2,3xh[4:1],4`5`6"));
     ASSERT_TRUE(scene.result.ok);
     scene.RunUntil(8.0);
-    const ScoreResults& r = ScoreManager::Results;
+    const ScoreResults& r = scene.score->results();
     EXPECT_EQ(scene.Judged(), 10);
     EXPECT_EQ(r.CriticalPerfectCnt, (std::array<int, 4>{6, 2, 0, 2}));
     EXPECT_EQ(r.MissCnt, (std::array<int, 4>{0, 0, 0, 0}));

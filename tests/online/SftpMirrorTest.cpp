@@ -49,11 +49,12 @@ class MirrorServerTest : public ::testing::Test {
         ASSERT_TRUE(Files::WriteText(full, text));
     }
 
-    void Connect(bool hostile = false) {
+    void Connect(bool hostile = false, double slowSeconds = 0) {
         SftpTestServer::Options o;
         o.root = scratch_ / "server";
         o.hostKey = scratch_ / "host_key";
         o.hostile = hostile;
+        o.slowSeconds = slowSeconds;
         ASSERT_TRUE(Files::CreateFolders(o.root));
         server_ = std::make_unique<SftpTestServer>(o);
         ASSERT_TRUE(server_->Start()) << server_->error();
@@ -80,7 +81,9 @@ TEST_F(MirrorServerTest, MirrorsTheTreeChartsAndRankingsButNotMediaOrHiddenEntri
     Put("Pack/.work/maidata.txt", "hidden folder");
     Put("Pack/曲/maidata.txt", "&title=曲");
     Put("SongB/maidata.txt", "&title=B");
-    Put("SongB/old_maidata.txt.bak", "kept: the name holds maidata.txt");
+    Put("SongB/old_maidata.txt.bak", "not kept: only the exact names count");
+    Put("SongB/maidata.txt.orig", "not kept either");
+    Put("SongB/ranking.txt~", "nor this");
     Put(".git/maidata.txt", "hidden");
     Put("readme.txt", "ignored");
     Connect();
@@ -90,14 +93,13 @@ TEST_F(MirrorServerTest, MirrorsTheTreeChartsAndRankingsButNotMediaOrHiddenEntri
     Status s = mirror.Sync();
     ASSERT_TRUE(s) << s.error();
 
-    EXPECT_EQ(Tree(*root),
-              (std::set<std::string>{"Pack/", "Pack/SongA/", "Pack/SongA/maidata.txt",
-                                     "Pack/SongA/ranking.txt", "Pack/曲/", "Pack/曲/maidata.txt", "SongB/",
-                                     "SongB/maidata.txt", "SongB/old_maidata.txt.bak"}));
+    EXPECT_EQ(Tree(*root), (std::set<std::string>{"Pack/", "Pack/SongA/", "Pack/SongA/maidata.txt",
+                                                  "Pack/SongA/ranking.txt", "Pack/曲/", "Pack/曲/maidata.txt",
+                                                  "SongB/", "SongB/maidata.txt"}));
     EXPECT_EQ(Read(*root + "/Pack/SongA/ranking.txt"), "ranking A");
     EXPECT_EQ(Read(*root + "/Pack/曲/maidata.txt"), "&title=曲");
     EXPECT_EQ(mirror.folders(), 4);
-    EXPECT_EQ(mirror.files(), 5);
+    EXPECT_EQ(mirror.files(), 4);
     EXPECT_TRUE(mirror.skipped().empty());
 
     // A second sync (the browser's reload) replaces the charts with the server's new ones.
@@ -164,6 +166,32 @@ TEST_F(MirrorServerTest, MediaArriveInTheBackgroundAndUnsafeNamesAreNotFetched) 
         EXPECT_EQ(Read(root + "/track.mp3"), "b audio");
     }
     EXPECT_EQ(Tree(data_).count("evil.mp3"), 0u);
+}
+
+TEST_F(MirrorServerTest, AStalledFileIsSkippedAndTheSyncGoesOn) {
+    Put("Alpha/maidata.txt", "&title=Alpha");
+    Put("slow-song/maidata.txt", "&title=never arrives");
+    Put("slow-song/ranking.txt", "nor its ranking");
+    Put("Zeta/maidata.txt", "&title=Zeta");
+    // Each read of the slow song waits longer than the transfer's time limit.
+    Connect(false, 3.0);
+    const std::string root = *SftpMirror::RootFor(data_, "server1");
+    SftpMirror mirror(client_, root, log());
+    mirror.ReconnectWith(server_->Settings(scratch_ / "known_hosts"));
+    Status s = mirror.Sync();
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(Tree(root), (std::set<std::string>{"Alpha/", "Alpha/maidata.txt", "slow-song/", "Zeta/",
+                                                 "Zeta/maidata.txt"}));
+    EXPECT_EQ(mirror.files(), 2);
+    ASSERT_EQ(mirror.skipped().size(), 2u);
+    EXPECT_NE(mirror.skipped()[0].find("/slow-song/"), std::string::npos) << mirror.skipped()[0];
+    EXPECT_EQ(log_, mirror.skipped());
+
+    // Without the settings for a new connection the stall still ends the sync, with its reason.
+    LibsshSftp other;
+    ASSERT_TRUE(other.Connect(server_->Settings(scratch_ / "known_hosts")));
+    SftpMirror alone(other, scratch_ / "alone", nullptr);
+    EXPECT_FALSE(alone.Sync());
 }
 
 // Plays back listings that no file system can hold.

@@ -25,7 +25,7 @@ class SftpTestServer {
         std::string user = "player";
         std::string password = "secret-pass";
         bool hostile = false;
-        double slowSeconds = 0;  // per read of files named "*slow*"
+        double slowSeconds = 0;  // per read of files whose server path holds "slow"
     };
 
     static constexpr const char* PYTHON = "/usr/bin/python3";

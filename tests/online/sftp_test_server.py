@@ -5,7 +5,8 @@ Listens on 127.0.0.1 (port 0 picks a free one) and prints "PORT <n>" on stdout o
 connections. The host key is read from --host-key, generated there first when the file is absent.
 
 --hostile adds names to the root listing that no real file system can hold ("a/b", "..", ...).
---slow SECONDS makes every read of a file whose name contains "slow" wait that long first.
+--slow SECONDS makes every read of a file whose path on the server contains "slow" wait that long
+first.
 """
 import argparse
 import os
@@ -124,7 +125,7 @@ def make_folder(options):
                 f = os.fdopen(fd, mode)
             except OSError as e:
                 return errno_status(e)
-            slow = options.slow if "slow" in os.path.basename(real) else 0
+            slow = options.slow if "slow" in self._virtual(path) else 0
             return Handle(f, slow)
 
         def remove(self, path):

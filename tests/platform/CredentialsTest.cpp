@@ -60,6 +60,8 @@ struct Kind {
     const char* name;
     bool file;
 };
+// Printed by name: gtest's byte dump of the struct would read its padding.
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 class CredentialRules : public testing::TestWithParam<Kind> {
   protected:

@@ -230,5 +230,37 @@ TEST(HeadlessAudioLifetimeTest, PlayersMayOutliveTheSystem) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// Recording a play: the offline mix has every sound at the host time it started, at its volume,
+// looped music wrapping, and nothing from a paused player.
+TEST(HeadlessAudioCaptureTest, MixesEverySoundAtItsTimeAndVolume) {
+    HeadlessAudioSystem audio;
+    // A 10 ms click at full scale and a 1 s music clip of a constant level, both at 1000 Hz.
+    auto click = AudioClip::FromPcm("click", 1000, 2, std::vector<std::int16_t>(10 * 2, 16384));
+    auto music = AudioClip::FromPcm("music", 1000, 2, std::vector<std::int16_t>(1000 * 2, 8192));
+    auto effects = audio.CreatePlayer();
+    auto song = audio.CreatePlayer();
+    song->SetClip(music);
+    song->SetLoop(true);
+    song->SetVolume(0.5f);
+    audio.mixer().StartCapture(1000);
+    song->Play();
+    for (int i = 0; i < 100; ++i) audio.Update(0.001);  // 0.1 s
+    effects->SetVolume(0.5f);
+    effects->PlayOneShot(click, 0.5f);
+    for (int i = 0; i < 1000; ++i) audio.Update(0.001);  // past the music's end: it loops
+    song->Pause();
+    for (int i = 0; i < 100; ++i) audio.Update(0.001);
+    const std::vector<float> mix = audio.mixer().TakeCaptured();
+    ASSERT_EQ(mix.size(), 1200u * 2);
+    const float musicLevel = 8192 / 32768.0f * 0.5f, clickLevel = 16384 / 32768.0f * 0.25f;
+    EXPECT_FLOAT_EQ(mix[2 * 50], musicLevel);
+    EXPECT_FLOAT_EQ(mix[2 * 100], musicLevel + clickLevel);
+    EXPECT_FLOAT_EQ(mix[2 * 109 + 1], musicLevel + clickLevel);
+    EXPECT_FLOAT_EQ(mix[2 * 110], musicLevel);
+    EXPECT_FLOAT_EQ(mix[2 * 1050], musicLevel);  // the loop's second pass
+    EXPECT_FLOAT_EQ(mix[2 * 1150], 0.0f);        // paused
+    EXPECT_TRUE(audio.mixer().TakeCaptured().empty());
+}
+
 }  // namespace
 }  // namespace korvex

@@ -24,6 +24,8 @@ struct Kind {
     const char* name;
     bool reopens;
 };
+// Printed by name: gtest's byte dump of the struct would read its padding.
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 class PreferencesRules : public testing::TestWithParam<Kind> {
   protected:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
@@ -253,6 +254,53 @@ TEST(DrawListTest, OrderIsLayerThenOrderThenCreation) {
     order.clear();
     for (const Renderer* r : host.engine().DrawList()) order += r->gameObject().name() + " ";
     EXPECT_EQ(order, "ui unknown label noteA noteB note2 ");  // an unknown layer draws as the first
+}
+
+// Pieces made later with serials reserved earlier draw, start and step where they were reserved;
+// destroyed objects leave the scene's count at once and the rest keep their creation order.
+TEST(ReservedSerialsTest, LaterObjectsOrderAsIfMadeWhenReserved) {
+    Log log;
+    HeadlessHost host(1200, 1920, 1.0 / 60.0);
+    Scene& s = host.scenes().activeScene();
+    Engine& engine = host.engine();
+    auto sprite = [&](const char* name) {
+        GameObject* o = s.CreateGameObject(name);
+        o->AddComponent<SpriteRenderer>();
+        o->AddComponent<Probe>(&log, name)->logFixed = false;
+        return o;
+    };
+    sprite("a");
+    const std::uint64_t first = engine.ReserveSerials(6);  // two objects of three serials each
+    sprite("d");
+    host.RunFrames(1);
+    {
+        Engine::SerialReplay replay(engine, first);
+        sprite("b");
+        sprite("c");
+    }
+    sprite("e");
+    log.clear();
+    host.RunFrames(1);
+    EXPECT_EQ(Join(log), "b:Start c:Start e:Start a:Update b:Update c:Update d:Update e:Update");
+    std::string order;
+    for (const Renderer* r : engine.DrawList()) order += r->gameObject().name();
+    EXPECT_EQ(order, "abcde");
+    std::string roots;
+    for (const GameObject* o : s.GetRootGameObjects()) roots += o->name();
+    EXPECT_EQ(roots, "abcde");
+
+    // Destroyed in a bunch: the count drops at the end of the turn and the order stays.
+    for (int i = 0; i < 200; ++i) GameObject::Destroy(s.CreateGameObject("x"));
+    for (const GameObject* o : s.GetRootGameObjects())
+        if (o->name() == "c") GameObject::Destroy(const_cast<GameObject*>(o));
+    host.RunFrames(1);
+    EXPECT_EQ(s.objectCount(), 4);
+    roots.clear();
+    for (const GameObject* o : s.GetRootGameObjects()) roots += o->name();
+    EXPECT_EQ(roots, "abde");
+    log.clear();
+    host.RunFrames(1);
+    EXPECT_EQ(Join(log), "a:Update b:Update d:Update e:Update");
 }
 
 TEST(DrawListTest, LargeMixedOrdersMatchAStableSort) {

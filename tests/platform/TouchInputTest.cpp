@@ -115,17 +115,47 @@ TEST(InputTest, KeysAndTextPerTurn) {
     in.BeginTurn();
     EXPECT_TRUE(in.GetKey(KeyCode::W));
     EXPECT_TRUE(in.GetKeyDown(KeyCode::W));
-    EXPECT_FALSE(in.GetKey(KeyCode::Keypad8));  // pressed and released within the turn
+    // Pressed and released within the turn: a press held for this turn, released in the next.
+    EXPECT_TRUE(in.GetKey(KeyCode::Keypad8));
     EXPECT_TRUE(in.GetKeyDown(KeyCode::Keypad8));
-    EXPECT_TRUE(in.GetKeyUp(KeyCode::Keypad8));
+    EXPECT_FALSE(in.GetKeyUp(KeyCode::Keypad8));
     EXPECT_TRUE(in.anyKeyDown());
     EXPECT_EQ(in.inputString(), "あa");
     in.BeginTurn();
     EXPECT_TRUE(in.GetKey(KeyCode::W));
     EXPECT_FALSE(in.GetKeyDown(KeyCode::W));
+    EXPECT_FALSE(in.GetKey(KeyCode::Keypad8));
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::Keypad8));
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::Keypad8));
     EXPECT_EQ(in.inputString(), "");
     EXPECT_FALSE(in.GetKey(KeyCode::None));
     EXPECT_FALSE(in.GetKey(static_cast<KeyCode>(250)));
+}
+
+// A tap shorter than a frame on a key that is a button's finger: the finger touches down in the
+// turn and lifts in the next, as a real finger's shortest tap does.
+TEST(InputTest, AKeyTappedWithinOneTurnPressesItsFingerForThatTurn) {
+    Input in;
+    in.MapKeyToFinger(KeyCode::W, 3, {7, 7});
+    in.FeedKey(KeyCode::W, true);
+    in.FeedKey(KeyCode::W, false);
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "3B");
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::W));
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "3E");
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::W));
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "");
+    // Held across turns, nothing changes: down, held, up.
+    in.FeedKey(KeyCode::W, true);
+    in.BeginTurn();
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "3S");
+    in.FeedKey(KeyCode::W, false);
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "3E");
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::W));
 }
 
 TEST(InputTest, BlockingCancelsFingersAndIgnoresNewOnesUntilLifted) {

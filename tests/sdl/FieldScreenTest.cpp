@@ -17,6 +17,9 @@
 #include "platform/SceneManager.h"
 #include "platform/TextLabel.h"
 #include "platform/sdl/SdlHost.h"
+#include "state/GameSession.h"
+#include "ui/Navigator.h"
+#include "ui/ScreenContext.h"
 
 namespace korvex {
 namespace {
@@ -35,7 +38,10 @@ TEST(FieldScreenTest, TouchesAreHeardAndTheFieldIsDrawn) {
     auto created = SdlHost::Create(options);
     ASSERT_TRUE(created.ok()) << created.error();
     SdlHost& host = **created;
-    FieldScreen::Register(host.scenes());
+    GameSession session;
+    Navigator navigator(host.scenes());
+    ScreenContext context{host, session, navigator, {}};
+    FieldScreen::Register(host.scenes(), context);
     ASSERT_TRUE(host.scenes().LoadScene(FieldScreen::NAME).ok());
     host.engine().LoadPendingScene();
     for (int i = 0; i < 3; ++i) host.Step(1.0 / 60.0);

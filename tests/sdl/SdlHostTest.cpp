@@ -13,6 +13,7 @@
 
 #include "core/Define.h"
 #include "library/SongImport.h"
+#include "platform/Component.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/sdl/SdlHost.h"
@@ -142,6 +143,43 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
     EXPECT_EQ(CountNot(*shot, bg, 0, 700, 600, 960), 0);
     // KORVEX_KEEP_SHOTS keeps the picture for a look.
     if (!std::getenv("KORVEX_KEEP_SHOTS")) std::filesystem::remove(path);
+}
+
+// A picture that does not change is drawn once and the loop slows to the idle rate; a change is
+// drawn at once and brings the full rate back; a screen that forbids idling keeps its rate.
+TEST_F(SdlHostTest, AStillPictureIsNotDrawnAgainAndTheLoopIdles) {
+    auto* sprite = scene->Sprite(Texture::Create(SolidImage(8, 8, {255, 255, 255, 255})), {0, 0, 0});
+    const std::int64_t turns0 = host->engine().time().frameCount;
+    const std::int64_t drawn0 = host->framesPresented();
+    host->RunFor(1.0);
+    const std::int64_t stillTurns = host->engine().time().frameCount - turns0;
+    EXPECT_LE(host->framesPresented() - drawn0, 2);  // the first picture (and at most one more)
+    // 15 turns at 120 a second, then 30 a second: about 44 in the second, far below 120.
+    EXPECT_LT(stillTurns, 70);
+    EXPECT_GT(stillTurns, 25);
+
+    // Moving every turn: every turn is drawn, at the full rate.
+    struct Mover : Component {
+        SpriteRenderer* s = nullptr;
+        void Update() override {
+            s->transform().SetLocalPosition({s->transform().localPosition().x + 0.001f, 0, 0});
+        }
+    };
+    auto* mover = sprite->gameObject().AddComponent<Mover>();
+    mover->s = sprite;
+    const std::int64_t turns1 = host->engine().time().frameCount, drawn1 = host->framesPresented();
+    host->RunFor(0.5);
+    const std::int64_t movingTurns = host->engine().time().frameCount - turns1;
+    EXPECT_GT(movingTurns, 40);
+    EXPECT_GE(host->framesPresented() - drawn1, movingTurns - 2);
+
+    // Still again, but the screen keeps its rate (as play does): nothing drawn, yet no idling.
+    mover->enabled = false;
+    host->engine().time().idleFrameRate = 0;
+    const std::int64_t turns2 = host->engine().time().frameCount, drawn2 = host->framesPresented();
+    host->RunFor(0.5);
+    EXPECT_GT(host->engine().time().frameCount - turns2, 40);
+    EXPECT_LE(host->framesPresented() - drawn2, 2);
 }
 
 TEST_F(SdlHostTest, F11TogglesFullScreenAndIsNotAGameKey) {
@@ -469,6 +507,7 @@ class QuitAfter : public Component {
 TEST_F(SdlHostTest, RunPacesToTheTargetFrameRateWithoutSpinning) {
     host->engine().CreateGameObject("quit")->AddComponent<QuitAfter>(30);
     host->time().targetFrameRate = 120;
+    host->time().idleFrameRate = 0;  // the empty screen would idle otherwise
     const auto wall0 = std::chrono::steady_clock::now();
     const std::clock_t cpu0 = std::clock();
     host->Run();

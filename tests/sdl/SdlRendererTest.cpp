@@ -202,6 +202,50 @@ TEST_F(SdlRendererTest, WrappingBreaksJapaneseIntoLines) {
     EXPECT_EQ(CountNot(img, kBlack, 0, 0, 600, 960) - CountNot(img, kBlack, 300 - 100, 0, 300 + 100, 960), 0);
 }
 
+// A name of 60,000 characters on a plate two units wide: cut with "…" inside the plate, drawn in
+// no more time than a short one. A name that fits draws exactly as without the limit.
+TEST_F(SdlRendererTest, MaxWidthCutsALongLineAndLeavesAShortOneAsItWas) {
+    std::string huge;
+    while (huge.size() < 60000 * 2) huge += "名前Name";
+    auto* name = scene.Label(huge, {-2, 2, 0}, 50);  // y 288
+    name->alignment = TextAlignment::MiddleLeft;
+    name->maxWidth = 2.0f;  // x 108 to 300
+    auto* right = scene.Label("<color=#ff0000>" + huge + "</color>", {2, 0, 0}, 50);  // y 480
+    right->alignment = TextAlignment::MiddleRight;
+    right->maxWidth = 2.0f;  // x 300 to 492
+    const Image img = Render();
+    EXPECT_GT(CountNot(img, kBlack, 108, 288 - 30, 300, 288 + 30), 500);
+    EXPECT_EQ(CountNot(img, kBlack, 0, 0, 600, 960) - CountNot(img, kBlack, 108, 0, 301, 960) -
+                  CountNot(img, kBlack, 301, 480 - 30, 493, 480 + 30),
+              0);
+    EXPECT_GT(CountNot(img, kBlack, 300, 480 - 30, 492, 480 + 30), 500);
+    // The last thing drawn on the line is the ellipsis: ink ends in three dots, about one
+    // character from the cut.
+    EXPECT_LT(CountNot(img, kBlack, 280, 288 - 30, 300, 288 + 30), CountNot(img, kBlack, 108, 288 - 30, 128, 288 + 30));
+
+    const Image before = [&] {
+        Engine e;
+        SceneFixture s(e);
+        s.Label("GUEST ゲスト", {-2, 2, 0}, 50)->alignment = TextAlignment::MiddleLeft;
+        s.Settle();
+        SoftwareFrame f;
+        auto out = f.Render(e, 600, 960);
+        return out.ok() ? *out : Image{};
+    }();
+    Engine e;
+    SceneFixture s(e);
+    auto* fits = s.Label("GUEST ゲスト", {-2, 2, 0}, 50);
+    fits->alignment = TextAlignment::MiddleLeft;
+    fits->maxWidth = 3.5f;  // about 3.2 wide
+    s.Settle();
+    SoftwareFrame f;
+    auto after = f.Render(e, 600, 960);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->rgba, before.rgba);
+    EXPECT_EQ(fits->text, "GUEST ゲスト");
+    EXPECT_EQ(name->text, huge);  // the label keeps its text; only the drawing is cut
+}
+
 // The layout is 0.625 wide for 1 high. A window narrower than that gets a larger orthographic size
 // (the screens' camera fit) so the layout's whole width shows; a wider one shows it centred at full
 // height. Markers at the layout's corners must land on the window's edges accordingly.

@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/desktop/FontLocator.h"
 #include "platform/media/SdlTextRenderer.h"
 
@@ -80,6 +83,39 @@ TEST_F(SdlTextTest, LayoutSplitsRunsWrapsAndAligns) {
     EXPECT_EQ(text->Layout("x", 0, 0, TextAlign::Left).lineCount, 1);
     EXPECT_EQ(text->Layout("x", 100000, 0, TextAlign::Left).lineCount, 1);
     EXPECT_EQ(text->Layout("", 30, 0, TextAlign::Left).pieces.size(), 0u);
+}
+
+TEST_F(SdlTextTest, FitCutsEachLineThatIsTooWideWithAnEllipsis) {
+    const std::string name = "GUEST";
+    // Fits: the very text handed in, no copy.
+    EXPECT_EQ(text->Fit(name, 40, 400, true).data(), name.data());
+
+    std::string huge;
+    while (huge.size() < 60000) huge += "とても長い名前 long name ";
+    const int limit = 300;
+    const std::string_view cut = text->Fit(huge, 40, limit, true);
+    ASSERT_TRUE(cut.ends_with("\u2026")) << cut.substr(0, 200);
+    EXPECT_TRUE(huge.starts_with(cut.substr(0, cut.size() - 3)));
+    EXPECT_LE(text->MeasurePlain(cut, 40), limit);
+    // As long as fits: one more character with the ellipsis would not.
+    EXPECT_GT(text->MeasurePlain(huge.substr(0, cut.size() - 3 + 3) + "\u2026", 40), limit);
+    EXPECT_EQ(text->Fit(huge, 40, limit, true).data(), cut.data());  // kept until the frame ends
+
+    // Line by line; a short line keeps its markup, a cut one loses it.
+    const std::string lines = "<color=#ff0000>ok</color>\n<color=#ff0000>" + huge + "</color>";
+    const std::string_view both = text->Fit(lines, 40, limit, true);
+    ASSERT_TRUE(both.starts_with("<color=#ff0000>ok</color>\nとても長い")) << both.substr(0, 80);
+    EXPECT_TRUE(both.ends_with("\u2026"));
+    EXPECT_EQ(text->Layout(both, 40, 0, TextAlign::Left).lineCount, 2);
+    EXPECT_LE(text->Layout(both, 40, 0, TextAlign::Left).width, limit);
+
+    // Nothing fits but the ellipsis, and edge values change nothing.
+    EXPECT_EQ(text->Fit("あいう", 40, 1, true), "\u2026");
+    EXPECT_EQ(text->Fit(huge, 40, 0, true).data(), huge.data());
+    EXPECT_EQ(text->Fit(huge, 40, std::nanf(""), true).data(), huge.data());
+    EXPECT_EQ(text->Fit(name, 40, 1e30f, true).data(), name.data());
+    for (int i = 0; i < 200; ++i) text->EndFrame();
+    EXPECT_EQ(text->cachedFits(), 0u);
 }
 
 TEST_F(SdlTextTest, CacheReusesAndDropsWhatIsNoLongerDrawn) {

@@ -1,6 +1,6 @@
 #pragma once
-// The results of the current play, kept process-wide so that the result screen, the score file
-// and course mode read them after the game screen has gone. ScoreManager names each field.
+// The results of one play, left in the game session (PlayOutcome) by the score engine so that the
+// result screen, the score file and course mode read them after the game screen has gone.
 #include <array>
 #include <string>
 #include <vector>
