@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/PlaySession.h"
-#include "gameplay/CreateNotes.h"
+#include "state/PlayState.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace korvex {
@@ -33,7 +33,7 @@ double SecondsToMusic(const std::string& header) {
     EXPECT_TRUE(session.Open()) << session.failure().message;
     auto& host = static_cast<HeadlessHost&>(session.host());
     const double start = host.hostTime();
-    EXPECT_TRUE(host.RunUntil([] { return CreateNotes::JudgeStart; }, 60.0)) << header;
+    EXPECT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 60.0)) << header;
     return host.hostTime() - start;
 }
 
