@@ -33,6 +33,25 @@ inline bool Finite(float v) {
     return std::isfinite(v);
 }
 
+// Whether a judge-line tag appears once the innermost tags "<...>" are taken out, one round
+// after another, as the build takes out the tags it reads.
+inline bool JudgeLineOnceTagsAreOut(std::string text) {
+    for (;;) {
+        if (text.find("<JudgeLine=") != std::string::npos) return true;
+        bool taken = false;
+        for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+            const size_t close = text.find_first_of("<>", open + 1);
+            if (close == std::string::npos) break;
+            if (text[close] == '>') {
+                text.erase(open, close - open + 1);
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) return false;
+    }
+}
+
 // How many notes a cell writes, counted plainly: every tag "<...>" of the cell and every group
 // "(...)" / "{...}" of a part is dropped (an opener without its closer takes the rest), then
 // every non-empty part between "`" and "/" is one note, a run of digits one per digit. The build
@@ -45,6 +64,11 @@ inline int WrittenNotes(std::string_view cell) {
     // it runs to the end of the cell, and the part before it may join what follows it.
     if (const size_t tag = text.find("<JudgeLine="); tag != std::string::npos) {
         text.resize(tag);
+        text += kDropped;
+    } else if (JudgeLineOnceTagsAreOut(text)) {
+        // Taking another tag out forms one ("<Judge<HS5>Line=..."): nothing from the first tag on
+        // is counted.
+        text.resize(text.find('<'));
         text += kDropped;
     }
     auto drop = [&](std::string_view in, bool tags) {
