@@ -33,6 +33,7 @@ namespace korvex {
 namespace {
 
 using TC = TimingCalibration;
+static_assert(TC::CLICKS == 16 && TC::MIN_TAPS == 8, "the guide and the refusal name these numbers");
 constexpr int kConfirm = 4, kBack = 7, kAgain = 0;  // buttons 5, 8 and 1
 const Color kLate{1, 0.45f, 0.25f, 1};
 const Color kEarly{0.35f, 0.65f, 1, 1};
