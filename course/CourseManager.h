@@ -11,6 +11,7 @@
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "platform/Component.h"
+#include "platform/Input.h"
 #include "platform/Result.h"
 #include "state/GameSession.h"
 #include "ui/SceneObject.h"
@@ -132,6 +133,7 @@ class CourseManager : public Component {
     void FinishedChoose();
     void GoTo(const SceneObject& scene, float wait);
     bool Pressed(int button, int key) const;
+    bool Pressed(int button, KeyAction action) const;
 
     std::vector<Color> courseColors_, trackColors_;  // the labels' own colours, unselected
 };

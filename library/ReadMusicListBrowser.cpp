@@ -184,9 +184,9 @@ void ReadMusicList::BeginScan(ShowKind kind) {
 ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
     BrowseRequest r;
     r.exact = exact;
-    r.folder = !exact || pFolderList.empty()
-                   ? FolderName
-                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.folder = !exact || pFolderList.empty() ? FolderName
+                                             : pFolderList[static_cast<size_t>(std::clamp(
+                                                   FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
     r.sort = nowSortType;
     r.order = SortOrder;
     r.difficulty = DifCnt;
@@ -227,8 +227,9 @@ void ReadMusicList::PollScan() {
 
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     const std::string folderWas =
-        pFolderList.empty() ? std::string()
-                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+        pFolderList.empty()
+            ? std::string()
+            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
     std::vector<maidata> browsed = std::move(library.browsed);
     library.browsed.clear();
@@ -781,8 +782,8 @@ void ReadMusicList::Update() {
 
     const bool anyUp = InputManager::OnTouchUpAny();
     auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
-    const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                         Released(A5) || InputManager::OnTouchUp(sensorC_);
+    const bool confirm =
+        in.GetActionDown(KeyAction::Confirm) || Released(A5) || InputManager::OnTouchUp(sensorC_);
     Preferences& prefs = host.preferences();
 
     switch (nMode) {
@@ -809,7 +810,7 @@ void ReadMusicList::Update() {
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
                 if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
-            } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
+            } else if (in.GetActionDown(KeyAction::Back) && canLeave) {
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
@@ -859,7 +860,7 @@ void ReadMusicList::Update() {
             if (confirm && !mData.empty()) {
                 if (song().online && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
-            } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            } else if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
                 nMode = PHASE::FOLDER;
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 0);
@@ -883,10 +884,9 @@ void ReadMusicList::Update() {
             break;
         }
         case PHASE::FINAL: {
-            if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 LeaveFinal();
-            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5)) {
+            } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5)) {
                 StartGame();
             }
             break;

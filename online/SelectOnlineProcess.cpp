@@ -67,9 +67,8 @@ void SelectOnlineProcess::Update() {
     if (FadeNow || host.dialogs().isOpen()) return;
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
-    const bool confirm =
-        in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5);
-    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
+    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
+    const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
     if (up || down) {
         const int count = kStart - kFirst + 1;
         int v = (SelectingSftp - kFirst + (up ? -1 : 1)) % count;
