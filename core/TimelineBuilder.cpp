@@ -154,8 +154,11 @@ TimelineResult TimelineBuilder::Build(float First) {
         }
         if (!raw.empty() && !ChartText::Contains(raw, ">>") && !ChartText::Contains(raw, "||")) {
             cell_.assign(raw);
-            if (const char* error = ParseGroups()) return Fail(error, index);
-            if (const char* error = ParseTags()) return Fail(error, index);
+            // A probe's token has had its groups and tags taken already (CreatorsBuild).
+            if (!probe_ || index == 0) {
+                if (const char* error = ParseGroups()) return Fail(error, index);
+                if (const char* error = ParseTags(index)) return Fail(error, index);
+            }
             cell_ = std::string(ChartText::Trim(cell_));
             bCreatedLine = false;
             if (!ScanCell(index)) {
@@ -201,34 +204,52 @@ void TimelineBuilder::Advance() {
 }
 
 const char* TimelineBuilder::ParseGroups() {
-    float value = 0;
-    bool found = false;
-    if (!TakeGroup(cell_, '(', ')', value, found)) return MSG_BPM;
-    if (found) {
+    // The first group of a kind must read; a later one that reads holds instead ("{1}{24}"),
+    // one that does not stays in the cell and is passed over as a note.
+    for (bool first = true;; first = false) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '(', ')', value, found)) {
+            if (first) return MSG_BPM;
+            break;
+        }
+        if (!found) break;
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             BPM = value;
         } else {
             ++IgnoredTempo;
         }
     }
-    // "{#S}": each cell lasts S seconds.
-    if (const size_t o = cell_.find('{');
-        o != std::string::npos && o + 1 < cell_.size() && cell_[o + 1] == '#') {
-        const size_t c = cell_.find('}', o);
-        float seconds = 0;
-        if (c == std::string::npos ||
-            !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds))
-            return MSG_DIVISOR;
-        cell_.erase(o, c - o + 1);
-        if (std::isfinite(seconds) && seconds > 0) {
-            CellSeconds = seconds;
-        } else {
-            ++IgnoredDivisor;
+    for (bool first = true;; first = false) {
+        const size_t o = cell_.find('{');
+        if (o == std::string::npos) break;
+        if (o + 1 < cell_.size() && cell_[o + 1] == '#') {
+            // "{#S}": each cell lasts S seconds.
+            const size_t c = cell_.find('}', o);
+            float seconds = 0;
+            if (c == std::string::npos ||
+                !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds)) {
+                if (first) return MSG_DIVISOR;
+                break;
+            }
+            cell_.erase(o, c - o + 1);
+            if (std::isfinite(seconds) && seconds > 0) {
+                CellSeconds = seconds;
+            } else {
+                ++IgnoredDivisor;
+            }
+            continue;
         }
-        return nullptr;
-    }
-    if (!TakeGroup(cell_, '{', '}', value, found)) return MSG_DIVISOR;
-    if (found) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '{', '}', value, found)) {
+            if (first) return MSG_DIVISOR;
+            break;
+        }
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             nowMinute = value;
             CellSeconds = 0;
@@ -239,7 +260,7 @@ const char* TimelineBuilder::ParseGroups() {
     return nullptr;
 }
 
-const char* TimelineBuilder::ParseTags() {
+const char* TimelineBuilder::ParseTags(int cell) {
     std::string value;
     float a = 0, b = 0;
     switch (TakeTag(cell_, "<STOP=", value)) {
@@ -306,10 +327,18 @@ const char* TimelineBuilder::ParseTags() {
             break;
         }
     }
-    // Unknown or unterminated judge-line values are dropped without a message.
-    if (TakeTag(cell_, "<JudgeLine=", value) == Tag::TAKEN) {
-        if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
-        if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+    // Unknown judge-line values are dropped without a message; an unterminated tag takes the
+    // rest of the cell with it, and what it took is warned about.
+    switch (TakeTag(cell_, "<JudgeLine=", value)) {
+        case Tag::ABSENT:
+            break;
+        case Tag::UNTERMINATED:
+            Warn(cell, SkipWarning(CheckerNumber(cell), "<JudgeLine=" + value));
+            break;
+        case Tag::TAKEN:
+            if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
+            if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+            break;
     }
     return nullptr;
 }

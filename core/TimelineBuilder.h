@@ -5,6 +5,7 @@
 // factory keeps records). Holds the timeline fields of CreateNotes so the driver can own it.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ButtonPlacement.h"
@@ -81,6 +82,7 @@ class TimelineBuilder {
     // What the build passed over, in the chart checker's words (first one first): note tokens
     // it cannot read and slide paths that do not build. The chart still plays without them.
     std::vector<std::string> Warnings;
+    std::vector<int> WarningCells;  // the cell index of each warning
 
     // Notes joined by "`" follow each other by this step, in writing order.
     static constexpr float BACKTICK_STEP = 1.0f / 60.0f;
@@ -103,7 +105,7 @@ class TimelineBuilder {
 
   private:
     const char* ParseGroups();
-    const char* ParseTags();
+    const char* ParseTags(int cell);
     void RunCreators();
     void Advance();
     TimelineResult Fail(const char* message, int cell);
@@ -116,8 +118,13 @@ class TimelineBuilder {
     void CreateSlideTap(int cell);
     void CreateSlideTapOnly(int cell);
     // The cell holds only tokens the seven creators read (or ones nobody reads, which are
-    // warned about here): true. Otherwise the cell goes to CreateNotation.
+    // warned about here unless the creators still make a note of them): true. Otherwise the
+    // cell goes to CreateNotation.
     bool ScanCell(int cell);
+    // Whether the creators make any note of this token alone (in a group when `inGroup`).
+    static bool CreatorsBuild(std::string_view token, bool inGroup);
+    bool CreatorsBuildCached(const std::string& token, bool inGroup);
+    void Warn(int cell, std::string warning);
     // Every note of the cell by the whole grammar (TimelineNotation.cpp).
     void CreateNotation(int cell);
     int PlaceSensor(int sensor) const;
@@ -140,6 +147,10 @@ class TimelineBuilder {
     std::string stream_;
     std::string cell_;                // the cell being parsed; creators rewrite it in place
     std::vector<int> checkerNumber_;  // per cell: its number among the non-empty cells
+    // A builder asked by CreatorsBuild: it asks no further.
+    bool probe_ = false;
+    // CreatorsBuild's answers for this stream, alone and in a group: a chart repeats its tokens.
+    std::unordered_map<std::string, bool> creatorsBuild_[2];
     // Scratch of the creators.
     int NoteNo = 0;
     bool isSlideEach = false;

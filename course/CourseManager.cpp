@@ -132,6 +132,12 @@ bool CourseManager::Pressed(int button, int key) const {
     return sensor && InputManager::OnTouchUp(sensor);
 }
 
+bool CourseManager::Pressed(int button, KeyAction action) const {
+    if (Host::Current().input().GetActionDown(action)) return true;
+    GameObject* sensor = objSensor[static_cast<size_t>(button)];
+    return sensor && InputManager::OnTouchUp(sensor);
+}
+
 void CourseManager::Start() {
     for (int i = 0; i < 8; ++i) {
         if (!objSensor[static_cast<size_t>(i)])
@@ -343,8 +349,8 @@ void CourseManager::Update() {
     if (Fadenow) return;
     if (Pressed(0, static_cast<int>(KeyCode::UpArrow))) Move(-1);
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);
-    if (Pressed(4, static_cast<int>(KeyCode::Return))) Choose();
-    if (Pressed(5, static_cast<int>(KeyCode::Escape))) Back();
+    if (Pressed(4, KeyAction::Confirm)) Choose();
+    if (Pressed(5, KeyAction::Back)) Back();
     if (nMode == PHASE::COURSE_LIST && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
     if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) {
         if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());

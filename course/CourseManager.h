@@ -12,6 +12,7 @@
 #include "course/ReadCourseList.h"
 #include "input/ListPointer.h"
 #include "platform/Component.h"
+#include "platform/Input.h"
 #include "platform/Result.h"
 #include "state/GameSession.h"
 #include "ui/SceneObject.h"
@@ -137,6 +138,7 @@ class CourseManager : public Component {
     void FinishedChoose();
     void GoTo(const SceneObject& scene, float wait);
     bool Pressed(int button, int key) const;
+    bool Pressed(int button, KeyAction action) const;
     // The mouse on the list on show: a click on a label moves there, on the current one confirms;
     // the wheel moves.
     void Point();

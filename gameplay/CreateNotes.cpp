@@ -500,7 +500,7 @@ bool CreateNotes::CountIn() {
         ++MetronomeCnt;
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
     }
-    if (MetronomeCnt < COUNT_IN) return false;
+    if (MetronomeCnt < chart.CountIn()) return false;
     if (asMusic) {
         if (song().practice && PracticeTimeScale != 1.0f) asMusic->player().SetMusicGroup(true);
         asMusic->player().Play();

@@ -84,7 +84,7 @@ void PauseProcess::Update() {
         return;
     }
     Host& host = Host::Current();
-    if (host.input().GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+    if (host.input().GetActionDown(KeyAction::Pause) && !host.dialogs().isOpen()) {
         const bool wasPaused = Mode == 1;
         if (!wasPaused) SetPause();
         host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {

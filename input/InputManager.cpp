@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ConfKey.h"
+#include "input/KeyBindingPrefs.h"
 #include "input/KeyboardButtons.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
@@ -42,6 +43,8 @@ void InputManager::Awake() {
     // The queries find the screen's manager by this tag.
     if (gameObject().tag() == "Untagged") gameObject().SetTag(TAG);
     DrawSensor = GameConfig::Get(host.preferences(), ConfKeys::conf_DrawSensor) == 1;
+    // The player's key and controller bindings, as stored when the screen is made.
+    KeyBindingPrefs::Apply(host.preferences(), host.input());
     for (auto& list : PushSensor) list.assign(1, std::string());
     colTouch.fill(nullptr);
 

@@ -824,8 +824,8 @@ void ReadMusicList::Update() {
 
     const bool anyUp = InputManager::OnTouchUpAny();
     auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
-    const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                         Released(A5) || InputManager::OnTouchUp(sensorC_) || clicked == 0;
+    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5) ||
+                         InputManager::OnTouchUp(sensorC_) || clicked == 0;
     Preferences& prefs = host.preferences();
 
     switch (nMode) {
@@ -860,7 +860,7 @@ void ReadMusicList::Update() {
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
                 if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
-            } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
+            } else if (in.GetActionDown(KeyAction::Back) && canLeave) {
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
@@ -917,7 +917,7 @@ void ReadMusicList::Update() {
             if (confirm && !mData.empty()) {
                 if (song().online && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
-            } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            } else if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
                 nMode = PHASE::FOLDER;
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 0);
@@ -941,10 +941,9 @@ void ReadMusicList::Update() {
             break;
         }
         case PHASE::FINAL: {
-            if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 LeaveFinal();
-            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5) || clicked == 0) {
+            } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == 0) {
                 StartGame();
             }
             break;

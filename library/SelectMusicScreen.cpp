@@ -138,8 +138,8 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
     // The letter keys are the browser's own here (W and S change the difficulty), so they do not
-    // press the rim buttons.
-    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
+    // press the rim buttons; a controller's buttons do.
+    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->padsOnly = true;
     SensorLayout::Apply(field.sensors, prefs);
 
     // A dark disc inside the ring, so that the song's details read over the field's lines.

@@ -143,13 +143,13 @@ void SelectModeProcess::Update() {
     }
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
-    bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5);
-    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
+    bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
+    const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
 
     if (isCredit) {
-        bool touched = in.GetKeyDown(KeyCode::Return) || in.GetMouseButtonDown(0);
+        bool touched = in.GetActionDown(KeyAction::Confirm) || in.GetMouseButtonDown(0);
         for (const Touch& t : in.touches()) touched = touched || t.phase == TouchPhase::Began;
-        if (touched || in.GetKeyDown(KeyCode::Escape)) {
+        if (touched || in.GetActionDown(KeyAction::Back)) {
             PlaySE(SE::CANCEL);
             isCredit = false;
             if (objCredit) objCredit->SetActive(false);

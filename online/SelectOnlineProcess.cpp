@@ -74,9 +74,9 @@ void SelectOnlineProcess::Update() {
                                         {rowHalfWidth, rowPitch / 2}};
     const int clicked = pointer_.Clicked(rows);
     const int wheel = pointer_.WheelSteps();
-    const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                         Released(A5) || clicked == SelectingSftp - kFirst;
-    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
+    const bool confirm =
+        in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == SelectingSftp - kFirst;
+    const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
     const int by = up ? -1 : down ? 1 : wheel % count;
     if (clicked >= 0 && !confirm) {
         SelectingSftp = kFirst + clicked;

@@ -8,6 +8,7 @@
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "input/InputManager.h"
+#include "options/CalibrationScreen.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -31,6 +32,7 @@ namespace korvex {
 namespace {
 
 constexpr int kSensorRadius = static_cast<int>(OptionCatalogue::CONFIG::SENSOR_RADIUS);
+constexpr int kJudgeTiming = static_cast<int>(OptionCatalogue::CONFIG::JUDGE_TIMING);
 
 }  // namespace
 
@@ -242,6 +244,17 @@ void GameConfigEditor::Leave() {
     }
 }
 
+void GameConfigEditor::OpenCalibration() {
+    if (left) return;
+    left = true;
+    PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+    config.SaveConfig(Host::Current().preferences());
+    if (Status s = context->navigator.Go(CalibrationScreen::NAME); !s) {
+        left = false;
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
 void GameConfigEditor::Update() {
     if (left) return;
     Host& host = Host::Current();
@@ -251,7 +264,7 @@ void GameConfigEditor::Update() {
         KeyboardOpen();
         return;
     }
-    if (in.GetKeyDown(KeyCode::Q) || in.GetKeyDown(KeyCode::Escape) || Released(A8)) {
+    if (in.GetKeyDown(KeyCode::Q) || in.GetActionDown(KeyAction::Back) || Released(A8)) {
         Leave();
         return;
     }
@@ -263,11 +276,17 @@ void GameConfigEditor::Update() {
         ApplySensorDisplays(ringEditor);
         shownRing_ = ringEditor ? 1 : 0;
     }
-    if (ringEditor && (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5) || clickedRow)) {
+    if (ringEditor && (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clickedRow)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
         SelectSensor = (SelectSensor + 1) % OptionCatalogue::SENSOR_RING_MAX;
         Relabel(CONFIG::SENSOR_RADIUS);
+    }
+
+    const bool calibrate = Row() == kJudgeTiming;
+    if (objCalibrateUI) objCalibrateUI->SetActive(calibrate);
+    if (calibrate && (in.GetActionDown(KeyAction::Confirm) || Released(A5))) {
+        OpenCalibration();
+        return;
     }
 
     KeyboardOpen();

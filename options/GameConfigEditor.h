@@ -46,6 +46,9 @@ class GameConfigEditor : public Component {
     void KeyboardOpen();
     // Saves the working copy and goes back to the screen that opened this one.
     void Leave();
+    // Saves the working copy and opens the timing calibration, which stores its answer itself
+    // and comes back here (the copy is loaded again when this screen starts).
+    void OpenCalibration();
 
     GameConfig config;     // the working copy
     int SelectSensor = 0;  // ring edited at SENSOR_RADIUS: 0 A, 1 B, 2 C
@@ -62,7 +65,8 @@ class GameConfigEditor : public Component {
     std::array<TextLabel*, CONFIG_MAX> txtName{};
     TextLabel* txtExplanatory = nullptr;
     GameObject* objNextUI = nullptr;
-    GameObject* objKeyboardUI = nullptr;  // the hint on the centre sensor for typed options
+    GameObject* objKeyboardUI = nullptr;   // the hint on the centre sensor for typed options
+    GameObject* objCalibrateUI = nullptr;  // the caption on button 5 at JUDGE_TIMING
     SensorLayout::Sets sensors;
     AudioSource* SoundEffect = nullptr;
     AudioSource* asVoice = nullptr;

@@ -7,6 +7,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "input/KeyboardButtons.h"
+#include "options/CalibrationTexts.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -107,8 +108,9 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
-    // The arrow keys are the editor's; letters must not press the rim buttons here.
-    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
+    // The arrow keys are the editor's; letters must not press the rim buttons here, a controller's
+    // buttons do.
+    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->padsOnly = true;
     SensorLayout::Apply(field.sensors, prefs);
 
     GameObject* shade = scene.CreateGameObject("ExplanationShade", field.root);
@@ -179,6 +181,12 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     next->sortingOrder = 6;
     editor->objNextUI = &next->gameObject();
     next->gameObject().SetActive(false);
+    TextLabel* calibrate = Label(scene, "CalibrateUI", {a5.x, a5.y, 0}, 28, TextAlignment::MiddleCenter);
+    calibrate->text = CalibrationTexts::OPEN;
+    calibrate->color = {1, 0.6f, 0.2f, 1};
+    calibrate->sortingOrder = 6;
+    editor->objCalibrateUI = &calibrate->gameObject();
+    calibrate->gameObject().SetActive(false);
     TextLabel* type = Label(scene, "KeyboardUI", {0, -2.6f, 0}, 24, TextAlignment::MiddleCenter);
     type->text = "中央をタッチで数値入力";
     type->color = {1, 0.6f, 0.2f, 1};

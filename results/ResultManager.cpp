@@ -367,7 +367,7 @@ void ResultManager::Update() {
     Host& host = Host::Current();
     if (host.dialogs().isOpen()) return;
     // Escape goes back to the selection as NEXT does.
-    if (host.input().GetKeyDown(KeyCode::Return) || host.input().GetKeyDown(KeyCode::Escape) ||
+    if (host.input().GetActionDown(KeyAction::Confirm) || host.input().GetActionDown(KeyAction::Back) ||
         (objSensorNext && InputManager::OnTouchDown(objSensorNext))) {
         Leave();
         return;

@@ -33,6 +33,8 @@ Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Error{std::string("cannot start the display: ") + SDL_GetError()};
     videoInitialised_ = true;
+    // Without controllers the game is played as ever.
+    if (!controllers_.Init()) std::fprintf(stderr, "korvex: no game controllers: %s\n", SDL_GetError());
 
     const int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -101,6 +103,7 @@ void SdlHost::ReleaseEverything() {
     for (int slot : slots_.ReleaseAll()) in.FeedFingerCancel(slot);
     if (mouseFinger_ || in.GetMouseButton(0)) in.FeedMouseButton(0, false, in.mousePosition());
     mouseFinger_ = false;
+    controllers_.ReleaseAll(in);
     for (size_t k = 0; k < keysHeld_.size(); ++k) {
         if (!keysHeld_[k]) continue;
         in.FeedKey(static_cast<KeyCode>(k), false);
@@ -197,6 +200,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         ReleaseEverything();
         return;
     }
+
+    if (controllers_.HandleEvent(e, in)) return;
 
     // The topmost overlay takes the event first: dialogs are drawn over the keyboard.
     bool taken = false;

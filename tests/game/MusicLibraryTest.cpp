@@ -101,7 +101,7 @@ TEST_F(LibraryTest, EmptyRootHoldsOnlyTheBuiltInSong) {
 TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     Song("Top",
          "&title=Top Song\n&title_ruby=とっぷ\n&artist=Ann\n&wholebpm=180\n&first_4=1.5\n&lv_4=13+\n"
-         "&des_4=Bo\n&inote_4=1,2,E\n&demo_seek=30\n&demo_len=20\n");
+         "&des_4=Bo\n&des=Crew\n&inote_4=1,2,E\n&demo_seek=30\n&demo_len=20\n");
     // A top-level song with sub-folders: a song, its sub-folders are not scanned.
     Song("Top/Inner", "&title=Never listed\n&inote_1=1,E\n");
     Song("Pop/One", "&title=One\n&lv_1=5\n&inote_1=1,E\n");
@@ -136,6 +136,7 @@ TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     EXPECT_FLOAT_EQ(top->BackLv[3], 13.5f);
     EXPECT_FLOAT_EQ(top->BackLv[0], -999);
     EXPECT_EQ(top->Des[3], "Bo");
+    EXPECT_EQ(top->Des[0], "Crew");  // "&des=" for every difficulty without its own
     EXPECT_TRUE(top->ExistMusic[3]);
     EXPECT_FALSE(top->ExistMusic[0]);
     EXPECT_EQ(top->Playcnt[3], 0);
