@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "input/InputManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -27,6 +28,8 @@ ListPointer::Area ListPointer::Area::Of(const SpriteRenderer* sprite) {
 }
 
 int ListPointer::Clicked(std::span<const Area> rows) {
+    // A finger that touches down on a row is the list's alone: the screen's sensors do not feel it.
+    if (InputManager* touch = InputManager::Current()) touch->SetListRows(rows);
     Host& host = Host::Current();
     const Input& in = host.input();
     const Camera* camera = host.engine().mainCamera();

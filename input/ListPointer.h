@@ -24,7 +24,8 @@ class ListPointer {
 
     // This frame's click: the index in `rows` of the row that a press began in and has now ended
     // in, or -1. Call it once per frame while the list is on show, with its rows; a press that
-    // begins on no row, or ends on another, clicks nothing.
+    // begins on no row, or ends on another, clicks nothing. A press that begins on a row is the
+    // list's: the screen's sensors do not feel it (InputManager::SetListRows).
     int Clicked(std::span<const Area> rows);
     // This frame's whole wheel steps: positive toward later rows (the wheel rolled toward the
     // player), negative toward earlier ones. Fractions of a notch carry to later frames.

@@ -193,7 +193,7 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
 // which show the track to play, move nowhere.
 TEST_F(CourseScreenTest, ClicksAndTheWheelOnTheCourseAndTrackLists) {
     CourseManager& cm = Open();
-    // Left of the rim buttons, which lie close under the list.
+    // Left of the rim buttons: a click below the rows is no list's, and a button would feel it.
     auto at = [&](const TextLabel* l, float dy = 0) {
         return host_->WorldToScreen({-4.0f, l->transform().position().y + dy});
     };

@@ -382,6 +382,20 @@ TEST_F(SongSelectTest, ClicksOnRowsAndTheWheelChooseFoldersAndSongs) {
     host().Tap(host().hostTime() + 0.01, 1, at(folders, 3));  // a finger: previous-but-one of Rock
     host().RunFor(0.1);
     EXPECT_EQ(list().FolderCnt, 0);
+    // The lowest row lies within a finger's reach of the rim buttons 1 and 8 (previous, options):
+    // a press that begins on it is the list's alone.
+    {
+        const Vector3 p = folders[2]->transform().position();
+        const Vector2 low = host().WorldToScreen({0, p.y - 0.3f});
+        click(low);
+        EXPECT_EQ(host().scenes().activeScene().name(), SelectMusicScreen::NAME);
+        EXPECT_EQ(list().FolderCnt, 2);
+        host().Tap(host().hostTime() + 0.01, 1, low, 0.6);  // held past the first hold step
+        host().RunFor(0.7);
+        EXPECT_EQ(list().FolderCnt, 1);
+        click(at(folders, 4));
+        ASSERT_EQ(list().FolderCnt, 0);
+    }
     // Pressed on one row, let go on another or on the field: nothing.
     double t = host().hostTime();
     host().MouseButton(t + 0.01, 0, true, at(folders, 1));
