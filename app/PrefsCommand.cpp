@@ -17,6 +17,7 @@
 #include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/PracticeManager.h"
@@ -39,7 +40,8 @@ const char* const kHelp =
     "       korvex prefs delete KEY\n"
     "\n"
     "Looks at and changes the stored preferences the game keeps: the play options (conf_ keys),\n"
-    "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys) and the rest.\n"
+    "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys), the language of the\n"
+    "game's texts (Korvex_Language: ja or en) and the rest.\n"
     "\n"
     "  list      every stored key with its type (int, float or text) and value, sorted by key;\n"
     "            control characters, backslashes and bytes that are not UTF-8 are escaped (\\n,\n"
@@ -50,11 +52,11 @@ const char* const kHelp =
     "            escaped as in list); exit status 1 when it is not stored\n"
     "  set       stores a value. Option keys take their catalogue type and range, and a value\n"
     "            that does not fit is refused (exit status 1); the profile and hidden-song keys\n"
-    "            take their own type; any other key is stored as written: a whole number as an\n"
-    "            integer, another number as a float, anything else as text. A number that does\n"
-    "            not fit its type (a whole number beyond -2147483648 to 2147483647, a float\n"
-    "            beyond about 3.4e38 or so small it would be 0) is refused, never stored as\n"
-    "            another value\n"
+    "            take their own type, Korvex_Language ja or en; any other key is stored as\n"
+    "            written: a whole number as an integer, another number as a float, anything else\n"
+    "            as text. A number that does not fit its type (a whole number beyond\n"
+    "            -2147483648 to 2147483647, a float beyond about 3.4e38 or so small it would be\n"
+    "            0) is refused, never stored as another value\n"
     "  delete    removes a key (nothing happens when it is not stored)\n"
     "\n"
     "  --              what follows is KEY or VALUE even when it starts with \"--\"\n"
@@ -151,7 +153,8 @@ Shape ShapeOf(std::string_view text) {
 }
 
 constexpr const char* kIntRange = "-2147483648 to 2147483647";
-constexpr const char* kFloatRange = "up to about 3.4e38 either side of 0, and not so small that it would be 0";
+constexpr const char* kFloatRange =
+    "up to about 3.4e38 either side of 0, and not so small that it would be 0";
 
 std::string FloatText(float v) {
     if (std::isnan(v)) return "nan";
@@ -289,6 +292,15 @@ bool CheckValue(const std::string& key, const std::string& text, const SqlitePre
                 std::string& why) {
     if (const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key))
         return CheckOption(*k, text, prefs, v, why);
+    if (key == OptionCatalogue::LANGUAGE_KEY) {
+        if (!Messages::FromCode(text)) {
+            why = key + " takes ja or en, not \"" + text + "\"";
+            return false;
+        }
+        v.type = Type::TEXT;
+        v.s = text;
+        return true;
+    }
     if (std::optional<Type> t = KnownType(key)) {
         v.type = *t;
         if (*t == Type::TEXT) {
