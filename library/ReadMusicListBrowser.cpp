@@ -353,7 +353,6 @@ void ReadMusicList::ChangeFolderList() {
     const std::string info =
         Tr(Msg::LIBRARY_FOLDER_INFO,
            {std::to_string(fi.NumAP[d]), N, std::to_string(fi.NumFC[d]), std::to_string(fi.TotalRemain[d])});
-
     if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
     Host::Current().preferences().SetString(PrefKeys::SelectMusic_ParentFolder,
                                             pFolderList[static_cast<size_t>(FolderCnt)]);

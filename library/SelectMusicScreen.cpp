@@ -300,7 +300,6 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtADRate = Label(scene, "ADRate", {2.7f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     TextLabel* practice = Label(scene, "Practice", {0, -3.25f, 0}, 28, TextAlignment::MiddleCenter);
     practice->text = Tr(Msg::LIBRARY_PRACTICE_MODE);
-
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);

@@ -60,7 +60,6 @@ std::vector<SelectMusicUI::Picture> SelectMusicUI::PicturesFor(POSITION p) {
                     {Tr(Msg::BUTTON_OPTIONS), kPressed},
                     {Tr(Msg::BUTTON_OPTIONS), kFinal},
                     {Tr(Msg::BUTTON_OPTIONS), kFinalPressed}};
-
         default:
             return {};
     }

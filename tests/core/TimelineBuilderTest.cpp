@@ -117,7 +117,6 @@ TEST(TimelineBuilderTest, ChartErrorsStopAtTheFailingCell) {
         EXPECT_EQ(b->result.message, Tr(c.message)) << c.stream;
         EXPECT_EQ(b->result.cell, c.cell) << c.stream;
         EXPECT_EQ(b->rec.errors, (std::vector<std::string>{Tr(c.message)})) << c.stream;
-
         EXPECT_EQ(b->rec.notes.size(), static_cast<size_t>(c.cell)) << c.stream;  // earlier notes stay
         EXPECT_FALSE(b->rec.initialised) << c.stream;                             // no post-processing
         EXPECT_EQ(b->rec.maxTap, -1) << c.stream;
