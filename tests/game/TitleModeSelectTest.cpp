@@ -16,6 +16,7 @@
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -362,7 +363,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // save
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_SAVED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_SAVED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
@@ -371,7 +372,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 2);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_LOADED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
@@ -388,9 +389,9 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, std::string(SaveTransfer::MSG_LOADED) + "\n" +
-                                                               SaveTransfer::MSG_REPLACED +
-                                                               "\nconf_volMusic, prof_Level");
+    EXPECT_EQ(
+        host().headlessDialogs().current()->message,
+        Tr(SaveTransfer::MSG_LOADED) + "\n" + Tr(SaveTransfer::MSG_REPLACED) + "\nconf_volMusic, prof_Level");
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volMusic.Name()), 5);
@@ -400,7 +401,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
     prefs.SetString(PlayerProfile::prof_Name, "Kept");
     Press(KeyCode::Return);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOAD_FAILED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_LOAD_FAILED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Kept");
