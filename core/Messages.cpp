@@ -288,7 +288,6 @@ constexpr std::array<Entry, Messages::MSG_MAX> kEntries = {{
     {Msg::COURSE_TRACK, "{0}曲目", "Song {0}"},
     {Msg::COURSE_TRACK_SEPARATOR, "", ", "},
     {Msg::COURSE_TRACKS_MISSING, "{0}の楽曲が見つかりませんでした。", "No folder was found for {0}."},
-    {Msg::COURSE_TRACKS_WITHOUT_CHART, "{0}: 選択した難易度の譜面がありません。", "{0}: there is no chart for the chosen difficulty."},
     {Msg::COURSE_RECORD_SAVE_FAILED, "コースの記録を保存できませんでした。", "The course record could not be saved."},
     {Msg::COURSE_NONE, "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。", "There are no courses. Put a course.txt and the songs' folders here:"},
     {Msg::COURSE_FOLDER_PATTERN, "/course/<コース名>/course.txt", "/course/<course name>/course.txt"},
