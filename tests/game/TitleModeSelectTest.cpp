@@ -185,7 +185,7 @@ TEST_F(TitleModeSelectTest, EscapeOnTheTitleAsksBeforeTheGameEnds) {
     host().RunFor(0.3);
     Press(KeyCode::Escape);
     ASSERT_TRUE(host().dialogs().isOpen());
-    EXPECT_EQ(*host().dialogs().currentMessage(), TitleManager::QUIT_QUESTION);
+    EXPECT_EQ(*host().dialogs().currentMessage(), Tr(TitleManager::QUIT_QUESTION));
     host().headlessDialogs().Answer(false);
     host().RunFor(0.3);
     EXPECT_FALSE(host().quitRequested());
@@ -202,10 +202,10 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     ToModeSelect();
     SelectModeProcess& p = process();
     auto* text = p.txtExplanatory;
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_SELECT_MUSIC));
     Press(KeyCode::UpArrow);
     EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::CREDIT));
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_CREDIT);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_CREDIT));
     EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, screens_->session.places.modeRow), 7.0f);
     // Rows more than two away from the cursor are hidden: with the cursor on CREDIT, free play
     // (7.0 away) and online (5.25) are hidden.
@@ -215,11 +215,11 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.modeRow, 0);
     Press(KeyCode::DownArrow);  // online play has its own text, not the row before's
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_ONLINE_PLAY);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_ONLINE_PLAY));
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_COURSE_MODE);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_COURSE_MODE));
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SETTING_PROFILE);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_SETTING_PROFILE));
     Shot("mode_select.png");
 
     // The cursor is kept across visits.
@@ -261,7 +261,7 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
     host().RunFor(0.1);
     Press(KeyCode::Escape);  // and mode select asks before the title
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_TO_TITLE);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SelectModeProcess::MSG_TO_TITLE));
     host().headlessDialogs().Answer(true);
     EXPECT_TRUE(ReachScene("Title"));
 }
@@ -325,7 +325,7 @@ TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsCo
 
     Press(KeyCode::Escape);
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_SAVE_PROFILE);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SelectModeProcess::MSG_SAVE_PROFILE));
     host().headlessDialogs().Answer(true);
     host().RunFor(0.05);
     Preferences& prefs = host().preferences();
