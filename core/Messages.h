@@ -7,6 +7,10 @@
 // A text that takes values (a count, a name, a path) holds the placeholders {0}, {1}, ... and is
 // filled by Tr(id, {values}); a "{" not followed by a digit and "}" is plain text ("{}" in the
 // chart checker's messages stays as it is).
+//
+// Not here: the game's own terms, the same in every language and read as values rather than
+// sentences (judgement, note and rank names, the option values, the play field's and the result
+// screen's read-outs), and the data of songs and charts.
 #include <initializer_list>
 #include <optional>
 #include <span>
