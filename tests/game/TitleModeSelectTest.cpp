@@ -12,11 +12,13 @@
 #include <thread>
 #include <utility>
 
+#include "ScreenLabels.h"
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/OptionCatalogue.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -36,6 +38,7 @@
 #include "shell/TitleScreen.h"
 #include "state/GameConfig.h"
 #include "state/PrefKeys.h"
+#include "tests/core/JapaneseText.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/TitleText.h"
 
@@ -305,6 +308,70 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
     host().RunFor(0.1);
     Press(KeyCode::Escape);  // the folders back to mode select
     EXPECT_TRUE(ReachScene("SelectMode"));
+}
+
+// With the stored language English, taken when the game starts, every screen on the way from the
+// title through a play and its result (and the screens beside it) shows no Japanese text, hidden
+// parts and dialogs included; the charts' own data is plain here.
+TEST_F(TitleModeSelectTest, WithEnglishStoredNoScreenOnTheWayShowsJapanese) {
+    test::LanguageForTest japaneseAfterwards(Language::JA);
+    CreateNotes::Reset();
+    const std::string song = root_ + "/score/Pop/Alpha";
+    ASSERT_TRUE(Files::CreateFolders(song));
+    ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
+                                 "&title=Alpha\n&artist=Ann\n&des=Bo\n&wholebpm=120\n&first=0\n&lv_1=3\n"
+                                 "&inote_1=(120){4}1,3,5,7,E\n"));
+    std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
+    Preferences& prefs = host().preferences();
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 1);
+    prefs.SetString(OptionCatalogue::LANGUAGE_KEY, "en");
+    GameConfig::ApplyLanguage(prefs);
+    ASSERT_EQ(Messages::Current(), Language::EN);
+
+    auto check = [&](const std::string& where) {
+        for (TextLabel* label : test::ScreenLabels(host()))
+            EXPECT_FALSE(test::HasJapanese(label->text))
+                << where << ": " << label->gameObject().name() << " \"" << label->text << "\"";
+        if (const auto* dialog = host().headlessDialogs().current()) {
+            EXPECT_FALSE(test::HasJapanese(dialog->message)) << where << ": " << dialog->message;
+            EXPECT_FALSE(test::HasJapanese(dialog->okLabel + dialog->noLabel)) << where;
+        }
+    };
+    for (const char* beside : {"SelectCourse", "SelectOnline", "GameConfig"}) {
+        ASSERT_TRUE(host().LoadScene(beside).ok());
+        host().RunFor(0.2);
+        check(beside);
+    }
+
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    check("title");
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    check("mode select");
+    Shot("mode_select_english.png");
+    Press(KeyCode::Escape);
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, "Go back to the title screen?");
+    check("mode select's question");
+    host().headlessDialogs().Answer(false);
+    host().RunFor(0.1);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic"));
+    host().RunFor(0.3);
+    for (int i = 0; i < 50 && screens_->song().fileName.empty(); ++i) {
+        if (i == 1) check("song select, the folders");
+        if (i == 2) check("song select, the songs");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Press(KeyCode::Return);
+    }
+    ASSERT_TRUE(ReachScene("Game", 10));
+    host().RunFor(0.5);
+    check("game");
+    ASSERT_TRUE(ReachScene("Result", 60));
+    host().RunFor(1.0);
+    check("result");
 }
 
 TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsConfirmed) {
