@@ -337,7 +337,7 @@ TEST_F(TitleModeSelectTest, WithEnglishStoredNoScreenOnTheWayShowsJapanese) {
             EXPECT_FALSE(test::HasJapanese(dialog->okLabel + dialog->noLabel)) << where;
         }
     };
-    for (const char* beside : {"SelectCourse", "SelectOnline", "GameConfig"}) {
+    for (const char* beside : {"SelectCourse", "SelectOnline", "GameConfig", "Field"}) {
         ASSERT_TRUE(host().LoadScene(beside).ok());
         host().RunFor(0.2);
         check(beside);
