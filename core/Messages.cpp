@@ -22,6 +22,7 @@ constexpr std::array<Entry, Messages::MSG_MAX> kEntries = {{
     Same(Msg::DIALOG_NO, "No"),
     Same(Msg::DIALOG_YES_CAPS, "YES"),
     Same(Msg::DIALOG_NO_CAPS, "NO"),
+    Same(Msg::KEYBOARD_CANCEL, "Cancel"),
 
     // ---- Rim button captions ----
     {Msg::BUTTON_DECIDE, "決定", "OK"},

@@ -27,6 +27,7 @@ enum class Msg {
     DIALOG_NO,
     DIALOG_YES_CAPS,
     DIALOG_NO_CAPS,
+    KEYBOARD_CANCEL,  // the text keyboard's buttons: DIALOG_OK and this
 
     // ---- Rim button captions shared by several screens ----
     BUTTON_DECIDE,
