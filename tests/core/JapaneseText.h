@@ -16,8 +16,8 @@ inline bool HasJapanese(std::string_view text) {
         if (i + length > text.size()) length = 1;
         uint32_t cp = length == 1 ? c : c & (0xff >> (length + 1));
         for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        if ((cp >= 0x3000 && cp <= 0x30ff) || (cp >= 0x3400 && cp <= 0x4dbf) || (cp >= 0x4e00 && cp <= 0x9fff) ||
-            (cp >= 0xff00 && cp <= 0xffef))
+        if ((cp >= 0x3000 && cp <= 0x30ff) || (cp >= 0x3400 && cp <= 0x4dbf) ||
+            (cp >= 0x4e00 && cp <= 0x9fff) || (cp >= 0xff00 && cp <= 0xffef))
             return true;
         i += static_cast<size_t>(length);
     }

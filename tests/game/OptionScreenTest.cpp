@@ -269,7 +269,8 @@ TEST_F(ScreenTest, TheLanguageRowShowsEveryTextInEnglishAtOnceAndIsStoredOnLeavi
     auto japaneseLabels = [&] {
         std::string found;
         for (TextLabel* label : test::ScreenLabels(host()))
-            if (test::HasJapanese(label->text)) found += label->gameObject().name() + ": " + label->text + "\n";
+            if (test::HasJapanese(label->text))
+                found += label->gameObject().name() + ": " + label->text + "\n";
         return found;
     };
     OpenOptions();
