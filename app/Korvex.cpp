@@ -21,13 +21,17 @@
 #include "app/RenderCommand.h"
 #include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Messages.h"
+#include "core/OptionCatalogue.h"
 #include "gameplay/FieldScreen.h"
 #include "input/KeyBindingPrefs.h"
 #include "online/OnlineRankingUpload.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "shell/TitleScreen.h"
+#include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
@@ -95,6 +99,9 @@ int RunGame(const Options& opt) {
         return 1;
     }
     Host& h = **host;
+    // The window's preferences are the stored ones; a headless run's own keep the language found
+    // at start unless they name one.
+    GameConfig::ApplyLanguage(h.preferences());
     KeyBindingPrefs::Apply(h.preferences(), h.input());
     navigator.emplace(h.scenes());
     context.emplace(ScreenContext{h, session, *navigator, {}});
@@ -122,6 +129,11 @@ int RunGame(const Options& opt) {
 }  // namespace
 
 int RunKorvex(int argc, char** argv) {
+    // Every command's messages and the game's texts in the player's language. Only read here:
+    // a command that never opens the stored preferences leaves them as they are.
+    if (auto stored =
+            SqlitePreferences::PeekText(SqlitePreferences::DefaultPath(), OptionCatalogue::LANGUAGE_KEY))
+        Messages::SetLanguage(OptionCatalogue::LanguageOf(*stored));
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "calibrate") return RunCalibrateCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "data") return RunDataCommand(argc - 2, argv + 2);

@@ -17,6 +17,7 @@
 #include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/PracticeManager.h"
@@ -42,7 +43,8 @@ const char* const kHelp =
     "\n"
     "Looks at and changes the stored preferences the game keeps: the play options (conf_ keys),\n"
     "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys), the key and controller\n"
-    "bindings (Key_ and Pad_ keys) and the rest.\n"
+    "bindings (Key_ and Pad_ keys), the language of the game's texts (Korvex_Language: ja or en)\n"
+    "and the rest.\n"
     "\n"
     "  list      every stored key with its type (int, float or text) and value, sorted by key;\n"
     "            control characters, backslashes and bytes that are not UTF-8 are escaped (\\n,\n"
@@ -53,7 +55,7 @@ const char* const kHelp =
     "            escaped as in list); exit status 1 when it is not stored\n"
     "  set       stores a value. Option keys take their catalogue type and range, and a value\n"
     "            that does not fit is refused (exit status 1); the profile and hidden-song keys\n"
-    "            take their own type; a binding takes a key's name (Key_Button1 .. Key_Button8,\n"
+    "            take their own type, Korvex_Language ja or en; a binding takes a key's name (Key_Button1 .. Key_Button8,\n"
     "            Key_Pause, Key_Back, Key_Confirm: W, J, Space, Return, Keypad 8, Left Shift, ...)\n"
     "            or a controller button's (Pad_Button1 .. Pad_Confirm: a, b, x, y, leftshoulder,\n"
     "            lefttrigger, start, back, dpup, ...), in any case, and a key another button\n"
@@ -297,6 +299,15 @@ bool CheckValue(const std::string& key, const std::string& text, const SqlitePre
                 std::string& why) {
     if (const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key))
         return CheckOption(*k, text, prefs, v, why);
+    if (key == OptionCatalogue::LANGUAGE_KEY) {
+        if (!Messages::FromCode(text)) {
+            why = key + " takes ja or en, not \"" + text + "\"";
+            return false;
+        }
+        v.type = Type::TEXT;
+        v.s = text;
+        return true;
+    }
     if (KeyBindingPrefs::Find(key)) {
         Result<std::string> name = KeyBindingPrefs::Check(key, text, prefs);
         if (!name) {

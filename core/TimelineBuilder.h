@@ -3,12 +3,14 @@
 // the stop lists, the end of the chart, the note counts and the scheduled effects. The same
 // build serves the game (whose factory makes scene objects) and the chart inspector (whose
 // factory keeps records). Holds the timeline fields of CreateNotes so the driver can own it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/ButtonPlacement.h"
+#include "core/Messages.h"
 #include "core/NoteFactory.h"
 #include "core/SlidePath.h"
 #include "core/TimelineSink.h"
@@ -88,13 +90,13 @@ class TimelineBuilder {
     static constexpr float BACKTICK_STEP = 1.0f / 60.0f;
 
     // The chart-error messages of the build.
-    static const char* const MSG_BPM;
-    static const char* const MSG_DIVISOR;
-    static const char* const MSG_STOP;
-    static const char* const MSG_HISPEED;
-    static const char* const MSG_FADEIN;
-    static const char* const MSG_FADEOUT;
-    static const char* const MSG_LIFE;
+    static constexpr Msg MSG_BPM = Msg::TIMELINE_BPM;
+    static constexpr Msg MSG_DIVISOR = Msg::TIMELINE_DIVISOR;
+    static constexpr Msg MSG_STOP = Msg::TIMELINE_STOP;
+    static constexpr Msg MSG_HISPEED = Msg::TIMELINE_HISPEED;
+    static constexpr Msg MSG_FADEIN = Msg::TIMELINE_FADEIN;
+    static constexpr Msg MSG_FADEOUT = Msg::TIMELINE_FADEOUT;
+    static constexpr Msg MSG_LIFE = Msg::TIMELINE_LIFE;
     // The warning for something passed over in cell n (numbered as the checker numbers cells).
     static std::string SkipWarning(int n, std::string_view token);
     static std::string PathWarning(int n, std::string_view path);
@@ -104,11 +106,12 @@ class TimelineBuilder {
     float MeasureLength(float a, float b) const;
 
   private:
-    const char* ParseGroups();
-    const char* ParseTags(int cell);
+    // The chart error of the cell's groups or tags; none when they read.
+    std::optional<Msg> ParseGroups();
+    std::optional<Msg> ParseTags(int cell);
     void RunCreators();
     void Advance();
-    TimelineResult Fail(const char* message, int cell);
+    TimelineResult Fail(Msg message, int cell);
 
     void CreateTap(int cell);
     void CreateExTap(int cell);

@@ -8,6 +8,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseScreen.h"
@@ -166,8 +167,8 @@ void CourseManager::Start() {
                 objComplete->Begin(run.CourseFailed());
             }
             if (Status s = run.SaveRecords(); !s)
-                Host::Current().dialogs().ShowOk("コースの記録を保存できませんでした。\n" + s.error(), "OK",
-                                                 [] {});
+                Host::Current().dialogs().ShowOk(Tr(Msg::COURSE_RECORD_SAVE_FAILED) + "\n" + s.error(),
+                                                 Tr(Msg::DIALOG_OK), [] {});
         } else {
             ResultMusicNum = run.progress().track;
         }
@@ -270,7 +271,7 @@ void CourseManager::ShowBestRecords() {
     Show(objRecords, any);
     if (!any) {
         // How a course is added: a folder with its course.txt and the songs' folders beside it.
-        Set(txtWhy, std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt");
+        Set(txtWhy, Tr(NO_COURSES) + "\n" + Define::FolderPath() + Tr(Msg::COURSE_FOLDER_PATTERN));
         return;
     }
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
@@ -286,15 +287,17 @@ void CourseManager::ShowBestRecords() {
     Set(txtBestAds, LostText(c.Ads));
     Set(txtBestAdr, c.Adr + "%");
     Set(txtBestRank, c.Rank, c.Rank.find('X') != std::string::npos ? kXRank : tier);
-    Set(txtCourseName, "コース名: " + c.CourseName);
-    Set(txtDesigner, "コース制作者:" + c.Designer);
+    Set(txtCourseName, Tr(Msg::COURSE_NAME, {c.CourseName}));
+    Set(txtDesigner, Tr(Msg::COURSE_DESIGNER, {c.Designer}));
     Set(txtLife, c.Life);
     Set(txtBonus, c.Bonus);
     Set(txtDamage[0], c.Damage_Great);
     Set(txtDamage[1], c.Damage_Good);
     Set(txtDamage[2], c.Damage_Miss);
     const std::string why = ReadCourseList::WhyNotPlayable(c);
-    Set(txtWhy, why.empty() ? std::to_string(tracks) + "曲" : "プレイできません: " + why,
+    Set(txtWhy,
+        why.empty() ? Tr(Msg::COURSE_SONG_COUNT, {std::to_string(tracks)})
+                    : Tr(Msg::COURSE_UNPLAYABLE, {why}),
         why.empty() ? kWhite : kRed);
 }
 
@@ -302,8 +305,8 @@ void CourseManager::ShowRules() {
     if (!session().course) return;
     CourseRun run(*session().course);
     const CourseProgress& p = run.progress();
-    Set(txtCourseName, "コース名: " + p.course.CourseName);
-    Set(txtDesigner, "コース制作者:" + p.course.Designer);
+    Set(txtCourseName, Tr(Msg::COURSE_NAME, {p.course.CourseName}));
+    Set(txtDesigner, Tr(Msg::COURSE_DESIGNER, {p.course.Designer}));
     Set(txtLife, p.track == 0 && !run.Finished() ? std::to_string(p.rules.Life) : run.LifeText());
     Set(txtBonus, std::to_string(p.rules.Bonus));
     Set(txtDamage[0], std::to_string(p.rules.Damage_GR));
@@ -315,7 +318,7 @@ void CourseManager::ShowTrackResult(int track) {
     const std::vector<CourseTrackResult>& results = Progress().results;
     if (track < 0 || static_cast<size_t>(track) >= results.size()) return;
     const CourseTrackResult& r = results[static_cast<size_t>(track)];
-    Set(txtTrackNo, std::to_string(track + 1) + "曲目");
+    Set(txtTrackNo, Tr(Msg::COURSE_TRACK, {std::to_string(track + 1)}));
     Set(txtTrackAchieve, Percent(r.Achive));
     Set(txtTrackScore, ScoreText::Grouped(r.Score));
     Set(txtTrackRemain, Negated(r.Remain));
@@ -432,7 +435,7 @@ void CourseManager::ChooseCourse() {
     Host& host = Host::Current();
     Result<CourseProgress> begun = CourseRun::Begin(c);
     if (!begun) {
-        host.dialogs().ShowOk(begun.error(), "OK", [] {});
+        host.dialogs().ShowOk(begun.error(), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     session().course = std::move(*begun);
@@ -452,7 +455,7 @@ void CourseManager::ChooseTrack() {
     Host& host = Host::Current();
     const std::vector<int> missing = ReadCourseList::MissingTracks(Progress().course);
     if (!missing.empty()) {
-        host.dialogs().ShowOk(ReadCourseList::MissingTracksMessage(missing), "OK", [] {});
+        host.dialogs().ShowOk(ReadCourseList::MissingTracksMessage(missing), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     ResultMusicNum = Progress().track;
@@ -507,7 +510,7 @@ void CourseManager::LoadTrackInfo() {
     Set(txtMusicInfo[ARTIST], secret ? SECRET : mData.Artist);
     Set(txtMusicInfo[BPM], secret ? "BPM\n???" : "BPM\n" + mData.Bpm);
     Set(txtMusicInfo[LEVEL], secret ? "?" : mData.Lv, d == 5 ? Color{1, 0, 1, 1} : kWhite);
-    Set(txtMusicInfo[DES], "譜面制作者: " + mData.Des);
+    Set(txtMusicInfo[DES], Tr(Msg::LIBRARY_DESIGNER, {mData.Des}));
     Set(txtMusicInfo[ACHIEVE], std::string(Define::DifficultName(d)));
     if (srJudgeRing) srJudgeRing->color = Define::JUDGELINE_COLORS[static_cast<size_t>(d)];
     Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, d);
@@ -552,7 +555,7 @@ void CourseManager::HandOverTrack(Preferences& prefs, const SongChoice& song) {
 void CourseManager::StartTrackPlay() {
     Host& host = Host::Current();
     if (!mData.ExistMusic) {
-        host.dialogs().ShowOk(NO_CHART, "OK", [] {});
+        host.dialogs().ShowOk(Tr(NO_CHART), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     if (scrDemo) scrDemo->StopAndUnload();
@@ -601,14 +604,16 @@ void CourseManager::FinishedChoose() {
 void CourseManager::Back() {
     Host& host = Host::Current();
     if (nMode == PHASE::COURSE_LIST) {
-        host.dialogs().ShowYesNo(LEAVE_QUESTION, "OK", "No", [this](bool yes) {
-            if (yes) GoTo(objScene[1], 0);
-        });
+        host.dialogs().ShowYesNo(Tr(LEAVE_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                 [this](bool yes) {
+                                     if (yes) GoTo(objScene[1], 0);
+                                 });
     } else if (nMode == PHASE::TRACK_LIST) {
         if (Progress().track != 0) {
-            host.dialogs().ShowYesNo(ABANDON_QUESTION, "OK", "No", [this](bool yes) {
-                if (yes) GoTo(objScene[1], 0);
-            });
+            host.dialogs().ShowYesNo(Tr(ABANDON_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                     [this](bool yes) {
+                                         if (yes) GoTo(objScene[1], 0);
+                                     });
             return;
         }
         nMode = PHASE::COURSE_LIST;

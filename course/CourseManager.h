@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
 #include "input/ListPointer.h"
@@ -43,11 +44,10 @@ class CourseManager : public Component {
     static constexpr float LIST_REACH = 4.0f;                  // labels further from the centre are hidden
     static constexpr int MUSIC_NO = SongChoice::COURSE_TRACK;  // the song choice's musicNo of a track
     static constexpr const char* SECRET = "?????";
-    static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
-    static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
-    static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
-    static constexpr const char* NO_COURSES =
-        "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
+    static constexpr Msg LEAVE_QUESTION = Msg::COURSE_LEAVE_QUESTION;
+    static constexpr Msg ABANDON_QUESTION = Msg::COURSE_ABANDON_QUESTION;
+    static constexpr Msg NO_CHART = ReadCourseList::NO_CHART;
+    static constexpr Msg NO_COURSES = Msg::COURSE_NONE;
 
     // The screen's phases.
     enum class PHASE { COURSE_LIST = 0, TRACK_LIST, DETAILS, FINISHED };

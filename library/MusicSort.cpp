@@ -5,26 +5,27 @@
 #include <cstdint>
 
 #include "core/CaseFold.h"
+#include "core/Messages.h"
 
 namespace korvex {
 
 const char* MusicSort::TypeCaption(int type) {
     switch (type) {
         case 0:
-            return "フォルダ名";
+            return Tr(Msg::SORT_FOLDER).c_str();
         case 1:
-            return "レベル";
+            return Tr(Msg::SORT_LEVEL).c_str();
         case 2:
-            return "譜面制作者名";
+            return Tr(Msg::SORT_DESIGNER).c_str();
         case 3:
-            return "遊んだ回数";
+            return Tr(Msg::SORT_PLAY_COUNT).c_str();
         default:
             return "";
     }
 }
 
 const char* MusicSort::OrderCaption(int order) {
-    return order == 1 ? "昇順" : "降順";
+    return Tr(order == 1 ? Msg::SORT_ASCENDING : Msg::SORT_DESCENDING).c_str();
 }
 
 SongList MusicSort::Sorted(const SongList& list, int type, int order, int difficulty) {

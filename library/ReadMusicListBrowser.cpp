@@ -7,6 +7,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/MaidataChecker.h"
+#include "core/Messages.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
@@ -45,10 +46,10 @@
 namespace korvex {
 namespace {
 
-constexpr const char* kNoChart = "選択した難易度の譜面がありません。";
-constexpr const char* kToModeSelect = "モードセレクトへ移行しますか？";
-constexpr const char* kNotFound = "楽曲が見つかりませんでした";
-constexpr const char* kSearchPrompt = "楽曲を検索する";
+constexpr Msg kNoChart = Msg::LIBRARY_NO_CHART;
+constexpr Msg kToModeSelect = Msg::LIBRARY_TO_MODE_SELECT;
+constexpr Msg kNotFound = Msg::LIBRARY_NOT_FOUND;
+constexpr Msg kSearchPrompt = Msg::LIBRARY_SEARCH_PROMPT;
 constexpr float kHoldFirst = 0.5f;
 constexpr float kHoldRepeat = 0.4f;
 // From this many songs in the last scan's list the screen opens on it without waiting for the scan.
@@ -149,7 +150,7 @@ void ReadMusicList::Awake() {
     storage_ = std::make_unique<FileRecordStorage>();
     if (view) {
         view->SetDifficultyTint(DifCnt);
-        view->SetSearchText(kSearchPrompt);
+        view->SetSearchText(Tr(kSearchPrompt));
         view->SetSort(nowSortType, SortOrder);
     }
 }
@@ -163,7 +164,7 @@ void ReadMusicList::Start() {
         SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
-            host.dialogs().ShowOk(begun.error(), "OK", [] {});
+            host.dialogs().ShowOk(begun.error(), Tr(Msg::DIALOG_OK), [] {});
             StartLibrary();
         }
         return;
@@ -316,7 +317,7 @@ void ReadMusicList::PollOnline() {
     if (!online_) return;
     if (online_->syncing()) {
         if (std::optional<Status> synced = online_->TakeSyncResult()) {
-            if (!*synced) Host::Current().dialogs().ShowOk(synced->error(), "OK", [] {});
+            if (!*synced) Host::Current().dialogs().ShowOk(synced->error(), Tr(Msg::DIALOG_OK), [] {});
             StartLibrary();
         }
         return;
@@ -374,9 +375,9 @@ void ReadMusicList::ChangeFolderList() {
         return pFolderList[static_cast<size_t>(std::clamp(i, 0, n - 1))];
     };
     const std::string N = std::to_string(fi.NumMusic);
-    const std::string info = "AP:" + std::to_string(fi.NumAP[d]) + "/" + N +
-                             "\u3000FC:" + std::to_string(fi.NumFC[d]) + "/" + N +
-                             "\u3000Remain:" + std::to_string(fi.TotalRemain[d]);
+    const std::string info =
+        Tr(Msg::LIBRARY_FOLDER_INFO,
+           {std::to_string(fi.NumAP[d]), N, std::to_string(fi.NumFC[d]), std::to_string(fi.TotalRemain[d])});
     if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
     Host::Current().preferences().SetString(PrefKeys::SelectMusic_ParentFolder,
                                             pFolderList[static_cast<size_t>(FolderCnt)]);
@@ -399,7 +400,7 @@ void ReadMusicList::OpenFolder(const std::string& folder, SongList* sorted) {
     SearchFlg = false;
     mBufData.clear();
     strSearchText.clear();
-    if (view) view->SetSearchText(kSearchPrompt);
+    if (view) view->SetSearchText(Tr(kSearchPrompt));
     ShowSorted(nowSortType, sorted != nullptr);
     ChangeMusic(false);
 }
@@ -520,7 +521,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
         song().secret = true;
     if (text.empty()) {
-        if (view) view->SetSearchText(kSearchPrompt);
+        if (view) view->SetSearchText(Tr(kSearchPrompt));
         if (SearchFlg) {
             const std::string keep = Current() ? Current()->FolderName : std::string();
             mData = mBufData;
@@ -544,7 +545,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         return;
     }
     mData = mBufData;
-    Host::Current().dialogs().ShowOk(kNotFound, "OK", [this] {
+    Host::Current().dialogs().ShowOk(Tr(kNotFound), Tr(Msg::DIALOG_OK), [this] {
         mData = failedRestore_;
         ChangeMusic(false);
     });
@@ -660,7 +661,7 @@ bool ReadMusicList::StartGame() {
     if (!r) return false;
     const int d = DifCnt;
     if (!r->ExistMusic[static_cast<size_t>(d)]) {
-        host.dialogs().ShowOk(kNoChart, "OK", [] {});
+        host.dialogs().ShowOk(Tr(kNoChart), Tr(Msg::DIALOG_OK), [] {});
         return false;
     }
     // A press while the preview still loads is ignored: the game takes over that player.
@@ -685,7 +686,7 @@ bool ReadMusicList::StartGame() {
         problem = MaidataChecker::Run(reader, path, where, d);
     }
     if (!problem.empty()) {
-        host.dialogs().ShowOk(problem, "OK", [] {});
+        host.dialogs().ShowOk(problem, Tr(Msg::DIALOG_OK), [] {});
         return false;
     }
     // Notation the game cannot read is passed over, not refused: the player hears of the first such
@@ -695,7 +696,7 @@ bool ReadMusicList::StartGame() {
         const std::string warning = MaidataChecker::Warning(reader.strInfo, d);
         if (!warning.empty()) {
             warnedStart_ = warned;
-            host.dialogs().ShowOk(warning, "OK", [this] { StartGame(); });
+            host.dialogs().ShowOk(warning, Tr(Msg::DIALOG_OK), [this] { StartGame(); });
             return false;
         }
     }
@@ -847,13 +848,14 @@ void ReadMusicList::Update() {
             }
             const bool canLeave = host.scenes().IsRegistered(modeSelectScene);
             if (Released(A6) && canLeave) {
-                host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
-                    if (!yes) return;
-                    PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
-                                                         static_cast<int>(nMode));
-                    FadeTo(modeSelectScene, 0);
-                });
+                host.dialogs().ShowYesNo(Tr(kToModeSelect), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                         [this](bool yes) {
+                                             if (!yes) return;
+                                             PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
+                                             Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
+                                                                                  static_cast<int>(nMode));
+                                             FadeTo(modeSelectScene, 0);
+                                         });
             } else if (confirm && !pFolderList.empty()) {
                 PlaySE(static_cast<int>(Define::SE_UI::DECISION));
                 nMode = PHASE::MUSIC;

@@ -5,6 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -169,7 +170,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtSearch_Music->color = {0.85f, 0.85f, 0.9f, 1};
     GameObject* searchTarget = TouchArea(scene, "SearchField", {-1.6f, 9.6f, 0}, 3.2f, 0.28f);
     auto* sortHint = Label(scene, "SortHint", {4.8f, 9.6f, 0}, 20, TextAlignment::MiddleRight);
-    sortHint->text = "M:並び替え  N:順序";
+    sortHint->text = Tr(Msg::LIBRARY_SORT_HINT);
     sortHint->color = {0.6f, 0.65f, 0.75f, 1};
     view->txtSortHint = sortHint;
 
@@ -300,7 +301,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtADScore = Label(scene, "ADScore", {0.3f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     view->txtADRate = Label(scene, "ADRate", {2.7f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     TextLabel* practice = Label(scene, "Practice", {0, -3.25f, 0}, 28, TextAlignment::MiddleCenter);
-    practice->text = "PRACTICE MODE";
+    practice->text = Tr(Msg::LIBRARY_PRACTICE_MODE);
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);

@@ -5,6 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "platform/AudioPlayer.h"
@@ -50,7 +51,7 @@ void SelectModeProcess::Start() {
     for (int k = 0; k < 8; ++k) sensors_[k] = GameObject::FindWithTag("Sensor_A" + std::to_string(k + 1));
     if (txtExplanatory) {
         txtExplanatory->SetSortingLayerName("TopText");
-        txtExplanatory->text = TXT_SELECT_MUSIC;
+        txtExplanatory->text = Tr(TXT_SELECT_MUSIC);
     }
     isEditProfile = false;
     isCredit = false;
@@ -90,19 +91,19 @@ void SelectModeProcess::ShowExplanation() {
     if (!txtExplanatory) return;
     switch (static_cast<MODE>(Row())) {
         case MODE::SELECT_MUSIC:
-            txtExplanatory->text = TXT_SELECT_MUSIC;
+            txtExplanatory->text = Tr(TXT_SELECT_MUSIC);
             break;
         case MODE::ONLINE_PLAY:
-            txtExplanatory->text = TXT_ONLINE_PLAY;
+            txtExplanatory->text = Tr(TXT_ONLINE_PLAY);
             break;
         case MODE::COURSE_MODE:
-            txtExplanatory->text = TXT_COURSE_MODE;
+            txtExplanatory->text = Tr(TXT_COURSE_MODE);
             break;
         case MODE::SETTING_PROFILE:
-            txtExplanatory->text = TXT_SETTING_PROFILE;
+            txtExplanatory->text = Tr(TXT_SETTING_PROFILE);
             break;
         case MODE::CREDIT:
-            txtExplanatory->text = TXT_CREDIT;
+            txtExplanatory->text = Tr(TXT_CREDIT);
             break;
         default:
             break;
@@ -131,7 +132,7 @@ void SelectModeProcess::FadeTo(const SceneObject& scene) {
 
 void SelectModeProcess::NotAvailable() {
     PlaySE(SE::CANCEL);
-    Host::Current().dialogs().ShowOk(MSG_NOT_YET, "OK", [] {});
+    Host::Current().dialogs().ShowOk(Tr(MSG_NOT_YET), Tr(Msg::DIALOG_OK), [] {});
 }
 
 void SelectModeProcess::Update() {
@@ -242,11 +243,12 @@ void SelectModeProcess::UpdateModeList(bool up, bool down, bool confirm, bool ba
         return;
     }
     if (back && !FadeNow) {
-        host.dialogs().ShowYesNo(MSG_TO_TITLE, "YES", "NO", [this](bool yes) {
-            if (!yes || FadeNow) return;
-            PlaySE(SE::CANCEL);
-            FadeTo(objScene[1]);
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_TO_TITLE), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                                 [this](bool yes) {
+                                     if (!yes || FadeNow) return;
+                                     PlaySE(SE::CANCEL);
+                                     FadeTo(objScene[1]);
+                                 });
     }
 }
 
@@ -273,7 +275,7 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
                 PlaySE(SE::DECISION);
                 SaveTransfer::Outcome out = SaveTransfer::TransferData_Save(prefs);
                 if (!out.ok) std::fprintf(stderr, "korvex: %s\n", out.detail.c_str());
-                host.dialogs().ShowOk(out.message, "OK", [] {});
+                host.dialogs().ShowOk(out.message, Tr(Msg::DIALOG_OK), [] {});
                 break;
             }
             case PROFILE::TRANS_LOADDATA: {
@@ -286,7 +288,7 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
                 } else {
                     std::fprintf(stderr, "korvex: %s\n", out.detail.c_str());
                 }
-                host.dialogs().ShowOk(out.message, "OK", [] {});
+                host.dialogs().ShowOk(out.message, Tr(Msg::DIALOG_OK), [] {});
                 break;
             }
             default:
@@ -303,20 +305,23 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
         CloseProfile();
         return;
     }
-    host.dialogs().ShowYesNo(MSG_SAVE_PROFILE, "YES", "NO", [this, name, title](bool yes) {
-        Preferences& p = Host::Current().preferences();
-        if (yes) {
-            PlaySE(SE::DECISION);
-            p.SetString(PlayerProfile::prof_Name, name);
-            p.SetString(PlayerProfile::prof_Title, title);
-            if (objProfile) objProfile->SetProfile();
-        } else {
-            PlaySE(SE::CANCEL);
-            if (txtPlayerName) txtPlayerName->text = p.GetString(PlayerProfile::prof_Name);
-            if (txtPlayerTitle) txtPlayerTitle->text = p.GetString(PlayerProfile::prof_Title);
-        }
-        CloseProfile();
-    });
+    host.dialogs().ShowYesNo(Tr(MSG_SAVE_PROFILE), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                             [this, name, title](bool yes) {
+                                 Preferences& p = Host::Current().preferences();
+                                 if (yes) {
+                                     PlaySE(SE::DECISION);
+                                     p.SetString(PlayerProfile::prof_Name, name);
+                                     p.SetString(PlayerProfile::prof_Title, title);
+                                     if (objProfile) objProfile->SetProfile();
+                                 } else {
+                                     PlaySE(SE::CANCEL);
+                                     if (txtPlayerName)
+                                         txtPlayerName->text = p.GetString(PlayerProfile::prof_Name);
+                                     if (txtPlayerTitle)
+                                         txtPlayerTitle->text = p.GetString(PlayerProfile::prof_Title);
+                                 }
+                                 CloseProfile();
+                             });
 }
 
 void SelectModeProcess::FinishKeyboard() {

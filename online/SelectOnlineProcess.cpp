@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Dialogs.h"
@@ -94,24 +95,25 @@ void SelectOnlineProcess::Update() {
     } else if (back) {
         if (!Typed()) return Leave();
         // What was typed is not thrown away unasked: kept (stored as typed, untested) or dropped.
-        host.dialogs().ShowYesNo(MSG_KEEP_SETTINGS, "YES", "NO", [this](bool keep) {
-            Host& h = Host::Current();
-            if (keep) {
-                const SftpServerSettings typed = Shown();
-                Status s = Status::Ok();
-                if (SftpPassword.empty())
-                    typed.Store(h.preferences());  // the stored password stays
-                else
-                    s = SftpServerSettings::StoreTested(typed, SftpPassword, h.preferences(),
-                                                        h.credentials());
-                if (!s) {
-                    h.dialogs().ShowOk(s.error(), "OK", [] {});
-                    return;
-                }
-            }
-            SftpPassword.clear();
-            Leave();
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_KEEP_SETTINGS), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                                 [this](bool keep) {
+                                     Host& h = Host::Current();
+                                     if (keep) {
+                                         const SftpServerSettings typed = Shown();
+                                         Status s = Status::Ok();
+                                         if (SftpPassword.empty())
+                                             typed.Store(h.preferences());  // the stored password stays
+                                         else
+                                             s = SftpServerSettings::StoreTested(
+                                                 typed, SftpPassword, h.preferences(), h.credentials());
+                                         if (!s) {
+                                             h.dialogs().ShowOk(s.error(), Tr(Msg::DIALOG_OK), [] {});
+                                             return;
+                                         }
+                                     }
+                                     SftpPassword.clear();
+                                     Leave();
+                                 });
     }
 }
 
@@ -173,7 +175,7 @@ void SelectOnlineProcess::RunConnectionTest() {
     const SftpServerSettings s = Shown();
     std::shared_ptr<SftpClient> client = host.CreateSftpClient();
     if (!client) {
-        host.dialogs().ShowOk(SftpServerSettings::CONNECT_FAILED, "OK", [] {});
+        host.dialogs().ShowOk(Tr(SftpServerSettings::CONNECT_FAILED), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     tested_ = s;
@@ -191,7 +193,7 @@ void SelectOnlineProcess::FinishConnectionTest() {
         result =
             SftpServerSettings::StoreTested(tested_, SftpPassword, host.preferences(), host.credentials());
     if (!result) {
-        host.dialogs().ShowOk(result.error(), "OK", [] {});
+        host.dialogs().ShowOk(result.error(), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     const SftpServerSettings& s = tested_;

@@ -7,6 +7,7 @@
 #include <future>
 #include <string>
 
+#include "core/Messages.h"
 #include "input/ListPointer.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Component.h"
@@ -25,9 +26,9 @@ class SelectOnlineProcess : public Component {
     enum class SFTP_SETTING { SERVER_NAME = 1, ADDRESS, PORT, USERNAME, PASS, START, MAX };
 
     static constexpr const char* MASK = "●";
-    static constexpr const char* TXT_EXPLANATORY = "サーバーの設定を入力して接続します。";
+    static constexpr Msg TXT_EXPLANATORY = Msg::ONLINE_EXPLANATORY;
     // Leaving with settings typed but not stored: keep them (stored as typed) or drop them.
-    static constexpr const char* MSG_KEEP_SETTINGS = "入力したサーバーの設定を保存しますか？";
+    static constexpr Msg MSG_KEEP_SETTINGS = Msg::ONLINE_KEEP_SETTINGS;
 
     void Start() override;
     void Update() override;

@@ -89,8 +89,8 @@ void CalibrationManager::Start() {
     }
     run().latency = Host::Current().audio().OutputLatency();
     if (txtLatency) {
-        txtLatency->text = std::string(CalibrationTexts::LATENCY) +
-                           (run().latency ? Ms(*run().latency, false) : CalibrationTexts::UNKNOWN);
+        txtLatency->text = Tr(CalibrationTexts::LATENCY) +
+                           (run().latency ? Ms(*run().latency, false) : Tr(CalibrationTexts::UNKNOWN));
     }
     Again();
 }
@@ -106,7 +106,7 @@ void CalibrationManager::Again() {
     settled_ = 0;
     clock_ = 0;
     for (int k = 0; k < TC::CLICKS; ++k) ShowOffset(k);
-    if (txtGuide) txtGuide->text = CalibrationTexts::GUIDE;
+    if (txtGuide) txtGuide->text = Tr(CalibrationTexts::GUIDE);
     if (txtCount) txtCount->text = "0 / " + std::to_string(TC::CLICKS);
     for (TextLabel* t : {txtMean, txtSpread, txtProposal})
         if (t) t->text.clear();
@@ -173,17 +173,16 @@ void CalibrationManager::Finish() {
 void CalibrationManager::ShowResult() {
     const TimingCalibration& taps = run().taps;
     const std::optional<double> mean = taps.mean(), spread = taps.spread();
-    if (txtMean) txtMean->text = std::string(CalibrationTexts::MEAN) + (mean ? Ms(*mean, true) : "—");
-    if (txtSpread)
-        txtSpread->text = std::string(CalibrationTexts::SPREAD) + (spread ? Ms(*spread, false) : "—");
+    if (txtMean) txtMean->text = Tr(CalibrationTexts::MEAN) + (mean ? Ms(*mean, true) : "—");
+    if (txtSpread) txtSpread->text = Tr(CalibrationTexts::SPREAD) + (spread ? Ms(*spread, false) : "—");
     const std::optional<float> proposal = taps.Proposal();
     const float current = GameConfig::Get(Host::Current().preferences(), ConfKeys::conf_JudgeTiming);
     if (txtProposal) {
-        txtProposal->text = proposal ? std::string(CalibrationTexts::PROPOSAL) + OffsetLabel(current) +
-                                           " → " + OffsetLabel(*proposal)
-                                     : std::string(CalibrationTexts::TOO_FEW);
+        txtProposal->text =
+            proposal ? Tr(CalibrationTexts::PROPOSAL) + OffsetLabel(current) + " → " + OffsetLabel(*proposal)
+                     : Tr(CalibrationTexts::TOO_FEW);
     }
-    if (txtGuide) txtGuide->text = proposal ? CalibrationTexts::DONE : CalibrationTexts::AGAIN_GUIDE;
+    if (txtGuide) txtGuide->text = proposal ? Tr(CalibrationTexts::DONE) : Tr(CalibrationTexts::AGAIN_GUIDE);
 }
 
 void CalibrationManager::ShowControls(bool shown) {

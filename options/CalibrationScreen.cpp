@@ -52,7 +52,7 @@ TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, Te
 }
 
 // A caption on rim button k (0..7), hidden until the run is over.
-GameObject* Caption(Scene& scene, int k, const char* text) {
+GameObject* Caption(Scene& scene, int k, const std::string& text) {
     const Vector3& p = Define::posPOINTS[static_cast<std::size_t>(k)];
     TextLabel* c = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 26,
                          TextAlignment::MiddleCenter, kCaption);
@@ -93,7 +93,7 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     ScreenParts::Box(scene, "Panel", {0, 7.55f, 0}, {10.2f, 5.8f}, {0.07f, 0.09f, 0.16f, 0.94f},
                      ScreenParts::RoundBox(), -20);
     TextLabel* title = Label(scene, "Title", {-4.75f, 10.1f, 0}, 30, TextAlignment::MiddleLeft);
-    title->text = CalibrationTexts::TITLE;
+    title->text = Tr(CalibrationTexts::TITLE);
     title->color = {0.75f, 0.85f, 1, 1};
     manager->txtGuide = Label(scene, "Guide", {0, 9.25f, 0}, 20, TextAlignment::MiddleCenter);
     manager->txtGuide->width = 9.6f;
@@ -121,9 +121,9 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     manager->txtCount =
         Label(scene, "Count", {0, 0, 0}, 40, TextAlignment::MiddleCenter, {1, 1, 1, 1}, "TopText");
 
-    manager->objConfirmUI = Caption(scene, 4, CalibrationTexts::CONFIRM);
-    manager->objBackUI = Caption(scene, 7, CalibrationTexts::BACK);
-    manager->objAgainUI = Caption(scene, 0, CalibrationTexts::AGAIN);
+    manager->objConfirmUI = Caption(scene, 4, Tr(CalibrationTexts::CONFIRM));
+    manager->objBackUI = Caption(scene, 7, Tr(CalibrationTexts::BACK));
+    manager->objAgainUI = Caption(scene, 0, Tr(CalibrationTexts::AGAIN));
 
     // ---- Sound: the clicks play as music, so that the clock follows them ----
     GameObject* clicks = scene.CreateGameObject("Clicks");

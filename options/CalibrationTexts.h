@@ -1,22 +1,23 @@
 #pragma once
-// What the timing calibration screen says.
+// What the timing calibration screen says (catalogue ids; read them through Tr).
+#include "core/Messages.h"
+
 namespace korvex::CalibrationTexts {
 
-inline constexpr const char* TITLE = "タイミング調整";
-inline constexpr const char* GUIDE =
-    "クリック音に合わせて16回タップしてください。\n(センサー・キー・ボタンのどれでも)";
-inline constexpr const char* DONE = "決定で判定調整に保存します。";
-inline constexpr const char* AGAIN_GUIDE = "もう一度試してください。";
-inline constexpr const char* TOO_FEW = "タップが足りません(8回以上必要です)";
-inline constexpr const char* MEAN = "平均 ";
-inline constexpr const char* SPREAD = "ばらつき ";
-inline constexpr const char* LATENCY = "出力遅延 ";
-inline constexpr const char* UNKNOWN = "不明";
-inline constexpr const char* PROPOSAL = "判定調整 ";
-inline constexpr const char* CONFIRM = "決定";
-inline constexpr const char* BACK = "戻る";
-inline constexpr const char* AGAIN = "もう一度";
+inline constexpr Msg TITLE = Msg::CALIB_TITLE;
+inline constexpr Msg GUIDE = Msg::CALIB_GUIDE;
+inline constexpr Msg DONE = Msg::CALIB_DONE;
+inline constexpr Msg AGAIN_GUIDE = Msg::CALIB_AGAIN_GUIDE;
+inline constexpr Msg TOO_FEW = Msg::CALIB_TOO_FEW;
+inline constexpr Msg MEAN = Msg::CALIB_MEAN;
+inline constexpr Msg SPREAD = Msg::CALIB_SPREAD;
+inline constexpr Msg LATENCY = Msg::CALIB_LATENCY;
+inline constexpr Msg UNKNOWN = Msg::CALIB_UNKNOWN;
+inline constexpr Msg PROPOSAL = Msg::CALIB_PROPOSAL;
+inline constexpr Msg CONFIRM = Msg::CALIB_CONFIRM;
+inline constexpr Msg BACK = Msg::CALIB_BACK;
+inline constexpr Msg AGAIN = Msg::CALIB_AGAIN;
 // The option screen's caption on button 5 at the judge timing row.
-inline constexpr const char* OPEN = "調整";
+inline constexpr Msg OPEN = Msg::CALIB_OPEN;
 
 }  // namespace korvex::CalibrationTexts

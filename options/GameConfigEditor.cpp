@@ -46,9 +46,11 @@ void GameConfigEditor::SetInit() {
     isPush.fill(false);
     PushTime.fill(0);
     SelectSensor = 0;
-    Row() = std::clamp(Row(), 0, CONFIG_MAX - 1);
-    config.LoadConfig(Host::Current().preferences());
-    for (int j = 0; j < CONFIG_MAX; ++j) Relabel(static_cast<CONFIG>(j));
+    Row() = std::clamp(Row(), 0, ROW_MAX - 1);
+    Preferences& prefs = Host::Current().preferences();
+    config.LoadConfig(prefs);
+    language = GameConfig::ReadLanguage(prefs, Messages::Current());
+    for (int j = 0; j < ROW_MAX; ++j) RelabelRow(j);
     ApplySensorDisplays(Row() == kSensorRadius);
     ShowExplanation();
     Scroll();
@@ -66,7 +68,7 @@ void GameConfigEditor::Scroll() {
     }
     // The frame and bar take the opposite offset, so they stay where they are on screen.
     if (objUI) objUI->transform().SetLocalPosition({0, -height, 0});
-    for (int j = 0; j < CONFIG_MAX; ++j) {
+    for (int j = 0; j < ROW_MAX; ++j) {
         const float onScreen = height - j * ROW;
         const bool shown = onScreen > -VISIBLE && onScreen < VISIBLE;
         if (txtConfig[j]) txtConfig[j]->gameObject().SetActive(shown);
@@ -77,7 +79,7 @@ void GameConfigEditor::Scroll() {
 void GameConfigEditor::ConfigMove(bool Up) {
     PlaySE(static_cast<int>(Define::SE_UI::SELECT));
     int& n = Row();
-    n = Up ? (n == 0 ? CONFIG_MAX - 1 : n - 1) : (n == CONFIG_MAX - 1 ? 0 : n + 1);
+    n = Up ? (n == 0 ? ROW_MAX - 1 : n - 1) : (n == ROW_MAX - 1 ? 0 : n + 1);
     Scroll();
     ShowExplanation();
 }
@@ -109,18 +111,39 @@ bool GameConfigEditor::Point() {
 }
 
 void GameConfigEditor::Relabel(CONFIG option) {
-    TextLabel* label = txtConfig[static_cast<int>(option)];
+    RelabelRow(static_cast<int>(option));
+}
+
+void GameConfigEditor::RelabelRow(int row) {
+    if (row < 0 || row >= ROW_MAX) return;
+    TextLabel* label = txtConfig[static_cast<size_t>(row)];
     if (!label) return;
     // A value the option has no label for (stored outside its range) keeps what is shown.
-    const auto value = OptionLabels::Label(config, option, SelectSensor);
+    const auto value = row == LANGUAGE_ROW
+                           ? OptionLabels::LanguageLabel(language)
+                           : OptionLabels::Label(config, static_cast<CONFIG>(row), SelectSensor);
     if (!value) return;
     label->text = value->text;
     if (value->colour) label->color = *value->colour;
     if (value->fontSize) label->fontSize = *value->fontSize;
 }
 
+void GameConfigEditor::Caption(TextLabel* label, Msg text) {
+    if (!label) return;
+    label->text = Tr(text);
+    captions_.emplace_back(label, text);
+}
+
+void GameConfigEditor::Translate() {
+    for (const auto& [label, text] : captions_) label->text = Tr(text);
+    for (int j = 0; j < ROW_MAX; ++j) RelabelRow(j);
+    ShowExplanation();
+}
+
 void GameConfigEditor::ShowExplanation() {
-    if (txtExplanatory) txtExplanatory->text = OptionLabels::Explanation(config, Selected());
+    if (txtExplanatory)
+        txtExplanatory->text = OnLanguageRow() ? OptionLabels::LanguageExplanation()
+                                               : OptionLabels::Explanation(config, Selected());
     if (objKeyboardUI) objKeyboardUI->SetActive(OptionCatalogue::TakesKeyboard(Selected()));
 }
 
@@ -147,6 +170,14 @@ void GameConfigEditor::ApplySensorDisplays(bool ringEditor) {
 
 void GameConfigEditor::ChangeConfig(bool flg) {
     PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    if (OnLanguageRow()) {
+        // The languages in turn, wrapping as the options do; shown at once, stored on leaving.
+        const int n = static_cast<int>(Language::MAX);
+        language = static_cast<Language>((static_cast<int>(language) + (flg ? 1 : n - 1)) % n);
+        Messages::SetLanguage(language);
+        Translate();
+        return;
+    }
     const CONFIG option = Selected();
     OptionCatalogue::Step(config, option, flg, SelectSensor);
     Relabel(option);
@@ -232,6 +263,7 @@ void GameConfigEditor::Leave() {
     Host& host = Host::Current();
     PlaySE(static_cast<int>(Define::SE_UI::DECISION));
     config.SaveConfig(host.preferences());
+    GameConfig::StoreLanguage(host.preferences(), language);
     if (Row() == kSensorRadius) ApplySensorDisplays(false);
     // Back to the opener, which picks up where it was (the song list's phase and song are in
     // stored preferences).

@@ -5,6 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -86,7 +87,7 @@ void TitleManager::Update() {
     const Input& in = host.input();
     // Back (Escape) is never "go on": the title is the first screen, so Escape offers to end the game.
     if (in.GetActionDown(KeyAction::Back) && !host.dialogs().isOpen()) {
-        host.dialogs().ShowYesNo(QUIT_QUESTION, "OK", "No", [](bool yes) {
+        host.dialogs().ShowYesNo(Tr(QUIT_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO), [](bool yes) {
             if (yes) Host::Current().Quit();
         });
         return;

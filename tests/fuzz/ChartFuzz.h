@@ -20,11 +20,10 @@ namespace korvex::fuzz {
 namespace detail {
 
 inline bool IsBuildMessage(const std::string& m) {
-    for (const char* known :
-         {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
-          TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN, TimelineBuilder::MSG_FADEOUT,
-          TimelineBuilder::MSG_LIFE}) {
-        if (m == known) return true;
+    for (Msg known : {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
+                      TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN, TimelineBuilder::MSG_FADEOUT,
+                      TimelineBuilder::MSG_LIFE}) {
+        if (m == Tr(known)) return true;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "course/CourseRun.h"
@@ -251,7 +252,7 @@ TEST_F(CourseScreenTest, AnEmptyListSaysWhereCoursesGo) {
     ASSERT_TRUE(Files::DeleteTree(data_ / "course"));
     ASSERT_TRUE(Files::CreateFolders(data_ / "course"));
     CourseManager& cm = Open();
-    EXPECT_EQ(cm.txtWhy->text.rfind(CourseManager::NO_COURSES, 0), 0u) << cm.txtWhy->text;
+    EXPECT_EQ(cm.txtWhy->text.rfind(Tr(CourseManager::NO_COURSES), 0), 0u) << cm.txtWhy->text;
     EXPECT_NE(cm.txtWhy->text.find("/course/<コース名>/course.txt"), std::string::npos);
     Press(KeyCode::Return);
     EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
@@ -389,7 +390,7 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
     Press(KeyCode::Escape);
     ASSERT_TRUE(host_->dialogs().isOpen());
-    EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
+    EXPECT_EQ(*host_->dialogs().currentMessage(), Tr(CM::ABANDON_QUESTION));
     ASSERT_TRUE(host_->headlessDialogs().Answer(true));
     host_->RunFor(3.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMode");

@@ -14,6 +14,7 @@
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "modeselect/SelectModeScreen.h"
@@ -130,7 +131,7 @@ TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
         TypeAll("secret");
         Press(KeyCode::Escape);
         ASSERT_TRUE(host().dialogs().isOpen());
-        EXPECT_EQ(*host().dialogs().currentMessage(), SelectOnlineProcess::MSG_KEEP_SETTINGS);
+        EXPECT_EQ(*host().dialogs().currentMessage(), Tr(SelectOnlineProcess::MSG_KEEP_SETTINGS));
         host().headlessDialogs().Answer(keep);
         ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
         const SftpServerSettings stored = SftpServerSettings::Load(host().preferences());
@@ -223,7 +224,8 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     EXPECT_EQ(process().txtValues[4]->text, "●●●●●●●");
     Press(KeyCode::Return);
     ASSERT_TRUE(WaitFor([&] { return host().headlessDialogs().current() != nullptr; }));
-    EXPECT_EQ(host().headlessDialogs().current()->message.rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u);
+    EXPECT_EQ(host().headlessDialogs().current()->message.rfind(Tr(SftpServerSettings::CONNECT_FAILED), 0),
+              0u);
     EXPECT_EQ(host().headlessDialogs().current()->message.find("bad-9Zq"), std::string::npos);
     EXPECT_FALSE(screens_->song().online);
     const SftpServerSettings s = SftpServerSettings::Load(host().preferences());
