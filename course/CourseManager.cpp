@@ -109,6 +109,12 @@ std::string LostText(const std::string& text) {
     return ChartText::ParseInt(text, v) && v >= 0 ? Negated(v) : text;
 }
 
+// Entry `index` moved by `step` in a list of `count` (above 0), round at both ends.
+int Around(int index, int step, int count) {
+    const int at = (index + step % count) % count;
+    return at < 0 ? at + count : at;
+}
+
 std::string Percent(float v) {
     return ScoreText::TwoDecimals(std::isfinite(v) ? v : 0.0f) + "%";
 }
@@ -342,6 +348,8 @@ void CourseManager::ShowTotals() {
 void CourseManager::Update() {
     Host& host = Host::Current();
     if (Fadenow || host.dialogs().isOpen() || (objComplete && objComplete->Showing())) return;
+    Point();
+    if (Fadenow) return;
     if (Pressed(0, static_cast<int>(KeyCode::UpArrow))) Move(-1);
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);
     if (Pressed(4, KeyAction::Confirm)) Choose();
@@ -355,6 +363,33 @@ void CourseManager::Update() {
         Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
     }
+}
+
+void CourseManager::Point() {
+    if (nMode != pointerPhase_) {
+        pointer_.Reset();
+        pointerPhase_ = nMode;
+    }
+    const bool courses = nMode == PHASE::COURSE_LIST;
+    const std::vector<TextLabel*>& labels = courses ? objLists : txtMusicLists;
+    std::vector<ListPointer::Area> rows(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const TextLabel* l = labels[i];
+        if (!l || !l->enabled || !l->gameObject().activeInHierarchy()) continue;
+        const float y = l->transform().position().y;
+        const float top = y + RowHalf.y, bottom = std::max(y - RowHalf.y, ListFloor);
+        if (top > bottom) rows[i] = {{0, (top + bottom) / 2}, {RowHalf.x, (top - bottom) / 2}};
+    }
+    const int selected = courses ? CourseRow() : ResultMusicNum;
+    const int clicked = pointer_.Clicked(rows);
+    if (clicked >= 0 && clicked == selected) {
+        Choose();
+        return;
+    }
+    // The details show the track to play: nothing to move to.
+    if (nMode == PHASE::DETAILS) return;
+    if (clicked >= 0) Move(clicked - selected);
+    if (const int wheel = pointer_.WheelSteps(); wheel != 0) Move(wheel);
 }
 
 void CourseManager::OpenOptions() {
@@ -371,13 +406,13 @@ void CourseManager::OpenOptions() {
 void CourseManager::Move(int step) {
     if (nMode == PHASE::COURSE_LIST) {
         if (scrCourseList.nCourseNum <= 0) return;
-        CourseRow() = (CourseRow() + step + scrCourseList.nCourseNum) % scrCourseList.nCourseNum;
+        CourseRow() = Around(CourseRow(), step, scrCourseList.nCourseNum);
         Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
     } else if (nMode == PHASE::TRACK_LIST || nMode == PHASE::FINISHED) {
         const int n = static_cast<int>(Progress().course.Tracks.size());
         if (n <= 0) return;
-        ResultMusicNum = (ResultMusicNum + step + n) % n;
+        ResultMusicNum = Around(ResultMusicNum, step, n);
         Scroll(objTrackList, txtMusicLists, ResultMusicNum);
         ShowTrackResult(ResultMusicNum);
     }

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
+#include "input/ListPointer.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
 #include "platform/Result.h"
@@ -105,6 +106,10 @@ class CourseManager : public Component {
     CourseCompleteProcess* objComplete = nullptr;
     Fade* objFade = nullptr;
     float ListCentre = 0;  // height of a list's selected label, in its parent's frame
+    // Where a list's label takes the mouse: a bar of these half extents centred on the screen's
+    // middle at the label's height, none below ListFloor (the panels under the lists).
+    Vector2 RowHalf{4.95f, 0.6f};
+    float ListFloor = -1e9f;
     // 0 the game screen, 1 the screen the course mode is left for: the song selection, which
     // reaches this screen until the mode-select screen exists.
     std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMusic")};
@@ -134,6 +139,11 @@ class CourseManager : public Component {
     void GoTo(const SceneObject& scene, float wait);
     bool Pressed(int button, int key) const;
     bool Pressed(int button, KeyAction action) const;
+    // The mouse on the list on show: a click on a label moves there, on the current one confirms;
+    // the wheel moves.
+    void Point();
+    ListPointer pointer_;
+    PHASE pointerPhase_ = PHASE::COURSE_LIST;
 
     std::vector<Color> courseColors_, trackColors_;  // the labels' own colours, unselected
 };

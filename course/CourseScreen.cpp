@@ -8,6 +8,7 @@
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "input/InputManager.h"
+#include "input/ListPointer.h"
 #include "input/SensorLayout.h"
 #include "library/DemoMusic.h"
 #include "options/GameConfigScreen.h"
@@ -113,7 +114,13 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     // The course's rules.
     GameObject* rules = scene.CreateGameObject("Rules");
     rules->transform().SetLocalPosition({0, 2.1f, 0});
-    Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
+    SpriteRenderer* rulesPanel =
+        Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
+    {
+        // The list's labels that the panel covers take no clicks.
+        const ListPointer::Area covered = ListPointer::Area::Of(rulesPanel);
+        cm->ListFloor = covered.centre.y + covered.half.y;
+    }
     cm->txtCourseName = Label(scene, "txtCourseName", {-4.7f, 2.0f, 0}, 36, TextAlignment::MiddleLeft, rules);
     cm->txtCourseName->width = 9.4f;
     cm->txtDesigner = Label(scene, "txtDesigner", {-4.7f, 1.5f, 0}, 28, TextAlignment::MiddleLeft, rules,

@@ -57,6 +57,17 @@ constexpr size_t kNoWaitSongs = 500;
 
 enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
 
+// What each of the five slots shows, from the current entry: current, next, next-but-one,
+// previous-but-one, previous.
+constexpr int kSlotOffset[5] = {0, 1, 2, -2, -1};
+
+// Entry `index` moved by `by` in a list of `count`, round at both ends.
+int Around(int index, int by, int count) {
+    if (count <= 0) return 0;
+    const long long at = (static_cast<long long>(index) + by) % count;
+    return static_cast<int>(at < 0 ? at + count : at);
+}
+
 float ParseOr(const std::string& text, float fallback) {
     float v = 0;
     return ChartText::ParseFloat(ChartText::Trim(text), v) ? v : fallback;
@@ -69,7 +80,9 @@ float ParseOr(const ReadMusicList::Text& text, float fallback) {
 }  // namespace
 
 ReadMusicList::ReadMusicList() = default;
-ReadMusicList::~ReadMusicList() = default;
+ReadMusicList::~ReadMusicList() {
+    if (releaser_.joinable()) releaser_.join();
+}
 
 ReadMusicList::ScanSource ReadMusicList::Source() const {
     ScanSource s;
@@ -169,6 +182,7 @@ void ReadMusicList::StartLibrary() {
 void ReadMusicList::BeginScan(ShowKind kind) {
     ScanSource source = Source();
     source.CachePath = CachePathOf(source);
+    if (SecretClear) source.Secret = SecretRecord(source);
     scanner_.reset();  // a scan still running is stopped
     // The first list finds its folder as the stored place names it; later ones keep the open one.
     const bool exact = kind != ShowKind::FIRST;
@@ -195,9 +209,8 @@ ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
 }
 
 bool ReadMusicList::TakeBrowsed(Library& library) {
-    // Wrong when the player changed the sort or difficulty meanwhile, or the hidden song is listed
-    // (it is added on this thread).
-    if (SecretClear || library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
+    // Wrong when the player changed the sort or difficulty meanwhile.
+    if (library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
         library.browsedOrder != SortOrder || library.browsedDifficulty != DifCnt)
         return false;
     mData = std::move(library.browsed);
@@ -206,9 +219,11 @@ bool ReadMusicList::TakeBrowsed(Library& library) {
 
 void ReadMusicList::PollScan() {
     if (!scanner_) return;
-    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
-    // when the player is back in the lists.
-    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    // The browsed list is not swapped under an open keyboard, a dialog (the failed search's brings
+    // back the list it was opened over) or the start screen; it is taken when the player is back
+    // in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL || Host::Current().dialogs().isOpen()))
+        return;
     if (std::optional<Library> fresh = scanner_->TakeFresh()) {
         scanner_.reset();
         if (view) view->SetScanning(false);
@@ -232,7 +247,8 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             ? std::string()
             : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
-    std::vector<maidata> browsed = std::move(library.browsed);
+    std::shared_ptr<const SongLibrary> old = mAllData.library();
+    SongList browsed = std::move(library.browsed);
     library.browsed.clear();
     const int browsedFolder = library.browsedFolder;
     Library made;  // what TakeBrowsed checks
@@ -241,7 +257,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     made.browsedOrder = library.browsedOrder;
     made.browsedDifficulty = library.browsedDifficulty;
     made.browsed = std::move(browsed);
-    TakeLibrary(std::move(library), Source());
+    TakeLibrary(std::move(library));
     switch (kind) {
         case ShowKind::FIRST: {
             libraryReady_ = true;
@@ -277,7 +293,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             }
             if (SearchFlg) {
                 mBufData = mData;
-                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                SongList found = MusicSort::Search(mBufData, strSearchText);
                 if (!found.empty()) mData = std::move(found);
             }
             const int at = MusicSort::IndexOf(mData, songWas);
@@ -287,6 +303,14 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             break;
         }
     }
+    if (!SearchFlg) mBufData.clear();
+    Retire(std::move(old));
+}
+
+void ReadMusicList::Retire(std::shared_ptr<const SongLibrary> old) {
+    if (!old || old.use_count() > 1) return;  // still shown, or another list holds it
+    if (releaser_.joinable()) releaser_.join();
+    releaser_ = std::thread([library = std::move(old)]() mutable { library.reset(); });
 }
 
 void ReadMusicList::PollOnline() {
@@ -331,6 +355,7 @@ void ReadMusicList::ShowRanking() {
 
 void ReadMusicList::OnDestroy() {
     scanner_.reset();
+    if (releaser_.joinable()) releaser_.join();
     online_.reset();
     mData.clear();
     mAllData.clear();
@@ -362,7 +387,7 @@ void ReadMusicList::OpenFolderList(const std::string& folder) {
     OpenFolder(folder, nullptr);
 }
 
-void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* sorted) {
+void ReadMusicList::OpenFolder(const std::string& folder, SongList* sorted) {
     int index = 0;
     for (size_t i = 0; i < pFolderList.size(); ++i) {
         if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
@@ -513,7 +538,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         mBufData = mData;
     }
     failedRestore_ = mData;
-    std::vector<maidata> found = MusicSort::Search(mBufData, text);
+    SongList found = MusicSort::Search(mBufData, text);
     if (!found.empty()) {
         mData = std::move(found);
         ChangeMusic(false);
@@ -547,6 +572,12 @@ bool ReadMusicList::Touched(int sensor) const {
 
 bool ReadMusicList::Released(int sensor) const {
     return InputManager::OnTouchUp(sensors_[static_cast<size_t>(sensor)]);
+}
+
+int ReadMusicList::ClickedSlot(const std::array<SpriteRenderer*, 5>& plates) {
+    std::array<ListPointer::Area, 5> rows;
+    for (size_t s = 0; s < rows.size(); ++s) rows[s] = ListPointer::Area::Of(plates[s]);
+    return pointer_.Clicked(rows);
 }
 
 void ReadMusicList::StepHold(int sensor, bool touched, const std::function<void()>& step) {
@@ -781,10 +812,21 @@ void ReadMusicList::Update() {
         if (view) view->SetPractice(song().practice);
     }
 
+    // The mouse: a click on a row chooses what it shows, a click on the current row confirms it, the
+    // wheel steps through the list.
+    if (nMode != pointerPhase_) {
+        pointer_.Reset();
+        pointerPhase_ = nMode;
+    }
+    const int clicked = !view                    ? -1
+                        : nMode == PHASE::FOLDER ? ClickedSlot(view->srFolderRow)
+                                                 : ClickedSlot(view->srMusicRow);
+    const int wheel = nMode == PHASE::FINAL ? 0 : pointer_.WheelSteps();
+
     const bool anyUp = InputManager::OnTouchUpAny();
     auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
-    const bool confirm =
-        in.GetActionDown(KeyAction::Confirm) || Released(A5) || InputManager::OnTouchUp(sensorC_);
+    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5) ||
+                         InputManager::OnTouchUp(sensorC_) || clicked == 0;
     Preferences& prefs = host.preferences();
 
     switch (nMode) {
@@ -796,6 +838,14 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(pFolderList.size());
+            const int to =
+                clicked > 0 ? Around(FolderCnt, kSlotOffset[clicked], n) : Around(FolderCnt, wheel, n);
+            if (n > 0 && to != FolderCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                FolderCnt = to;
+                ChangeFolderList();
+            }
             const bool canLeave = host.scenes().IsRegistered(modeSelectScene);
             if (Released(A6) && canLeave) {
                 host.dialogs().ShowYesNo(Tr(kToModeSelect), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
@@ -833,6 +883,13 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(mData.size());
+            const int to = clicked > 0 ? Around(ListCnt, kSlotOffset[clicked], n) : Around(ListCnt, wheel, n);
+            if (n > 0 && to != ListCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                ListCnt = to;
+                ChangeMusic(false);
+            }
             bool sortChange = false;
             if (objSortTarget) {
                 if (!SortPush && InputManager::OnTouchDown(objSortTarget)) {
@@ -888,7 +945,7 @@ void ReadMusicList::Update() {
         case PHASE::FINAL: {
             if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 LeaveFinal();
-            } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5)) {
+            } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == 0) {
                 StartGame();
             }
             break;

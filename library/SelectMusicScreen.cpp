@@ -182,9 +182,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         const float y = kSlotY[s];
         if (current)
             Box(scene, "FolderCursor", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, folderList, -2);
-        Box(scene, "FolderRow" + std::to_string(s), {0, y, 0},
-            current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-            current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, folderList, -1);
+        view->srFolderRow[s] =
+            Box(scene, "FolderRow" + std::to_string(s), {0, y, 0},
+                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, folderList, -1);
         view->txtFolder[s] = Label(scene, "txtFolder" + std::to_string(s), {-4.4f, y, 0}, current ? 46 : 36,
                                    TextAlignment::MiddleLeft, folderList);
         if (!current) view->txtFolder[s]->color = {0.8f, 0.82f, 0.9f, 1};
@@ -209,9 +210,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
             view->srSelecting =
                 Box(scene, "Selecting", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, row, -2);
         }
-        Box(scene, "MusicRow" + std::to_string(s), {0, y, 0},
-            current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-            current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, row, -1);
+        view->srMusicRow[s] =
+            Box(scene, "MusicRow" + std::to_string(s), {0, y, 0},
+                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, row, -1);
         GameObject* jacket = scene.CreateGameObject("SlotJacket" + std::to_string(s), row);
         jacket->transform().SetLocalPosition({-4.3f, y, 0});
         view->srSlotJacket[s] = jacket->AddComponent<SpriteRenderer>();

@@ -1,5 +1,6 @@
 #include "modeselect/SelectModeProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ConfKey.h"
@@ -15,6 +16,7 @@
 #include "platform/Host.h"
 #include "platform/Preferences.h"
 #include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "profile/ProfileManager.h"
@@ -142,7 +144,7 @@ void SelectModeProcess::Update() {
     }
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
-    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
+    bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
     const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
 
     if (isCredit) {
@@ -158,11 +160,42 @@ void SelectModeProcess::Update() {
         }
         return;
     }
+    if (Point(confirm)) {
+        Layout();
+        return;
+    }
     if (isEditProfile)
         UpdateProfileList(up, down, confirm, back);
     else
         UpdateModeList(up, down, confirm, back);
     Layout();
+}
+
+bool SelectModeProcess::Point(bool& confirm) {
+    if (isEditProfile != pointerOnProfile_) {
+        pointer_.Reset();
+        pointerOnProfile_ = isEditProfile;
+    }
+    const std::vector<GameObject*>& entries = isEditProfile ? profileEntries : modeEntries;
+    const int first = isEditProfile ? 1 : 0;
+    int& cursor = isEditProfile ? SelectingProfile : Row();
+    // A row is its plate, the first picture under it.
+    std::vector<ListPointer::Area> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]) rows[i] = ListPointer::Area::Of(entries[i]->GetComponentInChildren<SpriteRenderer>());
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
+    const int count = static_cast<int>(entries.size());
+    if (clicked >= 0 && clicked + first == cursor) {
+        confirm = true;
+        return false;
+    }
+    const int to = clicked >= 0 ? clicked + first : Wrap(cursor + wheel % std::max(count, 1), first, count);
+    if (count <= 0 || to == cursor) return false;
+    PlaySE(SE::SELECT);
+    cursor = to;
+    if (!isEditProfile) ShowExplanation();
+    return true;
 }
 
 void SelectModeProcess::UpdateModeList(bool up, bool down, bool confirm, bool back) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "input/ListPointer.h"
 #include "platform/Component.h"
 #include "ui/SceneObject.h"
 
@@ -96,6 +97,12 @@ class SelectModeProcess : public Component {
     void CloseProfile();
     void FadeTo(const SceneObject& scene);
     void NotAvailable();
+
+    // The mouse on the list on show (the modes, or the profile's rows): a click on a row moves
+    // there and one on the current row confirms it, the wheel moves. True when it moved.
+    bool Point(bool& confirm);
+    ListPointer pointer_;
+    bool pointerOnProfile_ = false;
 
     std::array<GameObject*, 8> sensors_{};
 };

@@ -68,11 +68,22 @@ void SelectOnlineProcess::Update() {
     if (FadeNow || host.dialogs().isOpen()) return;
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
-    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
+    const int count = kStart - kFirst + 1;
+    std::array<ListPointer::Area, kStart - kFirst + 1> rows;
+    for (int k = 0; k < count; ++k)
+        rows[static_cast<size_t>(k)] = {{0, rowTopY - rowPitch * static_cast<float>(k)},
+                                        {rowHalfWidth, rowPitch / 2}};
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
+    const bool confirm =
+        in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == SelectingSftp - kFirst;
     const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
-    if (up || down) {
-        const int count = kStart - kFirst + 1;
-        int v = (SelectingSftp - kFirst + (up ? -1 : 1)) % count;
+    const int by = up ? -1 : down ? 1 : wheel % count;
+    if (clicked >= 0 && !confirm) {
+        SelectingSftp = kFirst + clicked;
+        Layout();
+    } else if (by != 0) {
+        int v = (SelectingSftp - kFirst + by) % count;
         if (v < 0) v += count;
         SelectingSftp = kFirst + v;
         Layout();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "input/ListPointer.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
@@ -40,6 +41,7 @@ class SelectOnlineProcess : public Component {
     GameObject* objCursor = nullptr;
     float rowTopY = 0;
     float rowPitch = 1;
+    float rowHalfWidth = 4.7f;  // the rows' plates, where the mouse clicks them
     Fade* scrFade = nullptr;
     // Set by the screen's design: the song choice that a start puts in online mode.
     ScreenContext* context = nullptr;
@@ -70,6 +72,9 @@ class SelectOnlineProcess : public Component {
     std::future<Status> test_;
     SftpServerSettings tested_;
     std::array<GameObject*, 8> sensors_{};
+    // The mouse on the rows: a click on a row moves the cursor there, on the cursor's row confirms
+    // it; the wheel moves the cursor.
+    ListPointer pointer_;
 };
 
 }  // namespace korvex

@@ -84,6 +84,32 @@ void GameConfigEditor::ConfigMove(bool Up) {
     ShowExplanation();
 }
 
+bool GameConfigEditor::Point() {
+    std::array<ListPointer::Area, CONFIG_MAX> rows{};
+    for (int j = 0; j < CONFIG_MAX; ++j) {
+        const TextLabel* l = txtName[j];
+        if (!l || !l->gameObject().activeInHierarchy()) continue;
+        const float y = l->transform().position().y;
+        const float half = ROW * std::fabs(l->transform().lossyScale().y) / 2;
+        rows[j] = {{0, y}, {rowHalfWidth, half}};
+    }
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
+    if (clicked >= 0 && clicked == Row()) return true;
+    int to = Row();
+    if (clicked >= 0) {
+        to = clicked;
+    } else if (wheel != 0) {
+        to = (Row() + wheel % CONFIG_MAX + CONFIG_MAX) % CONFIG_MAX;
+    }
+    if (to == Row()) return false;
+    PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    Row() = to;
+    Scroll();
+    ShowExplanation();
+    return false;
+}
+
 void GameConfigEditor::Relabel(CONFIG option) {
     RelabelRow(static_cast<int>(option));
 }
@@ -275,13 +301,14 @@ void GameConfigEditor::Update() {
         return;
     }
 
+    const bool clickedRow = Point();
     const bool ringEditor = Row() == kSensorRadius;
     if (objNextUI) objNextUI->SetActive(ringEditor);
     if (ringEditor != (shownRing_ == 1)) {
         ApplySensorDisplays(ringEditor);
         shownRing_ = ringEditor ? 1 : 0;
     }
-    if (ringEditor && (in.GetActionDown(KeyAction::Confirm) || Released(A5))) {
+    if (ringEditor && (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clickedRow)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
         SelectSensor = (SelectSensor + 1) % OptionCatalogue::SENSOR_RING_MAX;
         Relabel(CONFIG::SENSOR_RADIUS);

@@ -12,6 +12,7 @@
 
 #include "core/Messages.h"
 #include "core/OptionCatalogue.h"
+#include "input/ListPointer.h"
 #include "input/SensorLayout.h"
 #include "platform/Component.h"
 #include "state/GameConfig.h"
@@ -80,6 +81,7 @@ class GameConfigEditor : public Component {
     AudioSource* asVoice = nullptr;
     std::array<std::shared_ptr<AudioClip>, 2> SEClip{};  // 0 select, 1 decision
     std::shared_ptr<AudioClip> voiceClip;
+    float rowHalfWidth = 4.95f;  // the rows as the mouse finds them, on screen
 
   private:
     // The selected row, kept in the session so the screen opens again where it was left.
@@ -102,6 +104,11 @@ class GameConfigEditor : public Component {
     // hold time reaches it, the hold time going back to `after`.
     void Hold(int sensor, bool held, float first, float after, void (GameConfigEditor::*step)(bool),
               bool arg);
+
+    // The mouse on the rows on show: a click on one selects it, the wheel moves the selection.
+    // True when the click was on the selected row (which confirms it, as Return does).
+    bool Point();
+    ListPointer pointer_;
 
     std::array<GameObject*, 8> sensors_{};
     GameObject* sensorC_ = nullptr;

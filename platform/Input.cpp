@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvex {
 
@@ -241,6 +242,15 @@ void Input::ClearKeyFingers() {
     keyFingers_.fill(KeyFinger{});
 }
 
+void Input::FeedMouseWheel(float notches) {
+    if (!blocked_ && std::isfinite(notches)) rawWheel_ += notches;
+}
+
+void Input::TakeWheel() {
+    wheel_ = blocked_ ? 0.0f : rawWheel_;
+    rawWheel_ = 0;
+}
+
 void Input::FeedText(std::string_view utf8) {
     if (!blocked_) rawText_.append(utf8);
 }
@@ -370,6 +380,7 @@ void Input::BeginTurn() {
     for (auto& b : rawButtons_) b = static_cast<std::uint8_t>(b & kLiftNext ? kWentUp : b & kHeld);
     std::swap(inputString_, rawText_);
     rawText_.clear();
+    TakeWheel();
 }
 
 }  // namespace korvex

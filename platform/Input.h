@@ -236,6 +236,9 @@ class Input {
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    // Mouse wheel: notches rolled since the last turn, positive away from the player (up a list),
+    // negative toward the player; a smooth wheel or a touch pad gives fractions.
+    float mouseWheel() const { return wheel_; }
 
     // Host side: raw events since the last turn, in the order they happened.
     void FeedFingerDown(int fingerId, Vector2 position);
@@ -244,6 +247,7 @@ class Input {
     void FeedFingerCancel(int fingerId);
     void FeedMouseButton(int button, bool down, Vector2 position);
     void FeedMouseMove(Vector2 position);
+    void FeedMouseWheel(float notches);
     // Also feeds the key's finger (MapKeyToFinger) in the same turn as the key.
     void FeedKey(KeyCode key, bool down);
     // Makes a key act as a finger resting at a screen position while it is held, so keyboard
@@ -311,6 +315,11 @@ class Input {
     std::array<std::uint8_t, 3> rawButtons_{};
     std::array<std::uint8_t, 3> buttons_{};
     bool blocked_ = false;
+
+    // The wheel's notches since the last turn, and this turn's.
+    void TakeWheel();
+    float rawWheel_ = 0;
+    float wheel_ = 0;
 };
 
 }  // namespace korvex

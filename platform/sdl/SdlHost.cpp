@@ -154,6 +154,17 @@ void SdlHost::FeedPointer(const SDL_Event& e) {
     }
 }
 
+void SdlHost::FeedWheel(const SDL_MouseWheelEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+        // As the system reports it, "natural" scrolling included (the lists then follow it as other
+        // programs do); fractions from smooth wheels and touch pads.
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    input().FeedMouseWheel(e.preciseY);
+#else
+    input().FeedMouseWheel(static_cast<float>(e.y));
+#endif
+}
+
 void SdlHost::HandleEvent(const SDL_Event& e) {
     Input& in = input();
     in.SetBlocked(overlayOpen());
@@ -209,6 +220,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
             FeedPointer(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (!taken) FeedWheel(e.wheel);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -100,6 +100,7 @@ class SdlHost final : public Host {
     Status Init(const SdlHostOptions& options, SdlHostServices services);
     void HandleEvent(const SDL_Event& e);
     void FeedPointer(const SDL_Event& e);
+    void FeedWheel(const SDL_MouseWheelEvent& e);
     void ReleaseEverything();
     bool overlayOpen() const { return dialogs_.isOpen() || keyboard_.isVisible(); }
     Vector2 MouseToPixels(int x, int y) const;

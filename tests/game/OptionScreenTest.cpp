@@ -205,6 +205,37 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     EXPECT_TRUE(editor().txtConfig[4]->gameObject().activeSelf());
 }
 
+// The mouse on the option list: a click on a row selects it, the wheel moves the selection round
+// the list, a click on the selected row does what Return does there (the sensor ring editor
+// changes ring; elsewhere nothing).
+TEST_F(ScreenTest, ClicksAndTheWheelSelectOptions) {
+    OpenOptions();
+    int& row = screens_->session.places.configRow;
+    auto click = [&](int option) {
+        const float y = editor().txtName[static_cast<size_t>(option)]->transform().position().y;
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-3.0f, y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    ASSERT_EQ(row, 0);
+    click(2);
+    EXPECT_EQ(row, 2);
+    click(2);
+    EXPECT_EQ(row, 2);
+    wheel(3);  // up, round the top
+    EXPECT_EQ(row, 41);
+    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    const int ring = static_cast<int>(CONFIG::SENSOR_RADIUS);
+    wheel(static_cast<float>(41 - ring));
+    ASSERT_EQ(row, ring);
+    const int was = editor().SelectSensor;
+    click(ring);
+    EXPECT_EQ(editor().SelectSensor, (was + 1) % OptionCatalogue::SENSOR_RING_MAX);
+}
+
 TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);

@@ -142,6 +142,37 @@ TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
     }
 }
 
+// The mouse on the rows: a click moves the cursor to a row, a click on the cursor's row types into
+// it, the wheel moves the cursor round the rows.
+TEST_F(SelectOnlineTest, ClicksAndTheWheelMoveTheCursorAndOpenTheRow) {
+    SelectOnlineProcess& p = process();
+    auto click = [&](int row) {
+        const float y = p.rowTopY - p.rowPitch * static_cast<float>(row);
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-2.0f, y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    using S = SelectOnlineProcess::SFTP_SETTING;
+    ASSERT_EQ(p.SelectingSftp, static_cast<int>(S::SERVER_NAME));
+    click(2);
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::PORT));
+    wheel(1);
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::ADDRESS));
+    wheel(2);  // up past the first row, round to the last
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::START));
+    EXPECT_FALSE(host().headlessKeyboard().isVisible());
+    click(3);
+    click(3);
+    ASSERT_TRUE(host().headlessKeyboard().isVisible());
+    host().headlessKeyboard().SetText("clicked");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtValues[3]->text, "clicked");
+}
+
 TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredential) {
     TypeAll("secret-pass");
     SelectOnlineProcess& p = process();

@@ -230,6 +230,52 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::SETTING_PROFILE));
 }
 
+// The mouse on the mode list and the profile's rows: a click on a row moves the cursor there, a
+// click on the cursor's row confirms it, the wheel moves the cursor round the list.
+TEST_F(TitleModeSelectTest, ClicksAndTheWheelOnTheModeAndProfileLists) {
+    ToModeSelect();
+    SelectModeProcess& p = process();
+    int& row = screens_->session.places.modeRow;
+    auto click = [&](const GameObject* entry) {
+        const Vector3 at = entry->transform().position();
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-2.0f, at.y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    ASSERT_EQ(row, 0);
+    click(p.modeEntries[2]);
+    EXPECT_EQ(row, static_cast<int>(MODE::COURSE_MODE));
+    EXPECT_EQ(p.txtExplanatory->text, Tr(SelectModeProcess::TXT_COURSE_MODE));
+    wheel(1);  // away from the player: up the list
+    EXPECT_EQ(row, static_cast<int>(MODE::ONLINE_PLAY));
+    wheel(-3);
+    EXPECT_EQ(row, static_cast<int>(MODE::CREDIT));
+    wheel(-1);  // round the end
+    EXPECT_EQ(row, 0);
+    click(p.modeEntries[2]);
+    click(p.modeEntries[3]);
+    EXPECT_EQ(row, static_cast<int>(MODE::SETTING_PROFILE));
+    EXPECT_FALSE(p.isEditProfile);
+    click(p.modeEntries[3]);
+    ASSERT_TRUE(p.isEditProfile);
+
+    EXPECT_EQ(p.SelectingProfile, 1);
+    click(p.profileEntries[1]);
+    EXPECT_EQ(p.SelectingProfile, 2);
+    wheel(-1);
+    EXPECT_EQ(p.SelectingProfile, 3);
+    click(p.profileEntries[1]);
+    click(p.profileEntries[1]);  // the title, on the keyboard
+    ASSERT_TRUE(host().headlessKeyboard().isVisible());
+    host().headlessKeyboard().SetText("Clicker");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtPlayerTitle->text, "Clicker");
+}
+
 TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
     // Both screens come with mode select; every visit clears course and practice play.
     for (const auto& [mode, scene] :
