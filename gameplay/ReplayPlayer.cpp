@@ -21,6 +21,8 @@ void ReplayPlayer::Start() {
         return;
     }
     Host& host = Host::Current();
+    // The play's keys press its buttons (the next screen's field takes the player's again).
+    if (replay_->bindings) host.input().Bind(*replay_->bindings);
     scripted_ = host.SetReplayFeed({[this] { return NextAt(); }, [this](double t) { DeliverUpTo(t); }});
     host.input().SetListener([this](const InputEvent& e) {
         if (e.kind == InputEvent::Kind::KeyDown && e.id == static_cast<int>(KeyCode::Escape)) escape_ = true;

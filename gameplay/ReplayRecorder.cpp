@@ -50,9 +50,11 @@ void ReplayRecorder::Start() {
     r->seek = song.seek;
     r->randomPos = driver->RandomPos;
     r->KeepSettings(driver->settings);
+    Host& host = Host::Current();
+    // As the field's input manager applied them when the screen was made.
+    r->bindings = host.input().bindings();
     replay_ = std::move(r);
 
-    Host& host = Host::Current();
     leadInStart_ = host.time().unscaledTime;
     host.input().SetListener([this](const InputEvent& e) { return Listen(e); });
     listening_ = true;

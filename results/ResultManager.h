@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/Component.h"
 #include "scoring/RecordKeeper.h"
 #include "state/ScoreResults.h"
@@ -50,13 +51,13 @@ class ResultManager : public Component {
     static constexpr std::string_view FAILED = "Failed...";
     static constexpr std::string_view ALL_PERFECT = "ALL PERFECT!!";
     static constexpr std::string_view FULL_COMBO = "FULL COMBO!!";
-    static constexpr std::string_view NO_LIFE = "ライフなし";
-    static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
-    static constexpr std::string_view FOOTER = "5 / Enter: NEXT    4: RETRY";
-    static constexpr std::string_view FOOTER_COURSE = "5 / Enter: NEXT";
+    static constexpr Msg NO_LIFE = Msg::RESULT_NO_LIFE;
+    static constexpr Msg RETRY_QUESTION = Msg::RESULT_RETRY_QUESTION;
+    static constexpr Msg FOOTER = Msg::RESULT_FOOTER;
+    static constexpr Msg FOOTER_COURSE = Msg::RESULT_FOOTER_COURSE;
     // A play with a replay to watch (the one just kept, or the one just watched).
-    static constexpr std::string_view WATCH_REPLAY = "watch replay";
-    static constexpr std::string_view FOOTER_REPLAY = "5 / Enter: NEXT    4: RETRY    3 / V: watch replay";
+    static constexpr Msg WATCH_REPLAY = Msg::RESULT_WATCH_REPLAY;
+    static constexpr Msg FOOTER_REPLAY = Msg::RESULT_FOOTER_REPLAY;
     // The record line of a replay watched: nothing is kept.
     static constexpr std::string_view REPLAY = "REPLAY";
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};

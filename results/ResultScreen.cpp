@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "platform/AudioSource.h"
@@ -275,7 +276,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
     rm->objWatchReplay =
-        RimButtonAt(scene, 2, std::string(ResultManager::WATCH_REPLAY).c_str(), {0.55f, 0.95f, 0.6f, 1});
+        RimButtonAt(scene, 2, Tr(ResultManager::WATCH_REPLAY).c_str(), {0.55f, 0.95f, 0.6f, 1});
     // Two words in the button, over the profile's plate beside it.
     if (auto* face = rm->objWatchReplay->GetComponent<SpriteRenderer>()) face->sortingOrder = 20;
     if (auto* caption = rm->objWatchReplay->GetComponentInChildren<TextLabel>()) {
@@ -284,8 +285,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
         caption->sortingOrder = 21;
     }
     rm->objWatchReplay->SetActive(false);
-    rm->txtFooter =
-        Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
+    rm->txtFooter = Caption(scene, Tr(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 
     // The AP / FC marks pulse; the X rank blinks by itself.
     auto* pulse = objManager->AddComponent<APFCProcess>();

@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kMaxString = 4096;
 constexpr std::size_t kMaxKey = 64;
 constexpr std::size_t kMaxSettings = 256;
+constexpr int kMaxActions = 64;
+constexpr std::size_t kMaxExtras = 16;
 constexpr int kMaxCount = 10000000;
 constexpr int kMaxId = 0xFFFF;
 constexpr float kMaxPosition = 1e6f;
@@ -190,6 +192,16 @@ void ReadResult(Reader& in, ReplayResult& r) {
     r.failed = flags & 4;
 }
 
+// A key as a binding holds it: None or a known key.
+KeyCode KeyOf(Reader& in) {
+    const std::uint8_t k = in.Byte();
+    if (k >= static_cast<std::uint8_t>(KeyCode::Count)) {
+        in.Fail("it is damaged (a bound key)");
+        return KeyCode::None;
+    }
+    return static_cast<KeyCode>(k);
+}
+
 bool IdFits(InputEvent::Kind kind, std::uint64_t id) {
     using K = InputEvent::Kind;
     switch (kind) {
@@ -253,6 +265,17 @@ std::string ReplayFile::Encode(const ReplayData& r) {
             w.Real(s.floatValue);
         else
             w.Signed(s.intValue);
+    }
+    w.Byte(r.bindings ? 1 : 0);
+    if (r.bindings) {
+        w.Byte(static_cast<std::uint8_t>(KEY_ACTIONS));
+        for (const KeyBinding& b : *r.bindings) {
+            w.Byte(static_cast<std::uint8_t>(b.key));
+            w.Byte(static_cast<std::uint8_t>(b.pad));
+            w.Varint(std::min(b.extras.size(), kMaxExtras));
+            for (std::size_t i = 0; i < b.extras.size() && i < kMaxExtras; ++i)
+                w.Byte(static_cast<std::uint8_t>(b.extras[i]));
+        }
     }
     WriteResult(w, r.result);
     w.Varint(r.events.size());
@@ -356,6 +379,22 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayData& r, std::string& erro
             s.intValue = static_cast<std::int32_t>(v);
         }
         r.settings.push_back(std::move(s));
+    }
+    const std::uint8_t hasBindings = in.Byte();
+    if (hasBindings > 1) in.Fail("it is damaged (the bindings' mark)");
+    if (hasBindings == 1) {
+        // A newer format may bind more actions: the ones this build knows are taken.
+        const int actions = in.Count(kMaxActions, "the number of bound actions");
+        KeyBindings bindings{};
+        for (int a = 0; a < actions && in.ok(); ++a) {
+            KeyBinding b;
+            b.key = KeyOf(in);
+            b.pad = KeyOf(in);
+            const int extras = in.Count(static_cast<int>(kMaxExtras), "the number of extra keys");
+            for (int e = 0; e < extras && in.ok(); ++e) b.extras.push_back(KeyOf(in));
+            if (a < KEY_ACTIONS) bindings[static_cast<std::size_t>(a)] = std::move(b);
+        }
+        r.bindings = std::move(bindings);
     }
     ReadResult(in, r.result);
 

@@ -4,7 +4,8 @@
 //   "KRPL", the format number (one byte), the body, and a CRC-32 of everything before it.
 //   Body: the chart's SHA-256 (32 bytes), difficulty, built-in song, the time of the play, the
 //   song's folder and the game's version (length-prefixed UTF-8), the start offsets and the
-//   random table, practice, the settings by key, the result, and the inputs. Integers are
+//   random table, practice, the settings by key, the key and controller bindings, the result,
+//   and the inputs. Integers are
 //   LEB128 varints (signed ones zigzag-coded), reals little-endian IEEE singles. An input is one
 //   byte of kind, phase and the sign of its time step, the step from the previous input of the
 //   same phase in nanoseconds, its finger, button or key, and for touches and the mouse its

@@ -5,6 +5,7 @@
 // in the form of scoring/ReplayFile), and a replay plays it back on the same chart. Plain data.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct ReplayData {
         bool operator==(const Practice&) const = default;
     } practice;
     std::vector<ReplaySetting> settings;
+    // The keys and controller buttons the play's buttons and actions were bound to; a replay
+    // presses with them whatever the player's bindings are now.
+    std::optional<KeyBindings> bindings;
     ReplayResult result;
     std::vector<ReplayEvent> events;
 

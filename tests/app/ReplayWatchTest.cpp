@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ReplayFile.h"
 #include "state/GameSession.h"
@@ -115,6 +116,55 @@ TEST(ReplayWatchTest, AReplayPlacesItsNotesByItsOwnRandomTable) {
     auto& host = static_cast<HeadlessHost&>(session.host());
     ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30));
     EXPECT_EQ(Driver(host)->RandomPos, replay.randomPos);
+}
+
+// Keys press the buttons the play bound them to: a replay of a play on J, K, L and ; (buttons 1,
+// 3, 5 and 7) gives the same result after the player has gone back to the usual keys.
+TEST(ReplayWatchTest, KeysPressTheButtonsTheyWereBoundToInThePlay) {
+    const fs::path dir = Scratch("keys");
+    const std::string store = (dir / "prefs.sqlite").string();
+    const char* const bound[4][2] = {
+        {"Key_Button1", "J"}, {"Key_Button3", "K"}, {"Key_Button5", "L"}, {"Key_Button7", ";"}};
+    {
+        auto prefs = SqlitePreferences::Open(store);
+        ASSERT_TRUE(prefs) << prefs.error();
+        for (const auto& b : bound) (*prefs)->SetString(b[0], b[1]);
+    }
+    PlayRequest r = Request(dir);
+    r.touches.clear();
+    r.host.storedPreferences = true;
+    r.host.preferencesFile = store;
+    std::string path, played;
+    {
+        PlaySession session(r);
+        ASSERT_TRUE(session.Open()) << session.failure().message;
+        auto& host = static_cast<HeadlessHost&>(session.host());
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30));
+        const KeyCode keys[4] = {KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Semicolon};
+        for (int k = 0; k < 4; ++k) {
+            host.Key(host.hostTime() + 0.5 * k + 0.004, keys[k], true);
+            host.Key(host.hostTime() + 0.5 * k + 0.06, keys[k], false);
+        }
+        ASSERT_TRUE(session.Run()) << session.failure().message;
+        played = Result(session.ResultJson());
+        path = session.session().outcome.record->replayPath;
+    }
+    EXPECT_NE(played.find("\"critical_perfect\": [4, 0, 0, 0]"), std::string::npos) << played;
+    {
+        auto prefs = SqlitePreferences::Open(store);
+        ASSERT_TRUE(prefs) << prefs.error();
+        for (const auto& b : bound) (*prefs)->DeleteKey(b[0]);
+    }
+    PlayRequest watch;
+    watch.replayFile = path;
+    watch.dataDir = dir.string();
+    watch.headless = watch.noAudio = true;
+    watch.host.storedPreferences = true;
+    watch.host.preferencesFile = store;
+    PlaySession session(watch);
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    ASSERT_TRUE(session.Run()) << session.failure().message;
+    EXPECT_EQ(Result(session.ResultJson()), played);
 }
 
 }  // namespace

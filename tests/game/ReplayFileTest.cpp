@@ -42,6 +42,11 @@ ReplayData Sample() {
     s.Set(ConfKeys::conf_Life, 300);
     s.Set(ConfKeys::conf_JudgeTiming, -1.5f);
     r.KeepSettings(s);
+    KeyBindings bindings = Input::DefaultBindings();
+    bindings[0].key = KeyCode::J;
+    bindings[0].pad = KeyCode::PadRightTrigger;
+    bindings[8].extras = {KeyCode::P, KeyCode::F1};
+    r.bindings = bindings;
     r.result.score = 1000123.5f;
     r.result.achievement = 101.0f;
     r.result.rank = "SSS+";
