@@ -96,7 +96,8 @@ class Shots {
 bool WriteSong(const std::string& folder, const std::string& title, const std::string& artist, int level,
                const std::string& picture) {
     if (!Files::CreateFolders(folder)) return false;
-    std::string chart = "&title=" + title + "\n&artist=" + artist + "\n&wholebpm=120\n&first=0\n&des=Korvex\n";
+    std::string chart =
+        "&title=" + title + "\n&artist=" + artist + "\n&wholebpm=120\n&first=0\n&des=Korvex\n";
     chart += "&lv_3=" + std::to_string(level) + "\n&lv_4=" + std::to_string(level + 3) + "\n";
     if (!picture.empty()) chart += "&bg=bg.png\n";
     chart += "&inote_3=(120){4}1,3,5,7,E\n&inote_4=(120){8}1,2,3,4,5,6,7,8,E\n";
@@ -104,7 +105,8 @@ bool WriteSong(const std::string& folder, const std::string& title, const std::s
     std::error_code ec;
     fs::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", folder + "/track.mp3",
                   fs::copy_options::overwrite_existing, ec);
-    if (!ec && !picture.empty()) fs::copy_file(picture, folder + "/bg.png", fs::copy_options::overwrite_existing, ec);
+    if (!ec && !picture.empty())
+        fs::copy_file(picture, folder + "/bg.png", fs::copy_options::overwrite_existing, ec);
     return !ec;
 }
 
@@ -113,19 +115,22 @@ bool MakeData(const std::string& data) {
     const std::string score = data + "/score/Collection";
     if (!WriteSong(score + "/Morning Glass", "Morning Glass", "Korvex Sound Team", 4,
                    assets + "/Lumenfall/bg.png") ||
-        !WriteSong(score + "/Tidal Lines", "Tidal Lines", "Korvex Sound Team", 7, assets + "/secret/bg.png") ||
+        !WriteSong(score + "/Tidal Lines", "Tidal Lines", "Korvex Sound Team", 7,
+                   assets + "/secret/bg.png") ||
         !WriteSong(score + "/Paper Moon", "Paper Moon", "Korvex Sound Team", 9, ""))
         return false;
     const std::string course = data + "/course/Night Drive";
     if (!WriteSong(course + "/Dawn", "Dawn", "Korvex Sound Team", 5, assets + "/Lumenfall/bg.png") ||
         !WriteSong(course + "/Dusk", "Dusk", "Korvex Sound Team", 8, ""))
         return false;
-    return !!Files::WriteText(course + "/course.txt",
-                            "&des=Korvex\n&track=Dawn/ADV\n&track=Dusk/EXP\n&life=10\n&bonus=3\n&damage=1/2/3\n");
+    return !!Files::WriteText(
+        course + "/course.txt",
+        "&des=Korvex\n&track=Dawn/ADV\n&track=Dusk/EXP\n&life=10\n&bonus=3\n&damage=1/2/3\n");
 }
 
 int Run(const std::string& outDir) {
-    const std::string scratch = (fs::temp_directory_path() / ("korvex-menus-" + std::to_string(::getpid()))).string();
+    const std::string scratch =
+        (fs::temp_directory_path() / ("korvex-menus-" + std::to_string(::getpid()))).string();
     fs::remove_all(scratch);
     const std::string data = scratch + "/data";
     if (!Files::CreateFolders(data) || !Files::CreateFolders(outDir)) return 1;

@@ -177,7 +177,7 @@ TEST_F(AssetsTest, PicturesAreTheGeneratorsPixelForPixel) {
     if (!fs::exists(Generator())) GTEST_SKIP() << "korvex_assetgen is not built: " << Generator();
     const fs::path fresh = Generate("pictures");
     const std::set<std::string> made = Listing(fresh, {".png"});
-    EXPECT_EQ(made.size(), 10u);
+    EXPECT_EQ(made.size(), 14u);
     for (const auto& f : made) {
         ASSERT_TRUE(fs::exists(kAssets / f)) << f << " is not committed";
         // Pixels rather than bytes: another zlib may pack the same picture differently.
