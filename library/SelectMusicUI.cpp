@@ -1,5 +1,6 @@
 #include "library/SelectMusicUI.h"
 
+#include "core/Palette.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/GameObject.h"
@@ -12,12 +13,12 @@
 namespace korvex {
 namespace {
 
-constexpr Color kNormal{0.16f, 0.45f, 0.85f, 1};
-constexpr Color kPressed{0.55f, 0.85f, 1.0f, 1};
-constexpr Color kLimit{0.3f, 0.3f, 0.34f, 1};
-constexpr Color kFinal{0.9f, 0.45f, 0.1f, 1};
-constexpr Color kFinalPressed{1.0f, 0.8f, 0.4f, 1};
-constexpr Color kOn{0.95f, 0.75f, 0.1f, 1};
+constexpr Color kNormal = Palette::ButtonIdle;
+constexpr Color kPressed = Palette::ButtonPressed;
+constexpr Color kLimit = Palette::ButtonLimit;
+constexpr Color kFinal = Palette::ButtonGo;
+constexpr Color kFinalPressed = Palette::ButtonGoPressed;
+constexpr Color kOn = Palette::ButtonOn;
 
 constexpr const char* kTags[5] = {"Back", "Next", "Scroll_up", "Scroll_down", "UI_Practice"};
 enum { BACK = 0, NEXT, SCROLL_UP, SCROLL_DOWN, PRACTICE };
@@ -31,29 +32,30 @@ void SetActive(GameObject* o, bool on) {
 std::vector<SelectMusicUI::Picture> SelectMusicUI::PicturesFor(POSITION p) {
     switch (p) {
         case POSITION::SENSOR_A1:
-            return {{"▲", kNormal}, {"▲", kPressed}};
+            return {{"▲", kNormal}, {"▲", kPressed, true}};
         case POSITION::SENSOR_A4:
-            return {{"▼", kNormal}, {"▼", kPressed}};
+            return {{"▼", kNormal}, {"▼", kPressed, true}};
         case POSITION::SENSOR_A2:
             return {{"難易度\n▲", kNormal},
-                    {"難易度\n▲", kPressed},
+                    {"難易度\n▲", kPressed, true},
                     {"難易度\n▲", kLimit},
                     {"難易度\n▲", kFinal},
-                    {"難易度\n▲", kFinalPressed}};
+                    {"難易度\n▲", kFinalPressed, true}};
         case POSITION::SENSOR_A3:
             return {{"難易度\n▼", kNormal},
-                    {"難易度\n▼", kPressed},
+                    {"難易度\n▼", kPressed, true},
                     {"難易度\n▼", kLimit},
                     {"難易度\n▼", kFinal},
-                    {"難易度\n▼", kFinalPressed}};
+                    {"難易度\n▼", kFinalPressed, true}};
         case POSITION::SENSOR_A5:
             return {{"開く", kNormal}, {"決定", kNormal}, {"START", kFinal}};
         case POSITION::SENSOR_A6:
-            return {{"戻る", kNormal}, {"戻る", kPressed}};
+            return {{"戻る", kNormal}, {"戻る", kPressed, true}};
         case POSITION::SENSOR_A7:
             return {{"練習", kNormal}, {"練習\nON", kOn}};
         case POSITION::SENSOR_A8:
-            return {{"設定", kNormal}, {"設定", kPressed}, {"設定", kFinal}, {"設定", kFinalPressed}};
+            return {
+                {"設定", kNormal}, {"設定", kPressed, true}, {"設定", kFinal}, {"設定", kFinalPressed, true}};
         default:
             return {};
     }
@@ -63,6 +65,7 @@ void SelectMusicUI::Show(int picture) {
     if (picture < 0 || picture >= static_cast<int>(sprImage.size())) return;
     shown = picture;
     if (srButton) srButton->color = sprImage[static_cast<size_t>(picture)].color;
+    if (srHalo) srHalo->enabled = sprImage[static_cast<size_t>(picture)].lit;
     if (txtCaption) txtCaption->text = sprImage[static_cast<size_t>(picture)].caption;
 }
 

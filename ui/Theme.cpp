@@ -110,7 +110,7 @@ std::shared_ptr<Texture> CursorTexture() {
             const float line = std::clamp(1.6f - std::fabs(d + 0.5f), 0.0f, 1.0f);
             const float glow =
                 d > 0 ? std::pow(std::clamp(1.0f - d / 10.0f, 0.0f, 1.0f), 2.0f) * 0.45f : 0.0f;
-            const float wash = d < 0 ? 0.07f : 0.0f;
+            const float wash = d < 0 ? 0.1f : 0.0f;
             Color c = Palette::Gold;
             c.a = std::max({line, glow, wash});
             if (line > 0.5f) c = Color{Palette::GoldLight.r, Palette::GoldLight.g, Palette::GoldLight.b, c.a};
@@ -171,7 +171,7 @@ SpriteRenderer* Backdrop(Scene& scene, Vector3 at) {
     auto* sr = o->AddComponent<SpriteRenderer>(BackdropTexture());
     sr->drawMode = SpriteRenderer::DrawMode::Sliced;
     sr->size = {12.0f, 19.2f};
-    sr->sortingOrder = -100;
+    sr->sortingOrder = -110;  // under a song's own background picture (-100)
     sr->SetSortingLayerName("Default");
     return sr;
 }
@@ -308,6 +308,18 @@ void RimButtonPress::Show(bool down) {
 void RimButtonPress::Update() {
     if (!sensor_) return;
     Show(InputManager::OnTouch(sensor_) && !InputManager::OnTouchUpAny());
+}
+
+void HoldTint::Start() {
+    shown_ = -1;
+    Update();
+}
+
+void HoldTint::Update() {
+    const int now = held && *held ? 1 : 0;
+    if (now == shown_) return;
+    shown_ = now;
+    if (srButton) srButton->color = now ? pressed : idle;
 }
 
 }  // namespace korvex

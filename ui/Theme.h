@@ -42,7 +42,8 @@ std::shared_ptr<Texture> DiscTexture();
 // The backdrop picture (assets/ui/backdrop), or a plain gradient in its colours without it.
 std::shared_ptr<Texture> BackdropTexture();
 
-// The backdrop, 12 x 19.2 units round `at` (the camera's centre), behind everything.
+// The backdrop, 12 x 19.2 units round `at` (the camera's centre), behind everything (a song's own
+// background picture included).
 SpriteRenderer* Backdrop(Scene& scene, Vector3 at);
 // A panel on `layer` (the field's art covers the default layer).
 SpriteRenderer* Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size,
@@ -114,6 +115,22 @@ class RimButtonPress : public Component {
 
   private:
     GameObject* sensor_ = nullptr;
+};
+
+// A button whose own component knows when it is held (a flag it keeps): the sprite takes
+// `pressed` while the flag is set.
+class HoldTint : public Component {
+  public:
+    const bool* held = nullptr;
+    SpriteRenderer* srButton = nullptr;
+    Color idle = Palette::ButtonIdle;
+    Color pressed = Palette::ButtonPressed;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    int shown_ = -1;
 };
 
 }  // namespace korvex

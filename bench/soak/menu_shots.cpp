@@ -79,6 +79,27 @@ class Shots {
         host_.RunFor(0.15);
     }
 
+    // A picture taken while the left button (a finger) rests on a world position.
+    void HeldShot(const std::string& name, Vector2 world) {
+        Camera* cam = host_.engine().mainCamera();
+        if (!cam) return;
+        const Vector2 p = cam->WorldToScreen(world, host_.screenWidth(), host_.screenHeight());
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(p.x);
+        e.button.y = static_cast<int>(p.y);
+        SDL_PushEvent(&e);
+        host_.RunFor(0.3);
+        Shot(name);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        host_.RunFor(0.3);
+    }
+
     void Shot(const std::string& name, double settle = 0.0) {
         if (settle > 0) host_.RunFor(settle);
         const std::string path = out_ + "/" + name + ".png";
@@ -166,6 +187,10 @@ int Run(const std::string& outDir) {
         s.Press(SDL_SCANCODE_RETURN);
         if (!s.Reach("SelectMode", 10)) break;
         s.Shot("modeselect", 1.0);
+        // Button 4 held (its release moves the cursor down; up puts it back).
+        const Vector3& a4 = Define::posPOINTS[3];
+        s.HeldShot("modeselect-pressed", {a4.x, a4.y});
+        s.Press(SDL_SCANCODE_UP);
         // Credits (the last mode), back, then the title question.
         s.Press(SDL_SCANCODE_UP);
         s.Press(SDL_SCANCODE_RETURN);
@@ -211,6 +236,10 @@ int Run(const std::string& outDir) {
         s.Press(SDL_SCANCODE_DOWN);
         s.Press(SDL_SCANCODE_RETURN);
         s.Shot("select-music", 1.2);
+        // Button 2 held (its release raises the difficulty; S lowers it again).
+        const Vector3& a2 = Define::posPOINTS[1];
+        s.HeldShot("select-pressed", {a2.x, a2.y});
+        s.Press(SDL_SCANCODE_S);
         s.Press(SDL_SCANCODE_RETURN);
         s.Shot("select-final", 1.0);
         s.Press(SDL_SCANCODE_ESCAPE);
