@@ -200,6 +200,9 @@ int Run(const std::string& outDir) {
         s.Shot("modeselect-cursor", 0.3);
         s.Press(SDL_SCANCODE_RETURN);
         s.Shot("modeselect-profile", 0.3);
+        s.Press(SDL_SCANCODE_RETURN);  // the name: the text keyboard
+        s.Shot("keyboard", 0.3);
+        s.Press(SDL_SCANCODE_ESCAPE);  // cancelled: the name stays
         s.Press(SDL_SCANCODE_ESCAPE);
         s.Press(SDL_SCANCODE_ESCAPE);
         s.Shot("dialog-yesno", 0.3);
