@@ -127,8 +127,7 @@ void TitleScreen::Build(Scene& scene, ScreenContext& context) {
     camera->backgroundColor = Palette::Clear;
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::TITLE);
 
-    Sprite(scene, "Sky", {0, 0, 0}, {12.0f, 19.2f}, {1, 1, 1, 1}, Picture(host, "ui/title_backdrop"),
-           "Default", -100);
+    Theme::Backdrop(scene, {0, 0, 0}, Picture(host, "ui/title_backdrop"));
 
     // The emblem: the sky holds the field's circle and the glow behind the name; the outer ring
     // turns, a light runs round the circle and lights its buttons (TitleArt moves them).

@@ -165,14 +165,47 @@ std::shared_ptr<Texture> BackdropTexture() {
     return t;
 }
 
-SpriteRenderer* Backdrop(Scene& scene, Vector3 at) {
+namespace {
+
+// The plain gradient the pictures melt into at their edges.
+std::shared_ptr<Texture> GradientTexture() {
+    static std::weak_ptr<Texture> slot;
+    return ScreenParts::Cached(slot, [] {
+        ImageCanvas c(4, 256);
+        c.VerticalGradient(Palette::BackdropTop, Palette::BackdropBottom);
+        return c.Take();
+    });
+}
+
+}  // namespace
+
+SpriteRenderer* Backdrop(Scene& scene, Vector3 at, std::shared_ptr<Texture> picture) {
     GameObject* o = scene.CreateGameObject("Backdrop");
     o->transform().SetLocalPosition(at);
-    auto* sr = o->AddComponent<SpriteRenderer>(BackdropTexture());
+    auto* sr = o->AddComponent<SpriteRenderer>(picture ? std::move(picture) : BackdropTexture());
     sr->drawMode = SpriteRenderer::DrawMode::Sliced;
-    sr->size = {12.0f, 19.2f};
+    sr->size = {BACKDROP_WIDTH, BACKDROP_HEIGHT};
     sr->sortingOrder = -110;  // under a song's own background picture (-100)
     sr->SetSortingLayerName("Default");
+    // A window wider or taller than the picture sees the gradient go on round it: strips to the
+    // left and right, the top colour above. Outside the picture only, so a window of the layout's
+    // own shape draws none of them.
+    auto skirt = [&](const char* name, Vector3 p, Vector2 size, std::shared_ptr<Texture> tex, Color color) {
+        GameObject* s = scene.CreateGameObject(name, o);
+        s->transform().SetLocalPosition(p);
+        auto* piece = s->AddComponent<SpriteRenderer>(std::move(tex));
+        piece->drawMode = SpriteRenderer::DrawMode::Sliced;
+        piece->size = size;
+        piece->color = color;
+        piece->sortingOrder = -111;
+        piece->SetSortingLayerName("Default");
+    };
+    constexpr float wide = 40.0f, tall = 40.0f;
+    const float side = BACKDROP_WIDTH / 2 + wide / 2;
+    skirt("BackdropLeft", {-side, 0, 0}, {wide, BACKDROP_HEIGHT}, GradientTexture(), {1, 1, 1, 1});
+    skirt("BackdropRight", {side, 0, 0}, {wide, BACKDROP_HEIGHT}, GradientTexture(), {1, 1, 1, 1});
+    skirt("BackdropTop", {0, BACKDROP_HEIGHT / 2 + tall / 2, 0}, {BACKDROP_WIDTH + 2 * wide, tall},
+          ScreenParts::WhiteBox(), Palette::BackdropTop);
     return sr;
 }
 

@@ -43,8 +43,11 @@ std::shared_ptr<Texture> DiscTexture();
 std::shared_ptr<Texture> BackdropTexture();
 
 // The backdrop, 12 x 19.2 units round `at` (the camera's centre), behind everything (a song's own
-// background picture included).
-SpriteRenderer* Backdrop(Scene& scene, Vector3 at);
+// background picture included): `picture`, or the menus' own; round it the plain gradient goes on
+// for windows wider or taller than the layout (the pictures melt into it at their edges). The
+// camera clears to the gradient's bottom colour below.
+constexpr float BACKDROP_WIDTH = 12.0f, BACKDROP_HEIGHT = 19.2f;
+SpriteRenderer* Backdrop(Scene& scene, Vector3 at, std::shared_ptr<Texture> picture = nullptr);
 // A panel on `layer` (the field's art covers the default layer).
 SpriteRenderer* Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size,
                       GameObject* parent = nullptr, int order = -20, const char* layer = "UI");

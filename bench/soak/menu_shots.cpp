@@ -3,7 +3,8 @@
 // question, the online server list, song select in its three phases, the option screen (and its
 // sensor-radius row), a play's pause and practice panels, and the course screen.
 //
-//   korvex_menu_shots OUT_DIR      needs a display (Xvfb) and an audio driver (dummy will do)
+//   korvex_menu_shots OUT_DIR [WxH]   needs a display (Xvfb) and an audio driver (dummy will do);
+//                                     the window is 600x960 unless a size is given
 //
 // The songs, the course, records and preferences live in a scratch folder removed at the end.
 // Exit status 1 when a screen is not reached in time (the pictures taken so far stay).
@@ -149,7 +150,7 @@ bool MakeData(const std::string& data) {
         "&des=Korvex\n&track=Dawn/ADV\n&track=Dusk/EXP\n&life=10\n&bonus=3\n&damage=1/2/3\n");
 }
 
-int Run(const std::string& outDir) {
+int Run(const std::string& outDir, int width, int height) {
     const std::string scratch =
         (fs::temp_directory_path() / ("korvex-menus-" + std::to_string(::getpid()))).string();
     fs::remove_all(scratch);
@@ -166,6 +167,8 @@ int Run(const std::string& outDir) {
     HostChoice choice;
     choice.preferencesFile = scratch + "/preferences.db";
     choice.credentialsFile = scratch + "/credentials";
+    choice.width = width;
+    choice.height = height;
     auto created = CreateHost(choice);
     if (!created) {
         std::fprintf(stderr, "menu shots: %s\n", created.error().c_str());
@@ -291,9 +294,11 @@ int Run(const std::string& outDir) {
 }  // namespace korvex
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvex_menu_shots OUT_DIR\n");
+    int w = 600, h = 960;
+    if (argc < 2 || argc > 3 ||
+        (argc == 3 && (std::sscanf(argv[2], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0))) {
+        std::fprintf(stderr, "usage: korvex_menu_shots OUT_DIR [WxH]\n");
         return 2;
     }
-    return korvex::Run(argv[1]);
+    return korvex::Run(argv[1], w, h);
 }

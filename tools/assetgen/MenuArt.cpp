@@ -4,6 +4,7 @@
 // come from core/Palette.h, so the pictures and the screens drawn by code agree.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Art.h"
 #include "Pictures.h"
@@ -33,6 +34,30 @@ void Stars(ImageCanvas& c, Rng& rng, int count, float maxY, float alpha) {
     }
 }
 
+// The picture's outer two units melt into the plain gradient, so that a window wider or taller than
+// the picture (the screens continue the gradient round it) shows no edge.
+korvex::Image MeltEdges(korvex::Image img) {
+    const int w = img.width, h = img.height;
+    const float band = 2 * kUnit;
+    for (int y = 0; y < h; ++y) {
+        const Color plain = Mix(Palette::BackdropTop, Palette::BackdropBottom, (y + 0.5f) / h);
+        for (int x = 0; x < w; ++x) {
+            const float d = std::min({static_cast<float>(x), static_cast<float>(w - 1 - x),
+                                      static_cast<float>(y), static_cast<float>(h - 1 - y)});
+            if (d >= band) continue;
+            const float k = d / band;
+            const float keep = k * k * (3 - 2 * k);
+            auto* p =
+                &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+            p[0] = static_cast<std::uint8_t>(std::lround((plain.r + (r - plain.r) * keep) * 255));
+            p[1] = static_cast<std::uint8_t>(std::lround((plain.g + (g - plain.g) * keep) * 255));
+            p[2] = static_cast<std::uint8_t>(std::lround((plain.b + (b - plain.b) * keep) * 255));
+        }
+    }
+    return img;
+}
+
 }  // namespace
 
 korvex::Image MenuBackdrop() {
@@ -41,8 +66,8 @@ korvex::Image MenuBackdrop() {
     Rng rng(0x4d656e75);
     // The field's centre sits 2.5 units below the middle on every menu screen.
     const float fx = kBackW / 2.0f, fy = kBackH / 2.0f + 2.5f * kUnit;
-    Glow(c, 60, 90, 430, WithAlpha(kViolet, 0.22f));
-    Glow(c, 440, 300, 360, WithAlpha(kBlue, 0.14f));
+    Glow(c, 120, 120, 400, WithAlpha(kViolet, 0.22f));
+    Glow(c, 380, 300, 340, WithAlpha(kBlue, 0.14f));
     Glow(c, fx, fy, 260, WithAlpha(kBlue, 0.1f));
     Stars(c, rng, 90, kBackH * 0.55f, 0.35f);
     // Faint rings about the field echo its circle beyond its rim.
@@ -50,12 +75,12 @@ korvex::Image MenuBackdrop() {
         const float r = (5.0f + 0.9f * k) * kUnit;
         c.Ring(fx, fy, r + 0.8f, r - 0.8f, WithAlpha(Palette::PanelEdge, 0.09f - 0.02f * k));
     }
-    return c.Take();
+    return MeltEdges(c.Take());
 }
 
 korvex::Image TitleBackdrop() {
     ImageCanvas c(kBackW, kBackH);
-    c.VerticalGradient(Color{0.1f, 0.06f, 0.22f, 1}, Palette::BackdropBottom);
+    c.VerticalGradient(Palette::BackdropTop, Palette::BackdropBottom);
     Rng rng(0x5469746c);
     // The emblem's centre: 1.2 units above the middle.
     const float ex = kBackW / 2.0f, ey = kBackH / 2.0f - 1.2f * kUnit;
@@ -63,7 +88,7 @@ korvex::Image TitleBackdrop() {
     Glow(c, ex, ey, 170, WithAlpha(Palette::Gold, 0.1f));
     // A horizon of light under the prompt.
     Glow(c, ex, kBackH + 120, 420, WithAlpha(Palette::Cyan, 0.16f));
-    Glow(c, 40, 60, 300, WithAlpha(kBlue, 0.16f));
+    Glow(c, 120, 110, 280, WithAlpha(kBlue, 0.16f));
     Stars(c, rng, 170, kBackH * 0.8f, 0.6f);
     // Rays from the emblem, very faint.
     for (int i = 0; i < 24; ++i) {
@@ -95,7 +120,7 @@ korvex::Image TitleBackdrop() {
         const float s = 5;
         c.FillPolygon({{x, y - s}, {x + s, y}, {x, y + s}, {x - s, y}}, WithAlpha(kWhite, 0.85f));
     }
-    return c.Take();
+    return MeltEdges(c.Take());
 }
 
 // The outer ring: a thin gold circle with ticks every 7.5 degrees, longer every 45, and two gaps
