@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Palette.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
@@ -275,8 +276,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", Palette::ButtonGo, Palette::ButtonGoPressed);
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", Palette::ButtonIdle, Palette::ButtonPressed);
-    rm->txtFooter =
-        Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
+    rm->txtFooter = Caption(scene, Tr(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 
     // The AP / FC marks pulse; the X rank blinks by itself.
     auto* pulse = objManager->AddComponent<APFCProcess>();
