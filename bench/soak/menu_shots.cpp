@@ -259,6 +259,15 @@ int Run(const std::string& outDir, int width, int height) {
         s.Press(SDL_SCANCODE_DOWN);
         s.Press(SDL_SCANCODE_DOWN);
         s.Press(SDL_SCANCODE_DOWN);
+        // The judge timing row (the twelfth) opens the timing calibration.
+        for (int i = 0; i < 11; ++i) s.Press(SDL_SCANCODE_DOWN);
+        s.Press(SDL_SCANCODE_RETURN);
+        if (!s.Reach("Calibration", 10)) break;
+        s.Shot("calibration", 3.0);
+        s.Shot("calibration-done", 8.0);  // the run of clicks over
+        s.Press(SDL_SCANCODE_ESCAPE);
+        if (!s.Reach("GameConfig", 10)) break;
+        host.RunFor(0.5);
         s.Press(SDL_SCANCODE_Q);
         if (!s.Reach("SelectMusic", 10)) break;
         host.RunFor(1.0);

@@ -75,6 +75,7 @@ class MenuLookTest : public ::testing::Test {
 };
 
 TEST_F(MenuLookTest, EveryMenuScreenFadesInThenHoldsAStillPicture) {
+    // (The calibration screen is left out: its run of clicks moves from the start.)
     for (const char* screen : {"SelectMode", "SelectMusic", "GameConfig", "SelectCourse", "SelectOnline"}) {
         SCOPED_TRACE(screen);
         ASSERT_TRUE(host().LoadScene(screen).ok());
