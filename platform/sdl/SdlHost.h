@@ -123,6 +123,7 @@ class SdlHost final : public Host {
     std::uint64_t shownDigest_ = 0;
     int stillTurns_ = 0;
     bool mustDraw_ = true;
+    double lastDrawn_ = 0;  // host time of the last picture drawn
 
   public:
     // Turns of an unchanged picture after which a screen that allows it is paced at its idle rate.
