@@ -193,7 +193,8 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
     }
     for (int i = 0; i < 4; ++i) {
         GameObject* piece = scene_.CreateGameObject("TouchPiece", obj);
-        touch->srPieces[i] = AddSprite(piece, NoteArt::TouchPiece(colour), TAP_ORDER);
+        touch->srPieces[i] = AddSprite(
+            piece, isHold ? NoteArt::TouchHoldPiece(colour) : NoteArt::TouchPiece(colour), TAP_ORDER);
     }
     GameObject* dot = scene_.CreateGameObject("TouchCentre", obj);
     touch->srCentre = AddSprite(dot, NoteArt::TouchCentre(colour), TAP_ORDER);
