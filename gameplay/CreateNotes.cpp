@@ -37,6 +37,7 @@
 #include "scoring/ScoreManager.h"
 #include "state/GameConfig.h"
 #include "state/PlayState.h"
+#include "ui/FieldArt.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 
@@ -356,6 +357,8 @@ void CreateNotes::ShowPicture(const std::string& path, bool builtIn) {
         return;
     }
     const float w = static_cast<float>(picture->width), h = static_cast<float>(picture->height);
+    // The picture ends softly round the field rather than as a hard rectangle.
+    FieldArt::SoftenEdges(*picture);
     srBgImage->texture = Texture::Create(std::move(*picture));
     srBgImage->pixelsPerUnit = 100.0f;
     srBgImage->enabled = true;
@@ -371,11 +374,13 @@ void CreateNotes::UpdateMovieTexture() {
     const VideoFrame frame = vpBgImage->CurrentFrame();
     if (frame.serial == movieSerial_ || !frame.image || frame.image->empty()) return;
     movieSerial_ = frame.serial;
+    Image picture = *frame.image;
+    FieldArt::SoftenEdges(picture);
     if (!movieTexture_) {
-        movieTexture_ = Texture::Create(*frame.image);
+        movieTexture_ = Texture::Create(std::move(picture));
         srBgImage->texture = movieTexture_;
     } else {
-        movieTexture_->SetImage(*frame.image);
+        movieTexture_->SetImage(std::move(picture));
     }
 }
 

@@ -18,7 +18,6 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
-#include "platform/ImageCanvas.h"
 #include "platform/PolygonCollider2D.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
@@ -56,16 +55,14 @@ AudioSource* Player(Scene& scene, const char* tag) {
 
 using ScreenParts::WhiteBox;
 
-std::shared_ptr<Texture> LevelPlate() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(220, 120);
-    canvas.FillCircle(60, 60, 56, {1, 1, 1, 1});
-    canvas.FillCircle(160, 60, 56, {1, 1, 1, 1});
-    canvas.FillRect(60, 4, 100, 112, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
+// A glass panel behind read-outs, on the UI layer under the labels.
+void Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size) {
+    GameObject* o = scene.CreateGameObject(name);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(FieldArt::Panel(size.x, size.y));
+    sr->pixelsPerUnit = FieldArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName("UI");
+    sr->sortingOrder = -1;
 }
 
 // A box that answers touches: a sliced white sprite of `size` with a touch area of the same size,
@@ -206,7 +203,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     // Level plate and labels above the field.
     GameObject* plate = scene.CreateGameObject("LevelPlate");
     plate->transform().SetLocalPosition({-3.7f, 9.7f, 0});
-    auto* srPlate = plate->AddComponent<SpriteRenderer>(LevelPlate());
+    auto* srPlate = plate->AddComponent<SpriteRenderer>(FieldArt::LevelPlate());
     srPlate->SetSortingLayerName("UI");
     TextLabel* txtLevel = Label(scene, "Level", {0, 0, 0}, 70, TextAlignment::MiddleCenter, plate);
     txtLevel->sortingOrder = 1;
@@ -220,7 +217,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     txtPractice->text = "PRACTICE";
     txtPractice->enabled = false;
 
-    // The score panel: eleven read-outs in two columns above the field.
+    // The score panel: eleven read-outs in two columns above the field, on glass panels.
+    Panel(scene, "AchievementPanel", {2.55f, 9.7f, 0}, {4.9f, 1.15f});
+    Panel(scene, "ScorePanel", {1.7f, 7.47f, 0}, {6.6f, 2.95f});
     GameObject* achievement = scene.CreateGameObject("Achievement");
     achievement->SetTag("Achievement");
     achievement->transform().SetLocalPosition({4.8f, 9.7f, 0});
@@ -233,12 +232,18 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
+    // Each count in a light shade of its grade's colour, so the panel reads at a glance.
+    static constexpr Color kInfoColours[ScoreManager::SCOREINFO_MAX] = {
+        {1, 1, 1, 1},    {0.75f, 0.78f, 0.85f, 1}, {1, 1, 0.7f, 1},       {1, 0.9f, 0.45f, 1},
+        {1, 0.6f, 1, 1}, {0.6f, 1, 0.6f, 1},       {0.8f, 0.8f, 0.8f, 1}, {1, 1, 1, 1},
+        {1, 1, 1, 1},    {0.55f, 0.7f, 1, 1},      {1, 0.55f, 0.5f, 1}};
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
-        const float x = right ? 4.8f : -1.0f;
+        const float x = right ? 4.7f : 1.3f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
         score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
                                        TextAlignment::MiddleRight);
+        score->txtScoreInfo[i]->color = kInfoColours[i];
     }
     score->txtBgInfo = Label(scene, "BgInfo", {0, 0, 0}, 80, TextAlignment::MiddleCenter, nullptr, "Effect");
     GameObject* mask = scene.CreateGameObject("FailedMask");
