@@ -30,6 +30,7 @@
 #include "ui/CameraFocus.h"
 #include "ui/FieldArt.h"
 #include "ui/GameField.h"
+#include "ui/LetteredLabel.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 
@@ -259,6 +260,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
         host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;
     score->txtAPFC = Label(scene, "APFC", {0, 0, 0}, 90, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The centre display (the combo and the other counts) and ALL PERFECT / FULL COMBO in the
+    // field's lettering; the centre display under the notes and paths (above the chart's fade
+    // overlay), so it never hides one.
+    LetteredLabel::Attach(scene, score->txtBgInfo, "Default", -4);
+    LetteredLabel::Attach(scene, score->txtAPFC);
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
     score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
                       host.audio().LoadClipOrReport("voice/all_perfect")};

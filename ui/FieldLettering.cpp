@@ -193,6 +193,28 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
+float FieldLettering::Advance(char c, const Style& style) {
+    const Glyph& g = GlyphOf(c);
+    return (g.strokes.empty() ? SPACE : g.width + GAP) * std::max(1.0f, style.lineHeight) / 6.0f;
+}
+
+float FieldLettering::GlyphWidth(char c, const Style& style) {
+    return GlyphOf(c).width * std::max(1.0f, style.lineHeight) / 6.0f;
+}
+
+float FieldLettering::SlantRoom(const Style& style) {
+    return std::fabs(style.slant) * std::max(1.0f, style.lineHeight);
+}
+
+float FieldLettering::LinePitch(const Style& style) {
+    return LINE_PITCH * std::max(1.0f, style.lineHeight) / 6.0f;
+}
+
+float FieldLettering::LineStart(const Style& style) {
+    const float u = std::max(1.0f, style.lineHeight) / 6.0f;
+    return Margin(style) + 1.3f * u * std::max(0.2f, style.weight) / 2;
+}
+
 bool FieldLettering::HasGlyph(char c) {
     return c == ' ' || !GlyphOf(c).strokes.empty();
 }

@@ -27,6 +27,14 @@ class FieldLettering {
     // How many pixels of margin Word keeps round the letters for `style` (each side).
     static float Margin(const Style& style);
     static bool HasGlyph(char c);
+    // Layout, in pixels of a picture made with `style`: how far the pen moves after `c`, the
+    // width of its letter, the extra width the slant takes, the distance between lines, and where
+    // a line's first letter starts in a picture of that line (from its left edge).
+    static float Advance(char c, const Style& style);
+    static float GlyphWidth(char c, const Style& style);
+    static float SlantRoom(const Style& style);
+    static float LinePitch(const Style& style);
+    static float LineStart(const Style& style);
 };
 
 }  // namespace korvex
