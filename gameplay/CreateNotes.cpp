@@ -362,6 +362,7 @@ void CreateNotes::ShowPicture(const std::string& path, bool builtIn) {
     srBgImage->texture = Texture::Create(std::move(*picture));
     srBgImage->pixelsPerUnit = 100.0f;
     srBgImage->enabled = true;
+    if (srFieldDisc) srFieldDisc->texture = FieldArt::FieldDisc(true);
     const float c = ShowBgNo * 0.2f;
     srBgImage->color = Color{c, c, c, 0.5f};
     // 300 / width x 3 of a picture drawn at 100 pixels per unit: 9 units across.
@@ -379,6 +380,7 @@ void CreateNotes::UpdateMovieTexture() {
     if (!movieTexture_) {
         movieTexture_ = Texture::Create(std::move(picture));
         srBgImage->texture = movieTexture_;
+        if (srFieldDisc) srFieldDisc->texture = FieldArt::FieldDisc(true);
     } else {
         movieTexture_->SetImage(std::move(picture));
     }

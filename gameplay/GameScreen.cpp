@@ -233,18 +233,12 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
-    // Each count in a light shade of its grade's colour, so the panel reads at a glance.
-    static constexpr Color kInfoColours[ScoreManager::SCOREINFO_MAX] = {
-        {1, 1, 1, 1},    {0.75f, 0.78f, 0.85f, 1}, {1, 1, 0.7f, 1},       {1, 0.9f, 0.45f, 1},
-        {1, 0.6f, 1, 1}, {0.6f, 1, 0.6f, 1},       {0.8f, 0.8f, 0.8f, 1}, {1, 1, 1, 1},
-        {1, 1, 1, 1},    {0.55f, 0.7f, 1, 1},      {1, 0.55f, 0.5f, 1}};
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
         const float x = right ? 4.7f : 1.3f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
         score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
                                        TextAlignment::MiddleRight);
-        score->txtScoreInfo[i]->color = kInfoColours[i];
     }
     score->txtBgInfo = Label(scene, "BgInfo", {0, 0, 0}, 80, TextAlignment::MiddleCenter, nullptr, "Effect");
     GameObject* mask = scene.CreateGameObject("FailedMask");
@@ -309,6 +303,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     driver->scrNotes = judge;
     driver->objNotes = notes;
     driver->srBgImage = srBg;
+    driver->srFieldDisc = field.disc;
     driver->AnswerSound = answer;
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 

@@ -22,13 +22,14 @@ using FieldPaint::WithAlpha;
 // One frame of a burst: t runs 0..1 over the visible frames.
 using FrameDraw = std::function<void(ImageCanvas&, float t)>;
 
-JudgeArt::Sequence Cached(std::vector<std::weak_ptr<Texture>>& slots, int frames, const FrameDraw& draw) {
+// Sequences are kept for the whole process once made: they are the same for every play, and
+// making them takes longer than loading a screen should.
+JudgeArt::Sequence Cached(JudgeArt::Sequence& slots, int frames, const FrameDraw& draw) {
+    if (static_cast<int>(slots.size()) == frames) return slots;
     slots.resize(frames);
     JudgeArt::Sequence out(frames);
     const int size = JudgeArt::ANIME_PIXELS;
     for (int i = 0; i < frames; ++i) {
-        out[i] = slots[i].lock();
-        if (out[i]) continue;
         ImageCanvas canvas(size, size);
         // The last frame stays blank: the display hides the sprite on the tick that reaches it.
         if (i < frames - 1) draw(canvas, frames > 2 ? static_cast<float>(i) / (frames - 2) : 0.0f);
@@ -50,9 +51,12 @@ void Soft(ImageCanvas& canvas, float cx, float cy, float reach, Color colour, Al
               x1 = std::min(canvas.width() - 1, static_cast<int>(cx + reach) + 1);
     const int y0 = std::max(0, static_cast<int>(cy - reach)),
               y1 = std::min(canvas.height() - 1, static_cast<int>(cy + reach) + 1);
+    const float reach2 = reach * reach;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const float a = alpha(std::hypot(x + 0.5f - cx, y + 0.5f - cy));
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, d2 = dx * dx + dy * dy;
+            if (d2 > reach2) continue;
+            const float a = alpha(std::sqrt(d2));
             if (a > 0.004f) canvas.Blend(x, y, colour, a);
         }
 }
@@ -122,7 +126,9 @@ void PerfectFrame(ImageCanvas& canvas, float t, bool critical) {
     const float c = JudgeArt::ANIME_PIXELS / 2.0f, R = c - 4.0f;
     const float e = EaseOut(t), fade = 1.0f - t;
     // A flash that is gone in the first third; the critical one whiter and wider.
-    const float flash = std::clamp(1.0f - 2.6f * t, 0.0f, 1.0f);
+    const float flash = std::clamp(1.0f - (critical ? 1.7f : 2.6f) * t, 0.0f, 1.0f);
+    SoftDisc(canvas, c, c, R * 0.9f * (0.5f + 0.5f * e),
+             WithAlpha(GOLD, (critical ? 0.5f : 0.35f) * fade * fade));
     SoftDisc(canvas, c, c, R * (critical ? 0.78f : 0.6f) * (0.6f + 0.6f * e),
              WithAlpha(critical ? WHITE : LIGHT_GOLD, (critical ? 0.95f : 0.75f) * flash));
     const float r = R * (0.32f + 0.62f * e);
@@ -224,28 +230,28 @@ std::shared_ptr<Texture> JudgeArt::Circle() {
 }
 
 JudgeArt::Sequence JudgeArt::PerfectAnime() {
-    static std::vector<std::weak_ptr<Texture>> slots;
+    static JudgeArt::Sequence slots;
     return Cached(slots, PERFECT_FRAMES,
                   [](ImageCanvas& canvas, float t) { PerfectFrame(canvas, t, false); });
 }
 
 JudgeArt::Sequence JudgeArt::CriticalAnime() {
-    static std::vector<std::weak_ptr<Texture>> slots;
+    static JudgeArt::Sequence slots;
     return Cached(slots, PERFECT_FRAMES, [](ImageCanvas& canvas, float t) { PerfectFrame(canvas, t, true); });
 }
 
 JudgeArt::Sequence JudgeArt::GreatAnime() {
-    static std::vector<std::weak_ptr<Texture>> slots;
+    static JudgeArt::Sequence slots;
     return Cached(slots, GREAT_FRAMES, GreatFrame);
 }
 
 JudgeArt::Sequence JudgeArt::GoodAnime() {
-    static std::vector<std::weak_ptr<Texture>> slots;
+    static JudgeArt::Sequence slots;
     return Cached(slots, GOOD_FRAMES, GoodFrame);
 }
 
 JudgeArt::Sequence JudgeArt::BreakAnime(int grade) {
-    static std::vector<std::weak_ptr<Texture>> slots[3];
+    static JudgeArt::Sequence slots[3];
     const int g = grade == 1 || grade == 2 ? grade : 3;
     const int frames = g == 1 ? PERFECT_FRAMES : g == 2 ? GREAT_FRAMES : GOOD_FRAMES;
     return Cached(slots[g - 1], frames, [g](ImageCanvas& canvas, float t) { BreakFrame(canvas, t, g); });

@@ -69,13 +69,13 @@ void Rim(ImageCanvas& canvas, const PaintMask& body, float width, bool ex, Color
         FieldPaint::Glow(canvas, halo, 7.0f, WithAlpha(P::WHITE, 0.85f), 1.3f);
         FieldPaint::Fill(canvas, halo, WithAlpha(P::WHITE, 0.9f));
     } else {
-        FieldPaint::Glow(canvas, rim, 6.0f, WithAlpha(glow, 0.75f), 1.2f);
+        FieldPaint::Glow(canvas, rim, 4.5f, WithAlpha(glow, 0.8f), 1.2f);
     }
     FieldPaint::Fill(canvas, rim, P::INK);
 }
 
 // A tap ring: a rounded tube from a bright inner edge to a deeper outer one.
-void DrawRing(ImageCanvas& canvas, int size, Color base, bool ex, bool isBreak) {
+void DrawRing(ImageCanvas& canvas, int size, Color base, bool ex, bool isBreak, bool each) {
     const float c = size / 2.0f;
     const float outer = 96, inner = 71;
     const PaintMask body = RingMask(size, c, c, outer, inner);
@@ -93,6 +93,18 @@ void DrawRing(ImageCanvas& canvas, int size, Color base, bool ex, bool isBreak) 
         FieldPaint::Fill(canvas, second, Lighter(base, 0.15f));
         FieldPaint::Relief(canvas, second, 4.0f, 0.6f, LIGHT_X, LIGHT_Y);
     } else {
+        if (each) {
+            // Notches round the ring, like a dial: a group's note keeps its own shape for eyes
+            // that see its yellow and a lone note's rose alike.
+            const PaintMask ticks = FieldPaint::Shape(size, size, [&](ImageCanvas& cv) {
+                for (int k = 0; k < 8; ++k) {
+                    const float a = (22.5f + 45.0f * k) * PI / 180;
+                    cv.Line(c + (inner - 1) * std::cos(a), c - (inner - 1) * std::sin(a),
+                            c + (outer + 1) * std::cos(a), c - (outer + 1) * std::sin(a), 5.0f, P::WHITE);
+                }
+            });
+            FieldPaint::Fill(canvas, ticks, WithAlpha(P::INK, 0.85f));
+        }
         // A glint on the inner edge that faces the centre.
         const PaintMask glint = FieldPaint::Shape(size, size, [&](ImageCanvas& cv) {
             for (int i = 0; i < 12; ++i) {
@@ -177,7 +189,7 @@ std::shared_ptr<Texture> NoteArt::Note(Colour colour, bool star, bool ex) {
             DrawStar(canvas, size, size / 2.0f, size / 2.0f, 96, StarBase(colour), ex,
                      colour == Colour::BREAK);
         else
-            DrawRing(canvas, size, Base(colour), ex, colour == Colour::BREAK);
+            DrawRing(canvas, size, Base(colour), ex, colour == Colour::BREAK, colour == Colour::EACH);
         return canvas.Take();
     });
 }
@@ -224,8 +236,11 @@ std::shared_ptr<Texture> NoteArt::HoldBody(Colour colour, bool ex) {
         };
         for (int y = 0; y < h; ++y) {
             const float d = std::fabs(y + 0.5f - c);  // from the lane's middle
-            // The inside: a glassy band, brighter along its middle.
-            if (d < 84) over(y, Mix(Lighter(base, 0.25f), base, d / 84.0f), 0.22f + 0.16f * (1 - d / 84.0f));
+            // The inside: a glassy core along the middle, clear between it and the rails (clear
+            // pixels cost nothing to draw, and a long hold is a large sprite).
+            if (d < 30)
+                over(y, Lighter(base, 0.2f + 0.4f * (1 - d / 30.0f)),
+                     std::clamp(30.5f - d, 0.0f, 1.0f) * (0.35f + 0.45f * (1 - d / 30.0f)));
             // The rails: an ink edge, then a rounded bar lit from the lane's middle.
             const float rail = std::fabs(d - 90);
             if (ex && rail < 16) over(y, P::WHITE, std::clamp(16.5f - rail, 0.0f, 1.0f) * 0.85f);

@@ -52,7 +52,7 @@ void DrawStar(ImageCanvas& canvas, int size, float cx, float cy, float outer, Co
         FieldPaint::Glow(canvas, halo, 7.0f, WithAlpha(P::WHITE, 0.85f), 1.3f);
         FieldPaint::Fill(canvas, halo, WithAlpha(P::WHITE, 0.9f));
     } else {
-        FieldPaint::Glow(canvas, rim, 6.0f, WithAlpha(base, 0.75f), 1.2f);
+        FieldPaint::Glow(canvas, rim, 4.5f, WithAlpha(base, 0.8f), 1.2f);
     }
     FieldPaint::Fill(canvas, rim, P::INK);
     FieldPaint::RadialFill(canvas, body, cx, cy, outer, Lighter(base, 0.3f), Darker(base, 0.15f));
@@ -129,16 +129,15 @@ std::shared_ptr<Texture> SlideArt::Part(bool each) {
         ImageCanvas canvas(size, size);
         const Color base = PathColour(each);
         const std::vector<Vector2> arrow = FieldPaint::Rounded(
-            {{26, 58}, {120, 140}, {214, 58}, {214, 112}, {120, 206}, {26, 112}}, 8.0f, 4);
+            {{30, 76}, {120, 158}, {210, 76}, {210, 114}, {120, 196}, {30, 114}}, 6.0f, 4);
         const PaintMask body = PolygonMask(size, size, arrow);
-        const PaintMask rim = FieldPaint::Grow(body, 9.0f);
-        FieldPaint::Glow(canvas, rim, 12.0f, WithAlpha(base, 0.7f), 1.1f);
-        FieldPaint::Fill(canvas, rim, P::INK);
-        FieldPaint::VerticalFill(canvas, body, Darker(base, 0.35f), Lighter(base, 0.35f), 58, 206);
-        FieldPaint::Relief(canvas, body, 10.0f, 0.55f, 0, 1);
+        // No glow: hundreds of these are on the field at once, and each soft pixel is a blend.
+        FieldPaint::Fill(canvas, FieldPaint::Grow(body, 7.0f), P::INK);
+        FieldPaint::VerticalFill(canvas, body, Darker(base, 0.35f), Lighter(base, 0.35f), 76, 196);
+        FieldPaint::Relief(canvas, body, 8.0f, 0.55f, 0, 1);
         const PaintMask edge = FieldPaint::Shape(size, size, [](ImageCanvas& c) {
-            c.Line(44, 122, 120, 190, 11, P::WHITE);
-            c.Line(120, 190, 196, 122, 11, P::WHITE);
+            c.Line(46, 122, 120, 184, 9, P::WHITE);
+            c.Line(120, 184, 194, 122, 9, P::WHITE);
         });
         FieldPaint::Fill(canvas, edge, WithAlpha(Lighter(base, 0.85f), 0.95f));
         return canvas.Take();

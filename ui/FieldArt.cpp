@@ -48,9 +48,9 @@ void Engrave(ImageCanvas& canvas, float cx, float cy, float r, float width, floa
 
 }  // namespace
 
-std::shared_ptr<Texture> FieldArt::FieldDisc() {
-    static std::weak_ptr<Texture> slot;
-    return Cached(slot, [] {
+std::shared_ptr<Texture> FieldArt::FieldDisc(bool seeThrough) {
+    static std::weak_ptr<Texture> slots[2];
+    return Cached(slots[seeThrough ? 1 : 0], [seeThrough] {
         const int size = Pixels(2 * FIELD_RADIUS);
         const float c = size / 2.0f, r = FIELD_RADIUS * PIXELS_PER_UNIT, u = PIXELS_PER_UNIT;
         ImageCanvas canvas(size, size);
@@ -61,7 +61,8 @@ std::shared_ptr<Texture> FieldArt::FieldDisc() {
                 const float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / r;
                 if (d > 1.0f) continue;
                 const float edge = 1.0f - SmoothStep(0.93f, 1.0f, d);
-                const Color deep{0.02f, 0.025f, 0.06f, 0.78f}, rim{0.07f, 0.09f, 0.2f, 0.62f};
+                const Color deep{0.035f, 0.045f, 0.1f, seeThrough ? 0.72f : 1.0f};
+                const Color rim{0.07f, 0.09f, 0.2f, seeThrough ? 0.55f : 1.0f};
                 Color col = Mix(deep, rim, SmoothStep(0.2f, 0.95f, d));
                 canvas.Blend(x, y, col, edge);
             }

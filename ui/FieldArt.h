@@ -23,7 +23,9 @@ class FieldArt {
     // Where a background picture starts to fade (fraction of its half size) and is gone (1).
     static constexpr float SOFT_EDGE_START = 0.78f;
 
-    static std::shared_ptr<Texture> FieldDisc();
+    // `seeThrough`: the glass over a background picture or movie; otherwise the same glass on
+    // black, opaque (nothing shows through it, and an opaque picture is the cheapest to draw).
+    static std::shared_ptr<Texture> FieldDisc(bool seeThrough = false);
     // White, so the screen tints it with the difficulty's colour.
     static std::shared_ptr<Texture> JudgeRing();
     static std::shared_ptr<Texture> Button();

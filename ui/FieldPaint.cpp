@@ -7,6 +7,7 @@ namespace korvex::FieldPaint {
 namespace {
 
 constexpr float PI = 3.14159265f;
+constexpr float GLOW_CUT = 0.06f;
 
 // One box pass of half-width r along rows (horizontal) or columns.
 void BoxPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, int r, bool horizontal) {
@@ -161,8 +162,9 @@ void Glow(ImageCanvas& canvas, const PaintMask& m, float radius, Color colour, f
     const PaintMask soft = Blur(m, radius);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
+            // The faintest tail is cut: it would hardly show, yet every pixel it leaves is drawn.
             const float c = std::clamp(soft.a[static_cast<std::size_t>(y) * m.width + x] * gain, 0.0f, 1.0f);
-            if (c > 0.003f) canvas.Blend(x, y, colour, c);
+            if (c > GLOW_CUT) canvas.Blend(x, y, colour, (c - GLOW_CUT) / (1.0f - GLOW_CUT));
         }
 }
 
