@@ -259,6 +259,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     // overlay), so it never hides one.
     LetteredLabel::Attach(scene, score->txtBgInfo, "Default", -4);
     LetteredLabel::Attach(scene, score->txtAPFC);
+    LetteredLabel::Attach(scene, txtLevel);
+    LetteredLabel::Attach(scene, txtAuto);
+    LetteredLabel::Attach(scene, txtPractice);
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
     score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
                       host.audio().LoadClipOrReport("voice/all_perfect")};

@@ -336,11 +336,12 @@ std::shared_ptr<Texture> NoteArt::TouchHoldPiece(Colour colour) {
     });
 }
 
-std::shared_ptr<Texture> NoteArt::TouchCentre(Colour colour) {
-    static std::array<std::weak_ptr<Texture>, 3> slots;
-    return Cached(slots[std::clamp(static_cast<int>(colour), 0, 2)], [=] {
+std::shared_ptr<Texture> NoteArt::TouchCentre(Colour colour, bool hold) {
+    static std::array<std::weak_ptr<Texture>, 6> slots;
+    return Cached(slots[std::clamp(static_cast<int>(colour), 0, 2) * 2 + (hold ? 1 : 0)], [=] {
         const int size = 50;
-        const Color base = TouchBase(colour);
+        // A touch hold's centre is as warm as its arrows.
+        const Color base = hold && colour == Colour::TAP ? Color{1.0f, 0.55f, 0.2f, 1} : TouchBase(colour);
         ImageCanvas canvas(size, size);
         const PaintMask body =
             FieldPaint::Shape(size, size, [](ImageCanvas& c) { c.FillCircle(25, 25, 16, P::WHITE); });

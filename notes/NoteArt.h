@@ -35,7 +35,7 @@ class NoteArt {
     // One of the four pieces of a touch note: a wedge pointing down (-y), towards its sensor's
     // centre when turned; 1.0 unit wide. The centre dot of a touch note, 0.5 units across.
     static std::shared_ptr<Texture> TouchPiece(Colour colour);
-    static std::shared_ptr<Texture> TouchCentre(Colour colour);
+    static std::shared_ptr<Texture> TouchCentre(Colour colour, bool hold = false);
     // A piece of a touch hold: the same place and size as a touch note's, an arrow of its own.
     static std::shared_ptr<Texture> TouchHoldPiece(Colour colour);
     // The ring of a touch hold, 2 units across: it narrows while the hold is held.
