@@ -258,10 +258,10 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     // field's lettering; the centre display under the notes and paths (above the chart's fade
     // overlay), so it never hides one.
     LetteredLabel::Attach(scene, score->txtBgInfo, "Default", -4);
-    LetteredLabel::Attach(scene, score->txtAPFC);
-    LetteredLabel::Attach(scene, txtLevel);
-    LetteredLabel::Attach(scene, txtAuto);
-    LetteredLabel::Attach(scene, txtPractice);
+    LetteredLabel::Attach(scene, score->txtAPFC, "", 0, 2);
+    LetteredLabel::Attach(scene, txtLevel, "", 0, 4);
+    LetteredLabel::Attach(scene, txtAuto, "", 0, 1);
+    LetteredLabel::Attach(scene, txtPractice, "", 0, 1);
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
     score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
                       host.audio().LoadClipOrReport("voice/all_perfect")};

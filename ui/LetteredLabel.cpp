@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/Engine.h"
@@ -47,6 +48,25 @@ std::shared_ptr<Texture> Picture(const std::string& text, Color colour) {
 
 }  // namespace
 
+std::size_t LetteredLabel::PiecesFor(const std::string& text) {
+    std::size_t n = 0;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string_view line(text.data() + from, nl - from);
+        const bool counted = std::any_of(line.begin(), line.end(),
+                                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        if (counted)
+            n += static_cast<std::size_t>(
+                std::count_if(line.begin(), line.end(), [](char c) { return c != ' '; }));
+        else if (!line.empty())
+            ++n;
+        from = nl + 1;
+    }
+    return n;
+}
+
 bool LetteredLabel::CanLetter(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
@@ -56,7 +76,8 @@ bool LetteredLabel::CanLetter(const std::string& text) {
     return true;
 }
 
-LetteredLabel* LetteredLabel::Attach(Scene& scene, TextLabel* label, const std::string& layer, int order) {
+LetteredLabel* LetteredLabel::Attach(Scene& scene, TextLabel* label, const std::string& layer, int order,
+                                     int count) {
     if (!label) return nullptr;
     Transform& lt = label->transform();
     GameObject* obj = scene.CreateGameObject("Lettering_" + label->gameObject().name(),
@@ -65,7 +86,7 @@ LetteredLabel* LetteredLabel::Attach(Scene& scene, TextLabel* label, const std::
     obj->transform().SetLocalScale(lt.localScale());
     auto* lettering = obj->AddComponent<LetteredLabel>();
     lettering->label = label;
-    for (int i = 0; i < PIECES; ++i) {
+    for (int i = 0; i < count; ++i) {
         GameObject* o = scene.CreateGameObject("Letter", obj);
         auto* sr = o->AddComponent<SpriteRenderer>();
         sr->SetSortingLayerName(layer.empty() ? label->sortingLayerName() : layer);
@@ -91,7 +112,7 @@ void LetteredLabel::Update() {
         text_ = label->text;
         fontSize_ = label->fontSize;
         shown_ = shown;
-        lettered_ = CanLetter(text_);
+        lettered_ = CanLetter(text_) && PiecesFor(text_) <= pieces.size();
         if (label->gameObject().activeSelf() == lettered_) label->gameObject().SetActive(!lettered_);
         Layout();
         laidOut_ = true;

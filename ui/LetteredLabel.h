@@ -23,7 +23,7 @@ class TextLabel;
 
 class LetteredLabel : public Component {
   public:
-    static constexpr int PIECES = 24;           // sprites for letters and lines
+    static constexpr int PIECES = 16;           // sprites for letters and lines, unless told
     static constexpr float LINE_PIXELS = 72;    // a capital's height in the pictures
     static constexpr float CAP_HEIGHT = 0.72f;  // capitals' height in a label's line
     static constexpr float POP_TIME = 0.08f;
@@ -37,8 +37,8 @@ class LetteredLabel : public Component {
 
     // A lettering for `label` on a new object beside it (same parent and place), drawn on the
     // label's layer, or on `layer` at `order` when one is given.
-    static LetteredLabel* Attach(Scene& scene, TextLabel* label, const std::string& layer = "",
-                                 int order = 0);
+    static LetteredLabel* Attach(Scene& scene, TextLabel* label, const std::string& layer = "", int order = 0,
+                                 int pieces = PIECES);
 
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
@@ -46,6 +46,9 @@ class LetteredLabel : public Component {
     // Whether the lettering draws the label's text now (false: the label does).
     bool lettered() const { return lettered_; }
     static bool CanLetter(const std::string& text);
+    // Sprites the lettering of `text` takes (a text that needs more than there are is left to the
+    // label).
+    static std::size_t PiecesFor(const std::string& text);
 
   private:
     void Layout();
