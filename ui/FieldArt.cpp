@@ -61,8 +61,8 @@ std::shared_ptr<Texture> FieldArt::FieldDisc(bool seeThrough) {
                 const float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / r;
                 if (d > 1.0f) continue;
                 const float edge = 1.0f - SmoothStep(0.93f, 1.0f, d);
-                const Color deep{0.035f, 0.045f, 0.1f, seeThrough ? 0.72f : 1.0f};
-                const Color rim{0.07f, 0.09f, 0.2f, seeThrough ? 0.55f : 1.0f};
+                const Color deep{0.035f, 0.045f, 0.1f, seeThrough ? 0.5f : 1.0f};
+                const Color rim{0.07f, 0.09f, 0.2f, seeThrough ? 0.32f : 1.0f};
                 Color col = Mix(deep, rim, SmoothStep(0.2f, 0.95f, d));
                 canvas.Blend(x, y, col, edge);
             }
