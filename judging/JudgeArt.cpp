@@ -57,7 +57,7 @@ void Soft(ImageCanvas& canvas, float cx, float cy, float reach, Color colour, Al
             const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, d2 = dx * dx + dy * dy;
             if (d2 > reach2) continue;
             const float a = alpha(std::sqrt(d2));
-            if (a > 0.004f) canvas.Blend(x, y, colour, a);
+            if (a > 0.004f) FieldPaint::Over(canvas.image(), x, y, colour, a);
         }
 }
 

@@ -54,11 +54,12 @@ int Index(NoteArt::Colour c, bool a, bool b) {
 }
 
 PaintMask RingMask(int size, float cx, float cy, float outer, float inner) {
-    return FieldPaint::Shape(size, size, [&](ImageCanvas& c) { c.Ring(cx, cy, outer, inner, P::WHITE); });
+    return FieldPaint::Shape(size, size,
+                             [&](FieldPaint::MaskPen& c) { c.Ring(cx, cy, outer, inner, P::WHITE); });
 }
 
 PaintMask PolygonMask(int w, int h, const std::vector<Vector2>& points) {
-    return FieldPaint::Shape(w, h, [&](ImageCanvas& c) { c.FillPolygon(points, P::WHITE); });
+    return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) { c.FillPolygon(points, P::WHITE); });
 }
 
 // The rim outside a shape, `width` pixels wide, and the white halo of an EX note outside that.
@@ -96,7 +97,7 @@ void DrawRing(ImageCanvas& canvas, int size, Color base, bool ex, bool isBreak, 
         if (each) {
             // Notches round the ring, like a dial: a group's note keeps its own shape for eyes
             // that see its yellow and a lone note's rose alike.
-            const PaintMask ticks = FieldPaint::Shape(size, size, [&](ImageCanvas& cv) {
+            const PaintMask ticks = FieldPaint::Shape(size, size, [&](FieldPaint::MaskPen& cv) {
                 for (int k = 0; k < 8; ++k) {
                     const float a = (22.5f + 45.0f * k) * PI / 180;
                     cv.Line(c + (inner - 1) * std::cos(a), c - (inner - 1) * std::sin(a),
@@ -106,7 +107,7 @@ void DrawRing(ImageCanvas& canvas, int size, Color base, bool ex, bool isBreak, 
             FieldPaint::Fill(canvas, ticks, WithAlpha(P::INK, 0.85f));
         }
         // A glint on the inner edge that faces the centre.
-        const PaintMask glint = FieldPaint::Shape(size, size, [&](ImageCanvas& cv) {
+        const PaintMask glint = FieldPaint::Shape(size, size, [&](FieldPaint::MaskPen& cv) {
             for (int i = 0; i < 12; ++i) {
                 const float a0 = (150 + i * 5.0f) * PI / 180, a1 = (150 + (i + 1) * 5.0f) * PI / 180;
                 const float r = inner + 5.5f;
@@ -158,7 +159,7 @@ std::vector<Vector2> Hexagon(float cx, float cy, float scale) {
 }
 
 PaintMask OutlineMask(int w, int h, const std::vector<Vector2>& points, float thickness) {
-    return FieldPaint::Shape(w, h, [&](ImageCanvas& c) {
+    return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             const Vector2& a = points[i];
             const Vector2& b = points[(i + 1) % points.size()];
@@ -252,7 +253,7 @@ std::shared_ptr<Texture> NoteArt::HoldBody(Colour colour, bool ex) {
             }
         }
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) canvas.Blend(x, y, column[y], 1.0f);
+            for (int x = 0; x < w; ++x) FieldPaint::Over(canvas.image(), x, y, column[y], 1.0f);
         return canvas.Take();
     });
 }
@@ -344,7 +345,7 @@ std::shared_ptr<Texture> NoteArt::TouchCentre(Colour colour, bool hold) {
         const Color base = hold && colour == Colour::TAP ? Color{1.0f, 0.55f, 0.2f, 1} : TouchBase(colour);
         ImageCanvas canvas(size, size);
         const PaintMask body =
-            FieldPaint::Shape(size, size, [](ImageCanvas& c) { c.FillCircle(25, 25, 16, P::WHITE); });
+            FieldPaint::Shape(size, size, [](FieldPaint::MaskPen& c) { c.FillCircle(25, 25, 16, P::WHITE); });
         Rim(canvas, body, 3.5f, false, base);
         FieldPaint::RadialFill(canvas, body, 21, 21, 18, Lighter(base, 0.6f), Darker(base, 0.15f));
         canvas.FillCircle(20, 19, 4.5f, WithAlpha(P::WHITE, 0.85f));
@@ -358,8 +359,8 @@ std::shared_ptr<Texture> NoteArt::TouchHoldRing() {
         const int size = 200;
         ImageCanvas canvas(size, size);
         // A ring whose colour runs round it, over a faint disc.
-        const PaintMask disc =
-            FieldPaint::Shape(size, size, [](ImageCanvas& c) { c.FillCircle(100, 100, 84, P::WHITE); });
+        const PaintMask disc = FieldPaint::Shape(
+            size, size, [](FieldPaint::MaskPen& c) { c.FillCircle(100, 100, 84, P::WHITE); });
         FieldPaint::RadialFill(canvas, disc, 100, 100, 84, WithAlpha(P::EACH, 0.04f),
                                WithAlpha(P::EACH, 0.2f));
         const PaintMask body = RingMask(size, 100, 100, 93, 85);
@@ -379,9 +380,9 @@ std::shared_ptr<Texture> NoteArt::Spark() {
         const int size = 40;
         ImageCanvas canvas(size, size);
         const PaintMask core =
-            FieldPaint::Shape(size, size, [](ImageCanvas& c) { c.FillCircle(20, 20, 7, P::WHITE); });
+            FieldPaint::Shape(size, size, [](FieldPaint::MaskPen& c) { c.FillCircle(20, 20, 7, P::WHITE); });
         FieldPaint::Glow(canvas, core, 8.0f, Color{1.0f, 0.75f, 0.3f, 0.9f}, 2.2f);
-        const PaintMask cross = FieldPaint::Shape(size, size, [](ImageCanvas& c) {
+        const PaintMask cross = FieldPaint::Shape(size, size, [](FieldPaint::MaskPen& c) {
             c.Line(20, 3, 20, 37, 2.5f, P::WHITE);
             c.Line(3, 20, 37, 20, 2.5f, P::WHITE);
         });

@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ImageCanvas.h"
@@ -37,7 +39,7 @@ Color HeadColour(NoteArt::Colour c) {
 }
 
 PaintMask PolygonMask(int w, int h, const std::vector<Vector2>& points) {
-    return FieldPaint::Shape(w, h, [&](ImageCanvas& c) { c.FillPolygon(points, P::WHITE); });
+    return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) { c.FillPolygon(points, P::WHITE); });
 }
 
 // A faceted star (see NoteArt), its leading point up the picture.
@@ -69,7 +71,7 @@ void DrawStar(ImageCanvas& canvas, int size, float cx, float cy, float outer, Co
     FieldPaint::Relief(canvas, body, 5.0f, 0.35f, -0.55f, -0.85f);
     if (core) {
         const PaintMask dot = FieldPaint::Shape(
-            size, size, [&](ImageCanvas& c) { c.FillCircle(cx, cy, outer * 0.16f, P::WHITE); });
+            size, size, [&](FieldPaint::MaskPen& c) { c.FillCircle(cx, cy, outer * 0.16f, P::WHITE); });
         FieldPaint::Glow(canvas, dot, 6.0f, WithAlpha(P::WHITE, 0.8f), 1.2f);
         FieldPaint::Fill(canvas, dot, P::WHITE);
     }
@@ -135,7 +137,7 @@ std::shared_ptr<Texture> SlideArt::Part(bool each) {
         FieldPaint::Fill(canvas, FieldPaint::Grow(body, 7.0f), P::INK);
         FieldPaint::VerticalFill(canvas, body, Darker(base, 0.35f), Lighter(base, 0.35f), 76, 196);
         FieldPaint::Relief(canvas, body, 8.0f, 0.55f, 0, 1);
-        const PaintMask edge = FieldPaint::Shape(size, size, [](ImageCanvas& c) {
+        const PaintMask edge = FieldPaint::Shape(size, size, [](FieldPaint::MaskPen& c) {
             c.Line(46, 122, 120, 184, 9, P::WHITE);
             c.Line(120, 184, 194, 122, 9, P::WHITE);
         });
@@ -152,13 +154,13 @@ std::shared_ptr<Texture> SlideArt::Bar(bool each) {
         const int w = 128, h = static_cast<int>(BAR_HEIGHT_PIXELS);
         ImageCanvas canvas(w, h);
         const Color base = PathColour(each);
-        const PaintMask band =
-            FieldPaint::Shape(w, h, [&](ImageCanvas& c) { c.FillRect(8, 18, w - 16, h - 36, P::WHITE); });
+        const PaintMask band = FieldPaint::Shape(
+            w, h, [&](FieldPaint::MaskPen& c) { c.FillRect(8, 18, w - 16, h - 36, P::WHITE); });
         FieldPaint::Fill(canvas, FieldPaint::Grow(band, 4.0f), P::INK);
         FieldPaint::VerticalFill(canvas, band, Lighter(base, 0.45f), Darker(base, 0.2f), 18, h - 18);
         canvas.FillRect(8, 19, w - 16, 3, WithAlpha(P::WHITE, 0.7f));
-        const PaintMask end =
-            FieldPaint::Shape(w, h, [&](ImageCanvas& c) { c.FillRect(w - 22, 18, 14, h - 36, P::WHITE); });
+        const PaintMask end = FieldPaint::Shape(
+            w, h, [&](FieldPaint::MaskPen& c) { c.FillRect(w - 22, 18, 14, h - 36, P::WHITE); });
         FieldPaint::Fill(canvas, end, WithAlpha(Lighter(base, 0.75f), 0.95f));
         return canvas.Take();
     });
@@ -200,54 +202,68 @@ std::shared_ptr<Texture> SlideArt::JudgePicture(Variant variant, Judge judge) {
     return Cached(slots[v * static_cast<int>(Judge::MAX) + j], [=] {
         // Laid out on a 360 x 200 grid at JUDGE_PIXELS_PER_UNIT: 1.8 x 1 units.
         const int w = 360, h = 200;
+        // The banner of each variant and the lettering of each word are the same in every
+        // picture that has them: made once.
+        static std::array<PaintMask, static_cast<int>(Variant::MAX)> banners, rims;
+        static std::map<std::pair<std::string_view, std::uint32_t>, Image> words;
+        if (banners[v].a.empty()) {
+            std::vector<Vector2> banner;
+            switch (variant) {
+                case Variant::R:
+                    banner = {{20, 52}, {286, 52}, {340, 100}, {286, 148}, {20, 148}};
+                    break;
+                case Variant::L:
+                    banner = {{74, 52}, {340, 52}, {340, 148}, {74, 148}, {20, 100}};
+                    break;
+                case Variant::UP:
+                    banner = {{20, 34}, {340, 34}, {340, 148}, {180, 186}, {20, 148}};
+                    break;
+                default:
+                    banner = {{20, 52}, {180, 14}, {340, 52}, {340, 166}, {20, 166}};
+                    break;
+            }
+            banners[v] = PolygonMask(w, h, FieldPaint::Rounded(banner, 10.0f, 4));
+            rims[v] = FieldPaint::Grow(banners[v], 5.0f);
+        }
+        auto lettering = [&](std::string_view text, Color colour, float lineHeight,
+                             float glow) -> const Image& {
+            const std::uint32_t key = static_cast<std::uint32_t>(colour.r * 255) << 16 |
+                                      static_cast<std::uint32_t>(colour.g * 255) << 8 |
+                                      static_cast<std::uint32_t>(lineHeight);
+            Image& image = words[{text, key}];
+            if (image.empty()) {
+                FieldLettering::Style style;
+                style.colour = colour;
+                style.lineHeight = lineHeight;
+                style.glow = glow;
+                image = FieldLettering::Word(text, style);
+            }
+            return image;
+        };
         ImageCanvas canvas(w, h);
         const Color grade = GradeColour(judge);
-        // Banner with an arrow head on the side the slide came in from.
-        std::vector<Vector2> banner;
-        switch (variant) {
-            case Variant::R:
-                banner = {{20, 52}, {286, 52}, {340, 100}, {286, 148}, {20, 148}};
-                break;
-            case Variant::L:
-                banner = {{74, 52}, {340, 52}, {340, 148}, {74, 148}, {20, 100}};
-                break;
-            case Variant::UP:
-                banner = {{20, 34}, {340, 34}, {340, 148}, {180, 186}, {20, 148}};
-                break;
-            default:
-                banner = {{20, 52}, {180, 14}, {340, 52}, {340, 166}, {20, 166}};
-                break;
-        }
-        const PaintMask body = PolygonMask(w, h, FieldPaint::Rounded(banner, 10.0f, 4));
-        FieldPaint::Glow(canvas, FieldPaint::Grow(body, 5.0f), 8.0f, WithAlpha(grade, 0.55f), 1.1f);
-        FieldPaint::Fill(canvas, FieldPaint::Grow(body, 5.0f), WithAlpha(Lighter(grade, 0.3f), 0.95f));
-        FieldPaint::Fill(canvas, body, P::INK);
-        FieldPaint::VerticalFill(canvas, body, WithAlpha(Darker(grade, 0.55f), 0.9f),
+        FieldPaint::Glow(canvas, rims[v], 8.0f, WithAlpha(grade, 0.55f), 1.1f);
+        FieldPaint::Fill(canvas, rims[v], WithAlpha(Lighter(grade, 0.3f), 0.95f));
+        FieldPaint::Fill(canvas, banners[v], P::INK);
+        FieldPaint::VerticalFill(canvas, banners[v], WithAlpha(Darker(grade, 0.55f), 0.9f),
                                  WithAlpha(Darker(grade, 0.85f), 0.9f), 30, 180);
         const float cy = variant == Variant::UP ? 90.0f : variant == Variant::DOWN ? 110.0f : 100.0f;
         const std::string_view timing = TimingWord(judge);
-        FieldLettering::Style style;
-        style.colour = grade;
-        style.lineHeight = timing.empty() ? 52 : 44;
-        style.glow = 0.6f;
-        const Image word = FieldLettering::Word(GradeWord(judge), style);
         auto stamp = [&](const Image& im, float x, float y) {
             for (int yy = 0; yy < im.height; ++yy)
                 for (int xx = 0; xx < im.width; ++xx) {
                     const std::uint8_t* p = &im.rgba[(static_cast<std::size_t>(yy) * im.width + xx) * 4];
                     if (p[3])
-                        canvas.Blend(static_cast<int>(x) + xx, static_cast<int>(y) + yy,
-                                     {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1}, p[3] / 255.0f);
+                        FieldPaint::Over(canvas.image(), static_cast<int>(x) + xx, static_cast<int>(y) + yy,
+                                         {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1}, p[3] / 255.0f);
                 }
         };
+        const Image& word = lettering(GradeWord(judge), grade, timing.empty() ? 52.0f : 44.0f, 0.6f);
         const float wordY = timing.empty() ? cy : cy - 14;
         stamp(word, (w - word.width) / 2.0f, wordY - word.height / 2.0f);
         if (!timing.empty()) {
-            FieldLettering::Style small;
-            small.colour = timing == "FAST" ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1};
-            small.lineHeight = 22;
-            small.glow = 0.4f;
-            const Image t = FieldLettering::Word(timing, small);
+            const Image& t =
+                lettering(timing, timing == "FAST" ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1}, 22.0f, 0.4f);
             stamp(t, (w - t.width) / 2.0f, cy + 30 - t.height / 2.0f);
         }
         return canvas.Take();

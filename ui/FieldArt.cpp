@@ -58,13 +58,14 @@ std::shared_ptr<Texture> FieldArt::FieldDisc(bool seeThrough) {
         // fades out instead of ending in a line.
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
-                const float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / r;
-                if (d > 1.0f) continue;
+                const float px = x + 0.5f - c, py = y + 0.5f - c;
+                if (px * px + py * py > r * r) continue;
+                const float d = std::sqrt(px * px + py * py) / r;
                 const float edge = 1.0f - SmoothStep(0.93f, 1.0f, d);
                 const Color deep{0.035f, 0.045f, 0.1f, seeThrough ? 0.5f : 1.0f};
                 const Color rim{0.07f, 0.09f, 0.2f, seeThrough ? 0.32f : 1.0f};
                 Color col = Mix(deep, rim, SmoothStep(0.2f, 0.95f, d));
-                canvas.Blend(x, y, col, edge);
+                FieldPaint::Over(canvas.image(), x, y, col, edge);
             }
         // The sensor rings engraved in the glass: the inner ring of B sensors, the centre, and
         // the way in from each button.
@@ -82,12 +83,18 @@ std::shared_ptr<Texture> FieldArt::FieldDisc(bool seeThrough) {
             canvas.Line(x0, y0, x1, y1, 2.0f, WithAlpha(P::INK, 0.4f));
         }
         // A soft sheen across the upper part of the glass.
-        for (int y = 0; y < size; ++y)
+        // (Only over the box the sheen can reach: |dy| * 1.6 < 1.)
+        const int sy0 = std::max(0, static_cast<int>(c - 0.55f * r - r / 1.6f)),
+                  sy1 = std::min(size, static_cast<int>(c - 0.55f * r + r / 1.6f) + 1);
+        for (int y = sy0; y < sy1; ++y)
             for (int x = 0; x < size; ++x) {
                 const float dx = (x + 0.5f - c) / r, dy = (y + 0.5f - c + 0.55f * r) / r;
-                const float d = std::hypot(dx * 0.8f, dy * 1.6f);
-                if (d < 1.0f && std::hypot(x + 0.5f - c, y + 0.5f - c) < r * 0.94f)
-                    canvas.Blend(x, y, {0.6f, 0.7f, 1.0f, 1}, 0.05f * (1 - d) * (1 - d));
+                const float d2 = dx * dx * 0.64f + dy * dy * 2.56f;
+                const float px = x + 0.5f - c, py = y + 0.5f - c;
+                if (d2 < 1.0f && px * px + py * py < r * r * 0.8836f) {
+                    const float d = std::sqrt(d2);
+                    FieldPaint::Over(canvas.image(), x, y, {0.6f, 0.7f, 1.0f, 1}, 0.05f * (1 - d) * (1 - d));
+                }
             }
         return canvas.Take();
     });
@@ -104,12 +111,14 @@ std::shared_ptr<Texture> FieldArt::JudgeRing() {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const float px = x + 0.5f - c, py = y + 0.5f - c;
-                const float d = std::hypot(px, py) - r;
+                const float rr = px * px + py * py;
+                if (rr < (r - 15) * (r - 15) || rr > (r + 15) * (r + 15)) continue;
+                const float d = std::sqrt(rr) - r;
                 const float ad = std::fabs(d);
                 if (ad > 14.0f) continue;
                 if (ad > 6.0f) {
                     const float g = (14.0f - ad) / 8.0f;
-                    canvas.Blend(x, y, P::WHITE, 0.28f * g * g);
+                    FieldPaint::Over(canvas.image(), x, y, P::WHITE, 0.28f * g * g);
                     continue;
                 }
                 const float cover = std::clamp(6.5f - ad, 0.0f, 1.0f);
@@ -117,7 +126,8 @@ std::shared_ptr<Texture> FieldArt::JudgeRing() {
                 const float upper = std::clamp(-py / r, 0.0f, 1.0f);
                 float v = 0.45f + 0.5f * crest * crest + 0.12f * upper * crest;
                 if (ad > 4.5f) v = 0.3f;
-                canvas.Blend(x, y, {std::min(v, 1.0f), std::min(v, 1.0f), std::min(v, 1.0f), 1}, cover);
+                FieldPaint::Over(canvas.image(), x, y,
+                                 {std::min(v, 1.0f), std::min(v, 1.0f), std::min(v, 1.0f), 1}, cover);
             }
         return canvas.Take();
     });
@@ -131,20 +141,20 @@ std::shared_ptr<Texture> FieldArt::Button() {
         const float c = size / 2.0f, r = BUTTON_RADIUS * PIXELS_PER_UNIT;
         ImageCanvas canvas(size, size);
         const PaintMask disc =
-            FieldPaint::Shape(size, size, [&](ImageCanvas& cv) { cv.FillCircle(c, c, r, P::WHITE); });
+            FieldPaint::Shape(size, size, [&](FieldPaint::MaskPen& cv) { cv.FillCircle(c, c, r, P::WHITE); });
         FieldPaint::Glow(canvas, disc, 5.0f, WithAlpha({0.7f, 0.8f, 1.0f, 1}, 0.5f), 1.2f);
         FieldPaint::Fill(canvas, FieldPaint::Grow(disc, 2.0f), P::INK);
         // A metal bezel, brighter on the side towards the centre (image bottom).
         FieldPaint::VerticalFill(canvas, disc, {0.55f, 0.6f, 0.72f, 1}, {0.95f, 0.97f, 1.0f, 1}, c - r,
                                  c + r);
-        const PaintMask well =
-            FieldPaint::Shape(size, size, [&](ImageCanvas& cv) { cv.FillCircle(c, c, r * 0.74f, P::WHITE); });
+        const PaintMask well = FieldPaint::Shape(
+            size, size, [&](FieldPaint::MaskPen& cv) { cv.FillCircle(c, c, r * 0.74f, P::WHITE); });
         FieldPaint::Fill(canvas, FieldPaint::Grow(well, 1.5f), WithAlpha(P::INK, 0.9f));
         FieldPaint::RadialFill(canvas, well, c, c + r * 0.3f, r * 0.9f, {0.3f, 0.36f, 0.55f, 1},
                                {0.1f, 0.12f, 0.22f, 1});
         // A lit rim inside the well and a glass highlight.
         canvas.Ring(c, c, r * 0.52f, r * 0.44f, WithAlpha({0.75f, 0.85f, 1.0f, 1}, 0.75f));
-        const PaintMask shine = FieldPaint::Shape(size, size, [&](ImageCanvas& cv) {
+        const PaintMask shine = FieldPaint::Shape(size, size, [&](FieldPaint::MaskPen& cv) {
             cv.FillPolygon(FieldPaint::Rounded({{c - r * 0.5f, c + r * 0.18f},
                                                 {c + r * 0.5f, c + r * 0.18f},
                                                 {c + r * 0.3f, c + r * 0.6f},
@@ -177,7 +187,7 @@ std::shared_ptr<Texture> FieldArt::Panel(float width, float height) {
         constexpr float corner = 22.0f;
         ImageCanvas canvas(w, h);
         const auto box = [&](float inset, float radius) {
-            return FieldPaint::Shape(w, h, [&](ImageCanvas& c) {
+            return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) {
                 c.FillPolygon(
                     FieldPaint::Rounded(
                         {{inset, inset}, {w - inset, inset}, {w - inset, h - inset}, {inset, h - inset}},
@@ -203,7 +213,7 @@ std::shared_ptr<Texture> FieldArt::LevelPlate() {
         const int w = 220, h = 120;
         ImageCanvas canvas(w, h);
         const auto pill = [&](float inset) {
-            return FieldPaint::Shape(w, h, [&](ImageCanvas& c) {
+            return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) {
                 const float r = 56 - inset;
                 c.FillCircle(60, 60, r, P::WHITE);
                 c.FillCircle(160, 60, r, P::WHITE);
@@ -216,7 +226,7 @@ std::shared_ptr<Texture> FieldArt::LevelPlate() {
         // gloss across the upper half.
         FieldPaint::VerticalFill(canvas, body, {1, 1, 1, 1}, {0.62f, 0.62f, 0.62f, 1}, 8, 112);
         FieldPaint::Relief(canvas, body, 6.0f, 0.5f, 0, -1);
-        const PaintMask gloss = FieldPaint::Shape(w, h, [&](ImageCanvas& c) {
+        const PaintMask gloss = FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) {
             c.FillPolygon(FieldPaint::Rounded({{30, 14}, {190, 14}, {176, 52}, {44, 52}}, 16, 6), P::WHITE);
         });
         FieldPaint::Fill(canvas, gloss, WithAlpha(P::WHITE, 0.35f));

@@ -240,7 +240,7 @@ Image FieldLettering::Word(std::string_view text, const Style& style) {
 
     // Each stroke drawn at three thicknesses: the letter, its ink outline and the light rim.
     auto strokes = [&](float thickness) {
-        return FieldPaint::Shape(w, h, [&](ImageCanvas& c) {
+        return FieldPaint::Shape(w, h, [&](FieldPaint::MaskPen& c) {
             for (std::size_t li = 0; li < lines.size(); ++li) {
                 float x = (w - (LineWidth(lines[li]) + slantRoom) * u) / 2.0f;
                 const float y0 = margin + stroke / 2 + li * LINE_PITCH * u;

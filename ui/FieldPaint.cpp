@@ -30,7 +30,31 @@ void BoxPass(const std::vector<float>& in, std::vector<float>& out, int w, int h
     }
 }
 
+// ImageCanvas::Blend's "over" with cheaper rounding: shading visits every pixel of a picture
+// several times, and it is made while a screen loads.
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void OverAt(Image& image, int x, int y, const Color& color, float coverage) {
+    const float a = std::clamp(color.a * coverage, 0.0f, 1.0f);
+    if (a <= 0.0f) return;
+    std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    const float da = p[3] * (1.0f / 255.0f);
+    const float outA = a + da * (1.0f - a);
+    const float k = da * (1.0f - a) * (1.0f / 255.0f), inv = 1.0f / outA;
+    p[0] = Byte((color.r * a + p[0] * k) * inv);
+    p[1] = Byte((color.g * a + p[1] * k) * inv);
+    p[2] = Byte((color.b * a + p[2] * k) * inv);
+    p[3] = Byte(outA);
+}
+
 }  // namespace
+
+void Over(Image& image, int x, int y, Color color, float coverage) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    OverAt(image, x, y, color, coverage);
+}
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -49,12 +73,122 @@ Color WithAlpha(Color c, float a) {
     return c;
 }
 
-PaintMask Shape(int w, int h, const std::function<void(ImageCanvas&)>& draw) {
-    ImageCanvas canvas(w, h);
-    draw(canvas);
-    PaintMask m(w, h);
-    const Image& image = canvas.image();
-    for (std::size_t i = 0; i < m.a.size(); ++i) m.a[i] = image.rgba[i * 4 + 3] / 255.0f;
+void MaskPen::Put(int x, int y, float coverage) {
+    if (x < 0 || y < 0 || x >= m_.width || y >= m_.height || !(coverage > 0)) return;
+    float& a = m_(x, y);
+    a = std::max(a, std::min(coverage, 1.0f));
+}
+
+namespace {
+
+// Distance from p to the segment ab.
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+void MaskPen::FillCircle(float cx, float cy, float radius, Color) {
+    Ring(cx, cy, radius, -1.0f);
+}
+
+void MaskPen::Ring(float cx, float cy, float outerRadius, float innerRadius, Color) {
+    if (!(outerRadius > 0)) return;
+    const int x0 = std::max(0, static_cast<int>(cx - outerRadius - 1)),
+              x1 = std::min(m_.width - 1, static_cast<int>(cx + outerRadius + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - outerRadius - 1)),
+              y1 = std::min(m_.height - 1, static_cast<int>(cy + outerRadius + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, d = std::sqrt(dx * dx + dy * dy);
+            const float outer = std::clamp(outerRadius - d + 0.5f, 0.0f, 1.0f);
+            const float inner = innerRadius < 0 ? 1.0f : std::clamp(d - innerRadius + 0.5f, 0.0f, 1.0f);
+            Put(x, y, outer * inner);
+        }
+}
+
+void MaskPen::Line(float x0, float y0, float x1, float y1, float thickness, Color) {
+    const float h = thickness / 2;
+    const int i0 = std::max(0, static_cast<int>(std::min(x0, x1) - h - 1)),
+              i1 = std::min(m_.width - 1, static_cast<int>(std::max(x0, x1) + h + 1));
+    const int j0 = std::max(0, static_cast<int>(std::min(y0, y1) - h - 1)),
+              j1 = std::min(m_.height - 1, static_cast<int>(std::max(y0, y1) + h + 1));
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            Put(i, j, std::clamp(h - SegmentDistance(i + 0.5f, j + 0.5f, x0, y0, x1, y1) + 0.5f, 0.0f, 1.0f));
+}
+
+void MaskPen::FillRect(float x, float y, float w, float h, Color) {
+    const int i0 = std::max(0, static_cast<int>(std::floor(x))),
+              i1 = std::min(m_.width - 1, static_cast<int>(std::ceil(x + w)));
+    const int j0 = std::max(0, static_cast<int>(std::floor(y))),
+              j1 = std::min(m_.height - 1, static_cast<int>(std::ceil(y + h)));
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const float px = i + 0.5f, py = j + 0.5f;
+            const float cx = std::clamp(std::min(px - x, x + w - px) + 0.5f, 0.0f, 1.0f);
+            const float cy = std::clamp(std::min(py - y, y + h - py) + 0.5f, 0.0f, 1.0f);
+            Put(i, j, cx * cy);
+        }
+}
+
+void MaskPen::FillPolygon(const std::vector<Vector2>& pts, Color) {
+    if (pts.size() < 3) return;
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const auto& p : pts)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    const int i0 = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+              i1 = std::min(m_.width - 1, static_cast<int>(std::ceil(x1)) + 1);
+    const int j0 = std::max(0, static_cast<int>(std::floor(y0)) - 1),
+              j1 = std::min(m_.height - 1, static_cast<int>(std::ceil(y1)) + 1);
+    if (i1 < i0 || j1 < j0) return;
+    const int bw = i1 - i0 + 1, bh = j1 - j0 + 1;
+    // Inside or out by the crossings of each row; the distance to the edge only near the edges.
+    std::vector<std::uint8_t> inside(static_cast<std::size_t>(bw) * bh, 0);
+    std::vector<float> crossings;
+    for (int j = j0; j <= j1; ++j) {
+        const float y = j + 0.5f;
+        crossings.clear();
+        for (std::size_t a = 0, b = pts.size() - 1; a < pts.size(); b = a++) {
+            const Vector2 &p = pts[a], &q = pts[b];
+            if ((p.y > y) != (q.y > y)) crossings.push_back((q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+            for (int i = std::max(i0, static_cast<int>(std::ceil(crossings[k] - 0.5f)));
+                 i <= i1 && i + 0.5f < crossings[k + 1]; ++i)
+                inside[static_cast<std::size_t>(j - j0) * bw + (i - i0)] = 1;
+    }
+    std::vector<float> nearest(inside.size(), 2.0f);
+    for (std::size_t a = 0, b = pts.size() - 1; a < pts.size(); b = a++) {
+        const Vector2 &p = pts[a], &q = pts[b];
+        const int ei0 = std::max(i0, static_cast<int>(std::min(p.x, q.x)) - 2),
+                  ei1 = std::min(i1, static_cast<int>(std::max(p.x, q.x)) + 2);
+        const int ej0 = std::max(j0, static_cast<int>(std::min(p.y, q.y)) - 2),
+                  ej1 = std::min(j1, static_cast<int>(std::max(p.y, q.y)) + 2);
+        for (int j = ej0; j <= ej1; ++j)
+            for (int i = ei0; i <= ei1; ++i) {
+                float& n = nearest[static_cast<std::size_t>(j - j0) * bw + (i - i0)];
+                n = std::min(n, SegmentDistance(i + 0.5f, j + 0.5f, p.x, p.y, q.x, q.y));
+            }
+    }
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j - j0) * bw + (i - i0);
+            const float n = nearest[k];
+            Put(i, j, inside[k] ? std::clamp(n + 0.5f, 0.0f, 1.0f) : std::clamp(0.5f - n, 0.0f, 1.0f));
+        }
+}
+
+PaintMask Shape(int w, int h, const std::function<void(MaskPen&)>& draw) {
+    PaintMask m(std::max(w, 0), std::max(h, 0));
+    MaskPen pen(m);
+    draw(pen);
     return m;
 }
 
@@ -113,7 +247,7 @@ void Fill(ImageCanvas& canvas, const PaintMask& m, const std::function<Color(flo
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
             const float c = m.a[static_cast<std::size_t>(y) * m.width + x];
-            if (c > 0.0f) canvas.Blend(x, y, colour(x + 0.5f, y + 0.5f), c);
+            if (c > 0.0f) OverAt(canvas.image(), x, y, colour(x + 0.5f, y + 0.5f), c);
         }
 }
 
@@ -152,9 +286,9 @@ void Relief(ImageCanvas& canvas, const PaintMask& m, float depth, float strength
             const float ridge = std::clamp((hgt - 0.55f) * 2.2f, -1.0f, 1.0f);
             const float v = std::clamp(0.6f * light + 0.4f * ridge, -1.0f, 1.0f) * strength;
             if (v > 0)
-                canvas.Blend(x, y, {1, 1, 1, 1}, c * v);
+                OverAt(canvas.image(), x, y, {1, 1, 1, 1}, c * v);
             else if (v < 0)
-                canvas.Blend(x, y, {0, 0, 0, 1}, c * -v * 0.8f);
+                OverAt(canvas.image(), x, y, {0, 0, 0, 1}, c * -v * 0.8f);
         }
 }
 
@@ -164,7 +298,7 @@ void Glow(ImageCanvas& canvas, const PaintMask& m, float radius, Color colour, f
         for (int x = 0; x < m.width; ++x) {
             // The faintest tail is cut: it would hardly show, yet every pixel it leaves is drawn.
             const float c = std::clamp(soft.a[static_cast<std::size_t>(y) * m.width + x] * gain, 0.0f, 1.0f);
-            if (c > GLOW_CUT) canvas.Blend(x, y, colour, (c - GLOW_CUT) / (1.0f - GLOW_CUT));
+            if (c > GLOW_CUT) OverAt(canvas.image(), x, y, colour, (c - GLOW_CUT) / (1.0f - GLOW_CUT));
         }
 }
 

@@ -40,13 +40,34 @@ constexpr Color INK{0.05f, 0.05f, 0.09f, 1};    // the dark rim every piece carr
 constexpr Color WHITE{1, 1, 1, 1};
 }  // namespace Palette
 
+// ImageCanvas::Blend ("over", straight alpha) with cheaper rounding, for shading that visits
+// every pixel of a picture; outside the picture it does nothing.
+void Over(Image& image, int x, int y, Color color, float coverage);
+
 Color Mix(Color a, Color b, float t);
 Color Lighter(Color c, float f);
 Color Darker(Color c, float f);
 Color WithAlpha(Color c, float a);
 
-// The shape as drawn (in any colour) by `draw` on a blank canvas of w x h: its alpha.
-PaintMask Shape(int w, int h, const std::function<void(ImageCanvas&)>& draw);
+// Draws shapes into a mask: the canvas's shapes, anti-aliased the same way, each one joined to
+// what is there (the larger coverage wins). The colour arguments are there so the calls read as
+// the canvas's; they are not used.
+class MaskPen {
+  public:
+    explicit MaskPen(PaintMask& mask) : m_(mask) {}
+    void FillCircle(float cx, float cy, float radius, Color = {});
+    void Ring(float cx, float cy, float outerRadius, float innerRadius, Color = {});
+    void FillPolygon(const std::vector<Vector2>& points, Color = {});
+    void Line(float x0, float y0, float x1, float y1, float thickness, Color = {});
+    void FillRect(float x, float y, float w, float h, Color = {});
+
+  private:
+    void Put(int x, int y, float coverage);
+    PaintMask& m_;
+};
+
+// The shape drawn by `draw` on a blank mask of w x h.
+PaintMask Shape(int w, int h, const std::function<void(MaskPen&)>& draw);
 // A soft copy (three box passes, about `radius` pixels of spread).
 PaintMask Blur(const PaintMask& m, float radius);
 // The shape grown by about `radius` pixels, with a soft edge.
