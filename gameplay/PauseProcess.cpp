@@ -1,5 +1,6 @@
 #include "gameplay/PauseProcess.h"
 
+#include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "platform/Dialogs.h"
@@ -28,10 +29,11 @@ void PauseProcess::Awake() {
 void PauseProcess::Caption(bool paused) {
     if (!txtPause) return;
     if (!paused) {
-        txtPause->text = CAPTION_PLAYING;
+        txtPause->text = Tr(CAPTION_PLAYING);
         txtPause->fontSize = CAPTION_SIZE_PLAYING;
     } else {
-        txtPause->text = context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
+        txtPause->text =
+            Tr(context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED);
         txtPause->fontSize = CAPTION_SIZE_PAUSED;
     }
 }
@@ -84,19 +86,20 @@ void PauseProcess::Update() {
         return;
     }
     Host& host = Host::Current();
-    if (host.input().GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+    if (host.input().GetActionDown(KeyAction::Pause) && !host.dialogs().isOpen()) {
         const bool wasPaused = Mode == 1;
         if (!wasPaused) SetPause();
-        host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {
-            if (yes) {
-                PlayState::isPause = false;
-                isPush = false;
-                ResetButton();
-                if (scrCreateNotes) scrCreateNotes->Quit();
-            } else if (!wasPaused) {
-                Resume();
-            }
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_LEAVE), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                 [this, wasPaused](bool yes) {
+                                     if (yes) {
+                                         PlayState::isPause = false;
+                                         isPush = false;
+                                         ResetButton();
+                                         if (scrCreateNotes) scrCreateNotes->Quit();
+                                     } else if (!wasPaused) {
+                                         Resume();
+                                     }
+                                 });
         return;
     }
     if (!objButton) return;
