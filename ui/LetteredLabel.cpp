@@ -86,6 +86,7 @@ LetteredLabel* LetteredLabel::Attach(Scene& scene, TextLabel* label, const std::
     obj->transform().SetLocalScale(lt.localScale());
     auto* lettering = obj->AddComponent<LetteredLabel>();
     lettering->label = label;
+    lettering->followLayer = layer.empty();
     for (int i = 0; i < count; ++i) {
         GameObject* o = scene.CreateGameObject("Letter", obj);
         auto* sr = o->AddComponent<SpriteRenderer>();
@@ -133,6 +134,14 @@ void LetteredLabel::Layout() {
     for (SpriteRenderer* sr : pieces)
         if (sr) sr->enabled = false;
     if (!lettered_ || !shown_ || fontSize_ <= 0) return;
+    if (followLayer) {
+        for (SpriteRenderer* sr : pieces) {
+            if (!sr) continue;
+            if (sr->sortingLayerName() != label->sortingLayerName())
+                sr->SetSortingLayerName(label->sortingLayerName());
+            sr->sortingOrder = label->sortingOrder;
+        }
+    }
     const FieldLettering::Style style = StyleOf(label->color);
     // Pixels of a picture per local unit, so a capital stands as tall as the label's would.
     const float ppu = LINE_PIXELS / std::max(0.01f, CAP_HEIGHT * fontSize_ / 100.0f);

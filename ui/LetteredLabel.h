@@ -34,6 +34,9 @@ class LetteredLabel : public Component {
 
     TextLabel* label = nullptr;
     std::vector<SpriteRenderer*> pieces;
+    // The pieces take the label's layer and order whenever they are laid out (else they keep
+    // the ones they were given).
+    bool followLayer = true;
 
     // A lettering for `label` on a new object beside it (same parent and place), drawn on the
     // label's layer, or on `layer` at `order` when one is given.
