@@ -22,14 +22,13 @@ using FieldPaint::WithAlpha;
 // One frame of a burst: t runs 0..1 over the visible frames.
 using FrameDraw = std::function<void(ImageCanvas&, float t)>;
 
-// Sequences are kept for the whole process once made: they are the same for every play, and
-// making them takes longer than loading a screen should.
-JudgeArt::Sequence Cached(JudgeArt::Sequence& slots, int frames, const FrameDraw& draw) {
-    if (static_cast<int>(slots.size()) == frames) return slots;
+JudgeArt::Sequence Cached(std::vector<std::weak_ptr<Texture>>& slots, int frames, const FrameDraw& draw) {
     slots.resize(frames);
     JudgeArt::Sequence out(frames);
     const int size = JudgeArt::ANIME_PIXELS;
     for (int i = 0; i < frames; ++i) {
+        out[i] = slots[i].lock();
+        if (out[i]) continue;
         ImageCanvas canvas(size, size);
         // The last frame stays blank: the display hides the sprite on the tick that reaches it.
         if (i < frames - 1) draw(canvas, frames > 2 ? static_cast<float>(i) / (frames - 2) : 0.0f);
@@ -230,28 +229,28 @@ std::shared_ptr<Texture> JudgeArt::Circle() {
 }
 
 JudgeArt::Sequence JudgeArt::PerfectAnime() {
-    static JudgeArt::Sequence slots;
+    static std::vector<std::weak_ptr<Texture>> slots;
     return Cached(slots, PERFECT_FRAMES,
                   [](ImageCanvas& canvas, float t) { PerfectFrame(canvas, t, false); });
 }
 
 JudgeArt::Sequence JudgeArt::CriticalAnime() {
-    static JudgeArt::Sequence slots;
+    static std::vector<std::weak_ptr<Texture>> slots;
     return Cached(slots, PERFECT_FRAMES, [](ImageCanvas& canvas, float t) { PerfectFrame(canvas, t, true); });
 }
 
 JudgeArt::Sequence JudgeArt::GreatAnime() {
-    static JudgeArt::Sequence slots;
+    static std::vector<std::weak_ptr<Texture>> slots;
     return Cached(slots, GREAT_FRAMES, GreatFrame);
 }
 
 JudgeArt::Sequence JudgeArt::GoodAnime() {
-    static JudgeArt::Sequence slots;
+    static std::vector<std::weak_ptr<Texture>> slots;
     return Cached(slots, GOOD_FRAMES, GoodFrame);
 }
 
 JudgeArt::Sequence JudgeArt::BreakAnime(int grade) {
-    static JudgeArt::Sequence slots[3];
+    static std::vector<std::weak_ptr<Texture>> slots[3];
     const int g = grade == 1 || grade == 2 ? grade : 3;
     const int frames = g == 1 ? PERFECT_FRAMES : g == 2 ? GREAT_FRAMES : GOOD_FRAMES;
     return Cached(slots[g - 1], frames, [g](ImageCanvas& canvas, float t) { BreakFrame(canvas, t, g); });

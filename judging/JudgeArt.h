@@ -1,9 +1,8 @@
 #pragma once
 // The pictures of the judgement displays, drawn by code: the white ring that the displays tint and
-// grow, the burst sequences of each grade and the judgement words. Each is made on first use; the
-// ring and the words are shared while something holds them, the sequences are kept for the whole
-// process (the same for every play). A sequence's last frame is blank: the display hides the
-// sprite on the tick that reaches it.
+// grow, the burst sequences of each grade and the judgement words. Each is made on first use and
+// shared while something holds it. A sequence's last frame is blank: the display hides the sprite
+// on the tick that reaches it.
 //
 // Bursts: PERFECT gold, CRITICAL PERFECT the same shape brighter (a white core, more rays), GREAT
 // magenta shards, GOOD a green ring; a break's burst of each grade is heavier (a hot double shock

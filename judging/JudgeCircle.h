@@ -117,7 +117,7 @@ class JudgeCircle : public Component, public JudgeDisplay {
     void StartAnime(int judge, int set);
     // The sequence slot 4 plays for `judge`: the plain one, or the critical (set 1) or break (2).
     const std::vector<std::shared_ptr<Texture>>& Frames(int judge) const;
-    // Brings the word pictures in line with their labels; `pop` restarts their pop.
+    // Brings the word pictures in line with their labels (shown, text, colour, pop).
     void SyncWords();
     void Pop(int word) { popAge_[word] = 0.0f; }
     void SetFastLate(bool late);

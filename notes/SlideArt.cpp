@@ -203,7 +203,7 @@ std::shared_ptr<Texture> SlideArt::JudgePicture(Variant variant, Judge judge) {
         // Laid out on a 360 x 200 grid at JUDGE_PIXELS_PER_UNIT: 1.8 x 1 units.
         const int w = 360, h = 200;
         // The banner of each variant and the lettering of each word are the same in every
-        // picture that has them: made once.
+        // picture that has them: made once, and let go when the last picture is made.
         static std::array<PaintMask, static_cast<int>(Variant::MAX)> banners, rims;
         static std::map<std::pair<std::string_view, std::uint32_t>, Image> words;
         if (banners[v].a.empty()) {
@@ -265,6 +265,12 @@ std::shared_ptr<Texture> SlideArt::JudgePicture(Variant variant, Judge judge) {
             const Image& t =
                 lettering(timing, timing == "FAST" ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1}, 22.0f, 0.4f);
             stamp(t, (w - t.width) / 2.0f, cy + 30 - t.height / 2.0f);
+        }
+        static int made = 0;
+        if (++made % (static_cast<int>(Variant::MAX) * static_cast<int>(Judge::MAX)) == 0) {
+            banners = {};
+            rims = {};
+            words.clear();
         }
         return canvas.Take();
     });
