@@ -20,7 +20,6 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
-#include "platform/ImageCanvas.h"
 #include "platform/PolygonCollider2D.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
@@ -33,6 +32,7 @@
 #include "ui/CameraFocus.h"
 #include "ui/FieldArt.h"
 #include "ui/GameField.h"
+#include "ui/LetteredLabel.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
 #include "ui/Theme.h"
@@ -59,16 +59,14 @@ AudioSource* Player(Scene& scene, const char* tag) {
 
 using ScreenParts::WhiteBox;
 
-std::shared_ptr<Texture> LevelPlate() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(220, 120);
-    canvas.FillCircle(60, 60, 56, {1, 1, 1, 1});
-    canvas.FillCircle(160, 60, 56, {1, 1, 1, 1});
-    canvas.FillRect(60, 4, 100, 112, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
+// A glass panel behind read-outs, on the UI layer under the labels.
+void Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size) {
+    GameObject* o = scene.CreateGameObject(name);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(FieldArt::Panel(size.x, size.y));
+    sr->pixelsPerUnit = FieldArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName("UI");
+    sr->sortingOrder = -1;
 }
 
 // A box that answers touches: a sliced white sprite of `size` with a touch area of the same size,
@@ -231,7 +229,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     // Level plate and labels above the field.
     GameObject* plate = scene.CreateGameObject("LevelPlate");
     plate->transform().SetLocalPosition({-3.7f, 9.7f, 0});
-    auto* srPlate = plate->AddComponent<SpriteRenderer>(LevelPlate());
+    auto* srPlate = plate->AddComponent<SpriteRenderer>(FieldArt::LevelPlate());
     srPlate->SetSortingLayerName("UI");
     TextLabel* txtLevel = Label(scene, "Level", {0, 0, 0}, 70, TextAlignment::MiddleCenter, plate);
     txtLevel->sortingOrder = 1;
@@ -245,7 +243,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     txtPractice->text = Tr(Msg::GAME_PRACTICE);
     txtPractice->enabled = false;
 
-    // The score panel: eleven read-outs in two columns above the field.
+    // The score panel: eleven read-outs in two columns above the field, on glass panels.
+    Panel(scene, "AchievementPanel", {2.55f, 9.7f, 0}, {4.9f, 1.15f});
+    Panel(scene, "ScorePanel", {1.7f, 7.47f, 0}, {6.6f, 2.95f});
     GameObject* achievement = scene.CreateGameObject("Achievement");
     achievement->SetTag("Achievement");
     achievement->transform().SetLocalPosition({4.8f, 9.7f, 0});
@@ -260,7 +260,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
-        const float x = right ? 4.8f : -1.0f;
+        const float x = right ? 4.7f : 1.3f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
         score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
                                        TextAlignment::MiddleRight);
@@ -279,6 +279,14 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
         host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;
     score->txtAPFC = Label(scene, "APFC", {0, 0, 0}, 90, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The centre display (the combo and the other counts) and ALL PERFECT / FULL COMBO in the
+    // field's lettering; the centre display under the notes and paths (above the chart's fade
+    // overlay), so it never hides one.
+    LetteredLabel::Attach(scene, score->txtBgInfo, "Default", -4);
+    LetteredLabel::Attach(scene, score->txtAPFC, "", 0, 2);
+    LetteredLabel::Attach(scene, txtLevel, "", 0, 4);
+    LetteredLabel::Attach(scene, txtAuto, "", 0, 1);
+    LetteredLabel::Attach(scene, txtPractice, "", 0, 1);
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
     score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
                       host.audio().LoadClipOrReport("voice/all_perfect")};
@@ -323,6 +331,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     driver->scrNotes = judge;
     driver->objNotes = notes;
     driver->srBgImage = srBg;
+    driver->srFieldDisc = field.disc;
     driver->AnswerSound = answer;
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 
