@@ -247,6 +247,8 @@ std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
             d.Add(l.width);
             d.Add(l.maxWidth);
             d.Add(l.lineSpacing);
+            d.Add(l.outlineWidth);
+            d.Add(l.outlineColor);
         }
     }
     return d.h;
@@ -387,17 +389,78 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const Matrix2D& view) {
     const float originX = layout.width * ax, originY = blockH * ay;
 
     const Uint8 alpha = Channel(label.color.a);
-    for (const TextPiece& p : layout.pieces) {
-        if (!p.texture) continue;
-        const float top = p.y * spacing;
-        const float x0 = (p.x - originX) * k, x1 = (p.x + p.w - originX) * k;
-        const float y1 = -(top - originY) * k, y0 = -(top + p.h - originY) * k;
+    auto colorOf = [&](const TextPiece& p) {
         SDL_Color c = p.hasColor ? SDL_Color{p.r, p.g, p.b, alpha}
                                  : SDL_Color{Channel(label.color.r), Channel(label.color.g),
                                              Channel(label.color.b), alpha};
         c.a = static_cast<Uint8>(c.a * p.a / 255);
-        DrawQuads(renderer_, p.texture, {Quad{x0, y0, x1, y1, 0, 0, 1, 1}}, m, c);
+        return c;
+    };
+    // The outline: the glyphs in its colour at points of a circle of its width around their place,
+    // under the text.
+    std::vector<Vector2> rim;
+    if (label.outlineWidth > 0 && std::isfinite(label.outlineWidth) && label.outlineColor.a > 0) {
+        const float r = std::min(label.outlineWidth * pixelsPerLocal, 16.0f);
+        if (r >= 0.5f) {
+            const int points = r < 1.5f ? 8 : 16;
+            for (int i = 0; i < points; ++i) {
+                const float a = static_cast<float>(i) * 2.0f * static_cast<float>(M_PI) / points;
+                rim.push_back({r * std::cos(a), r * std::sin(a)});
+            }
+            if (r >= 3.0f)
+                for (int i = 0; i < 8; ++i) {
+                    const float a = static_cast<float>(i) * static_cast<float>(M_PI) / 4;
+                    rim.push_back({r / 2 * std::cos(a), r / 2 * std::sin(a)});
+                }
+        }
     }
+    const SDL_Color outline{Channel(label.outlineColor.r), Channel(label.outlineColor.g),
+                            Channel(label.outlineColor.b), Channel(label.outlineColor.a * label.color.a)};
+
+    // Upright text at the size its runs were rendered at is copied pixel for pixel to whole-pixel
+    // places: a run resampled by even a hair drops or doubles rows and columns of its glyphs (an
+    // "H" that loses its bar, half a "w" gone dark). Anything turned, mirrored, stretched or
+    // beyond the largest rendered size is drawn scaled.
+    const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0 && std::abs(m.a + m.d) <= 0.02f * -m.d &&
+                         wanted < SdlTextRenderer::kMaxPixelSize + 0.5f;
+    if (upright) {
+        const Vector2 origin = m.Apply({-originX * k, originY * k});
+        const int ox = static_cast<int>(std::lround(origin.x)), oy = static_cast<int>(std::lround(origin.y));
+        auto copy = [&](const TextPiece& p, SDL_Color c, int dx, int dy) {
+            SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(p.texture, c.a);
+            const SDL_Rect dst{ox + static_cast<int>(std::lround(p.x)) + dx,
+                               oy + static_cast<int>(std::lround(p.y * spacing)) + dy, p.w, p.h};
+            SDL_RenderCopy(renderer_, p.texture, nullptr, &dst);
+        };
+        if (outline.a > 0)
+            for (const Vector2& o : rim)
+                for (const TextPiece& p : layout.pieces)
+                    if (p.texture)
+                        copy(p,
+                             SDL_Color{outline.r, outline.g, outline.b,
+                                       static_cast<Uint8>(outline.a * p.a / 255)},
+                             static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)));
+        for (const TextPiece& p : layout.pieces)
+            if (p.texture) copy(p, colorOf(p), 0, 0);
+        return;
+    }
+    auto quad = [&](const TextPiece& p, SDL_Color c, Vector2 shift) {
+        const float top = p.y * spacing;
+        const float x0 = (p.x - originX) * k + shift.x, x1 = (p.x + p.w - originX) * k + shift.x;
+        const float y1 = -(top - originY) * k + shift.y, y0 = -(top + p.h - originY) * k + shift.y;
+        DrawQuads(renderer_, p.texture, {Quad{x0, y0, x1, y1, 0, 0, 1, 1}}, m, c);
+    };
+    if (outline.a > 0)
+        for (const Vector2& o : rim)
+            for (const TextPiece& p : layout.pieces)
+                if (p.texture)
+                    quad(
+                        p,
+                        SDL_Color{outline.r, outline.g, outline.b, static_cast<Uint8>(outline.a * p.a / 255)},
+                        {o.x / pixelsPerLocal, -o.y / pixelsPerLocal});
+    for (const TextPiece& p : layout.pieces)
+        if (p.texture) quad(p, colorOf(p), {0, 0});
 }
 
 void SdlRenderer::DrawColliders(Engine& engine, const Matrix2D& view) {

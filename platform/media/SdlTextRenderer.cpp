@@ -26,6 +26,133 @@ struct Glyph {
     std::string bytes;  // one codepoint
 };
 
+char32_t Decode(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    switch (bytes.size()) {
+        case 1:
+            return b[0];
+        case 2:
+            return (char32_t{b[0] & 0x1Fu} << 6) | (b[1] & 0x3Fu);
+        case 3:
+            return (char32_t{b[0] & 0x0Fu} << 12) | (char32_t{b[1] & 0x3Fu} << 6) | (b[2] & 0x3Fu);
+        case 4:
+            return (char32_t{b[0] & 0x07u} << 18) | (char32_t{b[1] & 0x3Fu} << 12) |
+                   (char32_t{b[2] & 0x3Fu} << 6) | (b[3] & 0x3Fu);
+        default:
+            return 0xFFFD;
+    }
+}
+
+// Japanese line breaking: closing brackets, punctuation, small kana and the long vowel mark never
+// begin a line; opening brackets never end one.
+bool NoLineStart(char32_t c) {
+    static constexpr std::u32string_view kSet =
+        U"、。，．・：；？！゛゜ヽヾゝゞ々ー）］｝」』】〉》〕〗〙〟’”｠»"
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+        U"‐゠–〜～‼⁇⁈⁉…‥｡､ﾞﾟ％)]},.!?:;%";
+    return kSet.find(c) != std::u32string_view::npos;
+}
+
+bool NoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kSet = U"（［｛「『【〈《〔〖〘〝‘“｟«([{";
+    return kSet.find(c) != std::u32string_view::npos;
+}
+
+// Where each glyph of a line starts, in pixels from the line's start, by the font's advances and
+// kerning; entry n is the line's width. One pass, so breaking a long line costs no more than
+// measuring it.
+std::vector<float> Advances(TTF_Font* f, const std::vector<Glyph>& glyphs) {
+    std::vector<float> at(glyphs.size() + 1, 0.0f);
+    char32_t previous = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const char32_t c = Decode(glyphs[i].bytes);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+        const int kern = previous ? TTF_GetFontKerningSizeGlyphs32(f, previous, c) : 0;
+        at[i + 1] = at[i] + static_cast<float>(advance + kern);
+        previous = c;
+    }
+    return at;
+}
+
+using LineRange = std::pair<size_t, size_t>;  // glyphs [first, second) of a drawn line
+
+// Greedy breaking of glyphs [from, to) at `width`: each line takes what fits (at least one
+// glyph), breaking at the last space of the line when there is one, else between two characters
+// where the rules above allow it. A space at a break is dropped.
+std::vector<LineRange> Greedy(const std::vector<char32_t>& codes, const std::vector<float>& at, size_t from,
+                              size_t to, float width) {
+    std::vector<LineRange> lines;
+    size_t begin = from;
+    while (begin < to) {
+        size_t end = begin + 1;
+        size_t lastSpace = std::string::npos;
+        while (end < to && at[end + 1] - at[begin] <= width) {
+            if (codes[end] == U' ') lastSpace = end;
+            ++end;
+        }
+        size_t resume = end;
+        if (end < to && codes[end] == U' ') {
+            resume = end + 1;  // the space that did not fit becomes the break
+        } else if (end < to && lastSpace != std::string::npos && lastSpace > begin) {
+            end = lastSpace;
+            resume = lastSpace + 1;
+        } else if (end < to) {
+            // Move the break back past what may not start or end a line; a line that would be left
+            // with nothing keeps the break where it was.
+            size_t back = end;
+            while (back > begin + 1 && (NoLineStart(codes[back]) || NoLineEnd(codes[back - 1]))) --back;
+            if (!NoLineStart(codes[back]) && !NoLineEnd(codes[back - 1])) end = resume = back;
+        }
+        lines.push_back({begin, end});
+        begin = resume;
+    }
+    return lines;
+}
+
+// The lines of glyphs [from, to) broken at `width`, with the same number of lines as the greedy
+// breaking but each as narrow as that number allows, so that a short text splits evenly and no
+// line is left holding a last word or a lone "？".
+std::vector<LineRange> Balanced(const std::vector<char32_t>& codes, const std::vector<float>& at, size_t from,
+                                size_t to, float width) {
+    std::vector<LineRange> best = Greedy(codes, at, from, to, width);
+    const size_t count = best.size();
+    if (count < 2) return best;
+    float lo = (at[to] - at[from]) / static_cast<float>(count) - 1.0f, hi = width;
+    for (int step = 0; step < 12 && hi - lo > 1.0f; ++step) {
+        const float mid = (lo + hi) / 2;
+        std::vector<LineRange> tried = Greedy(codes, at, from, to, mid);
+        if (tried.size() <= count) {
+            hi = mid;
+            best = std::move(tried);
+        } else {
+            lo = mid;
+        }
+    }
+    return best;
+}
+
+// The drawn lines of one source line wrapped at `width` pixels. Texts of up to four lines are
+// balanced; a longer one keeps the greedy lines and balances its last two, so that it does not
+// end on a word or a mark alone.
+std::vector<LineRange> WrapGlyphs(TTF_Font* f, const std::vector<Glyph>& glyphs, float width) {
+    if (glyphs.empty()) return {{0, 0}};
+    std::vector<char32_t> codes;
+    codes.reserve(glyphs.size());
+    for (const Glyph& g : glyphs) codes.push_back(Decode(g.bytes));
+    const std::vector<float> at = Advances(f, glyphs);
+    std::vector<LineRange> lines = Greedy(codes, at, 0, glyphs.size(), width);
+    if (lines.size() < 2) return lines;
+    if (lines.size() <= 4) return Balanced(codes, at, 0, glyphs.size(), width);
+    const size_t tail = lines[lines.size() - 2].first;
+    std::vector<LineRange> last = Balanced(codes, at, tail, glyphs.size(), width);
+    if (last.size() == 2) {
+        lines.resize(lines.size() - 2);
+        lines.insert(lines.end(), last.begin(), last.end());
+    }
+    return lines;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<SdlTextRenderer>> SdlTextRenderer::Create(SDL_Renderer* renderer) {
@@ -76,6 +203,27 @@ int SdlTextRenderer::MeasurePlain(std::string_view text, int pixelSize) {
     return w;
 }
 
+std::vector<std::string> SdlTextRenderer::WrapPlain(std::string_view text, int pixelSize, float wrapWidth) {
+    std::vector<std::string> out;
+    TTF_Font* f = Font(std::clamp(pixelSize, 1, kMaxPixelSize));
+    if (!f) return out;
+    for (const std::vector<RichTextRun>& line : RichText::SplitLines({RichTextRun{std::string(text)}})) {
+        std::vector<Glyph> glyphs;
+        const std::string t = line.empty() ? std::string() : line.front().text;
+        for (size_t i = 0; i < t.size();) {
+            const size_t n = CodepointLength(t, i);
+            glyphs.push_back({0, t.substr(i, n)});
+            i += n;
+        }
+        for (const auto& [begin, end] : WrapGlyphs(f, glyphs, wrapWidth > 0 ? wrapWidth : 1e9f)) {
+            std::string s;
+            for (size_t g = begin; g < end; ++g) s += glyphs[g].bytes;
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
 int SdlTextRenderer::LineSkip(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     TTF_Font* f = Font(pixelSize);
@@ -100,7 +248,11 @@ SdlTextRenderer::Run* SdlTextRenderer::RunFor(int pixelSize, const std::string& 
             run.w = surface->w;
             run.h = surface->h;
             SDL_FreeSurface(surface);
-            if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+            if (run.texture) {
+                SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+                // Drawn pixel for pixel when upright; smooth when it has to be scaled.
+                SDL_SetTextureScaleMode(run.texture, SDL_ScaleModeLinear);
+            }
         }
     }
     return &runs_.emplace(std::move(key), run).first->second;
@@ -159,27 +311,7 @@ TextLayout SdlTextRenderer::Build(std::string_view text, int pixelSize, float wr
                 i += n;
             }
         }
-        // Greedy: break at the last space of the line when there is one, else between any two
-        // characters (Japanese has no spaces).
-        size_t begin = 0;
-        while (true) {
-            std::string text;
-            size_t end = begin;
-            size_t lastSpace = std::string::npos;
-            while (end < glyphs.size()) {
-                std::string next = text + glyphs[end].bytes;
-                if (end > begin && width(next) > wrapWidth) break;
-                if (glyphs[end].bytes == " ") lastSpace = end;
-                text = std::move(next);
-                ++end;
-            }
-            size_t resume = end;
-            if (end < glyphs.size() && glyphs[end].bytes == " ") {
-                resume = end + 1;  // the space that did not fit becomes the break
-            } else if (end < glyphs.size() && lastSpace != std::string::npos && lastSpace > begin) {
-                end = lastSpace;
-                resume = lastSpace + 1;
-            }
+        for (const auto& [begin, end] : WrapGlyphs(f, glyphs, wrapWidth)) {
             std::vector<RichTextRun> piece;
             for (size_t g = begin; g < end; ++g) {
                 if (g == begin || glyphs[g].run != glyphs[g - 1].run) {
@@ -190,8 +322,6 @@ TextLayout SdlTextRenderer::Build(std::string_view text, int pixelSize, float wr
                 piece.back().text += glyphs[g].bytes;
             }
             drawn.push_back(std::move(piece));
-            begin = resume;
-            if (begin >= glyphs.size()) break;
         }
     }
 
@@ -260,8 +390,8 @@ std::string_view SdlTextRenderer::Fit(std::string_view text, int pixelSize, floa
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (!(maxWidth > 0) || !std::isfinite(maxWidth) || text.empty()) return text;
     maxWidth = std::min(maxWidth, 1.0e6f);  // wider than any screen, and a whole number of pixels fits an int
-    std::string key = std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(maxWidth)) +
-                      (rich ? "|r|" : "|p|");
+    std::string key =
+        std::to_string(pixelSize) + '|' + std::to_string(static_cast<int>(maxWidth)) + (rich ? "|r|" : "|p|");
     key.append(text);
     auto it = fits_.find(key);
     if (it != fits_.end()) {
@@ -279,8 +409,8 @@ std::string_view SdlTextRenderer::Fit(std::string_view text, int pixelSize, floa
     size_t start = 0;
     while (start <= text.size()) {
         const size_t nl = text.find('\n', start);
-        const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos
-                                                                                     : nl - start);
+        const std::string_view line =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         const std::string plain = rich ? RichText::Strip(line) : std::string(line);
         const size_t count = CodePoints(plain);
         const bool tooMany = count > most;

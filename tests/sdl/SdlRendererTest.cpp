@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/CircleCollider2D.h"
 #include "platform/Pictures.h"
@@ -167,6 +168,41 @@ TEST_F(SdlRendererTest, JapaneseLabelDrawsInItsBoxAndColours) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The ink of a frame inside its bounding box, as rows of grey levels.
+std::vector<std::vector<int>> InkOf(const Image& img) {
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (PixelAt(img, x, y)[0] > 0)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    std::vector<std::vector<int>> rows;
+    for (int y = y0; y <= y1; ++y) {
+        rows.emplace_back();
+        for (int x = x0; x <= x1; ++x) rows.back().push_back(PixelAt(img, x, y)[0]);
+    }
+    return rows;
+}
+
+// A label whose line height falls between two pixel sizes (fontSize 11 at 96 pixels a unit is
+// 10.56 pixels) is drawn with the glyphs of the nearest size as the font renders them, not those
+// glyphs resampled: the same ink as where 11 is exact (100 pixels a unit). Resampling drops or
+// doubles rows and columns: an "H" that loses its bar, a "w" half dark.
+TEST_F(SdlRendererTest, UprightTextIsCopiedPixelForPixel) {
+    auto ink = [](int w, int h, Vector3 at) {
+        Engine e;
+        SceneFixture s(e);
+        s.Label("TOUCH RHYTHM GAME New record!", at, 11);
+        s.Settle();
+        SoftwareFrame f;
+        auto out = f.Render(e, w, h);
+        return out.ok() ? InkOf(*out) : std::vector<std::vector<int>>{};
+    };
+    const auto exact = ink(625, 1000, {0, 0, 0});
+    ASSERT_GT(exact.size(), 5u);
+    EXPECT_EQ(ink(600, 960, {0, 0, 0}), exact);
+    EXPECT_EQ(ink(600, 960, {0.0031f, -0.0042f, 0}), exact);  // a part of a pixel off
+}
+
 TEST_F(SdlRendererTest, AlignmentPlacesTheAnchorAtTheObject) {
     struct Case {
         TextAlignment align;
@@ -209,7 +245,7 @@ TEST_F(SdlRendererTest, MaxWidthCutsALongLineAndLeavesAShortOneAsItWas) {
     while (huge.size() < 60000 * 2) huge += "名前Name";
     auto* name = scene.Label(huge, {-2, 2, 0}, 50);  // y 288
     name->alignment = TextAlignment::MiddleLeft;
-    name->maxWidth = 2.0f;  // x 108 to 300
+    name->maxWidth = 2.0f;                                                            // x 108 to 300
     auto* right = scene.Label("<color=#ff0000>" + huge + "</color>", {2, 0, 0}, 50);  // y 480
     right->alignment = TextAlignment::MiddleRight;
     right->maxWidth = 2.0f;  // x 300 to 492
@@ -221,7 +257,8 @@ TEST_F(SdlRendererTest, MaxWidthCutsALongLineAndLeavesAShortOneAsItWas) {
     EXPECT_GT(CountNot(img, kBlack, 300, 480 - 30, 492, 480 + 30), 500);
     // The last thing drawn on the line is the ellipsis: ink ends in three dots, about one
     // character from the cut.
-    EXPECT_LT(CountNot(img, kBlack, 280, 288 - 30, 300, 288 + 30), CountNot(img, kBlack, 108, 288 - 30, 128, 288 + 30));
+    EXPECT_LT(CountNot(img, kBlack, 280, 288 - 30, 300, 288 + 30),
+              CountNot(img, kBlack, 108, 288 - 30, 128, 288 + 30));
 
     const Image before = [&] {
         Engine e;
