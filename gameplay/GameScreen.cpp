@@ -184,6 +184,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
     camera->backgroundColor = {0, 0, 0, 1};
+    // Notes are drawn up to just above the field: a missed one flying on past its button goes
+    // under the read-outs above it instead of over them.
+    camera->clip = {"Notes", {-1.0e6f, -1.0e6f}, {1.0e6f, FieldArt::FIELD_RADIUS + 0.15f}};
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::GAME);
 
     GameObject* bg = scene.CreateGameObject("Background");
@@ -233,9 +236,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
+    // The left column ends right of the middle, so that a long lost score stays clear of the
+    // pause button at the top left.
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
-        const float x = right ? 4.8f : -1.0f;
+        const float x = right ? 4.8f : 1.2f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
         score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
                                        TextAlignment::MiddleRight);

@@ -221,6 +221,9 @@ std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
     if (!camera) return d.h;
     d.Add(camera->backgroundColor);
     d.Add(CameraMap(*camera, width, height));
+    d.Add(camera->clip.layer);
+    d.Add(
+        std::array<float, 4>{camera->clip.min.x, camera->clip.min.y, camera->clip.max.x, camera->clip.max.y});
     // Collider outlines follow the colliders, which the digest does not look at.
     d.Add(engine.physics().drawColliders ? engine.time().frameCount : std::int64_t{-1});
     for (Renderer* r : engine.DrawList()) {
@@ -265,12 +268,38 @@ void SdlRenderer::DrawFrame(Engine& engine, int width, int height, SdlOverlays o
     if (camera && width > 0 && height > 0) {
         const Matrix2D view = CameraMap(*camera, width, height);
         if (Finite(view)) {
+            // The clipped layer's rectangle in pixels, when the layer is one of the engine's.
+            const std::vector<std::string>& layers = engine.sortingLayers().layers();
+            const bool clips = !camera->clip.layer.empty() &&
+                               std::find(layers.begin(), layers.end(), camera->clip.layer) != layers.end();
+            const int clipLayer = clips ? engine.sortingLayers().IndexOf(camera->clip.layer) : -1;
+            SDL_Rect clipRect{0, 0, 0, 0};
+            if (clips) {
+                const Vector2 a = view.Apply(camera->clip.min), b = view.Apply(camera->clip.max);
+                auto px = [](float v, int limit) {
+                    return std::isfinite(v)
+                               ? static_cast<int>(std::clamp(std::lround(v), 0L, static_cast<long>(limit)))
+                               : 0;
+                };
+                const int x0 = px(std::min(a.x, b.x), width), x1 = px(std::max(a.x, b.x), width);
+                const int y0 = px(std::min(a.y, b.y), height), y1 = px(std::max(a.y, b.y), height);
+                clipRect = {x0, y0, x1 - x0, y1 - y0};
+            }
             for (Renderer* r : engine.DrawList()) {
+                const SDL_Rect* clip = clips && r->sortingLayerIndex() == clipLayer ? &clipRect : nullptr;
+                if (clip != clip_) {
+                    // A rectangle with nothing in it clips everything; SDL takes an empty one as none.
+                    SDL_RenderSetClipRect(renderer_, clip ? clip : nullptr);
+                    clip_ = clip;
+                }
+                if (clip_ && (clip_->w <= 0 || clip_->h <= 0)) continue;
                 if (r->kind() == Renderer::Kind::Sprite)
                     DrawSprite(static_cast<const SpriteRenderer&>(*r), view);
                 else
                     DrawLabel(static_cast<const TextLabel&>(*r), view);
             }
+            if (clip_) SDL_RenderSetClipRect(renderer_, nullptr);
+            clip_ = nullptr;
             if (engine.physics().drawColliders) DrawColliders(engine, view);
         }
     }
@@ -318,16 +347,22 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, const Matrix2D& view)
         // What the renderer has queued goes first, so the order of drawing stays.
         SDL_RenderFlush(renderer_);
         if (SDL_LockSurface(direct_) != 0) return;
-        const BlitTarget target{static_cast<std::uint8_t*>(direct_->pixels), direct_->w, direct_->h,
-                                direct_->pitch};
+        // A clipped layer draws into the part of the surface inside its rectangle.
+        const SDL_Rect area = clip_ ? *clip_ : SDL_Rect{0, 0, direct_->w, direct_->h};
+        const BlitTarget target{static_cast<std::uint8_t*>(direct_->pixels) +
+                                    static_cast<std::ptrdiff_t>(area.y) * direct_->pitch + area.x * 4,
+                                area.w, area.h, direct_->pitch};
         DeviceTexture& d = textures_[sprite.texture->id()];
         if (!d.tiles || d.tilesVersion != sprite.texture->version()) {
             d.tiles = std::make_unique<ClearTiles>(ClearTiles::Of(sprite.texture->image()));
             d.tilesVersion = sprite.texture->version();
         }
+        Matrix2D shifted = m;
+        shifted.tx -= static_cast<float>(area.x);
+        shifted.ty -= static_cast<float>(area.y);
         for (const Quad& q : quads)
-            BlitAffine(target, sprite.texture->image(), {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}, m,
-                       {color.r, color.g, color.b, color.a}, d.tiles.get());
+            BlitAffine(target, sprite.texture->image(), {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1},
+                       shifted, {color.r, color.g, color.b, color.a}, d.tiles.get());
         SDL_UnlockSurface(direct_);
         return;
     }

@@ -75,6 +75,44 @@ TEST_F(SdlRendererTest, TintAlphaRotationFlipAndScale) {
     EXPECT_TRUE(Near(PixelAt(img, 492 + 100, 768), kBlack));
 }
 
+// The camera's layer clip: every way a sprite or a label is drawn (copied, scaled once, turned,
+// text) stays inside the rectangle; other layers are not clipped.
+TEST_F(SdlRendererTest, LayerClipKeepsOneLayerInsideItsRectangle) {
+    scene.camera->clip = {"Notes", {-100, -100}, {100, 0}};  // below world y 0: pixel rows from 480
+    auto notes = [&](SpriteRenderer* sr) {
+        sr->SetSortingLayerName("Notes");
+        return sr;
+    };
+    notes(scene.Sprite(Texture::Create(SolidImage(100, 100, kRed)), {-2, 0, 0}));  // copied
+    notes(scene.Sprite(Texture::Create(SolidImage(50, 50, kRed)), {2, 0, 0}))
+        ->transform()
+        .SetLocalScale({2, 2, 1});  // scaled
+    notes(scene.Sprite(Texture::Create(SolidImage(100, 100, kRed)), {0, 0, 0}))
+        ->transform()
+        .SetLocalRotationZ(30);  // turned
+    TextLabel* label = scene.Label("ああああ", {0, -3.3f, 0}, 200);
+    label->SetSortingLayerName("Notes");
+    scene.camera->clip.max.y = 0;
+    scene.Sprite(Texture::Create(SolidImage(100, 100, kBlue)), {0, 2, 0});  // Default: not clipped
+
+    Image img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 380, 600, 480), 0);
+    EXPECT_GT(CountNot(img, kBlack, 0, 480, 600, 560), 3 * 40 * 80);
+    EXPECT_TRUE(Near(PixelAt(img, 300, 288), kBlue));
+
+    // A label reaching over the edge is cut at it too.
+    scene.camera->clip.max.y = -3.3f;
+    img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 560, 600, 796), 0);
+    EXPECT_GT(CountNot(img, kBlack, 0, 797, 600, 900), 500);
+    // An empty layer name clips nothing; an empty rectangle draws nothing of the layer.
+    scene.camera->clip = {};
+    EXPECT_GT(CountNot(Render(), kBlack, 0, 380, 600, 480), 3 * 40 * 80);
+    scene.camera->clip = {"Notes", {0, 0}, {0, 0}};
+    img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 400, 600, 960), 0);
+}
+
 TEST_F(SdlRendererTest, SlicedSpriteKeepsItsBordersAtTheirSize) {
     Image framed = SolidImage(30, 30, kRed);
     Paint(framed, 10, 10, 20, 20, kGreen);
