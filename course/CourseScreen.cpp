@@ -101,7 +101,8 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     if (Host::Current().scenes().IsRegistered("SelectMode")) cm->objScene[1] = SceneObject("SelectMode");
 
     // The lists: the selected label stands at the list centre, on a bar.
-    constexpr float centre = 8.15f;
+    // The list's centre leaves its lowest shown label clear of the rules panel.
+    constexpr float centre = 8.5f;
     cm->ListCentre = centre;
     Box(scene, "SelectBar", {0, centre, 0}, {9.9f, 1.25f}, {1, 0.85f, 0.3f, 0.18f}, RoundBox(), -40);
     cm->objCourseList = scene.CreateGameObject("CourseList");
@@ -180,8 +181,9 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     cm->objTrackPanel->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* tp = cm->objTrackPanel;
     Box(scene, "TrackPanelBox", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, tp);
+    // The picture stands between the texts on the left and the level on the right.
     GameObject* jacket = scene.CreateGameObject("Jacket", tp);
-    jacket->transform().SetLocalPosition({2.6f, -1.3f, 0});
+    jacket->transform().SetLocalPosition({1.55f, -1.3f, 0});
     cm->srJacket = jacket->AddComponent<SpriteRenderer>();
     cm->srJacket->sortingOrder = -45;
     cm->srJacket->enabled = false;
@@ -191,7 +193,8 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     auto& info = cm->txtMusicInfo;
     info[CourseManager::TITLE] =
         Label(scene, "txtTitle", {-4.7f, -0.4f, 0}, 44, TextAlignment::MiddleLeft, tp);
-    info[CourseManager::TITLE]->width = 7.6f;
+    // The texts end where the picture begins: a longer one is cut with "…".
+    info[CourseManager::TITLE]->maxWidth = 4.6f;
     info[CourseManager::ARTIST] = Label(scene, "txtArtist", {-4.7f, -1.0f, 0}, 30, TextAlignment::MiddleLeft,
                                         tp, {0.85f, 0.85f, 0.85f, 1});
     info[CourseManager::BPM] = Label(scene, "txtBpm", {-4.7f, -1.8f, 0}, 28, TextAlignment::MiddleLeft, tp);
@@ -200,6 +203,8 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     info[CourseManager::ACHIEVE] =
         Label(scene, "txtDifficulty", {4.1f, -1.55f, 0}, 26, TextAlignment::MiddleCenter, tp, kCaption);
     info[CourseManager::DES] = Label(scene, "txtDes", {-4.7f, -2.5f, 0}, 26, TextAlignment::MiddleLeft, tp);
+    info[CourseManager::ARTIST]->maxWidth = 4.6f;
+    info[CourseManager::DES]->maxWidth = 4.6f;
 
     Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, {1, 0.85f, 0.3f, 1})
         ->text = "コースモード";
