@@ -225,8 +225,7 @@ void CourseManager::MakeTrackLabels(bool names) {
         const int d = Course.Difficult[i];
         // A secret track stays hidden until it has been played in this run.
         const bool hidden = Course.TrackSecret[i] && (!names || static_cast<int>(i) >= run.track);
-        std::string text = std::to_string(i + 1) + ". " + (hidden ? SECRET : Course.Tracks[i]);
-        text += std::string("  ") + (d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?");
+        std::string text = TrackLine(Course, i, hidden);
         const int apfc = i < run.results.size() ? run.results[i].APFC : 0;
         if (apfc == 2) text += "  AP";
         if (apfc == 1) text += "  FC";
@@ -236,6 +235,12 @@ void CourseManager::MakeTrackLabels(bool names) {
         txtMusicLists.push_back(label);
     }
     Scroll(objTrackList, txtMusicLists, ResultMusicNum);
+}
+
+std::string CourseManager::TrackLine(const ReadCourseList::COURSE& course, size_t i, bool hidden) {
+    const int d = i < course.Difficult.size() ? course.Difficult[i] : 0;
+    std::string text = std::to_string(i + 1) + ". " + (hidden ? SECRET : course.Tracks[i]);
+    return text + "  " + (d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?");
 }
 
 void CourseManager::Scroll(GameObject* parent, const std::vector<TextLabel*>& labels, int selected) {
@@ -256,12 +261,28 @@ void CourseManager::Scroll(GameObject* parent, const std::vector<TextLabel*>& la
 void CourseManager::ShowBestRecords() {
     const bool any = CourseRow() < scrCourseList.nCourseNum;
     Show(objRecords, any);
-    if (!any) {
-        // How a course is added: a folder with its course.txt and the songs' folders beside it.
-        Set(txtWhy, std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt");
-        return;
+    Show(objRules, any);
+    // How a course is added: a folder with its course.txt and the songs' folders beside it.
+    if (txtEmpty) {
+        txtEmpty->gameObject().SetActive(!any);
+        txtEmpty->text =
+            std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt";
     }
+    if (!any) return;
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
+    // What the course holds, before it is chosen (a secret track as the list will show it).
+    if (txtTrackPreview) {
+        std::string lines;
+        for (size_t i = 0; i < c.Tracks.size(); ++i) {
+            if (i == PREVIEW_TRACKS) {
+                lines += "\n…";
+                break;
+            }
+            if (i > 0) lines += "\n";
+            lines += TrackLine(c, i, i < c.TrackSecret.size() && c.TrackSecret[i]);
+        }
+        txtTrackPreview->text = lines;
+    }
     const int tracks = static_cast<int>(c.Tracks.size());
     float achieve = 0;
     if (!ChartText::ParseFloat(c.Achievement, achieve)) achieve = 0;
@@ -338,14 +359,15 @@ void CourseManager::Update() {
     if (Pressed(4, static_cast<int>(KeyCode::Return))) Choose();
     if (Pressed(5, static_cast<int>(KeyCode::Escape))) Back();
     if (nMode == PHASE::COURSE_LIST && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
-    if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) {
-        if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
-        MakeCourseLabels();
-        CourseRow() =
-            scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
-        Scroll(objCourseList, objLists, CourseRow());
-        ShowBestRecords();
-    }
+    if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) ReloadCourses();
+}
+
+void CourseManager::ReloadCourses() {
+    if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    MakeCourseLabels();
+    CourseRow() = scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
+    Scroll(objCourseList, objLists, CourseRow());
+    ShowBestRecords();
 }
 
 void CourseManager::OpenOptions() {
@@ -386,7 +408,14 @@ void CourseManager::Choose() {
 }
 
 void CourseManager::ChooseCourse() {
-    if (CourseRow() >= scrCourseList.nCourseNum) return;
+    if (CourseRow() >= scrCourseList.nCourseNum) {
+        // Nothing to choose: the list is read again (a course may have been added meanwhile), and
+        // when it is still empty the player is told where courses go.
+        ReloadCourses();
+        if (scrCourseList.nCourseNum == 0 && txtEmpty)
+            Host::Current().dialogs().ShowOk(txtEmpty->text, "OK", [] {});
+        return;
+    }
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
     Host& host = Host::Current();
     Result<CourseProgress> begun = CourseRun::Begin(c);
@@ -566,7 +595,10 @@ void CourseManager::Back() {
     } else if (nMode == PHASE::TRACK_LIST) {
         if (Progress().track != 0) {
             host.dialogs().ShowYesNo(ABANDON_QUESTION, "OK", "No", [this](bool yes) {
-                if (yes) GoTo(objScene[1], 0);
+                if (!yes) return;
+                // The run is abandoned: nothing of it is written, and it does not come back.
+                session().course.reset();
+                GoTo(objScene[1], 0);
             });
             return;
         }

@@ -46,6 +46,8 @@ class CourseManager : public Component {
     static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
     static constexpr const char* NO_COURSES =
         "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
+    // The course list shows this many of the chosen course's tracks; more end with a line of "…".
+    static constexpr int PREVIEW_TRACKS = 4;
 
     // The screen's phases.
     enum class PHASE { COURSE_LIST = 0, TRACK_LIST, DETAILS, FINISHED };
@@ -87,7 +89,10 @@ class CourseManager : public Component {
     GameObject* objRecords = nullptr;
     TextLabel *txtBestAchieve = nullptr, *txtBestScore = nullptr, *txtBestRemain = nullptr,
               *txtBestAdr = nullptr, *txtBestAds = nullptr, *txtBestPlayCnt = nullptr, *txtBestRank = nullptr;
-    TextLabel* txtWhy = nullptr;  // why the chosen course cannot be started
+    TextLabel* txtWhy = nullptr;           // why the chosen course cannot be started
+    TextLabel* txtTrackPreview = nullptr;  // the chosen course's tracks, before it is chosen
+    GameObject* objRules = nullptr;        // the course's name, designer and life rules
+    TextLabel* txtEmpty = nullptr;         // no course at all: where courses go
     // The track panel and the result of one track, and the totals.
     GameObject* objTrackPanel = nullptr;
     std::array<TextLabel*, MAX> txtMusicInfo{};
@@ -116,6 +121,9 @@ class CourseManager : public Component {
     void MakeCourseLabels();
     void DestroyTrackLabels();
     void MakeTrackLabels(bool names);
+    // "1. <track>  <difficulty>" of track `i` of `course` ("?????" for a secret one unless `names`).
+    static std::string TrackLine(const ReadCourseList::COURSE& course, size_t i, bool hidden);
+    void ReloadCourses();
     void Scroll(GameObject* parent, const std::vector<TextLabel*>& labels, int selected);
     void ShowBestRecords();
     void ShowRules();

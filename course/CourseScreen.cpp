@@ -113,6 +113,7 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     // The course's rules.
     GameObject* rules = scene.CreateGameObject("Rules");
     rules->transform().SetLocalPosition({0, 2.1f, 0});
+    cm->objRules = rules;
     Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
     cm->txtCourseName = Label(scene, "txtCourseName", {-4.7f, 2.0f, 0}, 36, TextAlignment::MiddleLeft, rules);
     cm->txtCourseName->width = 9.4f;
@@ -143,6 +144,15 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     cm->txtBestPlayCnt = Row(scene, rec, "プレイ回数", -4.7f, -2.25f, -0.3f);
     cm->txtWhy = Label(scene, "txtWhy", {0.3f, -2.25f, 0}, 26, TextAlignment::MiddleLeft, rec);
     cm->txtWhy->width = 4.5f;
+    // Below the panel, between the back button and the buttons at the bottom: the tracks.
+    cm->txtTrackPreview =
+        Label(scene, "txtTrackPreview", {-2.6f, -3.55f, 0}, 26, TextAlignment::UpperLeft, rec, kCaption);
+    cm->txtTrackPreview->maxWidth = 7.4f;
+    // In place of both panels when there is no course.
+    cm->txtEmpty = Label(scene, "txtEmpty", {0, 2.2f, 0}, 30, TextAlignment::MiddleCenter, nullptr,
+                         {0.9f, 0.9f, 0.95f, 1});
+    cm->txtEmpty->width = 9.2f;
+    cm->txtEmpty->gameObject().SetActive(false);
 
     // One track's result and the course totals (track list and course finished).
     cm->objResult = scene.CreateGameObject("Result");

@@ -37,6 +37,9 @@
 namespace korvex {
 namespace {
 
+// The failure label's text (the score engine shows it when the life runs out).
+constexpr const char* FAILED_TEXT = "FAILED";
+
 TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
                  GameObject* parent = nullptr, const char* layer = "UI") {
     GameObject* o = scene.CreateGameObject(name, parent);
@@ -255,6 +258,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     score->objFailedMask = mask;
     score->txtFailed =
         Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The failure fades in white over a mask that turns white with it: the outline keeps it
+    // readable (and "Auto Retry" in its place).
+    score->txtFailed->text = FAILED_TEXT;
+    score->txtFailed->outlineWidth = 0.06f;
+    score->txtFailed->outlineColor = {0.12f, 0.1f, 0.18f, 1};
     score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(
         host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;

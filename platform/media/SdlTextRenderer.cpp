@@ -77,35 +77,47 @@ std::vector<float> Advances(TTF_Font* f, const std::vector<Glyph>& glyphs) {
 
 using LineRange = std::pair<size_t, size_t>;  // glyphs [first, second) of a drawn line
 
+// Kana, kanji, Hangul and the full-width forms: text without spaces, which may break between any
+// two of its characters.
+bool Wide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// A line may break before glyph p: at a space, or next to a wide character where the rules above
+// allow it.
+bool BreakBefore(const std::vector<char32_t>& codes, size_t p) {
+    if (codes[p] == U' ' || codes[p - 1] == U' ') return true;
+    return (Wide(codes[p - 1]) || Wide(codes[p])) && !NoLineStart(codes[p]) && !NoLineEnd(codes[p - 1]);
+}
+
 // Greedy breaking of glyphs [from, to) at `width`: each line takes what fits (at least one
-// glyph), breaking at the last space of the line when there is one, else between two characters
-// where the rules above allow it. A space at a break is dropped.
+// glyph) up to the last place where it may break; a word longer than the line is cut where it
+// overflows. Spaces at a break are dropped.
 std::vector<LineRange> Greedy(const std::vector<char32_t>& codes, const std::vector<float>& at, size_t from,
                               size_t to, float width) {
     std::vector<LineRange> lines;
     size_t begin = from;
     while (begin < to) {
         size_t end = begin + 1;
-        size_t lastSpace = std::string::npos;
-        while (end < to && at[end + 1] - at[begin] <= width) {
-            if (codes[end] == U' ') lastSpace = end;
-            ++end;
+        while (end < to && at[end + 1] - at[begin] <= width) ++end;
+        if (end < to) {
+            size_t cut = end;
+            while (cut > begin && !BreakBefore(codes, cut)) --cut;
+            if (cut == begin) {
+                // One long word: cut inside it, not before what may not start a line if that can be.
+                cut = end;
+                while (cut > begin + 1 && (NoLineStart(codes[cut]) || NoLineEnd(codes[cut - 1]))) --cut;
+                if (NoLineStart(codes[cut]) || NoLineEnd(codes[cut - 1])) cut = end;
+            }
+            end = cut;
         }
-        size_t resume = end;
-        if (end < to && codes[end] == U' ') {
-            resume = end + 1;  // the space that did not fit becomes the break
-        } else if (end < to && lastSpace != std::string::npos && lastSpace > begin) {
-            end = lastSpace;
-            resume = lastSpace + 1;
-        } else if (end < to) {
-            // Move the break back past what may not start or end a line; a line that would be left
-            // with nothing keeps the break where it was.
-            size_t back = end;
-            while (back > begin + 1 && (NoLineStart(codes[back]) || NoLineEnd(codes[back - 1]))) --back;
-            if (!NoLineStart(codes[back]) && !NoLineEnd(codes[back - 1])) end = resume = back;
-        }
-        lines.push_back({begin, end});
-        begin = resume;
+        size_t last = end;
+        while (last > begin + 1 && codes[last - 1] == U' ') --last;
+        lines.push_back({begin, last});
+        begin = end;
+        while (begin < to && codes[begin] == U' ' && !lines.empty()) ++begin;
     }
     return lines;
 }

@@ -99,7 +99,7 @@ TEST_F(SdlTextTest, WrappingKeepsJapaneseMarksOffLineStartsAndLeavesNoLoneTail) 
             lo = std::min(lo, text->MeasurePlain(l, size));
             hi = std::max(hi, text->MeasurePlain(l, size));
         }
-        return hi - lo <= text->MeasurePlain("ああ", size);
+        return lo * 2 >= hi;  // no line left with a word or a mark alone
     };
     struct Case {
         std::string fits, text;
@@ -109,6 +109,9 @@ TEST_F(SdlTextTest, WrappingKeepsJapaneseMarksOffLineStartsAndLeavesNoLoneTail) 
         {"ここに曲のフォルダを置いてくださ", "ここに曲のフォルダを置いてください。", 2},  // no lone "い。"
         {"プレイを中断して選曲画面に戻りますか", "プレイを中断して選曲画面に戻りますか？", 2},
         {"A perfect score! You are a true", "A perfect score! You are a true master!", 2},  // no lone word
+        // Japanese with a word in Latin letters breaks between its characters, not only at spaces.
+        {"コースがありません。次の場所に course.txt と曲のフォ",
+         "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。", 2},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = wrapAfter(c.fits, c.text);
@@ -121,7 +124,7 @@ TEST_F(SdlTextTest, WrappingKeepsJapaneseMarksOffLineStartsAndLeavesNoLoneTail) 
             EXPECT_FALSE(l.starts_with("？") || l.starts_with("。") || l.starts_with(" ")) << l;
             EXPECT_LE(text->MeasurePlain(l, size), text->MeasurePlain(c.fits, size) + 1);
         }
-        EXPECT_EQ(joined.size() + (c.text.find(' ') != std::string::npos ? 1 : 0), c.text.size());
+        EXPECT_LE(c.text.size() - joined.size(), 1u);  // every glyph drawn; at most the space at the break dropped
     }
 
     // An opening bracket goes down with what it opens; a closing one and small kana stay up.
