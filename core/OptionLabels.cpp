@@ -60,6 +60,7 @@ constexpr std::array<std::string_view, OptionCatalogue::CONFIG_MAX> EXPLANATIONS
     "各判定センサー(CIRCLEセンサーのみ)の大きさを変更します。\n※反応しにくい場合は値を大きくしてみてください。\n「次へ」ボタンを押すと、変更するセンサーが切り替わります。",  // SENSOR_RADIUS
     "タッチセンサーの大きさを変更します。\n※反応しにくい場合は値を大きくしてみてください。",  // TOUCH_RADIUS
     "ゲームプレイ中の画面を拡大します。\nプレイエリアが狭いと感じたら変更してください。",  // CAMERA_ZOOM
+    "ポーズから再開する際、3・2・1のカウントダウンの後に再開します。\nOFFの場合はタップしてすぐに再開します。",  // RESUME_COUNTDOWN
 }};
 
 struct ValueEntry {
@@ -231,6 +232,7 @@ std::optional<ValueLabel> OptionLabels::Label(const OptionValues& values, CONFIG
         case CONFIG::AUTO_HIDESLIDE:
         case CONFIG::ANSWER_SOUND:
         case CONFIG::DRAW_SENSOR:
+        case CONFIG::RESUME_COUNTDOWN:
             return Pick(OFF_ON, IntOf(values, option));
         case CONFIG::CHARENGE:
             if (values.CharengeLife == 0) return Plain("OFF", BLUE);

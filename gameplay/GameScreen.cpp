@@ -104,6 +104,12 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
                             TextAlignment::MiddleCenter, nullptr, "TopText");
     pause->txtPause->sortingOrder = 21;
+    // The count before a resume (the option), over the field's centre.
+    pause->txtCountdown =
+        Label(scene, "txtCountdown", {0, 0, 0}, 260, TextAlignment::MiddleCenter, nullptr, "TopText");
+    pause->txtCountdown->sortingOrder = 22;
+    pause->txtCountdown->outlineWidth = 0.05f;
+    pause->txtCountdown->enabled = false;
 
     // The overlay darkens the whole screen under the button.
     GameObject* mask = scene.CreateGameObject("PauseMask");

@@ -42,7 +42,7 @@ constexpr std::array<const char*, OptionCatalogue::CONFIG_MAX> kNames = {
     "VOL SLIDE",       "VOL BREAK",     "VOL DAMAGE",    "VOL VOICE",
     "VOL SE",          "BACKGROUND",    "JUDGE DISPLAY", "FAST/LATE",
     "JUDGE TIME",      "SENSOR TYPE",   "DRAW SENSOR",   "SENSOR RADIUS",
-    "TOUCH RADIUS",    "CAMERA ZOOM",
+    "TOUCH RADIUS",    "CAMERA ZOOM",   "RESUME COUNT",
 };
 
 // Where the list's selected row sits on screen, and the list's scale there.

@@ -135,8 +135,9 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     Shot("options_list.png");
 
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(screens_->session.places.configRow, 41);
-    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::RESUME_COUNTDOWN));
+    EXPECT_NE(editor().txtExplanatory->text.find("カウントダウン"), std::string::npos);
+    EXPECT_EQ(ValueText(CONFIG::RESUME_COUNTDOWN), "OFF");
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.configRow, 0);
     // Only the rows near the bar are shown.
@@ -201,7 +202,9 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
 TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);
-    for (int i = 0; i < 3; ++i) Press(KeyCode::UpArrow);
+    while (screens_->session.places.configRow != static_cast<int>(CONFIG::SENSOR_RADIUS) &&
+           screens_->session.places.configRow != 1)
+        Press(KeyCode::UpArrow);
     ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::SENSOR_RADIUS));
     host().RunFor(0.05);
     EXPECT_TRUE(host().physics().drawColliders);
