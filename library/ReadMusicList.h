@@ -41,6 +41,15 @@ class ReadMusicList : public Component {
     static constexpr const char* ALL_MUSIC = "ALL MUSIC";
     // A search for this text arms the hidden song's forced start (SecretMusic, on the next reload).
     static constexpr const char* SECRET_WORD = "Vesperine";
+    // The notice line of the screen: while the library holds none of the player's songs, where
+    // they go (the library root follows); after R, what the scan found.
+    static constexpr const char* NO_SONGS_BEFORE = "自分の曲はまだありません。曲のフォルダを ";
+    static constexpr const char* NO_SONGS_AFTER =
+        " に置くか、曲のフォルダか zip をこのウィンドウにドロップして、R で再読込してください。";
+    static constexpr float RESCAN_NOTICE_SECONDS = 6.0f;
+    // "再読込: 12曲 (3フォルダ)、新しい曲 2、なくなった曲 1、読めない曲 1": the songs and folders
+    // found, and how they differ from the list before (the parts that are 0 are left out).
+    static std::string RescanNotice(int songs, int folders, int added, int gone, int unreadable);
 
     enum class PHASE { FOLDER = 0, MUSIC = 1, FINAL = 2, MAX = 3 };
     enum class SORT_TYPE { NAME = 0, LEVEL = 1, NOTES_DES = 2, PLAYCNT = 3, MAX = 4 };
@@ -137,8 +146,8 @@ class ReadMusicList : public Component {
     // Fills library.info and library.browsed for `request`.
     static void Browse(Library& library, const BrowseRequest& request);
     // The songs of folder-list entry `index` of `folders` (0: all of them), in library order.
-    static std::vector<maidata> SongsOf(const std::vector<maidata>& songs, const std::vector<std::string>& folders,
-                                        int index);
+    static std::vector<maidata> SongsOf(const std::vector<maidata>& songs,
+                                        const std::vector<std::string>& folders, int index);
     // Problems met by the last scan (unreadable charts or record files, skipped folders), one
     // plain sentence each. Nothing of the kind stops the scan.
     std::vector<std::string> scanMessages;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
@@ -184,9 +185,9 @@ void ReadMusicList::BeginScan(ShowKind kind) {
 ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
     BrowseRequest r;
     r.exact = exact;
-    r.folder = !exact || pFolderList.empty()
-                   ? FolderName
-                   : pFolderList[static_cast<size_t>(std::clamp(FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
+    r.folder = !exact || pFolderList.empty() ? FolderName
+                                             : pFolderList[static_cast<size_t>(std::clamp(
+                                                   FolderCnt, 0, static_cast<int>(pFolderList.size()) - 1))];
     r.sort = nowSortType;
     r.order = SortOrder;
     r.difficulty = DifCnt;
@@ -225,10 +226,29 @@ void ReadMusicList::PollScan() {
     }
 }
 
+std::string ReadMusicList::RescanNotice(int songs, int folders, int added, int gone, int unreadable) {
+    std::string text = "再読込: " + std::to_string(songs) + "曲 (" + std::to_string(folders) + "フォルダ)";
+    if (added > 0) text += "、新しい曲 " + std::to_string(added);
+    if (gone > 0) text += "、なくなった曲 " + std::to_string(gone);
+    if (unreadable > 0) text += "、読めない曲 " + std::to_string(unreadable);
+    return text;
+}
+
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
+    // The player's own songs (the built-in ones have numbers below 0), before and after.
+    auto ownSongs = [](const std::vector<maidata>& songs) {
+        std::set<std::string> paths;
+        for (const maidata& m : songs)
+            if (m.No >= 0) paths.insert(SongPath(m));
+        return paths;
+    };
+    const std::set<std::string> before =
+        kind == ShowKind::RELOAD ? ownSongs(mAllData) : std::set<std::string>{};
+    const int unreadable = static_cast<int>(library.messages.size());
     const std::string folderWas =
-        pFolderList.empty() ? std::string()
-                            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
+        pFolderList.empty()
+            ? std::string()
+            : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
     std::vector<maidata> browsed = std::move(library.browsed);
     library.browsed.clear();
@@ -240,6 +260,21 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     made.browsedDifficulty = library.browsedDifficulty;
     made.browsed = std::move(browsed);
     TakeLibrary(std::move(library), Source());
+    const std::set<std::string> after = ownSongs(mAllData);
+    if (view) {
+        const ScanSource source = Source();
+        view->SetStandingNotice(after.empty() && !source.OnlineMode
+                                    ? std::string(NO_SONGS_BEFORE) + LibraryRoot(source) + NO_SONGS_AFTER
+                                    : std::string());
+        if (kind == ShowKind::RELOAD) {
+            int added = 0, gone = 0;
+            for (const std::string& p : after) added += before.count(p) == 0;
+            for (const std::string& p : before) gone += after.count(p) == 0;
+            const int folders = std::max(0, static_cast<int>(pFolderList.size()) - 1);  // without ALL MUSIC
+            view->ShowNotice(RescanNotice(static_cast<int>(after.size()), folders, added, gone, unreadable),
+                             RESCAN_NOTICE_SECONDS);
+        }
+    }
     switch (kind) {
         case ShowKind::FIRST: {
             libraryReady_ = true;

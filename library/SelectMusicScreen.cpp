@@ -172,6 +172,12 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     sortHint->text = "M:並び替え  N:順序";
     sortHint->color = {0.6f, 0.65f, 0.75f, 1};
     view->txtSortHint = sortHint;
+    // The notice line below the field.
+    view->txtNotice =
+        Label(scene, "Notice", {0, -4.95f, 0}, 22, TextAlignment::MiddleCenter, nullptr, "TopText");
+    view->txtNotice->width = 9.6f;
+    view->txtNotice->color = {0.8f, 0.86f, 1, 1};
+    view->txtNotice->enabled = false;
 
     // ---- Folder list ----
     GameObject* folderList = scene.CreateGameObject("FolderList");
