@@ -58,11 +58,21 @@ bool NoLineEnd(char32_t c) {
     return kSet.find(c) != std::u32string_view::npos;
 }
 
-// Where each glyph of a line starts, in pixels from the line's start, by the font's advances and
-// kerning; entry n is the line's width. One pass, so breaking a long line costs no more than
-// measuring it.
+// Where each glyph of a line starts, in pixels from the line's start; entry n is the line's
+// width. Measured as the line is drawn (glyphs sit at fractions of a pixel, so the sum of whole-
+// pixel advances drifts from it); a line too long for that is summed from the font's advances.
 std::vector<float> Advances(TTF_Font* f, const std::vector<Glyph>& glyphs) {
+    constexpr size_t kMeasured = 600;
     std::vector<float> at(glyphs.size() + 1, 0.0f);
+    if (glyphs.size() <= kMeasured) {
+        std::string prefix;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            prefix += glyphs[i].bytes;
+            int w = 0, h = 0;
+            at[i + 1] = TTF_SizeUTF8(f, prefix.c_str(), &w, &h) == 0 ? static_cast<float>(w) : at[i];
+        }
+        return at;
+    }
     char32_t previous = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const char32_t c = Decode(glyphs[i].bytes);
@@ -197,6 +207,9 @@ TTF_Font* SdlTextRenderer::Font(int pixelSize) {
     if (!ttfInitialised_) return nullptr;
     TTF_Font* f = TTF_OpenFontIndex(font_.path.c_str(), pixelSize, font_.index);
     if (!f) return nullptr;
+    // Light hinting with glyphs placed at fractions of a pixel: small text keeps even spacing
+    // (full hinting snaps every advance to whole pixels, so letters bunch and gap).
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
     fonts_.emplace_front(pixelSize, f);
     if (fonts_.size() > kMaxFonts) {
         TTF_CloseFont(fonts_.back().second);
