@@ -353,6 +353,10 @@ void CourseManager::ShowTotals() {
 
 void CourseManager::Update() {
     Host& host = Host::Current();
+    if (txtHint) {
+        const char* hint = nMode == PHASE::COURSE_LIST ? HINT_LIST : HINT_TRACKS;
+        if (txtHint->text != hint) txtHint->text = hint;
+    }
     if (Fadenow || host.dialogs().isOpen() || (objComplete && objComplete->Showing())) return;
     if (Pressed(0, static_cast<int>(KeyCode::UpArrow))) Move(-1);
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);

@@ -46,6 +46,9 @@ class CourseManager : public Component {
     static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
     static constexpr const char* NO_COURSES =
         "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
+    // The keys' hint: R re-reads the list only while the list is shown.
+    static constexpr const char* HINT_LIST = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る   R 再読込";
+    static constexpr const char* HINT_TRACKS = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る";
     // The course list shows this many of the chosen course's tracks; more end with a line of "…".
     static constexpr int PREVIEW_TRACKS = 4;
 

@@ -219,7 +219,7 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, {1, 0.85f, 0.3f, 1})
         ->text = "コースモード";
     cm->txtHint = Label(scene, "txtHint", {0, -0.95f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
-    cm->txtHint->text = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る   R 再読込";
+    cm->txtHint->text = CourseManager::HINT_LIST;
 
     // The touch field, placed as on the game screen: buttons 1, 4, 5 and 6 answer, through their
     // sensors.

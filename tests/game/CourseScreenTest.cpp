@@ -364,8 +364,10 @@ TEST_F(CourseScreenTest, TheCourseListShowsTheChosenCoursesTracks) {
         Press(KeyCode::DownArrow);
     ASSERT_TRUE(cm.txtTrackPreview->gameObject().activeInHierarchy());
     EXPECT_EQ(cm.txtTrackPreview->text, "1. Dawn  EXPERT\n2. Noon  EXPERT\n3. ?????  EXPERT");
+    EXPECT_EQ(cm.txtHint->text, CM::HINT_LIST);
     Press(KeyCode::Return);
     EXPECT_FALSE(cm.txtTrackPreview->gameObject().activeInHierarchy());  // the track list itself shows
+    EXPECT_EQ(cm.txtHint->text, CM::HINT_TRACKS);                        // R reads nothing there
 }
 
 // Quitting a course track from the pause screen abandons the course: the course screen comes back
