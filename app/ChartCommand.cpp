@@ -49,11 +49,12 @@ const char* const kTimelineHelp =
     "\n"
     "Builds the timeline of one difficulty of the chart file FILE as the game screen does and\n"
     "prints it as one JSON object (the only output form; --json is accepted for clarity):\n"
-    "tempo, first offset, end marker, last timing, note counts, answer-sound times, stops,\n"
-    "fades, judge-line switches, life changes, every note made and every slide path with its\n"
-    "star's times and parts, and the checker's warning for every token passed over. Touch\n"
-    "notes are kinds TOUCH and TOUCH_HOLD with their \"sensor\" (A1..E8, C) and no button;\n"
-    "every note tells \"firework\", \"break\" and \"ex\". Times are seconds on the game clock.\n"
+    "tempo, first offset, count-in clicks (\"count_in\"), end marker, last timing, note\n"
+    "counts, answer-sound times, stops, fades, judge-line switches, life changes, every note\n"
+    "made and every slide path with its star's times and parts, and the checker's warning for\n"
+    "every token passed over. Touch notes are kinds TOUCH and TOUCH_HOLD with their \"sensor\"\n"
+    "(A1..E8, C) and no button; every note tells \"firework\", \"break\" and \"ex\". Times are\n"
+    "seconds on the game clock.\n"
     "\n"
     "  --difficulty D  difficulty 0 (EASY) .. 6 (UTAGE); default: the first with a note stream\n"
     "  --mirror        mirror option on\n"
@@ -258,7 +259,7 @@ const SlideStarPlan* ScoringStar(const SlidePathPlan& p) {
     return p.stars.empty() ? nullptr : &p.stars.front();
 }
 
-std::string TimelineJson(const BuildRun& run, float first) {
+std::string TimelineJson(const BuildRun& run, float first, int countIn) {
     const TimelineBuilder& b = run.builder;
     const TimelineRecorder& r = run.recorder;
     Json j;
@@ -267,6 +268,8 @@ std::string TimelineJson(const BuildRun& run, float first) {
     j.Number(b.BPM);
     j.Key("first");
     j.Number(first);
+    j.Key("count_in");
+    j.Int(countIn);
     j.Key("data_end");
     j.Bool(b.DataEndFlg);
     j.Key("last_timing");
@@ -460,7 +463,7 @@ int RunTimeline(const Arguments& a) {
     if (a.hispeed) options.DefaultSpeed = *a.hispeed * 0.5f;
     BuildRun run;
     Build(run, reader, d, options);
-    std::printf("%s\n", TimelineJson(run, FirstOffset(reader, d)).c_str());
+    std::printf("%s\n", TimelineJson(run, FirstOffset(reader, d), reader.CountIn()).c_str());
     return run.result.ok ? 0 : kFault;
 }
 

@@ -1,11 +1,12 @@
 #include "app/DataCommand.h"
-#include "app/TerminalText.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "app/TerminalText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "profile/SaveTransfer.h"
 
@@ -78,8 +79,8 @@ int RunDataCommand(int argc, char** argv) {
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
         TerminalPrintf(stderr, "korvex: %s\nkorvex: cannot open the stored preferences: %s\n",
-                     save ? SaveTransfer::MSG_SAVE_FAILED : SaveTransfer::MSG_LOAD_FAILED,
-                     prefs.error().c_str());
+                       Tr(save ? SaveTransfer::MSG_SAVE_FAILED : SaveTransfer::MSG_LOAD_FAILED).c_str(),
+                       prefs.error().c_str());
         return kRefused;
     }
     const SaveTransfer::Outcome done = save ? SaveTransfer::TransferData_Save(**prefs, file)
@@ -91,10 +92,10 @@ int RunDataCommand(int argc, char** argv) {
     TerminalPrintf(stdout, "%s\nfile: %s\n", done.message.c_str(), file.c_str());
     if (!save) {
         TerminalPrintf(stdout, "name: %s\ntitle: %s\n", Text(done.data.prof_Name).c_str(),
-                    Text(done.data.prof_Title).c_str());
+                       Text(done.data.prof_Title).c_str());
         for (const SAVEDATA::Replacement& r : done.replaced)
             TerminalPrintf(stdout, "replaced: %s %s -> %s (out of range; the default is stored)\n",
-                        std::string(r.key).c_str(), r.was.c_str(), r.now.c_str());
+                           std::string(r.key).c_str(), r.was.c_str(), r.now.c_str());
     }
     return 0;
 }

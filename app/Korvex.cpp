@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CalibrateCommand.h"
 #include "app/ChartCommand.h"
 #include "app/CourseCommand.h"
 #include "app/DataCommand.h"
@@ -16,16 +17,21 @@
 #include "app/LibraryCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PlayCommand.h"
-#include "app/RenderCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RenderCommand.h"
 #include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Messages.h"
+#include "core/OptionCatalogue.h"
 #include "gameplay/FieldScreen.h"
+#include "input/KeyBindingPrefs.h"
 #include "online/OnlineRankingUpload.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/SceneManager.h"
+#include "platform/desktop/SqlitePreferences.h"
 #include "shell/TitleScreen.h"
+#include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
@@ -38,6 +44,7 @@ constexpr const char* kUsage =
     "       korvex play ...              play one chart (korvex play --help)\n"
     "       korvex render ...            an MP4 video of an auto play (korvex render --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
+    "       korvex calibrate ...         the timing calibration (korvex calibrate --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
     "       korvex prefs list|get|set|delete  the stored preferences (korvex prefs --help)\n"
     "       korvex course list|play      the courses of the data folder (korvex course --help)\n"
@@ -60,7 +67,8 @@ constexpr const char* kUsage =
     "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
     "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
     "field and play keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
-    "the mouse acts as a finger.\n";
+    "the mouse acts as a finger; a game controller's buttons press them too. The keys and the\n"
+    "controller's buttons are stored bindings: korvex prefs set Key_Button1 J (korvex prefs --help).\n";
 
 struct Options {
     bool headless = false;
@@ -91,6 +99,10 @@ int RunGame(const Options& opt) {
         return 1;
     }
     Host& h = **host;
+    // The window's preferences are the stored ones; a headless run's own keep the language found
+    // at start unless they name one.
+    GameConfig::ApplyLanguage(h.preferences());
+    KeyBindingPrefs::Apply(h.preferences(), h.input());
     navigator.emplace(h.scenes());
     context.emplace(ScreenContext{h, session, *navigator, {}});
     // A play in online mode sends its ranking after the result is saved.
@@ -117,7 +129,13 @@ int RunGame(const Options& opt) {
 }  // namespace
 
 int RunKorvex(int argc, char** argv) {
+    // Every command's messages and the game's texts in the player's language. Only read here:
+    // a command that never opens the stored preferences leaves them as they are.
+    if (auto stored =
+            SqlitePreferences::PeekText(SqlitePreferences::DefaultPath(), OptionCatalogue::LANGUAGE_KEY))
+        Messages::SetLanguage(OptionCatalogue::LanguageOf(*stored));
     if (argc >= 2 && std::string_view(argv[1]) == "chart") return RunChartCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "calibrate") return RunCalibrateCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "data") return RunDataCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "course") return RunCourseCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);

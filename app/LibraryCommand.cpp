@@ -133,7 +133,7 @@ void SongJson(Json& j, const ReadMusicList::maidata& r) {
 
 }  // namespace
 
-void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
+void LibraryJson(Json& j, const ReadMusicList& list, const SongList& songs) {
     j.Begin('{');
     j.Key("folders");
     j.Begin('[');
@@ -175,25 +175,26 @@ void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who,
 
 namespace {
 
-void PrintJson(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs) {
+void PrintJson(const ReadMusicList& list, const SongList& songs) {
     Json j;
     LibraryJson(j, list, songs);
     std::printf("%s\n", j.out.c_str());
 }
 
-void PrintText(const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs, int d) {
+void PrintText(const ReadMusicList& list, const SongList& songs, int d) {
     TerminalPrintf(stdout, "folders:\n");
     for (size_t c = 0; c < list.pFolderList.size(); ++c) {
         const ReadMusicList::FolderInfo& fi = list.mFolderInfo[c];
-        TerminalPrintf(stdout, "  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n", list.pFolderList[c].c_str(),
-                    fi.NumMusic, fi.NumAP[d], fi.NumFC[d], fi.TotalRemain[d], Define::DifficultName(d));
+        TerminalPrintf(stdout, "  %-24s %4d songs  AP %d  FC %d  remain %lld (%s)\n",
+                       list.pFolderList[c].c_str(), fi.NumMusic, fi.NumAP[d], fi.NumFC[d], fi.TotalRemain[d],
+                       Define::DifficultName(d));
     }
     TerminalPrintf(stdout, "songs:\n");
     for (const ReadMusicList::maidata& r : songs) {
         TerminalPrintf(stdout, "  %4d  %-32s %-6s %-20s score %s  %s%%  %s  played %d%s%s\n", r.No,
-                    ReadMusicList::SongPath(r).c_str(), r.Lv[d].c_str(), r.Artist.c_str(), r.Score[d].c_str(),
-                    r.Achieve[d].c_str(), r.Rank[d].c_str(), r.Playcnt[d], r.AP[d] ? "  AP" : "",
-                    !r.AP[d] && r.FC[d] ? "  FC" : "");
+                       ReadMusicList::SongPath(r).c_str(), r.Lv[d].c_str(), r.Artist.c_str(),
+                       r.Score[d].c_str(), r.Achieve[d].c_str(), r.Rank[d].c_str(), r.Playcnt[d],
+                       r.AP[d] ? "  AP" : "", !r.AP[d] && r.FC[d] ? "  FC" : "");
     }
 }
 
@@ -274,11 +275,11 @@ int RunLibraryCommand(int argc, char** argv) {
             prefs = std::move(*opened);
         else
             TerminalPrintf(stderr, "korvex library: the stored preferences cannot be read: %s\n",
-                         opened.error().c_str());
+                           opened.error().c_str());
     }
     ScanLibrary(list, prefs.get(), "korvex library");
 
-    std::vector<ReadMusicList::maidata> songs = list.mAllData;
+    SongList songs = list.mAllData;
     if (hasFolder) {
         int index = -1;
         for (size_t c = 0; c < list.pFolderList.size() && index < 0; ++c) {

@@ -17,7 +17,7 @@ class Preferences;
 void ScanLibrary(ReadMusicList& list, const Preferences* prefs, const char* who, bool online = false,
                  const std::string& serverName = "");
 // The library as "korvex library list --json" prints it: {"folders": [...], "songs": [...]}.
-void LibraryJson(Json& j, const ReadMusicList& list, const std::vector<ReadMusicList::maidata>& songs);
+void LibraryJson(Json& j, const ReadMusicList& list, const SongList& songs);
 
 // argv starts after "library". Exit codes: 0 fine, 2 usage error (or an unknown folder).
 int RunLibraryCommand(int argc, char** argv);

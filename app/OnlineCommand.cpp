@@ -14,6 +14,7 @@
 #include "app/LibraryCommand.h"
 #include "app/TerminalText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "library/ReadMusicList.h"
 #include "online/SftpMirror.h"
@@ -120,7 +121,7 @@ std::optional<Services> OpenServices() {
     auto prefs = SqlitePreferences::Open();
     if (!prefs) {
         TerminalPrintf(stderr, "korvex online: cannot open the stored preferences: %s\n",
-                     prefs.error().c_str());
+                       prefs.error().c_str());
         return std::nullopt;
     }
     return Services{std::move(*prefs), std::make_unique<SecretCredentials>()};
@@ -176,18 +177,18 @@ std::variant<Visit, int> StartVisit(const Arguments& a) {
     v.services = std::move(*services);
     v.stored = SftpServerSettings::Load(*v.services.prefs);
     auto root = SftpMirror::RootFor(Define::FolderPath(), v.stored.ServerName);
-    if (!root) return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + root.error());
+    if (!root) return Refuse(a.json, Tr(SftpServerSettings::CONNECT_FAILED) + "\n" + root.error());
     v.root = *root;
     auto settings = v.stored.ClientSettings(*v.services.credentials, LibsshSftp::DefaultKnownHostsFile());
     if (!settings) return Refuse(a.json, settings.error());
     if (Status s = v.client->Connect(*settings); !s)
-        return Refuse(a.json, std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + s.error());
+        return Refuse(a.json, Tr(SftpServerSettings::CONNECT_FAILED) + "\n" + s.error());
     v.mirror = std::make_unique<SftpMirror>(*v.client, v.root);
     v.mirror->ReconnectWith(*settings);
     const auto start = std::chrono::steady_clock::now();
     Status synced = v.mirror->Sync();
     v.syncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!synced) return Refuse(a.json, "曲リストを取得できませんでした。\n" + synced.error());
+    if (!synced) return Refuse(a.json, Tr(Msg::ONLINE_SYNC_FAILED) + "\n" + synced.error());
     return v;
 }
 
@@ -205,14 +206,15 @@ int Sync(const Arguments& a) {
         // The mirror's own counts keep their names; the library is "library list --json"'s object.
         Json list;
         LibraryJson(list, library, library.mAllData);
-        TerminalPrintf(stdout,
+        TerminalPrintf(
+            stdout,
             "{\"ok\":true,\"mirror\":%s,\"folders\":%d,\"files\":%d,\"skipped\":%s],\"seconds\":%.3f,"
             "\"library\":%s}\n",
             JsonString(v.root).c_str(), v.mirror->folders(), v.mirror->files(), skipped.c_str(),
             v.syncSeconds, list.out.c_str());
     } else {
-        TerminalPrintf(stdout, "%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(), v.mirror->folders(),
-                    v.mirror->files(), v.mirror->skipped().size(), v.syncSeconds);
+        TerminalPrintf(stdout, "%s: %d folders, %d files, %zu skipped, %.3f s\n", v.root.c_str(),
+                       v.mirror->folders(), v.mirror->files(), v.mirror->skipped().size(), v.syncSeconds);
     }
     return 0;
 }
@@ -236,8 +238,7 @@ int Media(const Arguments& a) {
     where.SftpServerName = stored.ServerName;
     // As the browser's chart read: the song's ranking is read too (a missing one made blank).
     where.ReadRanking = [](const std::string& path) { (void)RankingFile().ReadRanking(path); };
-    if (!chart.ReadFile(*a.song, where))
-        return Refuse(a.json, "この曲の譜面がサーバーにありません。\n" + *a.song);
+    if (!chart.ReadFile(*a.song, where)) return Refuse(a.json, Tr(Msg::ONLINE_NO_CHART_ON_SERVER, {*a.song}));
     SongMedia song;
     const size_t slash = a.song->find('/');
     song.ParentFolder = slash == std::string::npos ? "" : a.song->substr(0, slash);
@@ -252,7 +253,7 @@ int Media(const Arguments& a) {
     const bool audio = media.flags().isMusicLoaded;
     const bool picture = media.flags().isExistBg;
     std::string message = media.failureMessage();
-    if (!audio && message.empty()) message = "この曲の音源がサーバーにありません。\n" + song.Trackname;
+    if (!audio && message.empty()) message = Tr(Msg::ONLINE_NO_AUDIO_ON_SERVER, {song.Trackname});
     const std::string fields = "\"audio\":" + std::string(audio ? "true" : "false") +
                                ",\"picture\":" + (picture ? "true" : "false") +
                                ",\"audioPath\":" + JsonString(audio ? *root + "/" + song.Trackname : "") +
@@ -264,7 +265,7 @@ int Media(const Arguments& a) {
         std::printf("{\"ok\":true,%s\"message\":%s}\n", fields.c_str(), JsonString(message).c_str());
     } else {
         TerminalPrintf(stdout, "audio: %s/%s\npicture: %s\n", root->c_str(), song.Trackname.c_str(),
-                    picture ? (*root + "/" + song.Bgname).c_str() : "(none)");
+                       picture ? (*root + "/" + song.Bgname).c_str() : "(none)");
         if (!message.empty()) TerminalPrintf(stderr, "%s\n", message.c_str());
     }
     return 0;

@@ -17,10 +17,13 @@
 #include "app/TerminalText.h"
 #include "core/ChartText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/PracticeManager.h"
+#include "input/KeyBindingPrefs.h"
 #include "online/SftpServerSettings.h"
+#include "platform/KeyNames.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
@@ -39,7 +42,9 @@ const char* const kHelp =
     "       korvex prefs delete KEY\n"
     "\n"
     "Looks at and changes the stored preferences the game keeps: the play options (conf_ keys),\n"
-    "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys) and the rest.\n"
+    "the profile (prof_ keys), the hidden song's records (SecretMusic_ keys), the key and controller\n"
+    "bindings (Key_ and Pad_ keys), the language of the game's texts (Korvex_Language: ja or en)\n"
+    "and the rest.\n"
     "\n"
     "  list      every stored key with its type (int, float or text) and value, sorted by key;\n"
     "            control characters, backslashes and bytes that are not UTF-8 are escaped (\\n,\n"
@@ -50,7 +55,11 @@ const char* const kHelp =
     "            escaped as in list); exit status 1 when it is not stored\n"
     "  set       stores a value. Option keys take their catalogue type and range, and a value\n"
     "            that does not fit is refused (exit status 1); the profile and hidden-song keys\n"
-    "            take their own type; any other key is stored as written: a whole number as an\n"
+    "            take their own type, Korvex_Language ja or en; a binding takes a key's name (Key_Button1 .. Key_Button8,\n"
+    "            Key_Pause, Key_Back, Key_Confirm: W, J, Space, Return, Keypad 8, Left Shift, ...)\n"
+    "            or a controller button's (Pad_Button1 .. Pad_Confirm: a, b, x, y, leftshoulder,\n"
+    "            lefttrigger, start, back, dpup, ...), in any case, and a key another button\n"
+    "            already has is refused; any other key is stored as written: a whole number as an\n"
     "            integer, another number as a float, anything else as text. A number that does\n"
     "            not fit its type (a whole number beyond -2147483648 to 2147483647, a float\n"
     "            beyond about 3.4e38 or so small it would be 0) is refused, never stored as\n"
@@ -151,7 +160,8 @@ Shape ShapeOf(std::string_view text) {
 }
 
 constexpr const char* kIntRange = "-2147483648 to 2147483647";
-constexpr const char* kFloatRange = "up to about 3.4e38 either side of 0, and not so small that it would be 0";
+constexpr const char* kFloatRange =
+    "up to about 3.4e38 either side of 0, and not so small that it would be 0";
 
 std::string FloatText(float v) {
     if (std::isnan(v)) return "nan";
@@ -289,6 +299,25 @@ bool CheckValue(const std::string& key, const std::string& text, const SqlitePre
                 std::string& why) {
     if (const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(key))
         return CheckOption(*k, text, prefs, v, why);
+    if (key == OptionCatalogue::LANGUAGE_KEY) {
+        if (!Messages::FromCode(text)) {
+            why = key + " takes ja or en, not \"" + text + "\"";
+            return false;
+        }
+        v.type = Type::TEXT;
+        v.s = text;
+        return true;
+    }
+    if (KeyBindingPrefs::Find(key)) {
+        Result<std::string> name = KeyBindingPrefs::Check(key, text, prefs);
+        if (!name) {
+            why = name.error();
+            return false;
+        }
+        v.type = Type::TEXT;
+        v.s = *name;
+        return true;
+    }
     if (std::optional<Type> t = KnownType(key)) {
         v.type = *t;
         if (*t == Type::TEXT) {
@@ -441,6 +470,11 @@ int RunPrefsCommand(int argc, char** argv) {
                        (k->type == OptionCatalogue::TYPE::INT ? IntText(k->defaultValue)
                                                               : FloatText(k->defaultValue)) +
                        ")";
+            if (const auto slot = KeyBindingPrefs::Find(key)) {
+                const KeyBinding b = Input::DefaultBinding(slot->action);
+                note = " (the game uses its default, " +
+                       std::string(slot->pad ? KeyNames::PadName(b.pad) : KeyNames::KeyName(b.key)) + ")";
+            }
             return Refuse(key + " is not stored" + note);
         }
         // The whole value, a NUL inside included, for a script to read; a terminal gets it escaped.

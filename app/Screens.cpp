@@ -6,6 +6,7 @@
 #include "library/SelectMusicScreen.h"
 #include "modeselect/SelectModeScreen.h"
 #include "online/SelectOnlineScreen.h"
+#include "options/CalibrationScreen.h"
 #include "options/GameConfigScreen.h"
 #include "results/ResultScreen.h"
 #include "shell/TitleScreen.h"
@@ -18,6 +19,7 @@ void RegisterScreens(SceneManager& scenes, ScreenContext& context, const StandIn
     SelectModeScreen::Register(scenes, context);
     SelectMusicScreen::Register(scenes, context);
     GameConfigScreen::Register(scenes, context);
+    CalibrationScreen::Register(scenes, context);
     GameScreen::Register(scenes, context);
     ResultScreen::Register(scenes, context);
     CourseScreen::Register(scenes, context);

@@ -8,6 +8,8 @@
 // list` do, through the cache file of the last scan: cold is the first scan ever (no record files,
 // no cache: every chart read, every blank record file created), warm the next one (the files in
 // the page cache, the cache file up to date).
+//
+// BM_BrowseLists times the browser's lists over 1,000 / 10,000 / 30,000 songs (see there).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,9 +19,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ScoreFile.h"
+#include "library/MusicSort.h"
 #include "library/ReadMusicList.h"
+#include "library/SongList.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Resources.h"
@@ -94,7 +99,7 @@ void BM_LibraryScan(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         list.LoadMusic(source);
-        benchmark::DoNotOptimize(list.mAllData.data());
+        benchmark::DoNotOptimize(list.mAllData.places().data());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     perScan[songs] = seconds / static_cast<double>(state.iterations());
@@ -133,7 +138,7 @@ void BM_LibraryScanCached(benchmark::State& state) {
         list.LoadMusic(source);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         found = list.mAllData.size();
-        benchmark::DoNotOptimize(list.mAllData.data());
+        benchmark::DoNotOptimize(list.mAllData.places().data());
     }
     if (static_cast<int>(found) != songs + 1) state.SkipWithError("the scan missed songs");
     std::printf("library scan through the cache, %d songs %s: %.3f s\n", songs, cold ? "cold" : "warm",
@@ -143,6 +148,69 @@ void BM_LibraryScanCached(benchmark::State& state) {
 BENCHMARK(BM_LibraryScanCached)
     ->ArgsProduct({{1000, 10000, 30000}, {1, 0}})
     ->ArgNames({"songs", "cold"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What the browser's lists cost with 1,000 / 10,000 / 30,000 songs of seven difficulties (records
+// in memory, readings and designers with many ties): the sort and search keys made beside the
+// scan (on the scan's thread), and on the frame thread one sort of ALL MUSIC by level, a change of
+// order, a search that finds a tenth of the songs, and a folder's songs. Prints milliseconds.
+void BM_BrowseLists(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    std::vector<ReadMusicList::maidata> records(static_cast<size_t>(songs) + 1);
+    for (int n = 0; n <= songs; ++n) {
+        ReadMusicList::maidata& r = records[static_cast<size_t>(n)];
+        r.ParentFolder = n == 0 ? "" : "Pack" + std::to_string(n / 100);
+        r.FolderName = "Song" + std::to_string(n);
+        r.Ruby = "s" + std::to_string((n * 7919) % 1000000);
+        r.Artist = "Artist " + std::to_string(n % 37);
+        for (int d = 0; d < 7; ++d) {
+            r.BackLv[d] = static_cast<float>((n + d) % 15 + 1) + (n % 2 ? 0.5f : 0.0f);
+            r.Des[d] = "Maker " + std::to_string((n + d) % 11);
+            r.Playcnt[d] = (n * 31 + d) % 7;
+        }
+    }
+    const std::vector<std::string> folders = {ReadMusicList::ALL_MUSIC, "Pack3"};
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+    };
+    double keys = 0, sort = 0, flip = 0, search = 0, folder = 0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        auto library = std::make_shared<const SongLibrary>(records);
+        keys = ms(a);
+        SongList all(library);
+        a = Clock::now();
+        MusicSort::Sort(all, static_cast<int>(ReadMusicList::SORT_TYPE::LEVEL), 1, 3);
+        sort = ms(a);
+        a = Clock::now();
+        MusicSort::Sort(all, static_cast<int>(ReadMusicList::SORT_TYPE::LEVEL), 0, 3);
+        flip = ms(a);
+        a = Clock::now();
+        const SongList found = MusicSort::Search(all, "Artist 1");
+        search = ms(a);
+        a = Clock::now();
+        const SongList pack = ReadMusicList::SongsOf(library, folders, 1);
+        folder = ms(a);
+        benchmark::DoNotOptimize(found.places().data());
+        benchmark::DoNotOptimize(pack.places().data());
+    }
+    state.counters["keys_ms"] = keys;
+    state.counters["sort_ms"] = sort;
+    std::printf(
+        "browsing %d songs: sort and search keys %.1f ms (scan thread); ALL MUSIC sorted %.2f ms, order "
+        "flipped %.2f "
+        "ms, "
+        "searched %.2f ms, one folder's songs %.2f ms (frame thread)\n",
+        songs, keys, sort, flip, search, folder);
+}
+
+BENCHMARK(BM_BrowseLists)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("songs")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

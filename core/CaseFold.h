@@ -9,6 +9,7 @@
 // (U+FF21..U+FF3A). Everything else, Latin Extended-B and the Greek Extended block among it,
 // folds to itself. The full foldings that need more than one code point ("ß" to "ss") and the
 // Turkic dotted and dotless i are not applied: "ß" and "İ" fold to themselves.
+#include <string>
 #include <string_view>
 
 namespace korvex {
@@ -20,6 +21,10 @@ class CaseFold {
     // Whether `needle` occurs in `haystack`, both UTF-8, with every code point folded. Bytes that
     // are not UTF-8 compare as themselves and never equal a character. An empty needle occurs.
     static bool Contains(std::string_view haystack, std::string_view needle);
+    // The folded code points of UTF-8 `text`; a byte that is not UTF-8 becomes a value past the
+    // last code point, which no character equals. Contains(h, n) is whether Fold(n) occurs in
+    // Fold(h): a text searched often can be folded once.
+    static std::u32string Fold(std::string_view text);
 };
 
 }  // namespace korvex

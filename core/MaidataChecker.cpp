@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/NoteToken.h"
 #include "core/SlideText.h"
 #include "core/TimelineBuilder.h"
@@ -16,8 +17,8 @@ bool IsNumber(std::string_view s) {
     return SlideText::ParseFloat(s, v);
 }
 
-std::string CellMessage(int n, const char* what) {
-    return "エラー検知: " + std::to_string(n) + "ノーツ目\n" + what;
+std::string CellMessage(int n, Msg what) {
+    return Tr(Msg::CHECK_AT_NOTE, {std::to_string(n), Tr(what)});
 }
 
 // Every "[" ... "]" of the cell is a length in seconds ("[#S]", "[W##D]"), which needs no ":".
@@ -38,23 +39,22 @@ std::string CheckCell(std::string cell, int n) {
     if (const size_t open = cell.find('('); open != std::string::npos) {
         // The group closes at the first ")" after its "("; a stray ")" before it does not count.
         const size_t close = cell.find(')', open + 1);
-        if (close == std::string::npos) return CellMessage(n, "BPMが()で囲われていません。");
+        if (close == std::string::npos) return CellMessage(n, Msg::CHECK_BPM_PARENS);
         float bpm = 0;
         if (!SlideText::ParseFloat(std::string_view(cell).substr(open + 1, close - open - 1), bpm))
-            return "BPMが正しくありません。";
-        if (bpm == 0.0f) return "BPMを0にすることはできません。";
+            return Tr(Msg::CHECK_BPM_INVALID);
+        if (bpm == 0.0f) return Tr(Msg::CHECK_BPM_ZERO);
         cell.erase(open, close - open + 1);
     }
     if (const size_t open = cell.find('{'); open != std::string::npos) {
         const size_t close = cell.find('}', open + 1);
-        if (close == std::string::npos) return CellMessage(n, "音符が{}で囲われていません。");
+        if (close == std::string::npos) return CellMessage(n, Msg::CHECK_NOTE_BRACES);
         cell.erase(open, close - open + 1);
     }
     if (cell.find('[') != std::string::npos) {
-        if (cell.find(']') == std::string::npos)
-            return CellMessage(n, "ホールドまたはスライドの長さが[]で囲われていません。");
+        if (cell.find(']') == std::string::npos) return CellMessage(n, Msg::CHECK_LENGTH_BRACKETS);
         if (cell.find(':') == std::string::npos && !AllLengthsInSeconds(cell))
-            return CellMessage(n, "ホールドまたはスライドの長さが「：」で分けられていません。");
+            return CellMessage(n, Msg::CHECK_LENGTH_COLON);
     }
     return "";
 }
@@ -65,13 +65,12 @@ std::string MaidataChecker::Check(const std::array<std::string, Readmaidata::MAX
     const bool known = difficulty >= 0 && difficulty < Define::DIFFICULT_MAX;
     if (known) {
         const std::string& first = strInfo[Readmaidata::FIRST_1 + difficulty];
-        if (!first.empty() && !IsNumber(first))
-            return "&first=(または&first_" + std::to_string(difficulty + 1) + "=)の値が正しくありません。";
+        if (!first.empty() && !IsNumber(first)) return Tr(Msg::CHECK_FIRST, {std::to_string(difficulty + 1)});
     }
     if (const std::string& wait = strInfo[Readmaidata::WAIT]; !wait.empty() && !IsNumber(wait))
-        return "&wait=の値が正しくありません。";
+        return Tr(Msg::CHECK_WAIT);
     if (const std::string& seek = strInfo[Readmaidata::SEEK]; !seek.empty() && !IsNumber(seek))
-        return "&seek=の値が正しくありません。";
+        return Tr(Msg::CHECK_SEEK);
     if (!known) return "";
 
     const std::string_view stream = strInfo[Readmaidata::INOTE_1 + difficulty];

@@ -87,8 +87,16 @@ bool NoteToken::HoldSeconds(std::string_view length, float bpm, float& seconds) 
     float a = 0, b = 0;
     if (hash != std::string_view::npos) {
         float tempo = 0;
-        if (!Number(body.substr(0, hash), tempo) || !(tempo > 0) || !Ratio(body.substr(hash + 1), a, b))
-            return false;
+        if (!Number(body.substr(0, hash), tempo)) return false;
+        const std::string_view rest = body.substr(hash + 1);
+        if (rest.find(':') == std::string_view::npos) {
+            // "[X#S]": S seconds (the tempo only paces a slide's wait).
+            float s = 0;
+            if (!Number(rest, s) || s < 0) return false;
+            seconds = s;
+            return true;
+        }
+        if (!(tempo > 0) || !Ratio(rest, a, b)) return false;
         seconds = Measure(tempo, a, b);
         return true;
     }
@@ -100,12 +108,16 @@ bool NoteToken::HoldSeconds(std::string_view length, float bpm, float& seconds) 
 bool NoteToken::SecondsLength(std::string_view length) {
     std::string_view body;
     if (!Inside(length, body) || body.find(':') != std::string_view::npos) return false;
-    float v = 0;
+    float v = 0, w = 0;
     if (body.size() > 1 && body.front() == '#') return Number(body.substr(1), v);
-    const size_t hashes = body.find("##");
-    if (hashes == std::string_view::npos) return false;
-    float w = 0;
-    return Number(body.substr(0, hashes), w) && Number(body.substr(hashes + 2), v);
+    if (const size_t hashes = body.find("##"); hashes != std::string_view::npos)
+        return Number(body.substr(0, hashes), w) && Number(body.substr(hashes + 2), v);
+    // "[X#S]" (or "[SX#S]"): the wait is a beat of tempo X, the travel S seconds.
+    const size_t hash = body.find('#');
+    if (hash == std::string_view::npos) return false;
+    std::string_view tempo = body.substr(0, hash);
+    if (!tempo.empty() && tempo.front() == 'S') tempo.remove_prefix(1);
+    return Number(tempo, w) && Number(body.substr(hash + 1), v);
 }
 
 NoteToken NoteToken::Read(std::string_view t) {
@@ -119,7 +131,10 @@ NoteToken NoteToken::Read(std::string_view t) {
         n.kind = SLIDE;
         n.sharp = true;
         n.path = std::string(t);
-        n.legacy_ = !secondsLength;
+        // The creators look for a sharp slide only by its shapes, and need a head button.
+        const size_t head = t.find_first_not_of("#A");
+        n.legacy_ = !secondsLength && t.find_first_of(kShapes) != std::string_view::npos &&
+                    head != std::string_view::npos && t[head] >= '1' && t[head] <= '8';
         return n;
     }
 
@@ -139,11 +154,13 @@ NoteToken NoteToken::Read(std::string_view t) {
             const char c = t[i];
             if (c == 'f') {
                 n.firework = true;
+            } else if (c == 'x') {
+                n.isEx = true;  // "Chx[4:1]": the EX mark on a touch note
             } else if (c == 'h') {
                 hold = true;
             } else if (c == '[' && hold) {
                 NoteToken copy = n;
-                if (!TakeLength(t, i, copy) || copy.isBreak || copy.isEx) return Unreadable();
+                if (!TakeLength(t, i, copy) || copy.isBreak) return Unreadable();
                 n = copy;
                 break;
             } else {
@@ -155,10 +172,17 @@ NoteToken NoteToken::Read(std::string_view t) {
     }
 
     // Button notes: marks may also stand before the digit ("x1", "b1").
+    // A mark written twice ("5hh[8:1]", "1bb") means what it means once; the creators drop
+    // most such tokens, so they are never theirs.
+    bool doubled = false;
+    auto mark = [&doubled](bool& flag) {
+        doubled = doubled || flag;
+        flag = true;
+    };
     size_t i = 0;
     bool leading = false;
     for (; i < t.size() && (t[i] == 'x' || t[i] == 'b'); ++i) {
-        (t[i] == 'x' ? n.isEx : n.isBreak) = true;
+        mark(t[i] == 'x' ? n.isEx : n.isBreak);
         leading = true;
     }
     if (i >= t.size() || t[i] < '1' || t[i] > '8') return Unreadable();
@@ -173,19 +197,19 @@ NoteToken NoteToken::Read(std::string_view t) {
         }
         switch (c) {
             case 'b':
-                n.isBreak = true;
+                mark(n.isBreak);
                 continue;
             case 'x':
-                n.isEx = true;
+                mark(n.isEx);
                 continue;
             case 'h':
-                hold = true;
+                mark(hold);
                 continue;
             case '$':
-                n.isStar = true;
+                mark(n.isStar);
                 continue;
             case 'f':
-                n.firework = true;
+                mark(n.firework);
                 continue;
             case '?':
                 question = true;
@@ -221,8 +245,8 @@ NoteToken NoteToken::Read(std::string_view t) {
         for (char c : {'b', 'x', '$', 'f', '?', '!'}) std::erase(n.path, c);
         if (n.path.find_first_of("`h") != std::string::npos) return Unreadable();
         n.noHead = n.isStar || question;
-        n.legacy_ = !leading && !n.firework && !question && !(n.isBreak && (n.isEx || n.isStar)) &&
-                    !secondsLength && !pathMarks && !newMarks;
+        n.legacy_ = !leading && !doubled && !n.firework && !question &&
+                    !(n.isBreak && (n.isEx || n.isStar)) && !secondsLength && !pathMarks && !newMarks;
         return n;
     }
     if (question) return Unreadable();
@@ -230,11 +254,11 @@ NoteToken NoteToken::Read(std::string_view t) {
         if (n.isStar) return Unreadable();
         n.kind = HOLD;
         // The creators read only "[a:b]" for holds.
-        n.legacy_ = !n.isBreak && !n.firework && n.length.find('#') == std::string::npos;
+        n.legacy_ = !doubled && !n.isBreak && !n.firework && n.length.find('#') == std::string::npos;
         return n;
     }
     n.kind = TAP;
-    n.legacy_ = !n.firework && !(n.isBreak && n.isEx) && !(leading && n.isStar);
+    n.legacy_ = !doubled && !n.firework && !(n.isBreak && n.isEx) && !(leading && n.isStar);
     return n;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Messages.h"
 #include "core/OptionValues.h"
 
 namespace korvex {
@@ -127,6 +128,15 @@ class OptionCatalogue {
 
     // Every stored key, in catalogue order (the order of loading and saving).
     static const std::array<OptionKey, KEY_MAX> KEYS;
+
+    // The language of the game's texts: a text key beside the conf_ options, so that neither the
+    // play settings nor the transfer file carry it. Stored as "ja" or "en"; anything else, or no
+    // key, reads as the default.
+    static constexpr std::string_view LANGUAGE_KEY = "Korvex_Language";
+    static constexpr Language LANGUAGE_DEFAULT = Language::JA;
+    static Language LanguageOf(std::string_view stored) {
+        return Messages::FromCode(stored).value_or(LANGUAGE_DEFAULT);
+    }
 
     // The key of an option; `ring` picks one of SENSOR_RADIUS's three (0 A, 1 B, 2 C).
     static constexpr int KeyIndex(CONFIG option, int ring = 0) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "core/Messages.h"
+
 namespace korvex {
 
 namespace {
@@ -13,115 +15,113 @@ using ValueLabel = OptionLabels::ValueLabel;
 constexpr Color RED = OptionLabels::RED;
 constexpr Color BLUE = OptionLabels::BLUE;
 
-// Texts stay one per line (formatter off), as the player reads them.
-// clang-format off
-// The fixed explanation of each option; for BG_INFO and AUTO_RETRY the head that the text of
-// the value follows; empty where the whole text depends on the value.
-constexpr std::array<std::string_view, OptionCatalogue::CONFIG_MAX> EXPLANATIONS = {{
-    "ノーツの速さを変更します。",  // HISPEED
-    "ノーツを左右反転またはランダムにします。",  // MIRROR
-    "ノーツの進行方向を変更します。",  // TURN
-    "中央の表示情報を変更します。\n",  // BG_INFO
-    "スコアが基準を満たなくなった際、自動でリトライをします。\n※ライフ設定中は反映されません。\n",  // AUTO_RETRY
-    "クリティカル判定を有効にします。\nOFFの場合、アディショナルスコアは反映されません。",  // CRITICALMODE
-    "ライフを設定します。\nライフが設定されている場合、中央の表示情報はライフが優先されます。",  // CHARENGE
-    "設定したパーフェクト数を獲得する度ライフを１つ回復します。\n設定値が０の場合は回復しません。\nまた設定しているライフ数を超えて回復することはできません。",  // PERFECT_RECOVER
-    "Greatのダメージを設定します。\nライフが設定されている場合のみ反映されます。",  // DAMAGE_GREAT
-    "Goodのダメージを設定します。\nライフが設定されている場合のみ反映されます。",  // DAMAGE_GOOD
-    "Missのダメージを設定します。\nライフが設定されている場合のみ反映されます。",  // DAMAGE_MISS
-    "判定を調整します。\nFASTが多い場合は-、LATEが多い場合は+へ調整してください。",  // JUDGE_TIMING
-    "譜面全てのfirstを調整します。\nこれはmaidataのfirstに、この値を加算(または減算)するオプションです。",  // FIRST_OFFSET
-    "スライドの星を回転させます。",  // STAR_ROTE
-    {},  // STAR_APPEARANCE (by value)
-    "ホールドの終点判定を設定できます。\nタイミングよく離したい場合はRELEASE、\n自動で判定させたい場合はKEEPを選択してください。\n※KEEP設定時の場合でも、途中で離した場合はGOODになります。",  // HOLD_JUDGE
-    "スライドのセンサーが1個飛ばし可能になります。\n※スライドの巻き込みが気になる場合はOFF推奨。",  // SLIDE_SKIP
-    "スライド以外のノーツサイズを変更します。",  // SIZE_NOTE
-    "スライドのサイズを変更します。",  // SIZE_SLIDE
-    "オートで進行します。\n※ONの場合、スコアやプレイ回数は反映されません。",  // AUTO_MODE
-    "オートプレイ時、スライドを星に合わせて消します。",  // AUTO_HIDESLIDE
-    "アンサーサウンドが聞こえるようになります。\n※端末のスペックによってはOFF推奨。",  // ANSWER_SOUND
-    "アンサーサウンドが鳴るタイミングを変更します。\n※ノーツのタイミングは変更されません。",  // ANSWER_OFFSET
-    "楽曲の音量を設定します。",  // VOL_MUSIC
-    "アンサーサウンドの音量を設定します。",  // VOL_ANSWER
-    "タップの効果音量を設定します。",  // VOL_TAP
-    "Exノーツの効果音量を設定します。",  // VOL_EX
-    "ホールドの効果音量を設定します。",  // VOL_HOLD
-    "スライドの効果音量を設定します。",  // VOL_SLIDE
-    "ブレイクの効果音量を設定します。",  // VOL_BREAK
-    "ライフが減る音量を設定します。",  // VOL_DAMAGE
-    "ネモリちゃんのボイス音量を設定します。",  // VOL_VOICE
-    "効果音の音量を設定します。",  // VOL_SE
-    "bg.jpgまたはmv.mp4がある場合、背景画像(映像)を表示します。\n明るさも設定できます。\n※Android10はMV非対応です。",  // SHOW_BG
-    "ノーツの判定結果を表示します。\n※OFFにするとFAST/LATEも非表示になります。",  // SHOW_JUDGE
-    {},  // SHOW_FASTLATE (by value)
-    {},  // SHOW_JUDGETIME (by value)
-    "センサーを変更します。\n※ORIGINALは標準形状、CIRCLEは円のセンサーになっています。",  // SENSOR_TYPE
-    "全てのセンサー(当たり判定)を描画します。\n選曲画面とゲーム画面のみ反映されます。",  // DRAW_SENSOR
-    "各判定センサー(CIRCLEセンサーのみ)の大きさを変更します。\n※反応しにくい場合は値を大きくしてみてください。\n「次へ」ボタンを押すと、変更するセンサーが切り替わります。",  // SENSOR_RADIUS
-    "タッチセンサーの大きさを変更します。\n※反応しにくい場合は値を大きくしてみてください。",  // TOUCH_RADIUS
-    "ゲームプレイ中の画面を拡大します。\nプレイエリアが狭いと感じたら変更してください。",  // CAMERA_ZOOM
-    "ポーズから再開する際、3・2・1のカウントダウンの後に再開します。\nOFFの場合はタップしてすぐに再開します。",  // RESUME_COUNTDOWN
+// The explanation of each option (core/Messages); for BG_INFO and AUTO_RETRY the head that the
+// text of the value follows; none where the whole text depends on the value.
+constexpr Msg NONE = Msg::MAX;
+constexpr std::array<Msg, OptionCatalogue::CONFIG_MAX> EXPLANATIONS = {{
+    Msg::EXPLAIN_HISPEED,
+    Msg::EXPLAIN_MIRROR,
+    Msg::EXPLAIN_TURN,
+    Msg::EXPLAIN_BG_INFO,
+    Msg::EXPLAIN_AUTO_RETRY,
+    Msg::EXPLAIN_CRITICALMODE,
+    Msg::EXPLAIN_CHARENGE,
+    Msg::EXPLAIN_PERFECT_RECOVER,
+    Msg::EXPLAIN_DAMAGE_GREAT,
+    Msg::EXPLAIN_DAMAGE_GOOD,
+    Msg::EXPLAIN_DAMAGE_MISS,
+    Msg::EXPLAIN_JUDGE_TIMING,
+    Msg::EXPLAIN_FIRST_OFFSET,
+    Msg::EXPLAIN_STAR_ROTE,
+    NONE,  // STAR_APPEARANCE (by value)
+    Msg::EXPLAIN_HOLD_JUDGE,
+    Msg::EXPLAIN_SLIDE_SKIP,
+    Msg::EXPLAIN_SIZE_NOTE,
+    Msg::EXPLAIN_SIZE_SLIDE,
+    Msg::EXPLAIN_AUTO_MODE,
+    Msg::EXPLAIN_AUTO_HIDESLIDE,
+    Msg::EXPLAIN_ANSWER_SOUND,
+    Msg::EXPLAIN_ANSWER_OFFSET,
+    Msg::EXPLAIN_VOL_MUSIC,
+    Msg::EXPLAIN_VOL_ANSWER,
+    Msg::EXPLAIN_VOL_TAP,
+    Msg::EXPLAIN_VOL_EX,
+    Msg::EXPLAIN_VOL_HOLD,
+    Msg::EXPLAIN_VOL_SLIDE,
+    Msg::EXPLAIN_VOL_BREAK,
+    Msg::EXPLAIN_VOL_DAMAGE,
+    Msg::EXPLAIN_VOL_VOICE,
+    Msg::EXPLAIN_VOL_SE,
+    Msg::EXPLAIN_SHOW_BG,
+    Msg::EXPLAIN_SHOW_JUDGE,
+    NONE,  // SHOW_FASTLATE (by value)
+    NONE,  // SHOW_JUDGETIME (by value)
+    Msg::EXPLAIN_SENSOR_TYPE,
+    Msg::EXPLAIN_DRAW_SENSOR,
+    Msg::EXPLAIN_SENSOR_RADIUS,
+    Msg::EXPLAIN_TOUCH_RADIUS,
+    Msg::EXPLAIN_CAMERA_ZOOM,
+    Msg::EXPLAIN_RESUME_COUNTDOWN,
 }};
 
 struct ValueEntry {
-    std::string_view label;
+    std::string_view label;  // NONE in `labelText`: this text as it is
+    Msg labelText;
     Color colour;
     int fontSize;
-    std::string_view text;  // added to the explanation
+    Msg text;  // added to the explanation
 };
 
 constexpr std::array<ValueEntry, static_cast<size_t>(OptionCatalogue::BGINFO::MAX)> BGINFO_VALUES = {{
-    {"OFF", BLUE, 45, "何も表示しません。"},  // OFF
-    {"COMBO", RED, 45, "コンボ数を表示します。"},  // COMBO
-    {"PCOMBO", RED, 45, "パーフェクトコンボ数を表示します。\nパーフェクト以外の判定時、コンボが切れます。"},  // PCOMBO
-    {"PCOMBO+", RED, 45, "理論値パーフェクトコンボ数を表示します。\nパーフェクトまたはBREAK2600以外の判定時、コンボが切れます。"},  // PCOMBO_PLUS
-    {"SCORE:+", RED, 45, "スコアを加算型で表示します。"},  // SCORE_PLUS
-    {"SCORE:-", RED, 45, "理論値スコアから減算型で表示します。"},  // SCORE_MINUS
-    {"SCORE:LOST", RED, 45, "スコアの失点数を表示します。"},  // SCORE_LOST
-    {"ADS:+", RED, 45, "アディショナルスコアを加算型で表示します。"},  // ADSCORE_PLUS
-    {"ADS:-", RED, 45, "理論値アディショナルスコアから減算型で表示します。"},  // ADSCORE_MINUS
-    {"ADS:LOST", RED, 45, "アディショナルスコアの失点数を表示します。"},  // ADSCORE_LOST
-    {"ADR:+", RED, 45, "アディショナルレートを加算型で表示します。"},  // ADRATE_PLUS
-    {"ADR:-", RED, 45, "アディショナルレートを減算型で表示します。"},  // ADRATE_MINUS
-    {"Achievement:+", RED, 45, "加算型達成率を表示します。"},  // ACHIEVEMENT_PLUS
-    {"Achievement:-", RED, 45, "減算型達成率を表示します。"},  // ACHIEVEMENT_MINUS
-    {"BORDER / S", RED, 45, "RANK Sまでの失点スコアを表示します。"},  // BORDER_S
-    {"BORDER / SS", RED, 45, "RANK SSまでの失点スコアを表示します。"},  // BORDER_SS
-    {"BORDER / SSS", RED, 45, "RANK SSSまでの失点スコアを表示します。"},  // BORDER_SSS
-    {"BORDER / 自己ベスト", RED, 30, "自己ベストまでの失点スコアを表示します。"},  // BORDER_BESTSCORE
+    {"OFF", NONE, BLUE, 45, Msg::BGINFO_OFF},
+    {"COMBO", NONE, RED, 45, Msg::BGINFO_COMBO},
+    {"PCOMBO", NONE, RED, 45, Msg::BGINFO_PCOMBO},
+    {"PCOMBO+", NONE, RED, 45, Msg::BGINFO_PCOMBO_PLUS},
+    {"SCORE:+", NONE, RED, 45, Msg::BGINFO_SCORE_PLUS},
+    {"SCORE:-", NONE, RED, 45, Msg::BGINFO_SCORE_MINUS},
+    {"SCORE:LOST", NONE, RED, 45, Msg::BGINFO_SCORE_LOST},
+    {"ADS:+", NONE, RED, 45, Msg::BGINFO_ADSCORE_PLUS},
+    {"ADS:-", NONE, RED, 45, Msg::BGINFO_ADSCORE_MINUS},
+    {"ADS:LOST", NONE, RED, 45, Msg::BGINFO_ADSCORE_LOST},
+    {"ADR:+", NONE, RED, 45, Msg::BGINFO_ADRATE_PLUS},
+    {"ADR:-", NONE, RED, 45, Msg::BGINFO_ADRATE_MINUS},
+    {"Achievement:+", NONE, RED, 45, Msg::BGINFO_ACHIEVEMENT_PLUS},
+    {"Achievement:-", NONE, RED, 45, Msg::BGINFO_ACHIEVEMENT_MINUS},
+    {"BORDER / S", NONE, RED, 45, Msg::BGINFO_BORDER_S},
+    {"BORDER / SS", NONE, RED, 45, Msg::BGINFO_BORDER_SS},
+    {"BORDER / SSS", NONE, RED, 45, Msg::BGINFO_BORDER_SSS},
+    {{}, Msg::LABEL_BORDER_BESTSCORE, RED, 30, Msg::BGINFO_BORDER_BESTSCORE},
 }};
 
 constexpr std::array<ValueEntry, static_cast<size_t>(OptionCatalogue::AUTORETRY::MAX)> AUTORETRY_VALUES = {{
-    {"OFF", BLUE, 45, "自動でリトライしません。"},  // OFF
-    {"BORDER / S", RED, 45, "RANK S未満のスコアになった場合、リトライします。"},  // BORDER_S
-    {"BORDER / SS", RED, 45, "RANK SS未満のスコアになった場合、リトライします。"},  // BORDER_SS
-    {"BORDER / SSS", RED, 45, "RANK SSS未満のスコアになった場合、リトライします。"},  // BORDER_SSS
-    {"BORDER / 自己ベスト", RED, 30, "自己ベスト未満のスコアになった場合、リトライします。"},  // BORDER_BESTSCORE
-    {"BORDER / FULLCOMBO", RED, 25, "コンボが途切れた場合、リトライします。"},  // FULLCOMBO
-    {"BORDER / ALLPERFECT", RED, 25, "パーフェクト以外の判定が出た場合、リトライします。"},  // ALLPERFECT
-    {"BORDER / ALLPERFECT+", RED, 25, "理論値スコアではなくなった場合、リトライします。"},  // ALLPERFECT_PLUS
+    {"OFF", NONE, BLUE, 45, Msg::AUTORETRY_OFF},
+    {"BORDER / S", NONE, RED, 45, Msg::AUTORETRY_BORDER_S},
+    {"BORDER / SS", NONE, RED, 45, Msg::AUTORETRY_BORDER_SS},
+    {"BORDER / SSS", NONE, RED, 45, Msg::AUTORETRY_BORDER_SSS},
+    {{}, Msg::LABEL_BORDER_BESTSCORE, RED, 30, Msg::AUTORETRY_BORDER_BESTSCORE},
+    {"BORDER / FULLCOMBO", NONE, RED, 25, Msg::AUTORETRY_FULLCOMBO},
+    {"BORDER / ALLPERFECT", NONE, RED, 25, Msg::AUTORETRY_ALLPERFECT},
+    {"BORDER / ALLPERFECT+", NONE, RED, 25, Msg::AUTORETRY_ALLPERFECT_PLUS},
 }};
 
-constexpr std::array<std::string_view, static_cast<size_t>(Define::FASTLATE_TYPE::MAX)> FASTLATE_TEXTS = {{
-    "ノーツのFast/Lateを表示しません。",  // OFF
-    "ノーツのFast/Lateを表示します。\nGREAT/GOODのみFast/Lateを表示します。",  // GRGD_ONLY
-    "ノーツのFast/Lateを表示します。\nGREAT/GOOD/BREAK2550/BREAK2500のみFast/Lateを表示します。",  // EXCEPT_PERFECT
-    "ノーツのFast/Lateを表示します。\nBREAK2600以外のFast/Lateを表示します。\n※TAP/HOLDのPERFECTは、BREAK2600を基準にします。",  // ALL
+constexpr std::array<Msg, static_cast<size_t>(Define::FASTLATE_TYPE::MAX)> FASTLATE_TEXTS = {{
+    Msg::FASTLATE_OFF,
+    Msg::FASTLATE_GRGD_ONLY,
+    Msg::FASTLATE_EXCEPT_PERFECT,
+    Msg::FASTLATE_ALL,
 }};
 
-constexpr std::array<std::string_view, static_cast<size_t>(Define::JUDGETIME_TYPE::MAX)> JUDGETIME_TEXTS = {{
-    "判定のズレを表示しません。",  // OFF
-    "判定のズレを表示します。\nGREAT以下の判定のみ時間を表示します。",  // LESS_GREAT
-    "判定のズレを表示します。\nGREAT以下、またはBREAKが2600未満だった場合のみ時間を表示します。",  // LESS_PERFECT
-    "判定のズレを表示します。\n全ての時間を表示します。",  // LESS_2600
+constexpr std::array<Msg, static_cast<size_t>(Define::JUDGETIME_TYPE::MAX)> JUDGETIME_TEXTS = {{
+    Msg::JUDGETIME_OFF,
+    Msg::JUDGETIME_LESS_GREAT,
+    Msg::JUDGETIME_LESS_PERFECT,
+    Msg::JUDGETIME_LESS_2600,
 }};
 
-constexpr std::array<std::string_view, 2> STAR_APPEARANCE_TEXTS = {{
-    "スライドの星の出現方法を設定します。\n星が動き出すタイミングを透明度で表現します。",
-    "スライドの星の出現方法を設定します。\n常に表示させます。",
+constexpr std::array<Msg, 2> STAR_APPEARANCE_TEXTS = {{
+    Msg::STAR_APPEARANCE_GRADUALLY,
+    Msg::STAR_APPEARANCE_ALWAYS,
 }};
-
-// clang-format on
 
 struct Choice {
     std::string_view label;
@@ -168,7 +168,7 @@ template <size_t N>
 std::optional<ValueLabel> Pick(const std::array<ValueEntry, N>& entries, int value) {
     if (!InRange(entries, value)) return std::nullopt;
     const ValueEntry& e = entries[value];
-    return ValueLabel{std::string(e.label), e.colour, e.fontSize};
+    return ValueLabel{e.labelText == NONE ? std::string(e.label) : Tr(e.labelText), e.colour, e.fontSize};
 }
 
 ValueLabel Plain(std::string text, std::optional<Color> colour = std::nullopt) {
@@ -292,28 +292,39 @@ std::optional<ValueLabel> OptionLabels::Label(const OptionValues& values, CONFIG
     return std::nullopt;
 }
 
+OptionLabels::ValueLabel OptionLabels::LanguageLabel(Language language) {
+    const bool byDefault = language == OptionCatalogue::LANGUAGE_DEFAULT;
+    return ValueLabel{Tr(language == Language::EN ? Msg::LANGUAGE_EN : Msg::LANGUAGE_JA),
+                      byDefault ? BLUE : RED, std::nullopt};
+}
+
+std::string OptionLabels::LanguageExplanation() {
+    return Tr(Msg::EXPLAIN_LANGUAGE);
+}
+
 std::string OptionLabels::Explanation(const OptionValues& values, CONFIG option) {
     if (option < CONFIG::HISPEED || option >= CONFIG::MAX) return {};
     // A value without a text of its own (stored outside the range) gets the fixed part only.
-    const auto textOf = [](const auto& table, int value) -> std::string_view {
+    const auto textOf = [](const auto& table, int value) -> std::string {
         if (!InRange(table, value)) return {};
         if constexpr (std::is_same_v<std::decay_t<decltype(table[0])>, ValueEntry>)
-            return table[value].text;
+            return Tr(table[value].text);
         else
-            return table[value];
+            return Tr(table[value]);
     };
-    std::string text(EXPLANATIONS[static_cast<size_t>(option)]);
+    const Msg fixed = EXPLANATIONS[static_cast<size_t>(option)];
+    std::string text = fixed == NONE ? std::string() : Tr(fixed);
     switch (option) {
         case CONFIG::BG_INFO:
             return text += textOf(BGINFO_VALUES, values.Bg_Info);
         case CONFIG::AUTO_RETRY:
             return text += textOf(AUTORETRY_VALUES, values.AutoRetry);
         case CONFIG::STAR_APPEARANCE:
-            return std::string(textOf(STAR_APPEARANCE_TEXTS, values.StarAppearance));
+            return textOf(STAR_APPEARANCE_TEXTS, values.StarAppearance);
         case CONFIG::SHOW_FASTLATE:
-            return std::string(textOf(FASTLATE_TEXTS, values.Show_FastLate));
+            return textOf(FASTLATE_TEXTS, values.Show_FastLate);
         case CONFIG::SHOW_JUDGETIME:
-            return std::string(textOf(JUDGETIME_TEXTS, values.Show_JudgeTime));
+            return textOf(JUDGETIME_TEXTS, values.Show_JudgeTime);
         default:
             return text;
     }

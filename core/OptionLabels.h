@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "core/OptionValues.h"
 
@@ -31,6 +32,11 @@ class OptionLabels {
 
     // The explanation of the option, built from the current value where it depends on it.
     static std::string Explanation(const OptionValues& values, OptionCatalogue::CONFIG option);
+
+    // The language row the option screen shows after the options: the language's name (the
+    // default in blue, the other in red) and its explanation.
+    static ValueLabel LanguageLabel(Language language);
+    static std::string LanguageExplanation();
 
     // "<color=#ff0000>A:1.5</color><color=#0000ff> B:1.0</color>..." with the edited ring in red.
     static std::string SensorRadiusText(const OptionValues& values, int selectedRing);

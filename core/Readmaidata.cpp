@@ -1,5 +1,6 @@
 #include "core/Readmaidata.h"
 
+#include <cmath>
 #include <iterator>
 #include <unordered_set>
 
@@ -16,9 +17,11 @@ enum class Clean { RAW, TRIMMED, NO_SPACES };
 
 struct HeaderKey {
     std::string_view key;
-    int slot;  // -1 for the two general keys
+    int slot;  // -1 for the general keys and for a key kept beside the slots
     Clean clean;
-    int generalFirstSlot = -1;  // general keys fill this slot and the six after it when empty
+    // General keys fill this slot and the six after it when empty.
+    int generalFirstSlot = -1;
+    std::string Readmaidata::*field = nullptr;  // a key kept beside the slots
 };
 
 // Tested in this order; the first key a line contains wins.
@@ -60,6 +63,8 @@ const std::vector<HeaderKey>& HeaderKeys() {
         k.insert(k.end(), std::begin(middle), std::end(middle));
         for (int i = 0; i < 7; ++i) k.push_back({lv[i], D::LV_1 + i, Clean::RAW});
         for (int i = 0; i < 7; ++i) k.push_back({des[i], D::DES_1 + i, Clean::RAW});
+        k.push_back({"&des=", -1, Clean::RAW, D::DES_1});
+        k.push_back({"&clock_count=", -1, Clean::TRIMMED, -1, &Readmaidata::ClockCount});
         k.push_back({"&amsg_time=", D::AMSG_TIME, Clean::RAW});
         k.push_back({"&amsg_content=", D::AMSG_CONTENT, Clean::RAW});
         return k;
@@ -197,6 +202,7 @@ void Readmaidata::ReadText(std::string text, const std::string& initialRuby, boo
         strInfo[SEEK] = "0.0";
     }
     strInfo[TITLE_RUBY] = initialRuby;
+    ClockCount.clear();
 
     std::vector<std::string> removed;
     std::unordered_set<std::string_view> seen;
@@ -216,7 +222,9 @@ void Readmaidata::ReadText(std::string text, const std::string& initialRuby, boo
             continue;
         }
         std::string value = CleanValue(ChartText::ReplaceAll(line, match->key, ""), match->clean);
-        if (match->slot >= 0) {
+        if (match->field) {
+            this->*(match->field) = std::move(value);
+        } else if (match->slot >= 0) {
             strInfo[match->slot] = std::move(value);
             if (match->slot == TITLE_RUBY && strInfo[TITLE_RUBY].empty() && emptyRuby)
                 strInfo[TITLE_RUBY] = *emptyRuby;
@@ -339,6 +347,14 @@ Readmaidata::ScoreSave Readmaidata::SaveScore(const std::string& name, const Cha
     }
     result.saved = true;
     return result;
+}
+
+int Readmaidata::CountIn() const {
+    float clicks = 0;
+    if (!ChartText::ParseFloat(ClockCount, clicks) || !(clicks >= 0) || clicks > MAX_CLOCK_COUNT ||
+        clicks != std::floor(clicks))
+        return DEFAULT_CLOCK_COUNT;
+    return static_cast<int>(clicks);
 }
 
 bool Readmaidata::IsFileName(std::string_view name) {

@@ -1,6 +1,8 @@
 #pragma once
 // The chart file "maidata.txt" as 57 text slots: header keys "&key=value" and up to seven note
-// streams "&inote_N=". Values stay text; each reader parses what it needs.
+// streams "&inote_N=". Values stay text; each reader parses what it needs. "&des=" fills the
+// designer of every difficulty without its own "&des_N="; "&clock_count=" is kept beside the
+// slots.
 #include <array>
 #include <functional>
 #include <string>
@@ -90,6 +92,13 @@ class Readmaidata {
     std::string maidata;                 // after a read: only the note-stream text
     std::vector<std::string> splitData;  // the lines after line-end normalisation
     std::array<std::string, MAX> strInfo;
+    // "&clock_count=" (trimmed), kept beside the slots: the count-in clicks before the music.
+    std::string ClockCount;
+    static constexpr int DEFAULT_CLOCK_COUNT = 4;
+    static constexpr int MAX_CLOCK_COUNT = 32;
+    // The clicks of the count-in: ClockCount when it is a whole number 0..MAX_CLOCK_COUNT,
+    // otherwise (also when the chart has none) DEFAULT_CLOCK_COUNT.
+    int CountIn() const;
     // Set when an existing chart file could not be read (ReadFile then returns false): one that is
     // no regular file (a FIFO, a device, a folder) or is larger than TextFile::CHART_LIMIT.
     std::string readError;

@@ -64,6 +64,14 @@ SlideStarTimes SlideStarSetup::Times(std::string_view slideType, float bpm, floa
     SlideStarTimes t;
     t.StartTime = timing + (tempoForm ? beatX : Beat(bpm));
     t.FinishTime = t.StartTime;
+    if (tempoForm && len.travelSeconds) {
+        // "[X#D]": D seconds of travel; one that does not read, or is not positive, is none.
+        float travel = 0;
+        if (SlideText::ParseFloat(len.a, travel) && travel > 0.0f && std::isfinite(travel) &&
+            std::isfinite(t.StartTime + travel))
+            t.FinishTime = t.StartTime + travel;
+        return t;
+    }
     float a = 0, b = 0;
     if (!SlideText::ParseFloat(len.a, a) || !SlideText::ParseFloat(len.b, b)) return t;
     if (!(a > 0.0f) || !(b > 0.0f)) return t;  // no travel for a zero or negative length

@@ -32,6 +32,8 @@ SlideLengthText SlideText::ReadLength(std::string_view slide) {
         }
     }
     const size_t colon = body.find(':');
+    // "[X#D]": a beat of tempo X, then D seconds of travel.
+    if (t.tempo && colon == std::string_view::npos) t.travelSeconds = true;
     if (colon == std::string_view::npos) {
         t.a = body;
     } else {

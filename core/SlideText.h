@@ -5,15 +5,15 @@
 
 namespace korvex {
 
-// The length of a slide, "[a:b]", "[X#a:b]" or "[SX#a:b]", or in seconds "[W##D]" (wait W s,
-// travel D s) and "[W##a:b]" (wait W s, travel a:b at the chart tempo), cut into its texts (not
-// yet numbers).
+// The length of a slide, "[a:b]", "[X#a:b]" or "[SX#a:b]", or in seconds "[X#D]" (wait a beat
+// of tempo X, travel D s), "[W##D]" (wait W s, travel D s) and "[W##a:b]" (wait W s, travel a:b
+// at the chart tempo), cut into its texts (not yet numbers).
 struct SlideLengthText {
     bool found = false;          // the text has a "["
     bool tempo = false;          // a "#" form: X is the tempo of the wait
     bool sForm = false;          // "[S" X "#": the travel uses the chart tempo
     bool seconds = false;        // a "##" form: x is the wait in seconds
-    bool travelSeconds = false;  // "[W##D]": a is the travel in seconds (b is empty)
+    bool travelSeconds = false;  // "[W##D]", "[X#D]": a is the travel in seconds (b is empty)
     std::string_view x;          // the tempo text of the "#" forms, the wait of the "##" forms
     std::string_view a;          // up to ":"
     std::string_view b;          // between ":" and "]"

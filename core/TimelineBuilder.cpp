@@ -7,23 +7,12 @@
 
 namespace korvex {
 
-const char* const TimelineBuilder::MSG_BPM = "BPMが正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_DIVISOR = "音符({}内の数値)が正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_STOP = "譜面停止記述が正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_HISPEED = "変速記述が正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_FADEIN = "フェードイン記述が正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_FADEOUT =
-    "フェードアウト記述が正しくありません。選曲画面に移行します。";
-const char* const TimelineBuilder::MSG_LIFE = "強制ライフ変更記述が正しくありません。選曲画面に移行します。";
-
 std::string TimelineBuilder::SkipWarning(int n, std::string_view token) {
-    return "エラー検知: " + std::to_string(n) + "ノーツ目\n読み取れない記述「" + std::string(token) +
-           "」は演奏されません。";
+    return Tr(Msg::CHECK_AT_NOTE, {std::to_string(n), Tr(Msg::TIMELINE_UNREADABLE, {token})});
 }
 
 std::string TimelineBuilder::PathWarning(int n, std::string_view path) {
-    return "エラー検知: " + std::to_string(n) + "ノーツ目\nスライド「" + std::string(path) +
-           "」の経路が作れないため演奏されません。";
+    return Tr(Msg::CHECK_AT_NOTE, {std::to_string(n), Tr(Msg::TIMELINE_NO_PATH, {path})});
 }
 
 namespace {
@@ -102,7 +91,7 @@ bool TimelineBuilder::CheckData() {
     // every cell would last forever.
     if (o == std::string_view::npos || c == std::string_view::npos || c < o ||
         !ChartText::ParseFloat(first.substr(o + 1, c - o - 1), bpm) || !UsableRate(bpm)) {
-        sink_.ShowError(MSG_BPM);
+        sink_.ShowError(Tr(MSG_BPM));
         return true;
     }
     BPM = bpm;
@@ -125,14 +114,15 @@ void TimelineBuilder::SetOptions(const TimelineOptions& options) {
 
 TimelineResult TimelineBuilder::Run(std::string stream, float First, const TimelineOptions& options) {
     SetStream(std::move(stream));
-    if (CheckData()) return {false, MSG_BPM, 0};
+    if (CheckData()) return {false, Tr(MSG_BPM), 0};
     SetOptions(options);
     return Build(First);
 }
 
-TimelineResult TimelineBuilder::Fail(const char* message, int cell) {
-    sink_.ShowError(message);
-    return {false, message, cell};
+TimelineResult TimelineBuilder::Fail(Msg message, int cell) {
+    const std::string& text = Tr(message);
+    sink_.ShowError(text);
+    return {false, text, cell};
 }
 
 float TimelineBuilder::MeasureLength(float a, float b) const {
@@ -154,8 +144,11 @@ TimelineResult TimelineBuilder::Build(float First) {
         }
         if (!raw.empty() && !ChartText::Contains(raw, ">>") && !ChartText::Contains(raw, "||")) {
             cell_.assign(raw);
-            if (const char* error = ParseGroups()) return Fail(error, index);
-            if (const char* error = ParseTags()) return Fail(error, index);
+            // A probe's token has had its groups and tags taken already (CreatorsBuild).
+            if (!probe_ || index == 0) {
+                if (const std::optional<Msg> error = ParseGroups()) return Fail(*error, index);
+                if (const std::optional<Msg> error = ParseTags(index)) return Fail(*error, index);
+            }
             cell_ = std::string(ChartText::Trim(cell_));
             bCreatedLine = false;
             if (!ScanCell(index)) {
@@ -200,35 +193,53 @@ void TimelineBuilder::Advance() {
     if (std::isfinite(next)) nextTiming = next;
 }
 
-const char* TimelineBuilder::ParseGroups() {
-    float value = 0;
-    bool found = false;
-    if (!TakeGroup(cell_, '(', ')', value, found)) return MSG_BPM;
-    if (found) {
+std::optional<Msg> TimelineBuilder::ParseGroups() {
+    // The first group of a kind must read; a later one that reads holds instead ("{1}{24}"),
+    // one that does not stays in the cell and is passed over as a note.
+    for (bool first = true;; first = false) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '(', ')', value, found)) {
+            if (first) return MSG_BPM;
+            break;
+        }
+        if (!found) break;
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             BPM = value;
         } else {
             ++IgnoredTempo;
         }
     }
-    // "{#S}": each cell lasts S seconds.
-    if (const size_t o = cell_.find('{');
-        o != std::string::npos && o + 1 < cell_.size() && cell_[o + 1] == '#') {
-        const size_t c = cell_.find('}', o);
-        float seconds = 0;
-        if (c == std::string::npos ||
-            !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds))
-            return MSG_DIVISOR;
-        cell_.erase(o, c - o + 1);
-        if (std::isfinite(seconds) && seconds > 0) {
-            CellSeconds = seconds;
-        } else {
-            ++IgnoredDivisor;
+    for (bool first = true;; first = false) {
+        const size_t o = cell_.find('{');
+        if (o == std::string::npos) break;
+        if (o + 1 < cell_.size() && cell_[o + 1] == '#') {
+            // "{#S}": each cell lasts S seconds.
+            const size_t c = cell_.find('}', o);
+            float seconds = 0;
+            if (c == std::string::npos ||
+                !ChartText::ParseFloat(std::string_view(cell_).substr(o + 2, c - o - 2), seconds)) {
+                if (first) return MSG_DIVISOR;
+                break;
+            }
+            cell_.erase(o, c - o + 1);
+            if (std::isfinite(seconds) && seconds > 0) {
+                CellSeconds = seconds;
+            } else {
+                ++IgnoredDivisor;
+            }
+            continue;
         }
-        return nullptr;
-    }
-    if (!TakeGroup(cell_, '{', '}', value, found)) return MSG_DIVISOR;
-    if (found) {
+        float value = 0;
+        bool found = false;
+        std::string rest = cell_;
+        if (!TakeGroup(rest, '{', '}', value, found)) {
+            if (first) return MSG_DIVISOR;
+            break;
+        }
+        cell_ = std::move(rest);
         if (UsableRate(value)) {
             nowMinute = value;
             CellSeconds = 0;
@@ -236,10 +247,10 @@ const char* TimelineBuilder::ParseGroups() {
             ++IgnoredDivisor;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-const char* TimelineBuilder::ParseTags() {
+std::optional<Msg> TimelineBuilder::ParseTags(int cell) {
     std::string value;
     float a = 0, b = 0;
     switch (TakeTag(cell_, "<STOP=", value)) {
@@ -274,7 +285,7 @@ const char* TimelineBuilder::ParseTags() {
         }
     }
     for (const bool fadeIn : {true, false}) {
-        const char* message = fadeIn ? MSG_FADEIN : MSG_FADEOUT;
+        const Msg message = fadeIn ? MSG_FADEIN : MSG_FADEOUT;
         switch (TakeTag(cell_, fadeIn ? "<FadeIn=" : "<FadeOut=", value)) {
             case Tag::ABSENT:
                 break;
@@ -306,12 +317,20 @@ const char* TimelineBuilder::ParseTags() {
             break;
         }
     }
-    // Unknown or unterminated judge-line values are dropped without a message.
-    if (TakeTag(cell_, "<JudgeLine=", value) == Tag::TAKEN) {
-        if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
-        if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+    // Unknown judge-line values are dropped without a message; an unterminated tag takes the
+    // rest of the cell with it, and what it took is warned about.
+    switch (TakeTag(cell_, "<JudgeLine=", value)) {
+        case Tag::ABSENT:
+            break;
+        case Tag::UNTERMINATED:
+            Warn(cell, SkipWarning(CheckerNumber(cell), "<JudgeLine=" + value));
+            break;
+        case Tag::TAKEN:
+            if (value == "ON") sink_.SetJudgeLineTimer(true, nextTiming);
+            if (value == "OFF") sink_.SetJudgeLineTimer(false, nextTiming);
+            break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace korvex

@@ -3,11 +3,14 @@
 // the stop lists, the end of the chart, the note counts and the scheduled effects. The same
 // build serves the game (whose factory makes scene objects) and the chart inspector (whose
 // factory keeps records). Holds the timeline fields of CreateNotes so the driver can own it.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ButtonPlacement.h"
+#include "core/Messages.h"
 #include "core/NoteFactory.h"
 #include "core/SlidePath.h"
 #include "core/TimelineSink.h"
@@ -81,18 +84,19 @@ class TimelineBuilder {
     // What the build passed over, in the chart checker's words (first one first): note tokens
     // it cannot read and slide paths that do not build. The chart still plays without them.
     std::vector<std::string> Warnings;
+    std::vector<int> WarningCells;  // the cell index of each warning
 
     // Notes joined by "`" follow each other by this step, in writing order.
     static constexpr float BACKTICK_STEP = 1.0f / 60.0f;
 
     // The chart-error messages of the build.
-    static const char* const MSG_BPM;
-    static const char* const MSG_DIVISOR;
-    static const char* const MSG_STOP;
-    static const char* const MSG_HISPEED;
-    static const char* const MSG_FADEIN;
-    static const char* const MSG_FADEOUT;
-    static const char* const MSG_LIFE;
+    static constexpr Msg MSG_BPM = Msg::TIMELINE_BPM;
+    static constexpr Msg MSG_DIVISOR = Msg::TIMELINE_DIVISOR;
+    static constexpr Msg MSG_STOP = Msg::TIMELINE_STOP;
+    static constexpr Msg MSG_HISPEED = Msg::TIMELINE_HISPEED;
+    static constexpr Msg MSG_FADEIN = Msg::TIMELINE_FADEIN;
+    static constexpr Msg MSG_FADEOUT = Msg::TIMELINE_FADEOUT;
+    static constexpr Msg MSG_LIFE = Msg::TIMELINE_LIFE;
     // The warning for something passed over in cell n (numbered as the checker numbers cells).
     static std::string SkipWarning(int n, std::string_view token);
     static std::string PathWarning(int n, std::string_view path);
@@ -102,11 +106,12 @@ class TimelineBuilder {
     float MeasureLength(float a, float b) const;
 
   private:
-    const char* ParseGroups();
-    const char* ParseTags();
+    // The chart error of the cell's groups or tags; none when they read.
+    std::optional<Msg> ParseGroups();
+    std::optional<Msg> ParseTags(int cell);
     void RunCreators();
     void Advance();
-    TimelineResult Fail(const char* message, int cell);
+    TimelineResult Fail(Msg message, int cell);
 
     void CreateTap(int cell);
     void CreateExTap(int cell);
@@ -116,8 +121,13 @@ class TimelineBuilder {
     void CreateSlideTap(int cell);
     void CreateSlideTapOnly(int cell);
     // The cell holds only tokens the seven creators read (or ones nobody reads, which are
-    // warned about here): true. Otherwise the cell goes to CreateNotation.
+    // warned about here unless the creators still make a note of them): true. Otherwise the
+    // cell goes to CreateNotation.
     bool ScanCell(int cell);
+    // Whether the creators make any note of this token alone (in a group when `inGroup`).
+    static bool CreatorsBuild(std::string_view token, bool inGroup);
+    bool CreatorsBuildCached(const std::string& token, bool inGroup);
+    void Warn(int cell, std::string warning);
     // Every note of the cell by the whole grammar (TimelineNotation.cpp).
     void CreateNotation(int cell);
     int PlaceSensor(int sensor) const;
@@ -140,6 +150,10 @@ class TimelineBuilder {
     std::string stream_;
     std::string cell_;                // the cell being parsed; creators rewrite it in place
     std::vector<int> checkerNumber_;  // per cell: its number among the non-empty cells
+    // A builder asked by CreatorsBuild: it asks no further.
+    bool probe_ = false;
+    // CreatorsBuild's answers for this stream, alone and in a group: a chart repeats its tokens.
+    std::unordered_map<std::string, bool> creatorsBuild_[2];
     // Scratch of the creators.
     int NoteNo = 0;
     bool isSlideEach = false;

@@ -273,7 +273,7 @@ void TimelineBuilder::BuildPaths(NotePlan& slide, const std::vector<std::string>
         // A path that stopped building has nothing to travel or judge: it gets no star and no
         // count, or the chart's maximum score could never be reached.
         if (!path.path.built) {
-            Warnings.push_back(PathWarning(CheckerNumber(slide.cell), text));
+            Warn(slide.cell, PathWarning(CheckerNumber(slide.cell), text));
             slide.paths.push_back(std::move(path));
             continue;
         }

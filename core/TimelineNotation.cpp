@@ -1,13 +1,14 @@
 // The cells that the seven creators do not read: every token by the whole grammar (NoteToken),
-// with touch notes, touch holds, fireworks, marks in any order and combination, lengths in
-// seconds and notes joined by "`". A cell that uses none of it never comes here, so it builds
-// exactly as the creators build it.
+// with touch notes, touch holds, fireworks, marks in any order, combination and repetition,
+// lengths in seconds and notes joined by "`". A cell that uses none of it never comes here, so
+// it builds exactly as the creators build it.
 #include <algorithm>
 #include <cmath>
 
 #include "core/ChartText.h"
 #include "core/NoteToken.h"
 #include "core/TimelineBuilder.h"
+#include "core/TimelineRecorder.h"
 
 namespace korvex {
 namespace {
@@ -27,19 +28,24 @@ bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+struct Written {
+    NoteToken token;
+    std::string text;  // as the chart writes it, for the warning when it builds nothing
+};
+
 // The notes of one part: a run of two or more digits is a tap on each (the short form of a
-// group); anything else is one token.
-std::vector<NoteToken> ReadPart(std::string_view part) {
-    std::vector<NoteToken> out;
+// group); anything else is one token. Unreadable tokens have been warned about already.
+std::vector<Written> ReadPart(std::string_view part) {
+    std::vector<Written> out;
     if (part.size() > 1 && AllDigits(part)) {
         for (char c : part) {
             NoteToken t = NoteToken::Read(std::string_view(&c, 1));
-            if (t.kind != NoteToken::UNREADABLE) out.push_back(t);
+            if (t.kind != NoteToken::UNREADABLE) out.push_back({std::move(t), std::string(1, c)});
         }
         return out;
     }
     NoteToken t = NoteToken::Read(part);
-    if (t.kind != NoteToken::UNREADABLE) out.push_back(std::move(t));
+    if (t.kind != NoteToken::UNREADABLE) out.push_back({std::move(t), std::string(part)});
     return out;
 }
 
@@ -60,36 +66,65 @@ int Wrap8(int n) {
 
 bool TimelineBuilder::ScanCell(int cell) {
     bool legacy = !ChartText::Contains(cell_, '`');
-    if (AllDigits(cell_)) {
-        // The short form of a group; 0 and 9 are buttons off the field.
-        if (cell_.find_first_of("09") != std::string::npos) {
-            for (char c : cell_) {
-                if (c == '0' || c == '9')
-                    Warnings.push_back(SkipWarning(CheckerNumber(cell), std::string(1, c)));
-            }
+    auto offField = [&](std::string_view digits) {
+        // 0 and 9 are buttons off the field.
+        for (char c : digits) {
+            if (c == '0' || c == '9') Warn(cell, SkipWarning(CheckerNumber(cell), std::string(1, c)));
         }
+    };
+    if (AllDigits(cell_)) {
+        // The short form of a group.
+        offField(cell_);
         return legacy;
     }
     const bool group = cell_.find_first_of("/`") != std::string::npos;
+    std::vector<std::string> unreadable;
     for (const std::string& chain : SplitOn(cell_, '`')) {
         for (const std::string& part : SplitOn(chain, '/')) {
             if (part.empty()) continue;
             if (part.size() > 1 && AllDigits(part)) {
+                offField(part);
                 // Inside a group the creators read no run of digits.
                 if (group) legacy = false;
                 continue;
             }
             const NoteToken t = NoteToken::Read(part);
-            if (t.kind == NoteToken::UNREADABLE) {
-                // Passed over for certain: the creators might still make something of it.
-                Warnings.push_back(SkipWarning(CheckerNumber(cell), part));
+            if (t.kind == NoteToken::UNREADABLE)
+                unreadable.push_back(part);
+            else if (!t.Legacy())
                 legacy = false;
-            } else if (!t.Legacy()) {
-                legacy = false;
-            }
         }
     }
+    // A cell without the new grammar goes to the creators whatever else it holds, so it keeps
+    // every answer time they give; a token the grammar cannot read is warned about unless the
+    // creators still make a note of it. A cell read by the whole grammar passes them over.
+    for (const std::string& part : unreadable) {
+        if (!legacy || probe_ || !CreatorsBuildCached(part, group))
+            Warn(cell, SkipWarning(CheckerNumber(cell), part));
+    }
     return legacy;
+}
+
+bool TimelineBuilder::CreatorsBuildCached(const std::string& token, bool inGroup) {
+    auto [it, fresh] = creatorsBuild_[inGroup ? 1 : 0].try_emplace(token, false);
+    if (fresh) it->second = CreatorsBuild(token, inGroup);
+    return it->second;
+}
+
+bool TimelineBuilder::CreatorsBuild(std::string_view token, bool inGroup) {
+    TimelineRecorder rec;
+    TimelineBuilder alone(rec, rec);
+    alone.probe_ = true;
+    // The token's cell is read without groups and tags, as the real cell's rest is; in a group
+    // the empty parts around it keep its own white space from being trimmed away.
+    const std::string guard = inGroup ? "/" : "";
+    alone.Run("(120)," + guard + std::string(token) + guard + ",E", 0, {});
+    return !rec.notes.empty();
+}
+
+void TimelineBuilder::Warn(int cell, std::string warning) {
+    Warnings.push_back(std::move(warning));
+    WarningCells.push_back(cell);
 }
 
 int TimelineBuilder::PlaceSensor(int sensor) const {
@@ -117,15 +152,15 @@ int TimelineBuilder::PlaceSensor(int sensor) const {
 void TimelineBuilder::CreateNotation(int cell) {
     using J = Define::JUDGENOTE_TYPE;
     using S = SlideStarPlan;
-    std::vector<std::vector<NoteToken>> chains;
+    std::vector<std::vector<Written>> chains;
     int total = 0, slides = 0;
     for (const std::string& chain : SplitOn(cell_, '`')) {
-        std::vector<NoteToken>& tokens = chains.emplace_back();
+        std::vector<Written>& tokens = chains.emplace_back();
         for (const std::string& part : SplitOn(chain, '/')) {
-            for (NoteToken& t : ReadPart(part)) {
+            for (Written& w : ReadPart(part)) {
                 ++total;
-                if (t.kind == NoteToken::SLIDE) ++slides;
-                tokens.push_back(std::move(t));
+                if (w.token.kind == NoteToken::SLIDE) ++slides;
+                tokens.push_back(std::move(w));
             }
         }
     }
@@ -139,11 +174,17 @@ void TimelineBuilder::CreateNotation(int cell) {
         std::vector<int> group;
         std::vector<NotePlan> notes;
         int lineOwner = -1;
-        for (const NoteToken& t : chains[k]) {
+        for (const Written& w : chains[k]) {
+            const NoteToken& t = w.token;
+            // Nothing here may pass a token over in silence.
+            auto skip = [&] { Warn(cell, SkipWarning(CheckerNumber(cell), w.text)); };
             switch (t.kind) {
                 case NoteToken::TAP: {
                     const int button = placement.Place(t.button);
-                    if (!button) break;
+                    if (!button) {
+                        skip();
+                        break;
+                    }
                     NotePlan n;
                     if (t.isBreak) {
                         n = MakeNote(t.isStar ? NotePlan::SLIDE_TAP_ONLY_BREAK : NotePlan::BREAK, J::BREAK,
@@ -178,7 +219,10 @@ void TimelineBuilder::CreateNotation(int cell) {
                     const bool touch = t.kind == NoteToken::TOUCH_HOLD;
                     const int button = touch ? 0 : placement.Place(t.button);
                     const int sensor = touch ? PlaceSensor(t.sensor) : -1;
-                    if (touch ? sensor < 0 : !button) break;
+                    if (touch ? sensor < 0 : !button) {
+                        skip();
+                        break;
+                    }
                     float length = 0;
                     if (!NoteToken::HoldSeconds(t.length, BPM, length) || !std::isfinite(nextTiming + length))
                         length = 0;
@@ -187,6 +231,7 @@ void TimelineBuilder::CreateNotation(int cell) {
                         n = MakeNote(NotePlan::TOUCH_HOLD, J::HOLD, 0, cell);
                         n.sensor = sensor;
                         n.isStar = false;
+                        n.isEx = t.isEx;
                         ++TouchHoldNum;
                     } else {
                         const NotePlan::TEMPLATE tt =
@@ -214,10 +259,14 @@ void TimelineBuilder::CreateNotation(int cell) {
                 }
                 case NoteToken::TOUCH: {
                     const int sensor = PlaceSensor(t.sensor);
-                    if (sensor < 0) break;
+                    if (sensor < 0) {
+                        skip();
+                        break;
+                    }
                     NotePlan n = MakeNote(NotePlan::TOUCH, J::TAP, 0, cell);
                     n.sensor = sensor;
                     n.isStar = false;
+                    n.isEx = t.isEx;
                     n.isEach = each;
                     n.firework = t.firework;
                     ++TapNum;
@@ -228,7 +277,10 @@ void TimelineBuilder::CreateNotation(int cell) {
                 }
                 case NoteToken::SLIDE: {
                     const int written = t.sharp ? SharpHead(t.path) : t.button;
-                    if (!written) break;
+                    if (!written) {
+                        skip();
+                        break;
+                    }
                     std::vector<std::string> paths;
                     if (t.sharp) {
                         paths = SplitOn(t.path, '*');

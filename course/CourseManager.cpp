@@ -8,6 +8,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseScreen.h"
@@ -108,6 +109,12 @@ std::string LostText(const std::string& text) {
     return ChartText::ParseInt(text, v) && v >= 0 ? Negated(v) : text;
 }
 
+// Entry `index` moved by `step` in a list of `count` (above 0), round at both ends.
+int Around(int index, int step, int count) {
+    const int at = (index + step % count) % count;
+    return at < 0 ? at + count : at;
+}
+
 std::string Percent(float v) {
     return ScoreText::TwoDecimals(std::isfinite(v) ? v : 0.0f) + "%";
 }
@@ -122,6 +129,12 @@ Color Tier(float achievement, int tracks) {
 bool CourseManager::Pressed(int button, int key) const {
     const Input& input = Host::Current().input();
     if (input.GetKeyDown(static_cast<KeyCode>(key))) return true;
+    GameObject* sensor = objSensor[static_cast<size_t>(button)];
+    return sensor && InputManager::OnTouchUp(sensor);
+}
+
+bool CourseManager::Pressed(int button, KeyAction action) const {
+    if (Host::Current().input().GetActionDown(action)) return true;
     GameObject* sensor = objSensor[static_cast<size_t>(button)];
     return sensor && InputManager::OnTouchUp(sensor);
 }
@@ -154,8 +167,8 @@ void CourseManager::Start() {
                 objComplete->Begin(run.CourseFailed());
             }
             if (Status s = run.SaveRecords(); !s)
-                Host::Current().dialogs().ShowOk("コースの記録を保存できませんでした。\n" + s.error(), "OK",
-                                                 [] {});
+                Host::Current().dialogs().ShowOk(Tr(Msg::COURSE_RECORD_SAVE_FAILED) + "\n" + s.error(),
+                                                 Tr(Msg::DIALOG_OK), [] {});
         } else {
             ResultMusicNum = run.progress().track;
         }
@@ -265,8 +278,7 @@ void CourseManager::ShowBestRecords() {
     // How a course is added: a folder with its course.txt and the songs' folders beside it.
     if (txtEmpty) {
         txtEmpty->gameObject().SetActive(!any);
-        txtEmpty->text =
-            std::string(NO_COURSES) + "\n" + Define::FolderPath() + "/course/<コース名>/course.txt";
+        txtEmpty->text = Tr(NO_COURSES) + "\n" + Define::FolderPath() + Tr(Msg::COURSE_FOLDER_PATTERN);
     }
     if (!any) return;
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
@@ -295,15 +307,17 @@ void CourseManager::ShowBestRecords() {
     Set(txtBestAds, LostText(c.Ads));
     Set(txtBestAdr, c.Adr + "%");
     Set(txtBestRank, c.Rank, c.Rank.find('X') != std::string::npos ? kXRank : tier);
-    Set(txtCourseName, "コース名: " + c.CourseName);
-    Set(txtDesigner, "コース制作者:" + c.Designer);
+    Set(txtCourseName, Tr(Msg::COURSE_NAME, {c.CourseName}));
+    Set(txtDesigner, Tr(Msg::COURSE_DESIGNER, {c.Designer}));
     Set(txtLife, c.Life);
     Set(txtBonus, c.Bonus);
     Set(txtDamage[0], c.Damage_Great);
     Set(txtDamage[1], c.Damage_Good);
     Set(txtDamage[2], c.Damage_Miss);
     const std::string why = ReadCourseList::WhyNotPlayable(c);
-    Set(txtWhy, why.empty() ? std::to_string(tracks) + "曲" : "プレイできません: " + why,
+    Set(txtWhy,
+        why.empty() ? Tr(Msg::COURSE_SONG_COUNT, {std::to_string(tracks)})
+                    : Tr(Msg::COURSE_UNPLAYABLE, {why}),
         why.empty() ? kWhite : kRed);
 }
 
@@ -311,8 +325,8 @@ void CourseManager::ShowRules() {
     if (!session().course) return;
     CourseRun run(*session().course);
     const CourseProgress& p = run.progress();
-    Set(txtCourseName, "コース名: " + p.course.CourseName);
-    Set(txtDesigner, "コース制作者:" + p.course.Designer);
+    Set(txtCourseName, Tr(Msg::COURSE_NAME, {p.course.CourseName}));
+    Set(txtDesigner, Tr(Msg::COURSE_DESIGNER, {p.course.Designer}));
     Set(txtLife, p.track == 0 && !run.Finished() ? std::to_string(p.rules.Life) : run.LifeText());
     Set(txtBonus, std::to_string(p.rules.Bonus));
     Set(txtDamage[0], std::to_string(p.rules.Damage_GR));
@@ -324,7 +338,7 @@ void CourseManager::ShowTrackResult(int track) {
     const std::vector<CourseTrackResult>& results = Progress().results;
     if (track < 0 || static_cast<size_t>(track) >= results.size()) return;
     const CourseTrackResult& r = results[static_cast<size_t>(track)];
-    Set(txtTrackNo, std::to_string(track + 1) + "曲目");
+    Set(txtTrackNo, Tr(Msg::COURSE_TRACK, {std::to_string(track + 1)}));
     Set(txtTrackAchieve, Percent(r.Achive));
     Set(txtTrackScore, ScoreText::Grouped(r.Score));
     Set(txtTrackRemain, Negated(r.Remain));
@@ -354,14 +368,16 @@ void CourseManager::ShowTotals() {
 void CourseManager::Update() {
     Host& host = Host::Current();
     if (txtHint) {
-        const char* hint = nMode == PHASE::COURSE_LIST ? HINT_LIST : HINT_TRACKS;
+        const std::string hint = Tr(nMode == PHASE::COURSE_LIST ? HINT_LIST : HINT_TRACKS);
         if (txtHint->text != hint) txtHint->text = hint;
     }
     if (Fadenow || host.dialogs().isOpen() || (objComplete && objComplete->Showing())) return;
+    Point();
+    if (Fadenow) return;
     if (Pressed(0, static_cast<int>(KeyCode::UpArrow))) Move(-1);
     if (Pressed(3, static_cast<int>(KeyCode::DownArrow))) Move(1);
-    if (Pressed(4, static_cast<int>(KeyCode::Return))) Choose();
-    if (Pressed(5, static_cast<int>(KeyCode::Escape))) Back();
+    if (Pressed(4, KeyAction::Confirm)) Choose();
+    if (Pressed(5, KeyAction::Back)) Back();
     if (nMode == PHASE::COURSE_LIST && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
     if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) ReloadCourses();
 }
@@ -372,6 +388,33 @@ void CourseManager::ReloadCourses() {
     CourseRow() = scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
     Scroll(objCourseList, objLists, CourseRow());
     ShowBestRecords();
+}
+
+void CourseManager::Point() {
+    if (nMode != pointerPhase_) {
+        pointer_.Reset();
+        pointerPhase_ = nMode;
+    }
+    const bool courses = nMode == PHASE::COURSE_LIST;
+    const std::vector<TextLabel*>& labels = courses ? objLists : txtMusicLists;
+    std::vector<ListPointer::Area> rows(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const TextLabel* l = labels[i];
+        if (!l || !l->enabled || !l->gameObject().activeInHierarchy()) continue;
+        const float y = l->transform().position().y;
+        const float top = y + RowHalf.y, bottom = std::max(y - RowHalf.y, ListFloor);
+        if (top > bottom) rows[i] = {{0, (top + bottom) / 2}, {RowHalf.x, (top - bottom) / 2}};
+    }
+    const int selected = courses ? CourseRow() : ResultMusicNum;
+    const int clicked = pointer_.Clicked(rows);
+    if (clicked >= 0 && clicked == selected) {
+        Choose();
+        return;
+    }
+    // The details show the track to play: nothing to move to.
+    if (nMode == PHASE::DETAILS) return;
+    if (clicked >= 0) Move(clicked - selected);
+    if (const int wheel = pointer_.WheelSteps(); wheel != 0) Move(wheel);
 }
 
 void CourseManager::OpenOptions() {
@@ -388,13 +431,13 @@ void CourseManager::OpenOptions() {
 void CourseManager::Move(int step) {
     if (nMode == PHASE::COURSE_LIST) {
         if (scrCourseList.nCourseNum <= 0) return;
-        CourseRow() = (CourseRow() + step + scrCourseList.nCourseNum) % scrCourseList.nCourseNum;
+        CourseRow() = Around(CourseRow(), step, scrCourseList.nCourseNum);
         Scroll(objCourseList, objLists, CourseRow());
         ShowBestRecords();
     } else if (nMode == PHASE::TRACK_LIST || nMode == PHASE::FINISHED) {
         const int n = static_cast<int>(Progress().course.Tracks.size());
         if (n <= 0) return;
-        ResultMusicNum = (ResultMusicNum + step + n) % n;
+        ResultMusicNum = Around(ResultMusicNum, step, n);
         Scroll(objTrackList, txtMusicLists, ResultMusicNum);
         ShowTrackResult(ResultMusicNum);
     }
@@ -417,14 +460,14 @@ void CourseManager::ChooseCourse() {
         // when it is still empty the player is told where courses go.
         ReloadCourses();
         if (scrCourseList.nCourseNum == 0 && txtEmpty)
-            Host::Current().dialogs().ShowOk(txtEmpty->text, "OK", [] {});
+            Host::Current().dialogs().ShowOk(txtEmpty->text, Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
     Host& host = Host::Current();
     Result<CourseProgress> begun = CourseRun::Begin(c);
     if (!begun) {
-        host.dialogs().ShowOk(begun.error(), "OK", [] {});
+        host.dialogs().ShowOk(begun.error(), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     session().course = std::move(*begun);
@@ -444,7 +487,7 @@ void CourseManager::ChooseTrack() {
     Host& host = Host::Current();
     const std::vector<int> missing = ReadCourseList::MissingTracks(Progress().course);
     if (!missing.empty()) {
-        host.dialogs().ShowOk(ReadCourseList::MissingTracksMessage(missing), "OK", [] {});
+        host.dialogs().ShowOk(ReadCourseList::MissingTracksMessage(missing), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     ResultMusicNum = Progress().track;
@@ -499,7 +542,7 @@ void CourseManager::LoadTrackInfo() {
     Set(txtMusicInfo[ARTIST], secret ? SECRET : mData.Artist);
     Set(txtMusicInfo[BPM], secret ? "BPM\n???" : "BPM\n" + mData.Bpm);
     Set(txtMusicInfo[LEVEL], secret ? "?" : mData.Lv, d == 5 ? Color{1, 0, 1, 1} : kWhite);
-    Set(txtMusicInfo[DES], "譜面制作者: " + mData.Des);
+    Set(txtMusicInfo[DES], Tr(Msg::LIBRARY_DESIGNER, {mData.Des}));
     Set(txtMusicInfo[ACHIEVE], std::string(Define::DifficultName(d)));
     if (srJudgeRing) srJudgeRing->color = Define::JUDGELINE_COLORS[static_cast<size_t>(d)];
     Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, d);
@@ -544,7 +587,7 @@ void CourseManager::HandOverTrack(Preferences& prefs, const SongChoice& song) {
 void CourseManager::StartTrackPlay() {
     Host& host = Host::Current();
     if (!mData.ExistMusic) {
-        host.dialogs().ShowOk(NO_CHART, "OK", [] {});
+        host.dialogs().ShowOk(Tr(NO_CHART), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     if (scrDemo) scrDemo->StopAndUnload();
@@ -593,17 +636,20 @@ void CourseManager::FinishedChoose() {
 void CourseManager::Back() {
     Host& host = Host::Current();
     if (nMode == PHASE::COURSE_LIST) {
-        host.dialogs().ShowYesNo(LEAVE_QUESTION, "OK", "No", [this](bool yes) {
-            if (yes) GoTo(objScene[1], 0);
-        });
+        host.dialogs().ShowYesNo(Tr(LEAVE_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                 [this](bool yes) {
+                                     if (yes) GoTo(objScene[1], 0);
+                                 });
     } else if (nMode == PHASE::TRACK_LIST) {
         if (Progress().track != 0) {
-            host.dialogs().ShowYesNo(ABANDON_QUESTION, "OK", "No", [this](bool yes) {
-                if (!yes) return;
-                // The run is abandoned: nothing of it is written, and it does not come back.
-                session().course.reset();
-                GoTo(objScene[1], 0);
-            });
+            host.dialogs().ShowYesNo(Tr(ABANDON_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                     [this](bool yes) {
+                                         if (!yes) return;
+                                         // The run is abandoned: nothing of it is written, and it
+                                         // does not come back.
+                                         session().course.reset();
+                                         GoTo(objScene[1], 0);
+                                     });
             return;
         }
         nMode = PHASE::COURSE_LIST;

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "course/CourseRun.h"
 #include "course/ReadCourseList.h"
+#include "input/ListPointer.h"
 #include "platform/Component.h"
+#include "platform/Input.h"
 #include "platform/Result.h"
 #include "state/GameSession.h"
 #include "ui/SceneObject.h"
@@ -41,14 +44,13 @@ class CourseManager : public Component {
     static constexpr float LIST_REACH = 4.0f;                  // labels further from the centre are hidden
     static constexpr int MUSIC_NO = SongChoice::COURSE_TRACK;  // the song choice's musicNo of a track
     static constexpr const char* SECRET = "?????";
-    static constexpr const char* LEAVE_QUESTION = "モードセレクト画面へ移行しますか？";
-    static constexpr const char* ABANDON_QUESTION = "コースを中断し、モードセレクト画面へ移行しますか？";
-    static constexpr const char* NO_CHART = ReadCourseList::NO_CHART;
-    static constexpr const char* NO_COURSES =
-        "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。";
+    static constexpr Msg LEAVE_QUESTION = Msg::COURSE_LEAVE_QUESTION;
+    static constexpr Msg ABANDON_QUESTION = Msg::COURSE_ABANDON_QUESTION;
+    static constexpr Msg NO_CHART = ReadCourseList::NO_CHART;
+    static constexpr Msg NO_COURSES = Msg::COURSE_NONE;
     // The keys' hint: R re-reads the list only while the list is shown.
-    static constexpr const char* HINT_LIST = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る   R 再読込";
-    static constexpr const char* HINT_TRACKS = "1/↑ 前へ   4/↓ 次へ   5/Enter 決定   6/Esc 戻る";
+    static constexpr Msg HINT_LIST = Msg::COURSE_HINT;
+    static constexpr Msg HINT_TRACKS = Msg::COURSE_HINT_TRACKS;
     // The course list shows this many of the chosen course's tracks; more end with a line of "…".
     static constexpr int PREVIEW_TRACKS = 4;
 
@@ -112,6 +114,10 @@ class CourseManager : public Component {
     CourseCompleteProcess* objComplete = nullptr;
     Fade* objFade = nullptr;
     float ListCentre = 0;  // height of a list's selected label, in its parent's frame
+    // Where a list's label takes the mouse: a bar of these half extents centred on the screen's
+    // middle at the label's height, none below ListFloor (the panels under the lists).
+    Vector2 RowHalf{4.95f, 0.6f};
+    float ListFloor = -1e9f;
     // 0 the game screen, 1 the screen the course mode is left for: the song selection, which
     // reaches this screen until the mode-select screen exists.
     std::array<SceneObject, 2> objScene{SceneObject("Game"), SceneObject("SelectMusic")};
@@ -143,6 +149,12 @@ class CourseManager : public Component {
     void FinishedChoose();
     void GoTo(const SceneObject& scene, float wait);
     bool Pressed(int button, int key) const;
+    bool Pressed(int button, KeyAction action) const;
+    // The mouse on the list on show: a click on a label moves there, on the current one confirms;
+    // the wheel moves.
+    void Point();
+    ListPointer pointer_;
+    PHASE pointerPhase_ = PHASE::COURSE_LIST;
 
     std::vector<Color> courseColors_, trackColors_;  // the labels' own colours, unselected
 };

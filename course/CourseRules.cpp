@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ChartText.h"
+#include "core/Messages.h"
 
 namespace korvex {
 namespace {
@@ -18,15 +19,12 @@ bool ReadNumber(const std::string& text, int least, int& out) {
 
 Result<CourseRules> CourseRules::Read(const ReadCourseList::COURSE& course) {
     CourseRules r;
-    if (!ReadNumber(course.Life, 1, r.Life))
-        return Error{"ライフの値「" + course.Life + "」が正しくありません。"};
-    if (!ReadNumber(course.Bonus, 0, r.Bonus))
-        return Error{"ボーナスの値「" + course.Bonus + "」が正しくありません。"};
+    if (!ReadNumber(course.Life, 1, r.Life)) return Error{Tr(Msg::COURSE_BAD_LIFE, {course.Life})};
+    if (!ReadNumber(course.Bonus, 0, r.Bonus)) return Error{Tr(Msg::COURSE_BAD_BONUS, {course.Bonus})};
     const std::string* damages[] = {&course.Damage_Great, &course.Damage_Good, &course.Damage_Miss};
     int* into[] = {&r.Damage_GR, &r.Damage_GD, &r.Damage_MS};
     for (int i = 0; i < 3; ++i) {
-        if (!ReadNumber(*damages[i], 0, *into[i]))
-            return Error{"ダメージの値「" + *damages[i] + "」が正しくありません。"};
+        if (!ReadNumber(*damages[i], 0, *into[i])) return Error{Tr(Msg::COURSE_BAD_DAMAGE, {*damages[i]})};
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/ChartText.h"
+#include "core/Messages.h"
 #include "scoring/ScoreText.h"
 
 namespace korvex {
@@ -41,7 +42,7 @@ CourseRun::CourseRun(const CourseRules& rules, int trackCount)
 
 Result<CourseProgress> CourseRun::Begin(const ReadCourseList::COURSE& course) {
     if (!course.Playable()) return Error{course.WhyUnplayable};
-    if (course.Tracks.empty()) return Error{"コースに曲がありません。"};
+    if (course.Tracks.empty()) return Error{Tr(Msg::COURSE_NO_SONGS)};
     auto rules = CourseRules::Read(course);
     if (!rules) return Error{rules.error()};
     CourseProgress p;

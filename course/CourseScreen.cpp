@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "input/InputManager.h"
+#include "input/ListPointer.h"
 #include "input/SensorLayout.h"
 #include "library/DemoMusic.h"
 #include "options/GameConfigScreen.h"
@@ -44,7 +46,7 @@ TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, GameObject
     return label;
 }
 
-GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
+GameObject* RimButtonAt(Scene& scene, int point, const std::string& caption, Color face) {
     const std::shared_ptr<Texture> texture = ScreenParts::RimButton();
     const Vector3& p = Define::posPOINTS[static_cast<size_t>(point)];
     GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(point));
@@ -53,8 +55,8 @@ GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face
     auto* sr = b->AddComponent<SpriteRenderer>(texture);
     sr->color = face;
     sr->SetSortingLayerName("UI");
-    TextLabel* text = Label(scene, std::string("ButtonText_") + caption, {0, 0, 0}, 44,
-                            TextAlignment::MiddleCenter, b, {0.08f, 0.08f, 0.15f, 1});
+    TextLabel* text = Label(scene, "ButtonText_" + caption, {0, 0, 0}, 44, TextAlignment::MiddleCenter, b,
+                            {0.08f, 0.08f, 0.15f, 1});
     text->text = caption;
     text->sortingOrder = 1;
     return b;
@@ -114,15 +116,21 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     GameObject* rules = scene.CreateGameObject("Rules");
     rules->transform().SetLocalPosition({0, 2.1f, 0});
     cm->objRules = rules;
-    Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
+    SpriteRenderer* rulesPanel =
+        Box(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, kPanel, RoundBox(), -50, rules);
+    {
+        // The list's labels that the panel covers take no clicks.
+        const ListPointer::Area covered = ListPointer::Area::Of(rulesPanel);
+        cm->ListFloor = covered.centre.y + covered.half.y;
+    }
     cm->txtCourseName = Label(scene, "txtCourseName", {-4.7f, 2.0f, 0}, 36, TextAlignment::MiddleLeft, rules);
     cm->txtCourseName->width = 9.4f;
     cm->txtDesigner = Label(scene, "txtDesigner", {-4.7f, 1.5f, 0}, 28, TextAlignment::MiddleLeft, rules,
                             {0.85f, 0.85f, 0.85f, 1});
-    cm->txtLife = Row(scene, rules, "ライフ", -4.7f, 0.85f, -1.6f, 40);
+    cm->txtLife = Row(scene, rules, Tr(Msg::COURSE_LIFE), -4.7f, 0.85f, -1.6f, 40);
     cm->txtLife->color = {1, 0.3f, 0.3f, 1};
-    cm->txtBonus = Row(scene, rules, "ボーナス", -1.2f, 0.85f, 0.9f, 36);
-    Caption(scene, "ダメージ", {1.25f, 0.85f, 0}, rules);
+    cm->txtBonus = Row(scene, rules, Tr(Msg::COURSE_BONUS), -1.2f, 0.85f, 0.9f, 36);
+    Caption(scene, Tr(Msg::COURSE_DAMAGE), {1.25f, 0.85f, 0}, rules);
     const Color damage[3] = {{1, 0.45f, 0.75f, 1}, {0.35f, 0.9f, 0.45f, 1}, {0.65f, 0.65f, 0.7f, 1}};
     for (int i = 0; i < 3; ++i)
         cm->txtDamage[static_cast<size_t>(i)] =
@@ -134,14 +142,14 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     cm->objRecords->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* rec = cm->objRecords;
     Box(scene, "RecordsPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, rec);
-    Caption(scene, "ベストレコード", {-4.7f, 0.0f, 0}, rec, 28)->color = {1, 0.85f, 0.3f, 1};
-    cm->txtBestAchieve = Row(scene, rec, "達成率", -4.7f, -0.55f, -0.3f, 40);
-    cm->txtBestRank = Row(scene, rec, "ランク", 0.3f, -0.55f, 4.7f, 44);
-    cm->txtBestScore = Row(scene, rec, "スコア", -4.7f, -1.15f, -0.3f);
-    cm->txtBestRemain = Row(scene, rec, "失点", 0.3f, -1.15f, 4.7f);
-    cm->txtBestAdr = Row(scene, rec, "追加達成率", -4.7f, -1.7f, -0.3f);
-    cm->txtBestAds = Row(scene, rec, "追加失点", 0.3f, -1.7f, 4.7f);
-    cm->txtBestPlayCnt = Row(scene, rec, "プレイ回数", -4.7f, -2.25f, -0.3f);
+    Caption(scene, Tr(Msg::COURSE_BEST_RECORD), {-4.7f, 0.0f, 0}, rec, 28)->color = {1, 0.85f, 0.3f, 1};
+    cm->txtBestAchieve = Row(scene, rec, Tr(Msg::COURSE_ACHIEVEMENT), -4.7f, -0.55f, -0.3f, 40);
+    cm->txtBestRank = Row(scene, rec, Tr(Msg::COURSE_RANK), 0.3f, -0.55f, 4.7f, 44);
+    cm->txtBestScore = Row(scene, rec, Tr(Msg::COURSE_SCORE), -4.7f, -1.15f, -0.3f);
+    cm->txtBestRemain = Row(scene, rec, Tr(Msg::COURSE_LOST), 0.3f, -1.15f, 4.7f);
+    cm->txtBestAdr = Row(scene, rec, Tr(Msg::COURSE_ADD_RATE), -4.7f, -1.7f, -0.3f);
+    cm->txtBestAds = Row(scene, rec, Tr(Msg::COURSE_ADD_LOST), 0.3f, -1.7f, 4.7f);
+    cm->txtBestPlayCnt = Row(scene, rec, Tr(Msg::COURSE_PLAY_COUNT), -4.7f, -2.25f, -0.3f);
     cm->txtWhy = Label(scene, "txtWhy", {0.3f, -2.25f, 0}, 26, TextAlignment::MiddleLeft, rec);
     cm->txtWhy->width = 4.5f;
     // Below the panel, between the back button and the buttons at the bottom: the tracks.
@@ -161,17 +169,17 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     Box(scene, "ResultPanel", {0, -1.3f, 0}, {9.9f, 3.1f}, kPanel, RoundBox(), -50, res);
     cm->txtTrackNo =
         Label(scene, "txtTrackNo", {-4.7f, 0.0f, 0}, 28, TextAlignment::MiddleLeft, res, {1, 0.85f, 0.3f, 1});
-    cm->txtTrackAchieve = Row(scene, res, "達成率", -4.7f, -0.55f, -0.3f, 34);
-    cm->txtTrackScore = Row(scene, res, "スコア", -4.7f, -1.05f, -0.3f, 30);
-    cm->txtTrackRemain = Row(scene, res, "失点", -4.7f, -1.5f, -0.3f, 30);
-    cm->txtTrackAdr = Row(scene, res, "追加達成率", -4.7f, -1.95f, -0.3f, 30);
-    cm->txtTrackAds = Row(scene, res, "追加失点", -4.7f, -2.4f, -0.3f, 30);
-    Caption(scene, "コース合計", {0.3f, 0.0f, 0}, res, 28)->color = {1, 0.85f, 0.3f, 1};
-    cm->txtTotalAchieve = Row(scene, res, "合計達成率", 0.3f, -0.55f, 4.7f, 34);
-    cm->txtTotalScore = Row(scene, res, "合計スコア", 0.3f, -1.05f, 4.7f, 30);
-    cm->txtTotalRemain = Row(scene, res, "合計失点", 0.3f, -1.5f, 4.7f, 30);
-    cm->txtAvgAdr = Row(scene, res, "平均追加達成率", 0.3f, -1.95f, 4.7f, 30);
-    cm->txtTotalAds = Row(scene, res, "追加失点計", 0.3f, -2.4f, 4.7f, 30);
+    cm->txtTrackAchieve = Row(scene, res, Tr(Msg::COURSE_ACHIEVEMENT), -4.7f, -0.55f, -0.3f, 34);
+    cm->txtTrackScore = Row(scene, res, Tr(Msg::COURSE_SCORE), -4.7f, -1.05f, -0.3f, 30);
+    cm->txtTrackRemain = Row(scene, res, Tr(Msg::COURSE_LOST), -4.7f, -1.5f, -0.3f, 30);
+    cm->txtTrackAdr = Row(scene, res, Tr(Msg::COURSE_ADD_RATE), -4.7f, -1.95f, -0.3f, 30);
+    cm->txtTrackAds = Row(scene, res, Tr(Msg::COURSE_ADD_LOST), -4.7f, -2.4f, -0.3f, 30);
+    Caption(scene, Tr(Msg::COURSE_TOTAL), {0.3f, 0.0f, 0}, res, 28)->color = {1, 0.85f, 0.3f, 1};
+    cm->txtTotalAchieve = Row(scene, res, Tr(Msg::COURSE_TOTAL_ACHIEVEMENT), 0.3f, -0.55f, 4.7f, 34);
+    cm->txtTotalScore = Row(scene, res, Tr(Msg::COURSE_TOTAL_SCORE), 0.3f, -1.05f, 4.7f, 30);
+    cm->txtTotalRemain = Row(scene, res, Tr(Msg::COURSE_TOTAL_LOST), 0.3f, -1.5f, 4.7f, 30);
+    cm->txtAvgAdr = Row(scene, res, Tr(Msg::COURSE_AVERAGE_ADD_RATE), 0.3f, -1.95f, 4.7f, 30);
+    cm->txtTotalAds = Row(scene, res, Tr(Msg::COURSE_TOTAL_ADD_LOST), 0.3f, -2.4f, 4.7f, 30);
     cm->txtCourseRank = Label(scene, "txtCourseRank", {4.7f, 0.0f, 0}, 44, TextAlignment::MiddleRight, res);
 
     // The preview player, which the game screen takes over for the track (song select's way).
@@ -217,9 +225,9 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     info[CourseManager::DES]->maxWidth = 4.6f;
 
     Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, {1, 0.85f, 0.3f, 1})
-        ->text = "コースモード";
+        ->text = Tr(Msg::COURSE_HEADER);
     cm->txtHint = Label(scene, "txtHint", {0, -0.95f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
-    cm->txtHint->text = CourseManager::HINT_LIST;
+    cm->txtHint->text = Tr(CourseManager::HINT_LIST);
 
     // The touch field, placed as on the game screen: buttons 1, 4, 5 and 6 answer, through their
     // sensors.
@@ -228,9 +236,9 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     SensorLayout::Apply(sensors, host.preferences());
     InputManager::CreateTouch(scene, field, InputManager::SCENE::COURSE_MODE);
     // Button 1 (previous) lies under the panels; its sensor answers without a drawn button.
-    RimButtonAt(scene, 3, "次へ", {0.45f, 0.8f, 1, 1});
-    RimButtonAt(scene, 4, "決定", {1, 0.85f, 0.3f, 1});
-    cm->objBack = RimButtonAt(scene, 5, "戻る", {0.85f, 0.85f, 0.9f, 1});
+    RimButtonAt(scene, 3, Tr(Msg::BUTTON_NEXT), {0.45f, 0.8f, 1, 1});
+    RimButtonAt(scene, 4, Tr(Msg::BUTTON_DECIDE), {1, 0.85f, 0.3f, 1});
+    cm->objBack = RimButtonAt(scene, 5, Tr(Msg::BUTTON_BACK), {0.85f, 0.85f, 0.9f, 1});
 
     // The banner at the end of a course.
     GameObject* banner = scene.CreateGameObject("CourseComplete");
@@ -246,7 +254,7 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     complete->txtCourse->sortingOrder = 60;
     complete->txtComplete = Label(scene, "BannerComplete", {9, -0.6f, 0}, 64, TextAlignment::MiddleCenter,
                                   banner, {1, 0.92f, 0.02f, 1});
-    complete->txtComplete->text = "\nCOURSE COMPLETE!!";
+    complete->txtComplete->text = Tr(Msg::COURSE_COMPLETE);
     complete->txtComplete->SetSortingLayerName("TopText");
     complete->txtComplete->sortingOrder = 60;
     cm->objComplete = complete;

@@ -10,6 +10,7 @@
 
 #include "core/ChartText.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/RankOrder.h"
 #include "core/Readmaidata.h"
 #include "core/TextFile.h"
@@ -92,16 +93,25 @@ std::vector<std::string> Lines(std::string text) {
     return ChartText::SplitLines(Normalised(std::move(text)));
 }
 
+// "1曲目3曲目" ("Song 1, Song 3"): the tracks as a dialog names them.
+std::string TrackList(const std::vector<int>& tracks) {
+    std::string text;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (i > 0) text += Tr(Msg::COURSE_TRACK_SEPARATOR);
+        text += Tr(Msg::COURSE_TRACK, {std::to_string(tracks[i])});
+    }
+    return text;
+}
+
 // The why of a record whose file says something the course screen cannot play.
 std::string Fault(const ReadCourseList::COURSE& c, const std::vector<std::optional<std::string>>& words) {
-    if (c.Tracks.empty()) return "楽曲が登録されていません。";
+    if (c.Tracks.empty()) return Tr(Msg::COURSE_NO_TRACKS);
     for (size_t i = 0; i < c.Tracks.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        if (!Readmaidata::IsFileName(c.Tracks[i]))
-            return n + "曲目のフォルダ名「" + c.Tracks[i] + "」は使えません。";
+        if (!Readmaidata::IsFileName(c.Tracks[i])) return Tr(Msg::COURSE_BAD_FOLDER, {n, c.Tracks[i]});
         if (c.Difficult[i] == 0) {
-            if (!words[i]) return n + "曲目の難易度がありません。";
-            return n + "曲目の難易度「" + *words[i] + "」が不明です。";
+            if (!words[i]) return Tr(Msg::COURSE_NO_DIFFICULTY, {n});
+            return Tr(Msg::COURSE_UNKNOWN_DIFFICULTY, {n, *words[i]});
         }
     }
     Result<CourseRules> rules = CourseRules::Read(c);
@@ -237,7 +247,7 @@ Status ReadCourseList::ReadFile() {
             // file that cannot be opened, is no regular file (a FIFO, a device) or is too large.
             COURSE c;
             c.CourseName = folder;
-            c.WhyUnplayable = "course.txt を読み込めませんでした。";
+            c.WhyUnplayable = Tr(Msg::COURSE_FILE_UNREADABLE);
             c.RecordError = error;
             courses.push_back(std::move(c));
         }
@@ -344,9 +354,7 @@ std::vector<int> ReadCourseList::MissingTracks(const COURSE& course) {
 }
 
 std::string ReadCourseList::MissingTracksMessage(const std::vector<int>& missing) {
-    std::string text;
-    for (int n : missing) text += std::to_string(n) + "曲目";
-    return text + "の楽曲が見つかりませんでした。";
+    return Tr(Msg::COURSE_TRACKS_MISSING, {TrackList(missing)});
 }
 
 bool ReadCourseList::HasChart(const Readmaidata& chart, int difficulty) {
@@ -369,9 +377,7 @@ std::vector<int> ReadCourseList::TracksWithoutChart(const COURSE& course) {
 }
 
 std::string ReadCourseList::TracksWithoutChartMessage(const std::vector<int>& tracks) {
-    std::string text;
-    for (int n : tracks) text += std::to_string(n) + "曲目";
-    return text + ": " + NO_CHART;
+    return TrackList(tracks) + ": " + Tr(NO_CHART);
 }
 
 std::string ReadCourseList::WhyNotPlayable(const COURSE& course) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Messages.h"
 #include "platform/Result.h"
 #include "state/CourseProgress.h"
 
@@ -15,7 +16,7 @@ class Readmaidata;
 class ReadCourseList {
   public:
     // The course screen's dialog when the chosen track's chart has no notes for its difficulty.
-    static constexpr const char* NO_CHART = "選択した難易度の譜面がありません。";
+    static constexpr Msg NO_CHART = Msg::LIBRARY_NO_CHART;
 
     // The items of a course as slots, declared for four tracks. Nothing reads it; the file format
     // has no track limit.

@@ -8,6 +8,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/TextFile.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/FWSManager.h"
@@ -43,7 +44,7 @@
 namespace korvex {
 namespace {
 
-constexpr const char* kMusicError = "楽曲が正しく読み込まれませんでした。\n選曲画面に移行します。";
+constexpr Msg kMusicError = Msg::GAME_MUSIC_ERROR;
 
 // A header value as a number: `fallback` when the slot is empty, 0 when it is not a number.
 float HeaderNumber(const std::string& slot, float fallback) {
@@ -185,7 +186,7 @@ void CreateNotes::Start() {
     Preferences& prefs = host.preferences();
     if (txtLoading) {
         txtLoading->enabled = true;
-        txtLoading->text = "ERROR!!";
+        txtLoading->text = Tr(Msg::GAME_ERROR);
     }
     sink.effects = scrEffect;
     sink.score = scrScore;
@@ -193,7 +194,7 @@ void CreateNotes::Start() {
 
     Difficulty = std::clamp(song().difficulty, 0, Define::DIFFICULT_MAX - 1);
     if (!ReadChart()) {
-        sink.ShowError("譜面ファイルが見つかりません。");
+        sink.ShowError(Tr(Msg::GAME_NO_CHART_FILE));
         return;
     }
     First = song().first;
@@ -289,7 +290,7 @@ void CreateNotes::Start() {
     if (Host::Current().physics().drawColliders != (settings[ConfKeys::conf_DrawSensor] == 1)) {
         Host::Current().physics().drawColliders = settings[ConfKeys::conf_DrawSensor] == 1;
     }
-    if (txtLoading) txtLoading->text = "LOADING...";
+    if (txtLoading) txtLoading->text = Tr(Msg::GAME_LOADING);
     PrepareBackground(MediaFolder());
     PlayState::MusicLoaded = true;
     if (asMusic) asMusic->player().SetTime(Seek);
@@ -486,7 +487,8 @@ bool CreateNotes::GetReady() {
     if (!clip || clip->loadState() == AudioClip::LoadState::Failed) {
         // The dialog's answer may leave the screen at once, so the phase is set before it.
         phase_ = Phase::MusicError;
-        host.dialogs().ShowOk(kMusicError, "OK", [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
+        host.dialogs().ShowOk(Tr(kMusicError), Tr(Msg::DIALOG_OK),
+                              [this] { GoTo(objScene[1], EndReason::MUSIC_ERROR); });
     }
     return false;
 }
@@ -500,7 +502,7 @@ bool CreateNotes::CountIn() {
         ++MetronomeCnt;
         if (AnswerSound && SeClip) AnswerSound->player().PlayOneShot(SeClip);
     }
-    if (MetronomeCnt < COUNT_IN) return false;
+    if (MetronomeCnt < chart.CountIn()) return false;
     if (asMusic) {
         if (song().practice && PracticeTimeScale != 1.0f) asMusic->player().SetMusicGroup(true);
         asMusic->player().Play();

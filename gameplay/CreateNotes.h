@@ -1,9 +1,9 @@
 #pragma once
 // The game screen's driver. When the screen starts it reads the chart, builds the whole timeline
 // and prepares the background; then, frame by frame, it waits for everything to load, counts in
-// four beats, starts the music, runs the game clock that every note, the judge engine and the
-// effects read, plays the answer sound at note times, starts the background movie at its offset,
-// and leaves for the result screen when the chart is over.
+// the chart's clicks (four unless it says), starts the music, runs the game clock that every
+// note, the judge engine and the effects read, plays the answer sound at note times, starts the
+// background movie at its offset, and leaves for the result screen when the chart is over.
 #include <array>
 #include <memory>
 #include <string>
@@ -40,7 +40,6 @@ class VideoPlayer;
 class CreateNotes : public Component {
   public:
     static constexpr float SETTLE_TIME = 0.25f;
-    static constexpr int COUNT_IN = 4;
     static constexpr float END_DELAY = 2.0f;
     // Keeping the clock on the music: gaps under the tolerance are left alone, others are closed
     // at once (never backwards).
@@ -51,7 +50,8 @@ class CreateNotes : public Component {
     //   Loading       until the screen is set up (a chart error stays here) and a movie prepared.
     //   Settling      SETTLE_TIME of real time before the play may start.
     //   Ready         waits for the music clip, then sets the play up (practice or not).
-    //   CountIn       COUNT_IN beats of the first tempo; the music and judging start on the last.
+    //   CountIn       the chart's clicks (four unless it says) at the first tempo; the music
+    //                 and judging start on the last.
     //   PracticeStart practice straight at the stretch instead of the count-in.
     //   Playing       the game clock runs: the movie, the practice loop, the answer sound, the end.
     //   MusicError    the music could not be loaded; the dialog takes the player back.

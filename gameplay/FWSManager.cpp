@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "input/InputManager.h"
 #include "platform/Clipboard.h"
@@ -63,7 +64,7 @@ FWSManager* FWSManager::Build(Scene& scene, GameObject* parent, float x, float y
         (k == 0 ? fws->txtFirst : k == 1 ? fws->txtWait : fws->txtSeek) = value;
     }
     TextLabel* copy = Label(scene, "FWS_Copy", root, {0, -3.2f, 0}, 34, TextAlignment::MiddleCenter);
-    copy->text = "COPY";
+    copy->text = Tr(Msg::OFFSET_COPY);
     copy->color = {1, 0.85f, 0.3f, 1};
     Target(&copy->gameObject(), COPY_TAG, 0.8f, 0.3f);
     fws->objCopy = &copy->gameObject();
@@ -136,7 +137,7 @@ void FWSManager::Update() {
         const std::string text = HeaderText();
         if (Status s = host.clipboard().SetText(text); !s)
             std::fprintf(stderr, "korvex: clipboard: %s\n", s.error().c_str());
-        if (!host.dialogs().isOpen()) host.dialogs().ShowOk(text + COPIED, "OK", [] {});
+        if (!host.dialogs().isOpen()) host.dialogs().ShowOk(text + Tr(COPIED), Tr(Msg::DIALOG_OK), [] {});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Messages.h"
 #include "platform/Component.h"
 
 namespace korvex {
@@ -28,7 +29,7 @@ class FWSManager : public Component {
                                                                     maidata_seek};
     static constexpr std::array<const char*, TYPE_MAX> CAPTION_TAGS = {"FWS_First", "FWS_Wait", "FWS_Seek"};
     static constexpr const char* COPY_TAG = "FWS_Copy";
-    static constexpr const char* COPIED = "\nコピーしました!!";
+    static constexpr Msg COPIED = Msg::OFFSET_COPIED;
 
     FWSManager() = default;
     FWSManager(const FWSManager&) = delete;

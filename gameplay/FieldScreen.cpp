@@ -1,5 +1,6 @@
 #include "gameplay/FieldScreen.h"
 
+#include "core/Messages.h"
 #include "gameplay/FieldTester.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -49,12 +50,12 @@ void FieldScreen::Build(Scene& scene, ScreenContext& /*context*/) {
     Host::Current().physics().drawColliders = true;
 
     TextLabel* title = Label(scene, "Title", {0, 9.6f, 0}, 60, TextAlignment::MiddleCenter);
-    title->text = "Korvex フィールド確認";
+    title->text = Tr(Msg::FIELD_TITLE);
     TextLabel* hint = Label(scene, "Hint", {0, 8.7f, 0}, 36, TextAlignment::MiddleCenter);
-    hint->text = "画面にタッチ、または W E D C X Z A Q キー";
+    hint->text = Tr(Msg::FIELD_HINT);
     hint->color = {0.8f, 0.85f, 1, 1};
     TextLabel* sensor = Label(scene, "SensorLabel", {0, 7.3f, 0}, 56, TextAlignment::MiddleCenter);
-    sensor->text = "センサー待ち…";
+    sensor->text = Tr(Msg::FIELD_WAITING);
     TextLabel* music = Label(scene, "MusicLabel", {0, 6.3f, 0}, 40, TextAlignment::MiddleCenter);
     TextLabel* fps = Label(scene, "FPS", {4.8f, 10.3f, 0}, 32, TextAlignment::UpperRight);
     fps->gameObject().AddComponent<CheckFPS>();

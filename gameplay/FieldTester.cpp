@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "platform/AudioClip.h"
@@ -46,8 +47,7 @@ void FieldTester::Hit(int point) {
     nLastPoint = point;
     if (point >= 0 && point < 8) flash[point] = FLASH_TIME;
     if (asTouch && acTouch) asTouch->player().PlayOneShot(acTouch);
-    if (txtSensor)
-        txtSensor->text = std::string("<color=#ffd040>") + Define::PointName(point) + "</color> にタッチ";
+    if (txtSensor) txtSensor->text = Tr(Msg::FIELD_TOUCHED, {Define::PointName(point)});
 }
 
 void FieldTester::Update() {
@@ -70,14 +70,13 @@ void FieldTester::Update() {
 
     if (txtMusic && asMusic) {
         const AudioPlayer& music = asMusic->player();
-        char text[96];
         if (music.clip()) {
-            std::snprintf(text, sizeof text, "♪ %.3f 秒  (%lld サンプル)", music.time(),
-                          static_cast<long long>(music.timeSamples()));
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f", music.time());
+            txtMusic->text = Tr(Msg::FIELD_MUSIC_TIME, {seconds, std::to_string(music.timeSamples())});
         } else {
-            std::snprintf(text, sizeof text, "♪ 音楽なし");
+            txtMusic->text = Tr(Msg::FIELD_NO_MUSIC);
         }
-        txtMusic->text = text;
     }
 }
 

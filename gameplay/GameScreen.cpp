@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/FWSManager.h"
@@ -36,9 +37,6 @@
 
 namespace korvex {
 namespace {
-
-// The failure label's text (the score engine shows it when the life runs out).
-constexpr const char* FAILED_TEXT = "FAILED";
 
 TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
                  GameObject* parent = nullptr, const char* layer = "UI") {
@@ -123,7 +121,7 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     pause->objPauseMask = mask;
     pause->txtPauseMask =
         Label(scene, "txtPauseMask", {0, 0.0f, 0}, 110, TextAlignment::MiddleCenter, mask, "TopText");
-    pause->txtPauseMask->text = "PAUSE";
+    pause->txtPauseMask->text = Tr(Msg::PAUSE_MASK);
     pause->txtPauseMask->sortingOrder = 11;
     // The start-offset editor shows and hides with the overlay.
     FWSManager::Build(scene, mask, 0, -2.0f)->song = &context.session.song;
@@ -225,11 +223,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     TextLabel* txtLoading =
         Label(scene, "Loading", {0, 0, 0}, 60, TextAlignment::MiddleCenter, nullptr, "TopText");
     TextLabel* txtAuto = Label(scene, "AutoPlay", {0, 5.0f, 0}, 44, TextAlignment::MiddleCenter);
-    txtAuto->text = "AUTO PLAY";
+    txtAuto->text = Tr(Msg::GAME_AUTO_PLAY);
     txtAuto->color = {1, 0.85f, 0.3f, 1};
     txtAuto->enabled = false;
     TextLabel* txtPractice = Label(scene, "Practice", {0, 5.6f, 0}, 44, TextAlignment::MiddleCenter);
-    txtPractice->text = "PRACTICE";
+    txtPractice->text = Tr(Msg::GAME_PRACTICE);
     txtPractice->enabled = false;
 
     // The score panel: eleven read-outs in two columns above the field.
@@ -266,7 +264,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
         Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
     // The failure fades in white over a mask that turns white with it: the outline keeps it
     // readable (and "Auto Retry" in its place).
-    score->txtFailed->text = FAILED_TEXT;
+    score->txtFailed->text = Tr(Msg::GAME_FAILED);
     score->txtFailed->outlineWidth = 0.06f;
     score->txtFailed->outlineColor = {0.12f, 0.1f, 0.18f, 1};
     score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(

@@ -1,5 +1,6 @@
 #include "gameplay/GameTimelineSink.h"
 
+#include "core/Messages.h"
 #include "gameplay/EffectManager.h"
 #include "platform/Dialogs.h"
 #include "platform/Host.h"
@@ -30,7 +31,7 @@ void GameTimelineSink::SetInit() {
 void GameTimelineSink::ShowError(const std::string& message) {
     lastError = message;
     auto closed = onErrorClosed;
-    Host::Current().dialogs().ShowOk(message, "OK", [closed] {
+    Host::Current().dialogs().ShowOk(message, Tr(Msg::DIALOG_OK), [closed] {
         if (closed) closed();
     });
 }

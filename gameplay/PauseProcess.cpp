@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ConfKey.h"
+#include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "platform/Dialogs.h"
@@ -71,10 +72,11 @@ bool PauseProcess::RunCountdown(float dt) {
 void PauseProcess::Caption(bool paused) {
     if (!txtPause) return;
     if (!paused) {
-        txtPause->text = CAPTION_PLAYING;
+        txtPause->text = Tr(CAPTION_PLAYING);
         txtPause->fontSize = CAPTION_SIZE_PLAYING;
     } else {
-        txtPause->text = context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED;
+        txtPause->text =
+            Tr(context->session.song.course.has_value() ? CAPTION_PAUSED_COURSE : CAPTION_PAUSED);
         txtPause->fontSize = CAPTION_SIZE_PAUSED;
     }
 }
@@ -132,8 +134,8 @@ void PauseProcess::Update() {
     }
     Host& host = Host::Current();
     if (Countdown > 0) {
-        // Escape stops the count where it is: paused again, as before the tap.
-        if (!host.input().GetKeyDown(KeyCode::Escape) || host.dialogs().isOpen()) {
+        // The pause key (Escape) stops the count where it is: paused again, as before the tap.
+        if (!host.input().GetActionDown(KeyAction::Pause) || host.dialogs().isOpen()) {
             RunCountdown(dt);
             return;
         }
@@ -141,19 +143,20 @@ void PauseProcess::Update() {
         if (txtCountdown) txtCountdown->enabled = false;
         ShowPaused(true);
     }
-    if (host.input().GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
+    if (host.input().GetActionDown(KeyAction::Pause) && !host.dialogs().isOpen()) {
         const bool wasPaused = Mode == 1;
         if (!wasPaused) SetPause();
-        host.dialogs().ShowYesNo(MSG_LEAVE, "OK", "No", [this, wasPaused](bool yes) {
-            if (yes) {
-                PlayState::isPause = false;
-                isPush = false;
-                ResetButton();
-                if (scrCreateNotes) scrCreateNotes->Quit();
-            } else if (!wasPaused) {
-                Resume();
-            }
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_LEAVE), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                 [this, wasPaused](bool yes) {
+                                     if (yes) {
+                                         PlayState::isPause = false;
+                                         isPush = false;
+                                         ResetButton();
+                                         if (scrCreateNotes) scrCreateNotes->Quit();
+                                     } else if (!wasPaused) {
+                                         Resume();
+                                     }
+                                 });
         return;
     }
     if (!objButton) return;

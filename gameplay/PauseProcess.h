@@ -6,6 +6,7 @@
 // real time, whatever the practice speed.
 #include <string>
 
+#include "core/Messages.h"
 #include "platform/Component.h"
 #include "state/PlayState.h"
 #include "ui/SceneObject.h"
@@ -25,11 +26,11 @@ class PauseProcess : public Component {
     static constexpr float WAIT_TIME = 0.5f;
     static constexpr float BUTTON_WIDTH = 2.56f;
     static constexpr float BUTTON_HEIGHT = 1.28f;
-    static constexpr const char* CAPTION_PLAYING = "PAUSE\n長押し";
-    static constexpr const char* CAPTION_PAUSED = "タップ / 再開\nスライド / 最初から\n長押し / 終了";
-    static constexpr const char* CAPTION_PAUSED_COURSE = "タップ / 再開\n長押し / 終了";
+    static constexpr Msg CAPTION_PLAYING = Msg::PAUSE_CAPTION_PLAYING;
+    static constexpr Msg CAPTION_PAUSED = Msg::PAUSE_CAPTION_PAUSED;
+    static constexpr Msg CAPTION_PAUSED_COURSE = Msg::PAUSE_CAPTION_PAUSED_COURSE;
     // Escape on the desktop: the play pauses and asks before it is left.
-    static constexpr const char* MSG_LEAVE = "プレイを中断して選曲画面に戻りますか？";
+    static constexpr Msg MSG_LEAVE = Msg::PAUSE_LEAVE;
     static constexpr int CAPTION_SIZE_PLAYING = 40;
     static constexpr int CAPTION_SIZE_PAUSED = 23;
     // With conf_ResumeCountdown on, a tap that resumes counts 3, 2, 1 first (real seconds); the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ConfKey.h"
+#include "input/KeyBindingPrefs.h"
 #include "input/KeyboardButtons.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
@@ -11,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "state/GameConfig.h"
 
 namespace korvex {
@@ -42,6 +44,8 @@ void InputManager::Awake() {
     // The queries find the screen's manager by this tag.
     if (gameObject().tag() == "Untagged") gameObject().SetTag(TAG);
     DrawSensor = GameConfig::Get(host.preferences(), ConfKeys::conf_DrawSensor) == 1;
+    // The player's key and controller bindings, as stored when the screen is made.
+    KeyBindingPrefs::Apply(host.preferences(), host.input());
     for (auto& list : PushSensor) list.assign(1, std::string());
     colTouch.fill(nullptr);
 
@@ -84,8 +88,33 @@ bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, boo
     return false;
 }
 
+void InputManager::SetListRows(std::span<const ListPointer::Area> rows) {
+    listRows_.assign(rows.begin(), rows.end());
+    listRowsFrame_ = Host::Current().time().frameCount;
+}
+
+bool InputManager::ListFinger(const Touch& touch) {
+    bool& mine = listFinger_[static_cast<size_t>(touch.fingerId)];
+    if (touch.phase != TouchPhase::Began) return mine;
+    mine = false;
+    Host& host = Host::Current();
+    // The rows as the list last saw them (this frame's or the last one's: the list may ask after
+    // the sensors do).
+    if (listRowsFrame_ < host.time().frameCount - 1) return false;
+    Vector2 world = touch.position;
+    if (camera) world = camera->ScreenToWorld(touch.position, host.screenWidth(), host.screenHeight());
+    for (const ListPointer::Area& row : listRows_) mine = mine || row.Contains(world);
+    return mine;
+}
+
 int InputManager::Probe(InputManager* input, const Touch& touch) {
     if (!input || touch.fingerId < 0 || touch.fingerId >= FINGER_MAX) return -1;
+    if (input->ListFinger(touch)) {
+        // The list's finger overlaps nothing.
+        Park(input, touch.fingerId);
+        input->colResults.fill(nullptr);
+        return 0;
+    }
     input->nFingerId = touch.fingerId;
     CircleCollider2D* circle = input->colTouch[touch.fingerId];
     if (!circle) return -1;

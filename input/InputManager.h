@@ -8,10 +8,13 @@
 //
 // Finger identifiers are slot numbers 0..9; a touch with another identifier is not looked at.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "input/ListPointer.h"
 #include "platform/Component.h"
 
 namespace korvex {
@@ -60,6 +63,12 @@ class InputManager : public Component {
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
 
+    // The rows of the list on show, handed over by its ListPointer each frame: a finger that
+    // touches down on one belongs to the list until it lifts, and no sensor feels it (a row close
+    // to the field would otherwise press the rim buttons under the finger's circle). Rows not
+    // handed over again for a frame no longer take fingers.
+    void SetListRows(std::span<const ListPointer::Area> rows);
+
     SCENE nowScene;
 
     // This screen's state: the camera that maps touches to the field, the finger circles by
@@ -73,6 +82,12 @@ class InputManager : public Component {
     bool DrawSensor = false;
 
   private:
+    // Whether the touch's finger is a list's (SetListRows); decided when it touches down.
+    bool ListFinger(const Touch& touch);
+    std::vector<ListPointer::Area> listRows_;
+    std::int64_t listRowsFrame_ = -2;
+    std::array<bool, FINGER_MAX> listFinger_{};
+
     // Moves the touch's circle to the touch and fills colResults; returns the number of results,
     // or -1 when the touch has no circle (or the screen no manager).
     static int Probe(InputManager* input, const Touch& touch);

@@ -1,9 +1,8 @@
 #pragma once
-// Keyboard play on the desktop: W E D C X Z A Q (the ring of keys around S, clockwise from the
-// top) and the numpad's 8 9 6 3 2 1 4 7 are the buttons 1 to 8. A held key is a finger resting on
-// that button's sensor, so the keys go through the same sensor queries as touches.
-#include <array>
-
+// Keys and controller buttons as the eight buttons: a key bound to button k (Input's bindings:
+// W E D C X Z A Q, the numpad's 8 9 6 3 2 1 4 7 and an arcade pad's layout unless the player
+// bound others, input/KeyBindingPrefs) held is a finger resting on that button's sensor, so they
+// go through the same sensor queries as touches.
 #include "platform/Component.h"
 #include "platform/Input.h"
 
@@ -11,13 +10,12 @@ namespace korvex {
 
 class KeyboardButtons : public Component {
   public:
-    static constexpr std::array<KeyCode, 8> LETTER_KEYS = {KeyCode::W, KeyCode::E, KeyCode::D, KeyCode::C,
-                                                           KeyCode::X, KeyCode::Z, KeyCode::A, KeyCode::Q};
-    static constexpr std::array<KeyCode, 8> PAD_KEYS = {KeyCode::Keypad8, KeyCode::Keypad9, KeyCode::Keypad6,
-                                                        KeyCode::Keypad3, KeyCode::Keypad2, KeyCode::Keypad1,
-                                                        KeyCode::Keypad4, KeyCode::Keypad7};
     // Button k (0..7) presses with finger FIRST_FINGER + k; real touches take the low slots first.
     static constexpr int FIRST_FINGER = 2;
+
+    // Only controller buttons press the field's buttons: a screen whose letter keys are its own
+    // (song select, the options) sets it.
+    bool padsOnly = false;
 
     KeyboardButtons() = default;
     KeyboardButtons(const KeyboardButtons&) = default;
@@ -29,6 +27,7 @@ class KeyboardButtons : public Component {
   private:
     void MapKeys();
     int width_ = 0, height_ = 0;
+    int bindings_ = -1;
 };
 
 }  // namespace korvex

@@ -171,7 +171,8 @@ const LibraryCache::Entry* LibraryCache::Find(const std::string& path) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-const maidata* LibraryCache::Reuse(const std::string& path, const FileStamp& chart, const FileStamp& record) const {
+const maidata* LibraryCache::Reuse(const std::string& path, const FileStamp& chart,
+                                   const FileStamp& record) const {
     const Entry* e = Find(path);
     if (!e || !chart.exists || !(e->chart == chart) || !(e->record == record)) return nullptr;
     return &e->song;
@@ -215,12 +216,25 @@ Result<LibraryCache> LibraryCache::FromText(std::string_view text) {
     for (std::int64_t i = 0; i < n; ++i) {
         std::string path;
         Entry e;
-        if (!r.Get(path) || !GetStamp(r, e.chart) || !GetStamp(r, e.record) || !GetSong(r, e.song)) return bad;
+        if (!r.Get(path) || !GetStamp(r, e.chart) || !GetStamp(r, e.record) || !GetSong(r, e.song))
+            return bad;
         e.song.No = 0;
         if (cache.entries_.emplace(path, std::move(e)).second) cache.order.push_back(std::move(path));
     }
     if (!r.AtEnd()) return bad;
     return cache;
+}
+
+size_t LibraryCache::SongsIn(std::string_view text) {
+    if (!text.starts_with(kHeader)) return 0;
+    Reader r(text.substr(kHeader.size()));
+    std::int64_t n = 0;
+    if (!r.Num(n) || n < 0 || n > static_cast<std::int64_t>(text.size())) return 0;
+    std::string folder;
+    for (std::int64_t i = 0; i < n; ++i)
+        if (!r.Get(folder)) return 0;
+    if (!r.Num(n) || n < 0 || n > static_cast<std::int64_t>(text.size())) return 0;
+    return static_cast<size_t>(n);
 }
 
 Result<LibraryCache> LibraryCache::Load(const std::string& path) {
@@ -241,7 +255,10 @@ Status LibraryCache::Save(const std::string& path) const {
 
 LibraryScanner::LibraryScanner(ReadMusicList::ScanSource source, std::unique_ptr<RecordStorage> storage,
                                int firstNo, ReadMusicList::BrowseRequest browse)
-    : source_(std::move(source)), storage_(std::move(storage)), firstNo_(firstNo), browse_(std::move(browse)) {
+    : source_(std::move(source)),
+      storage_(std::move(storage)),
+      firstNo_(firstNo),
+      browse_(std::move(browse)) {
     source_.Storage = storage_.get();
     source_.Prefs = nullptr;
     worker_ = std::thread([this] { Run(); });
@@ -253,18 +270,47 @@ LibraryScanner::~LibraryScanner() {
 }
 
 void LibraryScanner::Run() {
+    std::optional<ReadMusicList::Library> scanned = ScanHere();
+    if (!scanned) return;
+    // Published only once the caches and a kept list nobody took are gone: the frame thread joins
+    // this thread when it takes the list, and tens of thousands of records take milliseconds to
+    // free.
+    std::optional<ReadMusicList::Library> untaken;
+    {
+        std::lock_guard lock(mutex_);
+        untaken = std::move(cached_);
+        cached_.reset();
+    }
+    untaken.reset();
+    std::lock_guard lock(mutex_);
+    fresh_ = std::move(scanned);
+    done_ = true;
+    ready_.notify_all();
+}
+
+std::optional<ReadMusicList::Library> LibraryScanner::ScanHere() {
     std::optional<LibraryCache> old;
     if (!source_.CachePath.empty()) {
-        if (Result<LibraryCache> loaded = LibraryCache::Load(source_.CachePath)) old = std::move(*loaded);
+        if (Result<std::string> text = Files::ReadText(source_.CachePath)) {
+            // The size is told before the reading: the screen need not wait for a large list.
+            {
+                std::lock_guard lock(mutex_);
+                keptSongs_ = LibraryCache::SongsIn(*text);
+                ready_.notify_all();
+            }
+            if (Result<LibraryCache> loaded = LibraryCache::FromText(*text)) old = std::move(*loaded);
+        }
     }
     if (old) {
         // The kept list as it was, behind the first built-in song as it is now.
         ReadMusicList::Library kept;
         std::vector<std::string> ignored;  // the fresh scan tells them
+        kept.songs.reserve(old->size() + 2);
         kept.songs.push_back(ReadMusicList::LumenfallRecord(source_, ignored));
+        if (source_.Secret) kept.songs.push_back(*source_.Secret);
         kept.nextNo = firstNo_;
-        kept.folders = old->folders.empty() ? std::vector<std::string>{ReadMusicList::ALL_MUSIC} : old->folders;
-        kept.songs.reserve(old->size() + 1);
+        kept.folders =
+            old->folders.empty() ? std::vector<std::string>{ReadMusicList::ALL_MUSIC} : old->folders;
         for (const std::string& path : old->order) {
             kept.songs.push_back(old->Find(path)->song);
             kept.songs.back().No = kept.nextNo++;
@@ -275,19 +321,15 @@ void LibraryScanner::Run() {
         ready_.notify_all();
     }
     LibraryCache fresh;
-    ReadMusicList::Library scanned =
-        ReadMusicList::Scan(source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh,
-                            &stop_);
-    if (stop_) return;
+    ReadMusicList::Library scanned = ReadMusicList::Scan(
+        source_, firstNo_, old ? &*old : nullptr, source_.CachePath.empty() ? nullptr : &fresh, &stop_);
+    if (stop_) return std::nullopt;
     ReadMusicList::Browse(scanned, browse_);
     if (!source_.CachePath.empty()) {
         if (Status saved = fresh.Save(source_.CachePath); !saved)
             scanned.messages.push_back("the library cache cannot be written: " + saved.error());
     }
-    std::lock_guard lock(mutex_);
-    fresh_ = std::move(scanned);
-    done_ = true;
-    ready_.notify_all();
+    return scanned;
 }
 
 std::optional<ReadMusicList::Library> LibraryScanner::TakeCached() {
@@ -312,7 +354,7 @@ bool LibraryScanner::WaitFresh(double seconds) {
 bool LibraryScanner::WaitFreshOrCached(double seconds, size_t songs) {
     std::unique_lock lock(mutex_);
     return ready_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-        return fresh_.has_value() || (cached_.has_value() && cached_->songs.size() >= songs);
+        return fresh_.has_value() || (cached_.has_value() && cached_->size() >= songs) || keptSongs_ >= songs;
     });
 }
 

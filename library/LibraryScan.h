@@ -60,6 +60,9 @@ class LibraryCache {
     // an error (the scan then reads every song).
     std::string Text() const;
     static Result<LibraryCache> FromText(std::string_view text);
+    // The number of songs the file's text says it holds, read from its head alone (0 when it is
+    // not one of ours).
+    static size_t SongsIn(std::string_view text);
     static Result<LibraryCache> Load(const std::string& path);
     // Writes the file (with its folder) unless it already holds this text.
     Status Save(const std::string& path) const;
@@ -87,13 +90,16 @@ class LibraryScanner {
     std::optional<ReadMusicList::Library> TakeFresh();
     // Waits up to `seconds` for the fresh list; true when it is there (TakeFresh then has it).
     bool WaitFresh(double seconds);
-    // Waits up to `seconds` for the fresh list, or for a cached list of at least `songs` songs
-    // (a large library is not worth a wait: its list is shown as kept). True when either came.
+    // Waits up to `seconds` for the fresh list, or until the cache file is seen to hold at least
+    // `songs` songs (a large library is not worth a wait: its kept list is shown when read).
+    // True when either came.
     bool WaitFreshOrCached(double seconds, size_t songs);
     bool done() const { return done_.load(); }
 
   private:
     void Run();
+    // The cached list (published as soon as it is made) and the fresh one (returned).
+    std::optional<ReadMusicList::Library> ScanHere();
 
     ReadMusicList::ScanSource source_;
     std::unique_ptr<RecordStorage> storage_;
@@ -104,6 +110,7 @@ class LibraryScanner {
     std::mutex mutex_;
     std::condition_variable ready_;
     std::optional<ReadMusicList::Library> cached_, fresh_;
+    size_t keptSongs_ = 0;  // the songs of the cache file, once its text is read
     std::thread worker_;
 };
 

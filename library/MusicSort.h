@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/ReadMusicList.h"
+#include "library/SongList.h"
 
 namespace korvex {
 
@@ -19,17 +20,19 @@ class MusicSort {
 
     // The list ordered by `type` (ReadMusicList::SORT_TYPE) for difficulty `difficulty`: the
     // primary key ascending when `order` is 1, descending otherwise; LEVEL, NOTES_DES and PLAYCNT
-    // then by Ruby, always ascending. Stable. A type outside 0..3 returns the list unchanged.
-    static std::vector<maidata> Sorted(const std::vector<maidata>& list, int type, int order, int difficulty);
+    // then by Ruby, always ascending. Stable: songs equal in both keys keep the list's order. A
+    // type outside 0..3 leaves the list as it is. Text keys compare by bytes. The songs are
+    // ordered by their library's ranks (SortKeys): a few milliseconds for tens of thousands.
+    static SongList Sorted(const SongList& list, int type, int order, int difficulty);
     // The same order, in place.
-    static void Sort(std::vector<maidata>& list, int type, int order, int difficulty);
+    static void Sort(SongList& list, int type, int order, int difficulty);
 
     // Index of the first record whose FolderName is `name`, or -1.
-    static int IndexOf(const std::vector<maidata>& list, std::string_view name);
+    static int IndexOf(const SongList& list, std::string_view name);
 
     // The records of `list`, in order, whose FolderName or Artist contains `text`, ignoring
     // letter case by simple case folding (CaseFold: Latin, Greek, Cyrillic, full-width letters).
-    static std::vector<maidata> Search(const std::vector<maidata>& list, std::string_view text);
+    static SongList Search(const SongList& list, std::string_view text);
     static bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle);
 };
 

@@ -69,19 +69,21 @@ std::string ReadMusicList::SongPath(const maidata& r) {
     return *r.ParentFolder + "/" + r.FolderName;
 }
 
-std::vector<ReadMusicList::maidata> ReadMusicList::FolderSongs(int index) const {
-    return SongsOf(mAllData, pFolderList, index);
+SongList ReadMusicList::FolderSongs(int index) const {
+    return SongsOf(mAllData.library(), pFolderList, index);
 }
 
-std::vector<ReadMusicList::maidata> ReadMusicList::SongsOf(const std::vector<maidata>& songs,
-                                                           const std::vector<std::string>& folders,
-                                                           int index) {
-    if (index <= 0 || index >= static_cast<int>(folders.size())) return songs;
-    std::vector<maidata> out;
-    for (const maidata& r : songs) {
-        if (r.ParentFolder && *r.ParentFolder == folders[index]) out.push_back(r);
+SongList ReadMusicList::SongsOf(const std::shared_ptr<const SongLibrary>& songs,
+                                const std::vector<std::string>& folders, int index) {
+    if (!songs) return {};
+    if (index <= 0 || index >= static_cast<int>(folders.size())) return SongList(songs);
+    std::vector<SongList::Place> out;
+    const std::string& name = folders[static_cast<size_t>(index)];
+    for (size_t i = 0; i < songs->songs.size(); ++i) {
+        const maidata& r = songs->songs[i];
+        if (r.ParentFolder && *r.ParentFolder == name) out.push_back(static_cast<SongList::Place>(i));
     }
-    return out;
+    return SongList(songs, std::move(out));
 }
 
 int ReadMusicList::FindFolder(const std::vector<std::string>& folders, const std::string& folder,
@@ -93,12 +95,19 @@ int ReadMusicList::FindFolder(const std::vector<std::string>& folders, const std
     return 0;
 }
 
-void ReadMusicList::Browse(Library& library, const BrowseRequest& request) {
+void ReadMusicList::Share(Library& library) {
+    if (library.shared) return;
     library.info = FolderStats(library.songs, library.folders);
+    library.shared = std::make_shared<const SongLibrary>(std::move(library.songs));
+    library.songs.clear();
+}
+
+void ReadMusicList::Browse(Library& library, const BrowseRequest& request) {
+    Share(library);
     library.browsedFolder = request.exact && request.folder == ALL_MUSIC
                                 ? 0
                                 : FindFolder(library.folders, request.folder, request.exact);
-    library.browsed = SongsOf(library.songs, library.folders, library.browsedFolder);
+    library.browsed = SongsOf(library.shared, library.folders, library.browsedFolder);
     MusicSort::Sort(library.browsed, request.sort, request.order, request.difficulty);
     library.browsedSort = request.sort;
     library.browsedOrder = request.order;
@@ -190,8 +199,10 @@ std::string ReadMusicList::CachePathOf(const ScanSource& source) {
 
 void ReadMusicList::ReadMusicFile(const std::string& folder, const std::string& parent,
                                   const ScanSource& source) {
-    mData.push_back(BuildRecord(scrReadMD, folder, parent, source, false, scanMessages));
-    mData.back().No = MusicNoCnt++;
+    std::vector<maidata> songs = mData.Records();
+    songs.push_back(BuildRecord(scrReadMD, folder, parent, source, false, scanMessages));
+    songs.back().No = MusicNoCnt++;
+    mData = SongList::Of(std::move(songs));
 }
 
 ReadMusicList::maidata ReadMusicList::LumenfallRecord(const ScanSource& source,
@@ -263,6 +274,7 @@ ReadMusicList::Library ReadMusicList::Scan(const ScanSource& source, int firstNo
     where.SftpServerName = source.SftpServerName;
 
     lib.songs.push_back(LumenfallRecord(source, messages));
+    if (source.Secret) lib.songs.push_back(*source.Secret);
     Readmaidata reader;
 
     // A chart that is there but cannot be read: the song is left out (not taken for a folder).
@@ -356,26 +368,27 @@ std::vector<ReadMusicList::FolderInfo> ReadMusicList::FolderStats(const std::vec
     return info;
 }
 
-void ReadMusicList::TakeLibrary(Library library, const ScanSource& source) {
+void ReadMusicList::TakeLibrary(Library library) {
     scanMessages = std::move(library.messages);
     MusicNoCnt = library.nextNo;
-    mData = std::move(library.songs);
-    if (SecretClear) mData.insert(mData.begin() + (mData.empty() ? 0 : 1), SecretRecord(source));
+    if (library.folders.empty()) library.folders.push_back(ALL_MUSIC);
+    Share(library);
     pFolderList = std::move(library.folders);
-    if (pFolderList.empty()) pFolderList.push_back(ALL_MUSIC);
-    mFolderInfo = !SecretClear && library.info.size() == pFolderList.size() ? std::move(library.info)
-                                                                            : FolderStats(mData, pFolderList);
-    mAllData = mData;
+    mFolderInfo = library.info.size() == pFolderList.size() ? std::move(library.info)
+                                                            : FolderStats(library.shared->songs, pFolderList);
+    mAllData = SongList(library.shared);
+    mData = mAllData;
 }
 
-void ReadMusicList::LoadMusic(const ScanSource& source) {
+void ReadMusicList::LoadMusic(ScanSource source) {
+    if (SecretClear && !source.Secret) source.Secret = SecretRecord(source);
     if (source.CachePath.empty()) {
-        TakeLibrary(Scan(source, MusicNoCnt, nullptr, nullptr), source);
+        TakeLibrary(Scan(source, MusicNoCnt, nullptr, nullptr));
         return;
     }
     Result<LibraryCache> old = LibraryCache::Load(source.CachePath);
     LibraryCache fresh;
-    TakeLibrary(Scan(source, MusicNoCnt, old ? &*old : nullptr, &fresh), source);
+    TakeLibrary(Scan(source, MusicNoCnt, old ? &*old : nullptr, &fresh));
     if (Status saved = fresh.Save(source.CachePath); !saved)
         scanMessages.push_back("the library cache cannot be written: " + saved.error());
 }

@@ -15,9 +15,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Readmaidata.h"
+#include "input/ListPointer.h"
+#include "library/SongList.h"
 #include "platform/Component.h"
 #include "state/GameSession.h"
 
@@ -28,6 +31,7 @@ class AudioSource;
 class Preferences;
 class RecordStorage;
 class SelectMusicView;
+class SpriteRenderer;
 class DemoMusic;
 class Fade;
 class LibraryCache;
@@ -37,15 +41,12 @@ struct ScreenContext;
 
 class ReadMusicList : public Component {
   public:
-    static constexpr int DIF = 7;  // entries of every per-difficulty array
+    static constexpr int DIF = SongRecord::DIF;  // entries of every per-difficulty array
     static constexpr const char* ALL_MUSIC = "ALL MUSIC";
     // A search for this text arms the hidden song's forced start (SecretMusic, on the next reload).
     static constexpr const char* SECRET_WORD = "Vesperine";
     // The notice line of the screen: while the library holds none of the player's songs, where
-    // they go (the library root follows); after R, what the scan found.
-    static constexpr const char* NO_SONGS_BEFORE = "自分の曲はまだありません。曲のフォルダを ";
-    static constexpr const char* NO_SONGS_AFTER =
-        " に置くか、曲のフォルダか zip をこのウィンドウにドロップして、R で再読込してください。";
+    // they go (Msg::LIBRARY_NO_SONGS_YET); after R, what the scan found for this long.
     static constexpr float RESCAN_NOTICE_SECONDS = 6.0f;
     // "再読込: 12曲 (3フォルダ)、新しい曲 2、なくなった曲 1、読めない曲 1": the songs and folders
     // found, and how they differ from the list before (the parts that are 0 are left out).
@@ -55,27 +56,12 @@ class ReadMusicList : public Component {
     enum class SORT_TYPE { NAME = 0, LEVEL = 1, NOTES_DES = 2, PLAYCNT = 3, MAX = 4 };
 
     // A text that may be absent (null), as some fields of the built-in songs are.
-    using Text = std::optional<std::string>;
+    using Text = SongText;
     // [difficulty][RankingFile field][place 0..2]
-    using RankingTable = std::array<std::array<std::array<Text, 3>, 4>, DIF>;
+    using RankingTable = SongRecord::RankingTable;
 
-    // One playable song.
-    struct maidata {
-        Text ParentFolder;       // containing folder, "" at the top level, absent for the hidden song
-        std::string FolderName;  // the song folder's own name
-        std::string Title, Ruby, Artist, Bpm;
-        std::array<Text, DIF> First;  // "0.0f" when the header has none
-        std::string Wait, Seek, Demoseek, Demolength, Trackname, Bgname, Mvname;
-        std::array<float, DIF> BackLv{};  // level sort key
-        std::array<std::string, DIF> Lv, Des, Score, Achieve, Rank, ScoreRemain;
-        std::array<Text, DIF> ADScoreRemain, ADRate;
-        std::array<int, DIF> Playcnt{};
-        // Online mode: the song's table; local songs share one empty table; absent for the built-in
-        // songs. Shared, so that copying the browsed lists copies no table.
-        std::shared_ptr<const RankingTable> Ranking;
-        std::array<bool, DIF> AP{}, FC{}, ExistMusic{};
-        int No = 0;  // -1 first built-in song, -2 hidden song, else the running number
-    };
+    // One playable song (SongList.h).
+    using maidata = SongRecord;
 
     struct FolderInfo {
         int NumMusic = 0;
@@ -95,9 +81,10 @@ class ReadMusicList : public Component {
     PHASE Mode() const { return nMode; }
 
     // ---- The library ----
-    std::vector<maidata> mAllData;  // the last scan, in scan order
-    std::vector<maidata> mData;     // the browsed list
-    std::vector<maidata> mBufData;  // the browsed list saved while a search result is shown
+    // The lists are places in the last scan's records (SongList): browsing copies no record.
+    SongList mAllData;  // the last scan, in scan order
+    SongList mData;     // the browsed list
+    SongList mBufData;  // the browsed list saved while a search result is shown
     std::vector<std::string> pFolderList;
     std::vector<FolderInfo> mFolderInfo;
     int MusicNoCnt = 0;  // not reset by a reload
@@ -119,20 +106,27 @@ class ReadMusicList : public Component {
         std::string SftpServerName;
         // The cache file of the last scan (LibraryScan.h); empty: no cache is read or written.
         std::string CachePath;
+        // The hidden song's record (SecretRecord), listed second when given. The screen makes it
+        // on its own thread: its records are stored preferences.
+        std::optional<maidata> Secret;
     };
-    // What one scan found: the songs in scan order (the first built-in song first; the hidden
-    // song is added by LoadMusic), the folder list ("ALL MUSIC" first) and the scan's problems.
+    // What one scan found: the songs in scan order (the first built-in song first, then the
+    // hidden song when the source has it), the folder list ("ALL MUSIC" first) and the scan's
+    // problems.
     struct Library {
         std::vector<maidata> songs;
         std::vector<std::string> folders;
         std::vector<std::string> messages;
         int nextNo = 0;  // the running number after the last song
-        // Made beside the scan so that the frame thread only swaps lists in: the folder
-        // statistics, and the songs of one folder sorted as the screen asked (Browse).
+        // Made beside the scan so that the frame thread only swaps lists in (Browse): the songs
+        // moved into a shared library with their sort keys, the folder statistics, and the songs
+        // of one folder sorted as the screen asked.
+        std::shared_ptr<const SongLibrary> shared;
         std::vector<FolderInfo> info;
-        std::vector<maidata> browsed;
+        SongList browsed;
         int browsedFolder = -1;  // the folder-list entry `browsed` holds; -1: none made
         int browsedSort = -1, browsedOrder = -1, browsedDifficulty = -1;
+        size_t size() const { return shared ? shared->songs.size() : songs.size(); }
     };
     // The browsed list a scan should make ready: the folder found by name (`exact`, or else the
     // first entry containing it, as the screen's first list finds its folder) in this order.
@@ -143,11 +137,13 @@ class ReadMusicList : public Component {
     };
     // The folder-list entry for `request.folder` (0 when none fits).
     static int FindFolder(const std::vector<std::string>& folders, const std::string& folder, bool exact);
-    // Fills library.info and library.browsed for `request`.
+    // Moves library.songs into library.shared (its sort keys made) and fills library.info.
+    static void Share(Library& library);
+    // Share, then fills library.browsed for `request`.
     static void Browse(Library& library, const BrowseRequest& request);
     // The songs of folder-list entry `index` of `folders` (0: all of them), in library order.
-    static std::vector<maidata> SongsOf(const std::vector<maidata>& songs,
-                                        const std::vector<std::string>& folders, int index);
+    static SongList SongsOf(const std::shared_ptr<const SongLibrary>& songs,
+                            const std::vector<std::string>& folders, int index);
     // Problems met by the last scan (unreadable charts or record files, skipped folders), one
     // plain sentence each. Nothing of the kind stops the scan.
     std::vector<std::string> scanMessages;
@@ -168,24 +164,28 @@ class ReadMusicList : public Component {
                         const std::atomic<bool>* stop = nullptr);
     // The first built-in song's record, its records read.
     static maidata LumenfallRecord(const ScanSource& source, std::vector<std::string>& messages);
+    // The hidden song's record, its records read from the source's stored preferences.
+    static maidata SecretRecord(const ScanSource& source);
     // The statistics of every entry of `folders` over `songs`.
     static std::vector<FolderInfo> FolderStats(const std::vector<maidata>& songs,
                                                const std::vector<std::string>& folders);
-    // Makes `library` the screen's: mAllData (the hidden song added when SecretClear), mData,
-    // pFolderList, mFolderInfo, scanMessages and MusicNoCnt.
-    void TakeLibrary(Library library, const ScanSource& source);
+    // Makes `library` the screen's: mAllData, mData, pFolderList, mFolderInfo, scanMessages and
+    // MusicNoCnt (sharing it first when the scan has not).
+    void TakeLibrary(Library library);
 
     // Rebuilds mAllData, mData (= mAllData), pFolderList and mFolderInfo from disk, on this
-    // thread (with the source's cache when it names one). The browser sorts afterwards.
-    void LoadMusic(const ScanSource& source);
-    // Appends the record of song `folder` (relative to the root) whose chart scrReadMD just read.
+    // thread (with the source's cache when it names one; the hidden song when SecretClear and the
+    // source has none). The browser sorts afterwards.
+    void LoadMusic(ScanSource source);
+    // Appends the record of song `folder` (relative to the root) whose chart scrReadMD just read
+    // (the browsed list is copied into a library of its own; the scan makes its list apart).
     void ReadMusicFile(const std::string& folder, const std::string& parent, const ScanSource& source);
 
     // The level key of header text `level`; `builtIn` drops the "-" rule.
     static float LevelKey(const std::string& level, bool builtIn);
     // The songs of folder-list entry `index` in library order (entry 0, "ALL MUSIC": all of them;
     // by index, so that a folder on disk named "ALL MUSIC" still shows only its own songs).
-    std::vector<maidata> FolderSongs(int index) const;
+    SongList FolderSongs(int index) const;
     // The song path relative to the root: FolderName, or ParentFolder + "/" + FolderName.
     static std::string SongPath(const maidata& record);
 
@@ -277,8 +277,14 @@ class ReadMusicList : public Component {
     void PlaySE(int se);
     int Wrap(int index, int count) const;
 
+    // The mouse on the folder or song rows (the phase's list); reset when the phase changes.
+    ListPointer pointer_;
+    PHASE pointerPhase_ = PHASE::FOLDER;
+    // The row clicked this frame in the rows `plates` draw (slot order), or -1.
+    int ClickedSlot(const std::array<SpriteRenderer*, 5>& plates);
+
     std::unique_ptr<RecordStorage> storage_;
-    std::vector<maidata> failedRestore_;
+    SongList failedRestore_;
     std::array<GameObject*, 8> sensors_{};
     GameObject* sensorC_ = nullptr;
     std::unique_ptr<OnlineSongList> online_;
@@ -294,13 +300,16 @@ class ReadMusicList : public Component {
     // Takes a list the worker has finished, when the screen is at a point where it can.
     void PollScan();
     void ShowLibrary(Library library, ShowKind kind);
+    // Frees a library the screen no longer shows on a thread of its own when this was its last
+    // holder (tens of thousands of records take milliseconds to free).
+    void Retire(std::shared_ptr<const SongLibrary> old);
+    std::thread releaser_;
     // The browsed list the worker made, when it is the one `FolderCnt` and the sort now call for.
     bool TakeBrowsed(Library& library);
     // Opens folder `folder` (OpenFolderList); `sorted`, when given, is its songs already sorted.
-    void OpenFolder(const std::string& folder, std::vector<maidata>* sorted);
+    void OpenFolder(const std::string& folder, SongList* sorted);
     void ShowSorted(int type, bool sorted);
     BrowseRequest Request(bool exact) const;
-    static maidata SecretRecord(const ScanSource& source);
 };
 
 }  // namespace korvex

@@ -8,6 +8,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/MaidataChecker.h"
+#include "core/Messages.h"
 #include "gameplay/FWSManager.h"
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
@@ -46,16 +47,27 @@
 namespace korvex {
 namespace {
 
-constexpr const char* kNoChart = "選択した難易度の譜面がありません。";
-constexpr const char* kToModeSelect = "モードセレクトへ移行しますか？";
-constexpr const char* kNotFound = "楽曲が見つかりませんでした";
-constexpr const char* kSearchPrompt = "楽曲を検索する";
+constexpr Msg kNoChart = Msg::LIBRARY_NO_CHART;
+constexpr Msg kToModeSelect = Msg::LIBRARY_TO_MODE_SELECT;
+constexpr Msg kNotFound = Msg::LIBRARY_NOT_FOUND;
+constexpr Msg kSearchPrompt = Msg::LIBRARY_SEARCH_PROMPT;
 constexpr float kHoldFirst = 0.5f;
 constexpr float kHoldRepeat = 0.4f;
 // From this many songs in the last scan's list the screen opens on it without waiting for the scan.
 constexpr size_t kNoWaitSongs = 500;
 
 enum { A1 = 0, A2, A3, A4, A5, A6, A7, A8 };
+
+// What each of the five slots shows, from the current entry: current, next, next-but-one,
+// previous-but-one, previous.
+constexpr int kSlotOffset[5] = {0, 1, 2, -2, -1};
+
+// Entry `index` moved by `by` in a list of `count`, round at both ends.
+int Around(int index, int by, int count) {
+    if (count <= 0) return 0;
+    const long long at = (static_cast<long long>(index) + by) % count;
+    return static_cast<int>(at < 0 ? at + count : at);
+}
 
 float ParseOr(const std::string& text, float fallback) {
     float v = 0;
@@ -69,7 +81,9 @@ float ParseOr(const ReadMusicList::Text& text, float fallback) {
 }  // namespace
 
 ReadMusicList::ReadMusicList() = default;
-ReadMusicList::~ReadMusicList() = default;
+ReadMusicList::~ReadMusicList() {
+    if (releaser_.joinable()) releaser_.join();
+}
 
 ReadMusicList::ScanSource ReadMusicList::Source() const {
     ScanSource s;
@@ -137,7 +151,7 @@ void ReadMusicList::Awake() {
     storage_ = std::make_unique<FileRecordStorage>();
     if (view) {
         view->SetDifficultyTint(DifCnt);
-        view->SetSearchText(kSearchPrompt);
+        view->SetSearchText(Tr(kSearchPrompt));
         view->SetSort(nowSortType, SortOrder);
     }
 }
@@ -151,7 +165,7 @@ void ReadMusicList::Start() {
         SftpDownloadPath = LibraryRoot(Source());
         online_ = std::make_unique<OnlineSongList>();
         if (Status begun = online_->BeginSync(host, SftpDownloadPath); !begun) {
-            host.dialogs().ShowOk(begun.error(), "OK", [] {});
+            host.dialogs().ShowOk(begun.error(), Tr(Msg::DIALOG_OK), [] {});
             StartLibrary();
         }
         return;
@@ -169,6 +183,7 @@ void ReadMusicList::StartLibrary() {
 void ReadMusicList::BeginScan(ShowKind kind) {
     ScanSource source = Source();
     source.CachePath = CachePathOf(source);
+    if (SecretClear) source.Secret = SecretRecord(source);
     scanner_.reset();  // a scan still running is stopped
     // The first list finds its folder as the stored place names it; later ones keep the open one.
     const bool exact = kind != ShowKind::FIRST;
@@ -195,9 +210,8 @@ ReadMusicList::BrowseRequest ReadMusicList::Request(bool exact) const {
 }
 
 bool ReadMusicList::TakeBrowsed(Library& library) {
-    // Wrong when the player changed the sort or difficulty meanwhile, or the hidden song is listed
-    // (it is added on this thread).
-    if (SecretClear || library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
+    // Wrong when the player changed the sort or difficulty meanwhile.
+    if (library.browsedFolder != FolderCnt || library.browsedSort != nowSortType ||
         library.browsedOrder != SortOrder || library.browsedDifficulty != DifCnt)
         return false;
     mData = std::move(library.browsed);
@@ -206,9 +220,11 @@ bool ReadMusicList::TakeBrowsed(Library& library) {
 
 void ReadMusicList::PollScan() {
     if (!scanner_) return;
-    // The browsed list is not swapped under an open keyboard or the start screen; it is taken
-    // when the player is back in the lists.
-    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL)) return;
+    // The browsed list is not swapped under an open keyboard, a dialog (the failed search's brings
+    // back the list it was opened over) or the start screen; it is taken when the player is back
+    // in the lists.
+    if (libraryReady_ && (keyboardOpen || nMode == PHASE::FINAL || Host::Current().dialogs().isOpen()))
+        return;
     if (std::optional<Library> fresh = scanner_->TakeFresh()) {
         scanner_.reset();
         if (view) view->SetScanning(false);
@@ -227,16 +243,16 @@ void ReadMusicList::PollScan() {
 }
 
 std::string ReadMusicList::RescanNotice(int songs, int folders, int added, int gone, int unreadable) {
-    std::string text = "再読込: " + std::to_string(songs) + "曲 (" + std::to_string(folders) + "フォルダ)";
-    if (added > 0) text += "、新しい曲 " + std::to_string(added);
-    if (gone > 0) text += "、なくなった曲 " + std::to_string(gone);
-    if (unreadable > 0) text += "、読めない曲 " + std::to_string(unreadable);
+    std::string text = Tr(Msg::LIBRARY_RESCAN, {std::to_string(songs), std::to_string(folders)});
+    if (added > 0) text += Tr(Msg::LIBRARY_RESCAN_ADDED, {std::to_string(added)});
+    if (gone > 0) text += Tr(Msg::LIBRARY_RESCAN_GONE, {std::to_string(gone)});
+    if (unreadable > 0) text += Tr(Msg::LIBRARY_RESCAN_UNREADABLE, {std::to_string(unreadable)});
     return text;
 }
 
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     // The player's own songs (the built-in ones have numbers below 0), before and after.
-    auto ownSongs = [](const std::vector<maidata>& songs) {
+    auto ownSongs = [](const SongList& songs) {
         std::set<std::string> paths;
         for (const maidata& m : songs)
             if (m.No >= 0) paths.insert(SongPath(m));
@@ -250,7 +266,8 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             ? std::string()
             : pFolderList[static_cast<size_t>(Wrap(FolderCnt, static_cast<int>(pFolderList.size())))];
     const std::string songWas = Current() ? Current()->FolderName : std::string();
-    std::vector<maidata> browsed = std::move(library.browsed);
+    std::shared_ptr<const SongLibrary> old = mAllData.library();
+    SongList browsed = std::move(library.browsed);
     library.browsed.clear();
     const int browsedFolder = library.browsedFolder;
     Library made;  // what TakeBrowsed checks
@@ -259,12 +276,12 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     made.browsedOrder = library.browsedOrder;
     made.browsedDifficulty = library.browsedDifficulty;
     made.browsed = std::move(browsed);
-    TakeLibrary(std::move(library), Source());
+    TakeLibrary(std::move(library));
     const std::set<std::string> after = ownSongs(mAllData);
     if (view) {
         const ScanSource source = Source();
         view->SetStandingNotice(after.empty() && !source.OnlineMode
-                                    ? std::string(NO_SONGS_BEFORE) + LibraryRoot(source) + NO_SONGS_AFTER
+                                    ? Tr(Msg::LIBRARY_NO_SONGS_YET, {LibraryRoot(source)})
                                     : std::string());
         if (kind == ShowKind::RELOAD) {
             int added = 0, gone = 0;
@@ -310,7 +327,7 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             }
             if (SearchFlg) {
                 mBufData = mData;
-                std::vector<maidata> found = MusicSort::Search(mBufData, strSearchText);
+                SongList found = MusicSort::Search(mBufData, strSearchText);
                 if (!found.empty()) mData = std::move(found);
             }
             const int at = MusicSort::IndexOf(mData, songWas);
@@ -320,13 +337,21 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
             break;
         }
     }
+    if (!SearchFlg) mBufData.clear();
+    Retire(std::move(old));
+}
+
+void ReadMusicList::Retire(std::shared_ptr<const SongLibrary> old) {
+    if (!old || old.use_count() > 1) return;  // still shown, or another list holds it
+    if (releaser_.joinable()) releaser_.join();
+    releaser_ = std::thread([library = std::move(old)]() mutable { library.reset(); });
 }
 
 void ReadMusicList::PollOnline() {
     if (!online_) return;
     if (online_->syncing()) {
         if (std::optional<Status> synced = online_->TakeSyncResult()) {
-            if (!*synced) Host::Current().dialogs().ShowOk(synced->error(), "OK", [] {});
+            if (!*synced) Host::Current().dialogs().ShowOk(synced->error(), Tr(Msg::DIALOG_OK), [] {});
             StartLibrary();
         }
         return;
@@ -364,6 +389,7 @@ void ReadMusicList::ShowRanking() {
 
 void ReadMusicList::OnDestroy() {
     scanner_.reset();
+    if (releaser_.joinable()) releaser_.join();
     online_.reset();
     mData.clear();
     mAllData.clear();
@@ -383,9 +409,9 @@ void ReadMusicList::ChangeFolderList() {
         return pFolderList[static_cast<size_t>(std::clamp(i, 0, n - 1))];
     };
     const std::string N = std::to_string(fi.NumMusic);
-    const std::string info = "AP:" + std::to_string(fi.NumAP[d]) + "/" + N +
-                             "\u3000FC:" + std::to_string(fi.NumFC[d]) + "/" + N +
-                             "\u3000Remain:" + std::to_string(fi.TotalRemain[d]);
+    const std::string info =
+        Tr(Msg::LIBRARY_FOLDER_INFO,
+           {std::to_string(fi.NumAP[d]), N, std::to_string(fi.NumFC[d]), std::to_string(fi.TotalRemain[d])});
     if (view) view->SetFolders({at(0), at(1), at(2), at(-2), at(-1)}, info);
     Host::Current().preferences().SetString(PrefKeys::SelectMusic_ParentFolder,
                                             pFolderList[static_cast<size_t>(FolderCnt)]);
@@ -395,7 +421,7 @@ void ReadMusicList::OpenFolderList(const std::string& folder) {
     OpenFolder(folder, nullptr);
 }
 
-void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* sorted) {
+void ReadMusicList::OpenFolder(const std::string& folder, SongList* sorted) {
     int index = 0;
     for (size_t i = 0; i < pFolderList.size(); ++i) {
         if (static_cast<int>(i) == FolderCnt && pFolderList[i] == folder) {
@@ -408,7 +434,7 @@ void ReadMusicList::OpenFolder(const std::string& folder, std::vector<maidata>* 
     SearchFlg = false;
     mBufData.clear();
     strSearchText.clear();
-    if (view) view->SetSearchText(kSearchPrompt);
+    if (view) view->SetSearchText(Tr(kSearchPrompt));
     ShowSorted(nowSortType, sorted != nullptr);
     ChangeMusic(false);
 }
@@ -529,7 +555,7 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         MusicSort::ContainsIgnoringCase(text, SECRET_WORD))
         song().secret = true;
     if (text.empty()) {
-        if (view) view->SetSearchText(kSearchPrompt);
+        if (view) view->SetSearchText(Tr(kSearchPrompt));
         if (SearchFlg) {
             const std::string keep = Current() ? Current()->FolderName : std::string();
             mData = mBufData;
@@ -546,14 +572,14 @@ void ReadMusicList::ApplySearch(const std::string& text) {
         mBufData = mData;
     }
     failedRestore_ = mData;
-    std::vector<maidata> found = MusicSort::Search(mBufData, text);
+    SongList found = MusicSort::Search(mBufData, text);
     if (!found.empty()) {
         mData = std::move(found);
         ChangeMusic(false);
         return;
     }
     mData = mBufData;
-    Host::Current().dialogs().ShowOk(kNotFound, "OK", [this] {
+    Host::Current().dialogs().ShowOk(Tr(kNotFound), Tr(Msg::DIALOG_OK), [this] {
         mData = failedRestore_;
         ChangeMusic(false);
     });
@@ -580,6 +606,12 @@ bool ReadMusicList::Touched(int sensor) const {
 
 bool ReadMusicList::Released(int sensor) const {
     return InputManager::OnTouchUp(sensors_[static_cast<size_t>(sensor)]);
+}
+
+int ReadMusicList::ClickedSlot(const std::array<SpriteRenderer*, 5>& plates) {
+    std::array<ListPointer::Area, 5> rows;
+    for (size_t s = 0; s < rows.size(); ++s) rows[s] = ListPointer::Area::Of(plates[s]);
+    return pointer_.Clicked(rows);
 }
 
 void ReadMusicList::StepHold(int sensor, bool touched, const std::function<void()>& step) {
@@ -663,7 +695,7 @@ bool ReadMusicList::StartGame() {
     if (!r) return false;
     const int d = DifCnt;
     if (!r->ExistMusic[static_cast<size_t>(d)]) {
-        host.dialogs().ShowOk(kNoChart, "OK", [] {});
+        host.dialogs().ShowOk(Tr(kNoChart), Tr(Msg::DIALOG_OK), [] {});
         return false;
     }
     // A press while the preview still loads is ignored: the game takes over that player.
@@ -688,7 +720,7 @@ bool ReadMusicList::StartGame() {
         problem = MaidataChecker::Run(reader, path, where, d);
     }
     if (!problem.empty()) {
-        host.dialogs().ShowOk(problem, "OK", [] {});
+        host.dialogs().ShowOk(problem, Tr(Msg::DIALOG_OK), [] {});
         return false;
     }
     // Notation the game cannot read is passed over, not refused: the player hears of the first such
@@ -698,7 +730,7 @@ bool ReadMusicList::StartGame() {
         const std::string warning = MaidataChecker::Warning(reader.strInfo, d);
         if (!warning.empty()) {
             warnedStart_ = warned;
-            host.dialogs().ShowOk(warning, "OK", [this] { StartGame(); });
+            host.dialogs().ShowOk(warning, Tr(Msg::DIALOG_OK), [this] { StartGame(); });
             return false;
         }
     }
@@ -814,10 +846,21 @@ void ReadMusicList::Update() {
         if (view) view->SetPractice(song().practice);
     }
 
+    // The mouse: a click on a row chooses what it shows, a click on the current row confirms it, the
+    // wheel steps through the list.
+    if (nMode != pointerPhase_) {
+        pointer_.Reset();
+        pointerPhase_ = nMode;
+    }
+    const int clicked = !view                    ? -1
+                        : nMode == PHASE::FOLDER ? ClickedSlot(view->srFolderRow)
+                                                 : ClickedSlot(view->srMusicRow);
+    const int wheel = nMode == PHASE::FINAL ? 0 : pointer_.WheelSteps();
+
     const bool anyUp = InputManager::OnTouchUpAny();
     auto holdOf = [&](int sensor, KeyCode key) { return !anyUp && (Touched(sensor) || in.GetKey(key)); };
-    const bool confirm = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                         Released(A5) || InputManager::OnTouchUp(sensorC_);
+    const bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5) ||
+                         InputManager::OnTouchUp(sensorC_) || clicked == 0;
     Preferences& prefs = host.preferences();
 
     switch (nMode) {
@@ -829,22 +872,31 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(pFolderList.size());
+            const int to =
+                clicked > 0 ? Around(FolderCnt, kSlotOffset[clicked], n) : Around(FolderCnt, wheel, n);
+            if (n > 0 && to != FolderCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                FolderCnt = to;
+                ChangeFolderList();
+            }
             const bool canLeave = host.scenes().IsRegistered(modeSelectScene);
             if (Released(A6) && canLeave) {
-                host.dialogs().ShowYesNo(kToModeSelect, "OK", "No", [this](bool yes) {
-                    if (!yes) return;
-                    PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
-                    Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
-                                                         static_cast<int>(nMode));
-                    FadeTo(modeSelectScene, 0);
-                });
+                host.dialogs().ShowYesNo(Tr(kToModeSelect), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
+                                         [this](bool yes) {
+                                             if (!yes) return;
+                                             PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
+                                             Host::Current().preferences().SetInt(PrefKeys::SelectMusic_Phase,
+                                                                                  static_cast<int>(nMode));
+                                             FadeTo(modeSelectScene, 0);
+                                         });
             } else if (confirm && !pFolderList.empty()) {
                 PlaySE(static_cast<int>(Define::SE_UI::DECISION));
                 nMode = PHASE::MUSIC;
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
                 if (view) view->ShowPhase(static_cast<int>(nMode));
                 OpenFolderList(pFolderList[static_cast<size_t>(FolderCnt)]);
-            } else if (in.GetKeyDown(KeyCode::Escape) && canLeave) {
+            } else if (in.GetActionDown(KeyAction::Back) && canLeave) {
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, static_cast<int>(nMode));
                 FadeTo(modeSelectScene, 0);
             } else if (in.GetKeyDown(KeyCode::R)) {
@@ -865,6 +917,13 @@ void ReadMusicList::Update() {
             };
             StepHold(A1, holdOf(A1, KeyCode::UpArrow), [&] { move(-1); });
             StepHold(A4, holdOf(A4, KeyCode::DownArrow), [&] { move(1); });
+            const int n = static_cast<int>(mData.size());
+            const int to = clicked > 0 ? Around(ListCnt, kSlotOffset[clicked], n) : Around(ListCnt, wheel, n);
+            if (n > 0 && to != ListCnt) {
+                PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+                ListCnt = to;
+                ChangeMusic(false);
+            }
             bool sortChange = false;
             if (objSortTarget) {
                 if (!SortPush && InputManager::OnTouchDown(objSortTarget)) {
@@ -894,7 +953,7 @@ void ReadMusicList::Update() {
             if (confirm && !mData.empty()) {
                 if (song().online && !isMusicLoaded) break;  // waits for the song's audio (online mode)
                 EnterFinal();
-            } else if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            } else if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
                 nMode = PHASE::FOLDER;
                 prefs.SetInt(PrefKeys::SelectMusic_Phase, 0);
@@ -918,10 +977,9 @@ void ReadMusicList::Update() {
             break;
         }
         case PHASE::FINAL: {
-            if (in.GetKeyDown(KeyCode::Escape) || Released(A6)) {
+            if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 LeaveFinal();
-            } else if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) ||
-                       Released(A5)) {
+            } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == 0) {
                 StartGame();
             }
             break;

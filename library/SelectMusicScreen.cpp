@@ -5,6 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -138,8 +139,8 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
     // The letter keys are the browser's own here (W and S change the difficulty), so they do not
-    // press the rim buttons.
-    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
+    // press the rim buttons; a controller's buttons do.
+    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->padsOnly = true;
     SensorLayout::Apply(field.sensors, prefs);
 
     // A dark disc inside the ring, so that the song's details read over the field's lines.
@@ -169,7 +170,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtSearch_Music->color = {0.85f, 0.85f, 0.9f, 1};
     GameObject* searchTarget = TouchArea(scene, "SearchField", {-1.6f, 9.6f, 0}, 3.2f, 0.28f);
     auto* sortHint = Label(scene, "SortHint", {4.8f, 9.6f, 0}, 20, TextAlignment::MiddleRight);
-    sortHint->text = "M:並び替え  N:順序";
+    sortHint->text = Tr(Msg::LIBRARY_SORT_HINT);
     sortHint->color = {0.6f, 0.65f, 0.75f, 1};
     view->txtSortHint = sortHint;
     // The notice line below the field.
@@ -187,9 +188,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         const float y = kSlotY[s];
         if (current)
             Box(scene, "FolderCursor", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, folderList, -2);
-        Box(scene, "FolderRow" + std::to_string(s), {0, y, 0},
-            current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-            current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, folderList, -1);
+        view->srFolderRow[s] =
+            Box(scene, "FolderRow" + std::to_string(s), {0, y, 0},
+                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, folderList, -1);
         view->txtFolder[s] = Label(scene, "txtFolder" + std::to_string(s), {-4.4f, y, 0}, current ? 46 : 36,
                                    TextAlignment::MiddleLeft, folderList);
         if (!current) view->txtFolder[s]->color = {0.8f, 0.82f, 0.9f, 1};
@@ -214,9 +216,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
             view->srSelecting =
                 Box(scene, "Selecting", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, row, -2);
         }
-        Box(scene, "MusicRow" + std::to_string(s), {0, y, 0},
-            current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-            current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, row, -1);
+        view->srMusicRow[s] =
+            Box(scene, "MusicRow" + std::to_string(s), {0, y, 0},
+                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, row, -1);
         GameObject* jacket = scene.CreateGameObject("SlotJacket" + std::to_string(s), row);
         jacket->transform().SetLocalPosition({-4.3f, y, 0});
         view->srSlotJacket[s] = jacket->AddComponent<SpriteRenderer>();
@@ -304,7 +307,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtADScore = Label(scene, "ADScore", {0.3f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     view->txtADRate = Label(scene, "ADRate", {2.7f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     TextLabel* practice = Label(scene, "Practice", {0, -3.25f, 0}, 28, TextAlignment::MiddleCenter);
-    practice->text = "PRACTICE MODE";
+    practice->text = Tr(Msg::LIBRARY_PRACTICE_MODE);
     practice->color = {1, 0.6f, 0.2f, 1};
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);

@@ -1,5 +1,6 @@
 #include "library/SelectMusicUI.h"
 
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/GameObject.h"
@@ -35,25 +36,30 @@ std::vector<SelectMusicUI::Picture> SelectMusicUI::PicturesFor(POSITION p) {
         case POSITION::SENSOR_A4:
             return {{"▼", kNormal}, {"▼", kPressed}};
         case POSITION::SENSOR_A2:
-            return {{"難易度\n▲", kNormal},
-                    {"難易度\n▲", kPressed},
-                    {"難易度\n▲", kLimit},
-                    {"難易度\n▲", kFinal},
-                    {"難易度\n▲", kFinalPressed}};
+            return {{Tr(Msg::BUTTON_DIFFICULTY_UP), kNormal},
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kPressed},
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kLimit},
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kFinal},
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kFinalPressed}};
         case POSITION::SENSOR_A3:
-            return {{"難易度\n▼", kNormal},
-                    {"難易度\n▼", kPressed},
-                    {"難易度\n▼", kLimit},
-                    {"難易度\n▼", kFinal},
-                    {"難易度\n▼", kFinalPressed}};
+            return {{Tr(Msg::BUTTON_DIFFICULTY_DOWN), kNormal},
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kPressed},
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kLimit},
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kFinal},
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kFinalPressed}};
         case POSITION::SENSOR_A5:
-            return {{"開く", kNormal}, {"決定", kNormal}, {"START", kFinal}};
+            return {{Tr(Msg::BUTTON_OPEN), kNormal},
+                    {Tr(Msg::BUTTON_DECIDE), kNormal},
+                    {Tr(Msg::BUTTON_START), kFinal}};
         case POSITION::SENSOR_A6:
-            return {{"戻る", kNormal}, {"戻る", kPressed}};
+            return {{Tr(Msg::BUTTON_BACK), kNormal}, {Tr(Msg::BUTTON_BACK), kPressed}};
         case POSITION::SENSOR_A7:
-            return {{"練習", kNormal}, {"練習\nON", kOn}};
+            return {{Tr(Msg::BUTTON_PRACTICE), kNormal}, {Tr(Msg::BUTTON_PRACTICE_ON), kOn}};
         case POSITION::SENSOR_A8:
-            return {{"設定", kNormal}, {"設定", kPressed}, {"設定", kFinal}, {"設定", kFinalPressed}};
+            return {{Tr(Msg::BUTTON_OPTIONS), kNormal},
+                    {Tr(Msg::BUTTON_OPTIONS), kPressed},
+                    {Tr(Msg::BUTTON_OPTIONS), kFinal},
+                    {Tr(Msg::BUTTON_OPTIONS), kFinalPressed}};
         default:
             return {};
     }

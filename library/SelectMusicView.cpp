@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/ChartText.h"
+#include "core/Messages.h"
 #include "library/MusicSort.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
@@ -185,9 +186,9 @@ void SelectMusicView::ShowPhase(int phase) {
     if (srSelecting) srSelecting->enabled = !final;
     for (int s = 1; s < SLOTS; ++s) SetActive(objMusicMask[s], !final);
     if (txtPhaseHint)
-        txtPhaseHint->text = folder  ? "フォルダを選んでください"
-                             : final ? "難易度を選んでスタート"
-                                     : "楽曲を選んでください";
+        txtPhaseHint->text = Tr(folder  ? Msg::LIBRARY_PHASE_FOLDER
+                                : final ? Msg::LIBRARY_PHASE_DIFFICULTY
+                                        : Msg::LIBRARY_PHASE_SONG);
     if (txtFolderInfo) txtFolderInfo->enabled = folder;
     if (txtFolderTitle) txtFolderTitle->enabled = folder;
     if (txtFolderDifficulty) txtFolderDifficulty->enabled = folder;
@@ -255,7 +256,7 @@ void SelectMusicView::SetDetails(const maidata& r, int d) {
     SetText(txtBPM, "BPM\n" + r.Bpm);
     SetText(txtLevel, r.Lv[d]);
     SetText(txtLv, kDifNames[d]);
-    SetText(txtNoteDes, "譜面制作者: " + r.Des[d]);
+    SetText(txtNoteDes, Tr(Msg::LIBRARY_DESIGNER, {r.Des[d]}));
     int score = 0;
     (void)ChartText::ParseInt(r.Score[d], score);
     SetText(txtHiScore, GroupedInteger(score));
@@ -289,8 +290,8 @@ void SelectMusicView::SetDetails(const maidata& r, int d) {
 
 void SelectMusicView::SetNoSong() {
     for (int s = 0; s < SLOTS; ++s) {
-        SetText(txtTitle[s], s == 0 ? "(楽曲がありません)" : "");
-        if (titleRoll[s]) titleRoll[s]->SetTitle(s == 0 ? "(楽曲がありません)" : "");
+        SetText(txtTitle[s], s == 0 ? Tr(Msg::LIBRARY_NO_SONG) : "");
+        if (titleRoll[s]) titleRoll[s]->SetTitle(s == 0 ? Tr(Msg::LIBRARY_NO_SONG) : "");
         SetText(txtSlotLevel[s], "");
         if (srSlotPlate[s]) srSlotPlate[s]->enabled = false;
         if (srSlotJacket[s]) srSlotJacket[s]->enabled = false;
@@ -337,7 +338,7 @@ void SelectMusicView::SetSort(int type, int order) {
 void SelectMusicView::SetScanning(bool scanning) {
     if (!txtSortHint) return;
     if (sortHint_.empty()) sortHint_ = txtSortHint->text;
-    txtSortHint->text = scanning ? "楽曲を読み込み中…" : sortHint_;
+    txtSortHint->text = scanning ? Tr(Msg::LIBRARY_SCANNING) : sortHint_;
 }
 
 void SelectMusicView::SetSearchText(const std::string& text) {

@@ -55,6 +55,8 @@ class SelectMusicView : public Component {
     std::array<GameObject*, 3> objAP{}, objFC{}, objRankX{};
     std::array<TextLabel*, 3> txtAchieve{};
     std::array<GameObject*, SLOTS> objMusicMask{};
+    // The rows' plates, by slot: where the mouse clicks a folder or a song.
+    std::array<SpriteRenderer*, SLOTS> srFolderRow{}, srMusicRow{};
     TextLabel* txtArtist = nullptr;
     TitleText* artistRoll = nullptr;
     TextLabel* txtSelectFolderName = nullptr;

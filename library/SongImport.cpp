@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -423,15 +424,14 @@ Result<SongImport::Imported> SongImport::Import(const std::string& source, const
 }
 
 std::string SongImport::Message(const Result<Imported>& outcome) {
-    if (outcome)
-        return "\"" + outcome->name + "\" was added to the library, in the folder \"" + FOLDER + "\".";
-    return "The song could not be added to the library: " + outcome.error() + ".";
+    if (outcome) return Tr(Msg::IMPORT_ADDED, {outcome->name, FOLDER});
+    return Tr(Msg::IMPORT_FAILED, {outcome.error()});
 }
 
 void SongImport::AcceptDrops(Host& host) {
     host.SetFileDropHandler([&host](const std::string& path) {
         const Result<Imported> outcome = Import(path, Define::FolderPath());
-        host.dialogs().ShowOk(Message(outcome), "OK", nullptr);
+        host.dialogs().ShowOk(Message(outcome), Tr(Msg::DIALOG_OK), nullptr);
     });
 }
 

@@ -1,9 +1,11 @@
 #include "modeselect/SelectModeProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "gameplay/PracticeManager.h"
 #include "input/InputManager.h"
 #include "platform/AudioPlayer.h"
@@ -14,6 +16,7 @@
 #include "platform/Host.h"
 #include "platform/Preferences.h"
 #include "platform/SceneManager.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "profile/ProfileManager.h"
@@ -48,7 +51,7 @@ void SelectModeProcess::Start() {
     for (int k = 0; k < 8; ++k) sensors_[k] = GameObject::FindWithTag("Sensor_A" + std::to_string(k + 1));
     if (txtExplanatory) {
         txtExplanatory->SetSortingLayerName("TopText");
-        txtExplanatory->text = TXT_SELECT_MUSIC;
+        txtExplanatory->text = Tr(TXT_SELECT_MUSIC);
     }
     isEditProfile = false;
     isCredit = false;
@@ -90,19 +93,19 @@ void SelectModeProcess::ShowExplanation() {
     if (!txtExplanatory) return;
     switch (static_cast<MODE>(Row())) {
         case MODE::SELECT_MUSIC:
-            txtExplanatory->text = TXT_SELECT_MUSIC;
+            txtExplanatory->text = Tr(TXT_SELECT_MUSIC);
             break;
         case MODE::ONLINE_PLAY:
-            txtExplanatory->text = TXT_ONLINE_PLAY;
+            txtExplanatory->text = Tr(TXT_ONLINE_PLAY);
             break;
         case MODE::COURSE_MODE:
-            txtExplanatory->text = TXT_COURSE_MODE;
+            txtExplanatory->text = Tr(TXT_COURSE_MODE);
             break;
         case MODE::SETTING_PROFILE:
-            txtExplanatory->text = TXT_SETTING_PROFILE;
+            txtExplanatory->text = Tr(TXT_SETTING_PROFILE);
             break;
         case MODE::CREDIT:
-            txtExplanatory->text = TXT_CREDIT;
+            txtExplanatory->text = Tr(TXT_CREDIT);
             break;
         default:
             break;
@@ -131,7 +134,7 @@ void SelectModeProcess::FadeTo(const SceneObject& scene) {
 
 void SelectModeProcess::NotAvailable() {
     PlaySE(SE::CANCEL);
-    Host::Current().dialogs().ShowOk(MSG_NOT_YET, "OK", [] {});
+    Host::Current().dialogs().ShowOk(Tr(MSG_NOT_YET), Tr(Msg::DIALOG_OK), [] {});
 }
 
 void SelectModeProcess::Update() {
@@ -143,14 +146,13 @@ void SelectModeProcess::Update() {
     }
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
-    const bool confirm =
-        in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5);
-    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
+    bool confirm = in.GetActionDown(KeyAction::Confirm) || Released(A5);
+    const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
 
     if (isCredit) {
-        bool touched = in.GetKeyDown(KeyCode::Return) || in.GetMouseButtonDown(0);
+        bool touched = in.GetActionDown(KeyAction::Confirm) || in.GetMouseButtonDown(0);
         for (const Touch& t : in.touches()) touched = touched || t.phase == TouchPhase::Began;
-        if (touched || in.GetKeyDown(KeyCode::Escape)) {
+        if (touched || in.GetActionDown(KeyAction::Back)) {
             PlaySE(SE::CANCEL);
             isCredit = false;
             if (objCredit) objCredit->SetActive(false);
@@ -160,11 +162,42 @@ void SelectModeProcess::Update() {
         }
         return;
     }
+    if (Point(confirm)) {
+        Layout();
+        return;
+    }
     if (isEditProfile)
         UpdateProfileList(up, down, confirm, back);
     else
         UpdateModeList(up, down, confirm, back);
     Layout();
+}
+
+bool SelectModeProcess::Point(bool& confirm) {
+    if (isEditProfile != pointerOnProfile_) {
+        pointer_.Reset();
+        pointerOnProfile_ = isEditProfile;
+    }
+    const std::vector<GameObject*>& entries = isEditProfile ? profileEntries : modeEntries;
+    const int first = isEditProfile ? 1 : 0;
+    int& cursor = isEditProfile ? SelectingProfile : Row();
+    // A row is its plate, the first picture under it.
+    std::vector<ListPointer::Area> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]) rows[i] = ListPointer::Area::Of(entries[i]->GetComponentInChildren<SpriteRenderer>());
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
+    const int count = static_cast<int>(entries.size());
+    if (clicked >= 0 && clicked + first == cursor) {
+        confirm = true;
+        return false;
+    }
+    const int to = clicked >= 0 ? clicked + first : Wrap(cursor + wheel % std::max(count, 1), first, count);
+    if (count <= 0 || to == cursor) return false;
+    PlaySE(SE::SELECT);
+    cursor = to;
+    if (!isEditProfile) ShowExplanation();
+    return true;
 }
 
 void SelectModeProcess::UpdateModeList(bool up, bool down, bool confirm, bool back) {
@@ -212,11 +245,12 @@ void SelectModeProcess::UpdateModeList(bool up, bool down, bool confirm, bool ba
         return;
     }
     if (back && !FadeNow) {
-        host.dialogs().ShowYesNo(MSG_TO_TITLE, "YES", "NO", [this](bool yes) {
-            if (!yes || FadeNow) return;
-            PlaySE(SE::CANCEL);
-            FadeTo(objScene[1]);
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_TO_TITLE), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                                 [this](bool yes) {
+                                     if (!yes || FadeNow) return;
+                                     PlaySE(SE::CANCEL);
+                                     FadeTo(objScene[1]);
+                                 });
     }
 }
 
@@ -243,7 +277,7 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
                 PlaySE(SE::DECISION);
                 SaveTransfer::Outcome out = SaveTransfer::TransferData_Save(prefs);
                 if (!out.ok) std::fprintf(stderr, "korvex: %s\n", out.detail.c_str());
-                host.dialogs().ShowOk(out.message, "OK", [] {});
+                host.dialogs().ShowOk(out.message, Tr(Msg::DIALOG_OK), [] {});
                 break;
             }
             case PROFILE::TRANS_LOADDATA: {
@@ -256,7 +290,7 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
                 } else {
                     std::fprintf(stderr, "korvex: %s\n", out.detail.c_str());
                 }
-                host.dialogs().ShowOk(out.message, "OK", [] {});
+                host.dialogs().ShowOk(out.message, Tr(Msg::DIALOG_OK), [] {});
                 break;
             }
             default:
@@ -273,20 +307,23 @@ void SelectModeProcess::UpdateProfileList(bool up, bool down, bool confirm, bool
         CloseProfile();
         return;
     }
-    host.dialogs().ShowYesNo(MSG_SAVE_PROFILE, "YES", "NO", [this, name, title](bool yes) {
-        Preferences& p = Host::Current().preferences();
-        if (yes) {
-            PlaySE(SE::DECISION);
-            p.SetString(PlayerProfile::prof_Name, name);
-            p.SetString(PlayerProfile::prof_Title, title);
-            if (objProfile) objProfile->SetProfile();
-        } else {
-            PlaySE(SE::CANCEL);
-            if (txtPlayerName) txtPlayerName->text = p.GetString(PlayerProfile::prof_Name);
-            if (txtPlayerTitle) txtPlayerTitle->text = p.GetString(PlayerProfile::prof_Title);
-        }
-        CloseProfile();
-    });
+    host.dialogs().ShowYesNo(Tr(MSG_SAVE_PROFILE), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                             [this, name, title](bool yes) {
+                                 Preferences& p = Host::Current().preferences();
+                                 if (yes) {
+                                     PlaySE(SE::DECISION);
+                                     p.SetString(PlayerProfile::prof_Name, name);
+                                     p.SetString(PlayerProfile::prof_Title, title);
+                                     if (objProfile) objProfile->SetProfile();
+                                 } else {
+                                     PlaySE(SE::CANCEL);
+                                     if (txtPlayerName)
+                                         txtPlayerName->text = p.GetString(PlayerProfile::prof_Name);
+                                     if (txtPlayerTitle)
+                                         txtPlayerTitle->text = p.GetString(PlayerProfile::prof_Title);
+                                 }
+                                 CloseProfile();
+                             });
 }
 
 void SelectModeProcess::FinishKeyboard() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Messages.h"
+#include "input/ListPointer.h"
 #include "platform/Component.h"
 #include "ui/SceneObject.h"
 
@@ -31,14 +33,14 @@ class SelectModeProcess : public Component {
     // An entry is shown while its height lies strictly inside this band.
     static constexpr float VISIBLE_HEIGHT = 4.0f;
 
-    static constexpr const char* TXT_SELECT_MUSIC = "選曲画面に移行します。";
-    static constexpr const char* TXT_ONLINE_PLAY = "オンラインの楽曲で遊びます。";
-    static constexpr const char* TXT_COURSE_MODE = "コースモードを開始します。";
-    static constexpr const char* TXT_SETTING_PROFILE = "プロフィールを設定します。";
-    static constexpr const char* TXT_CREDIT = "クレジットを表示します。";
-    static constexpr const char* MSG_TO_TITLE = "タイトル画面へ移行しますか？";
-    static constexpr const char* MSG_SAVE_PROFILE = "プロフィールを保存しますか？";
-    static constexpr const char* MSG_NOT_YET = "このモードはまだ遊べません。";
+    static constexpr Msg TXT_SELECT_MUSIC = Msg::MODE_EXPLAIN_FREE_PLAY;
+    static constexpr Msg TXT_ONLINE_PLAY = Msg::MODE_EXPLAIN_ONLINE_PLAY;
+    static constexpr Msg TXT_COURSE_MODE = Msg::MODE_EXPLAIN_COURSE_MODE;
+    static constexpr Msg TXT_SETTING_PROFILE = Msg::MODE_EXPLAIN_PROFILE;
+    static constexpr Msg TXT_CREDIT = Msg::MODE_EXPLAIN_CREDIT;
+    static constexpr Msg MSG_TO_TITLE = Msg::MODE_TO_TITLE;
+    static constexpr Msg MSG_SAVE_PROFILE = Msg::MODE_SAVE_PROFILE;
+    static constexpr Msg MSG_NOT_YET = Msg::MODE_NOT_YET;
 
     // The cursor of the mode list, kept across visits of the screen (MenuPlaces::modeRow).
     int& Row() const;
@@ -95,6 +97,12 @@ class SelectModeProcess : public Component {
     void CloseProfile();
     void FadeTo(const SceneObject& scene);
     void NotAvailable();
+
+    // The mouse on the list on show (the modes, or the profile's rows): a click on a row moves
+    // there and one on the current row confirms it, the wheel moves. True when it moved.
+    bool Point(bool& confirm);
+    ListPointer pointer_;
+    bool pointerOnProfile_ = false;
 
     std::array<GameObject*, 8> sensors_{};
 };

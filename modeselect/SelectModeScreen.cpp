@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeUI.h"
 #include "platform/AudioSource.h"
@@ -108,28 +109,29 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     process->objUI = ui;
     Box(scene, "Cursor", {0, kListY, 0}, {9.7f, 1.04f}, {0.95f, 0.78f, 0.3f, 1}, ui, -2);
 
-    static constexpr const char* kModes[] = {"フリープレイ", "オンラインプレイ", "コースモード",
-                                             "プロフィール設定", "クレジット"};
-    static constexpr const char* kModesEn[] = {"FREE PLAY", "ONLINE PLAY", "COURSE MODE", "PROFILE",
-                                               "CREDIT"};
+    static constexpr Msg kModes[] = {Msg::MODE_FREE_PLAY, Msg::MODE_ONLINE_PLAY, Msg::MODE_COURSE_MODE,
+                                     Msg::MODE_PROFILE, Msg::MODE_CREDIT};
+    static constexpr Msg kModesEn[] = {Msg::MODE_FREE_PLAY_SUB, Msg::MODE_ONLINE_PLAY_SUB,
+                                       Msg::MODE_COURSE_MODE_SUB, Msg::MODE_PROFILE_SUB,
+                                       Msg::MODE_CREDIT_SUB};
     GameObject* modeList = scene.CreateGameObject("ModeList");
     process->objModeList = modeList;
     for (int k = 0; k < static_cast<int>(SelectModeProcess::MODE::MAX); ++k) {
         GameObject* row = Row(scene, "Mode" + std::to_string(k), k, modeList);
-        Label(scene, "ModeName", {-4.3f, 0, 0}, 40, TextAlignment::MiddleLeft, row)->text = kModes[k];
+        Label(scene, "ModeName", {-4.3f, 0, 0}, 40, TextAlignment::MiddleLeft, row)->text = Tr(kModes[k]);
         Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, {0.7f, 0.8f, 1, 1})
-            ->text = kModesEn[k];
+            ->text = Tr(kModesEn[k]);
         process->modeEntries.push_back(row);
     }
 
     GameObject* profileList = scene.CreateGameObject("ProfileList");
     process->objProfileList = profileList;
-    static constexpr const char* kProfile[] = {"名前", "称号", "データ保存", "データ読込"};
-    static constexpr const char* kProfileHint[] = {"", "", "player/profile.sv に書き出す",
-                                                   "player/profile.sv から読み込む"};
+    static constexpr Msg kProfile[] = {Msg::PROFILE_NAME, Msg::PROFILE_TITLE, Msg::PROFILE_SAVE_DATA,
+                                       Msg::PROFILE_LOAD_DATA};
+    const std::string kProfileHint[] = {"", "", Tr(Msg::PROFILE_SAVE_HINT), Tr(Msg::PROFILE_LOAD_HINT)};
     for (int k = 0; k < 4; ++k) {
         GameObject* row = Row(scene, "Profile" + std::to_string(k), k, profileList);
-        Label(scene, "Caption", {-4.3f, 0, 0}, 36, TextAlignment::MiddleLeft, row)->text = kProfile[k];
+        Label(scene, "Caption", {-4.3f, 0, 0}, 36, TextAlignment::MiddleLeft, row)->text = Tr(kProfile[k]);
         TextLabel* value = Label(scene, "Value", {4.3f, 0, 0}, k < 2 ? 38 : 24, TextAlignment::MiddleRight,
                                  row, {0.8f, 0.9f, 1, 1});
         value->text = kProfileHint[k];
@@ -167,9 +169,9 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     process->objProfile = pm;
 
     // ---- Button captions and pressed art ----
-    static constexpr const char* kCaption[8] = {"▲", "", "", "▼", "決定", "戻る", "", ""};
+    const std::string kCaption[8] = {"▲", "", "", "▼", Tr(Msg::BUTTON_DECIDE), Tr(Msg::BUTTON_BACK), "", ""};
     for (int k = 0; k < 8; ++k) {
-        if (!*kCaption[k]) continue;
+        if (kCaption[k].empty()) continue;
         const Vector3& p = Define::posPOINTS[k];
         TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
                                    TextAlignment::MiddleCenter, ui, {1, 1, 1, 1});
@@ -188,7 +190,7 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     TextLabel* creditText = Label(scene, "CreditText", {0, 2.5f, 0}, 30, TextAlignment::MiddleCenter, credit,
                                   {0.9f, 0.92f, 1, 1}, "TopText");
     creditText->sortingOrder = 60;
-    creditText->text = CREDITS;
+    creditText->text = Tr(Msg::CREDITS, {LIBRARIES, FONTS});
     creditText->lineSpacing = 1.15f;
 
     // ---- Sound ----

@@ -4,6 +4,8 @@
 // the sound players, the fade and the driver (SelectModeProcess).
 #include <string_view>
 
+#include "core/Messages.h"
+
 namespace korvex {
 
 class Scene;
@@ -13,13 +15,9 @@ struct ScreenContext;
 class SelectModeScreen {
   public:
     static constexpr std::string_view NAME = "SelectMode";
-    // What the credits list: the game, then each library with its licence, then the fonts.
-    static constexpr const char* CREDITS =
-        "Korvex\n"
-        "タッチで遊ぶリズムゲーム\n"
-        "音・声・絵はすべてこのゲームのために作られたもの\n"
-        "\n"
-        "使用ライブラリ\n"
+    // What the credits list (Msg::CREDITS around them): each library with its licence, then the
+    // fonts.
+    static constexpr const char* LIBRARIES =
         "SDL2 ─ zlib License\n"
         "SDL_image ─ zlib License\n"
         "SDL_ttf ─ zlib License\n"
@@ -30,12 +28,8 @@ class SelectModeScreen {
         "libsecret ─ GNU LGPL 2.1 or later\n"
         "libssh ─ GNU LGPL 2.1\n"
         "libzip ─ BSD 3-Clause License\n"
-        "fontconfig ─ MIT License\n"
-        "\n"
-        "フォント\n"
-        "Noto Sans CJK ─ SIL Open Font License 1.1\n"
-        "\n"
-        "タッチかReturnで戻る";
+        "fontconfig ─ MIT License\n";
+    static constexpr const char* FONTS = "Noto Sans CJK ─ SIL Open Font License 1.1\n";
 
     static void Build(Scene& scene, ScreenContext& context);
     // Registers this screen alone (app/Screens.cpp registers them all).

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "online/RankingUpload.h"
 #include "online/SftpMirror.h"
@@ -65,10 +66,9 @@ void OnlineRankingUpload::Uploads::Begin(Host& host, const GameSession& session)
     if (play.autoPlay) {
         pending_ = Ready({false, std::nullopt, "auto play", false});
     } else if (!root || !settings) {
-        pending_ = Ready(
-            {false, std::nullopt,
-             std::string(RankingUpload::UPLOAD_FAILED) + "\n" + (root ? settings.error() : root.error()),
-             true});
+        pending_ =
+            Ready({false, std::nullopt,
+                   Tr(RankingUpload::UPLOAD_FAILED) + "\n" + (root ? settings.error() : root.error()), true});
     } else {
         std::shared_ptr<SftpClient> client = host.CreateSftpClient();
         const std::string mirror = *root;
@@ -102,7 +102,7 @@ void OnlineRankingUpload::Update() {
     if (!o.tell) return;
     std::fprintf(stderr, "korvex: %s\n", o.why.c_str());
     Host& host = Host::Current();
-    if (!host.dialogs().isOpen()) host.dialogs().ShowOk(o.why, "OK", [] {});
+    if (!host.dialogs().isOpen()) host.dialogs().ShowOk(o.why, Tr(Msg::DIALOG_OK), [] {});
 }
 
 }  // namespace korvex

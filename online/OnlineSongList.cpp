@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/Messages.h"
 #include "online/SftpMirror.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Host.h"
@@ -27,13 +28,13 @@ Status OnlineSongList::BeginSync(Host& host, const std::string& mirrorRoot) {
     std::thread([client, sync, s = std::move(*settings), root = root_] {
         Status outcome = Status::Ok();
         if (Status c = client->Connect(s); !c) {
-            outcome = Error{std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + c.error()};
+            outcome = Error{Tr(SftpServerSettings::CONNECT_FAILED) + "\n" + c.error()};
         } else {
             SftpMirror mirror(*client, root);
             mirror.ReconnectWith(s);
             if (Status synced = mirror.Sync(); !synced) {
                 client->Disconnect();
-                outcome = Error{std::string(SYNC_FAILED) + "\n" + synced.error()};
+                outcome = Error{Tr(SYNC_FAILED) + "\n" + synced.error()};
             }
         }
         if (sync->abandoned) client->Disconnect();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Messages.h"
 #include "online/SongMediaDownload.h"
 #include "platform/Result.h"
 #include "platform/Sftp.h"
@@ -22,7 +23,7 @@ class Host;
 
 class OnlineSongList {
   public:
-    static constexpr const char* SYNC_FAILED = "曲リストを取得できませんでした。";
+    static constexpr Msg SYNC_FAILED = Msg::ONLINE_SYNC_FAILED;
 
     OnlineSongList() = default;
     ~OnlineSongList();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "online/SftpMirror.h"
 #include "platform/Files.h"
@@ -44,7 +45,7 @@ Status RankingUpload::Run(SftpClient& client, const SftpSettings& settings, cons
                           const RankingFile::Log& log) {
     if (play.autoPlay) return Status::Ok();
     if (!Readmaidata::IsSafeName(fileName))
-        return Error{std::string(UPLOAD_FAILED) + "\nsong path \"" + fileName + "\" leaves the mirror"};
+        return Error{Tr(UPLOAD_FAILED) + "\nsong path \"" + fileName + "\" leaves the mirror"};
     const std::string folder = mirrorRoot + "/" + fileName;
     const std::string local = folder + "/ranking.txt";
     const std::string scratch = folder + "/" + SERVER_COPY;
@@ -54,8 +55,8 @@ Status RankingUpload::Run(SftpClient& client, const SftpSettings& settings, cons
     auto keepLocally = [&](const std::string& why) -> Status {
         client.Disconnect();
         if (Status saved = RankingFile::SaveRanking(local, play, log); !saved)
-            return Error{"ランキングを保存できませんでした。\n" + saved.error()};
-        return Error{std::string(UPLOAD_FAILED) + "\n" + why};
+            return Error{Tr(Msg::RANKING_SAVE_FAILED) + "\n" + saved.error()};
+        return Error{Tr(UPLOAD_FAILED) + "\n" + why};
     };
     std::string written;  // the mirror's text as this upload last wrote it
     auto writeLocal = [&](const RankingFile::Grid& grid) -> Status {
@@ -63,7 +64,7 @@ Status RankingUpload::Run(SftpClient& client, const SftpSettings& settings, cons
         if (text == written) return Status::Ok();
         if (log) log(text);
         if (Status w = Files::WriteTextAtomic(local, text); !w)
-            return Error{"ランキングを保存できませんでした。\n" + w.error()};
+            return Error{Tr(Msg::RANKING_SAVE_FAILED) + "\n" + w.error()};
         written = text;
         return Status::Ok();
     };
@@ -77,12 +78,12 @@ Status RankingUpload::Run(SftpClient& client, const SftpSettings& settings, cons
     if (!connected) return keepLocally(connected.error());
     auto start = Clock::now();
     auto server = FetchServer(client, remote, scratch);
-    if (!server) return keepLocally(std::string(SERVER_UNREADABLE) + "\n" + server.error());
+    if (!server) return keepLocally(Tr(SERVER_UNREADABLE) + "\n" + server.error());
 
     std::string lastProblem;
     bool sentOnce = false;
     auto failed = [&](const std::string& why) {
-        return finish(Error{std::string(sentOnce ? NOT_CONFIRMED : UPLOAD_FAILED) + "\n" + why});
+        return finish(Error{Tr(sentOnce ? NOT_CONFIRMED : UPLOAD_FAILED) + "\n" + why});
     };
     for (int round = 0;; ++round) {
         RankingFile::Grid merged = *server;

@@ -15,6 +15,7 @@
 // other uploads that started before this one's rename end within that pause.
 #include <string>
 
+#include "core/Messages.h"
 #include "platform/Result.h"
 #include "platform/Sftp.h"
 #include "scoring/RankingFile.h"
@@ -23,16 +24,12 @@ namespace korvex {
 
 class RankingUpload {
   public:
-    static constexpr const char* UPLOAD_FAILED =
-        "ランキングをサーバーに送信できませんでした。この端末のランキングは更新されています。";
+    static constexpr Msg UPLOAD_FAILED = Msg::RANKING_UPLOAD_FAILED;
     // The second line of UPLOAD_FAILED when the server's file was left alone.
-    static constexpr const char* SERVER_UNREADABLE =
-        "サーバーのランキングが読み込めないため、送信しませんでした。";
+    static constexpr Msg SERVER_UNREADABLE = Msg::RANKING_SERVER_UNREADABLE;
     // Sent, but the check afterwards could not find the result on the server (other players kept
     // replacing the file, or the check itself failed).
-    static constexpr const char* NOT_CONFIRMED =
-        "ランキングを送信しましたが、サーバーに結果が残ったか確かめられませんでした。"
-        "この端末のランキングは更新されています。";
+    static constexpr Msg NOT_CONFIRMED = Msg::RANKING_NOT_CONFIRMED;
 
     static constexpr int MAX_ROUNDS = 4;
     static constexpr int SETTLE_MS = 250;

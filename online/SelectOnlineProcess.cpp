@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Dialogs.h"
@@ -67,12 +68,22 @@ void SelectOnlineProcess::Update() {
     if (FadeNow || host.dialogs().isOpen()) return;
     const bool up = in.GetKeyDown(KeyCode::UpArrow) || Released(A1);
     const bool down = in.GetKeyDown(KeyCode::DownArrow) || Released(A4);
+    const int count = kStart - kFirst + 1;
+    std::array<ListPointer::Area, kStart - kFirst + 1> rows;
+    for (int k = 0; k < count; ++k)
+        rows[static_cast<size_t>(k)] = {{0, rowTopY - rowPitch * static_cast<float>(k)},
+                                        {rowHalfWidth, rowPitch / 2}};
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
     const bool confirm =
-        in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5);
-    const bool back = in.GetKeyDown(KeyCode::Escape) || Released(A6);
-    if (up || down) {
-        const int count = kStart - kFirst + 1;
-        int v = (SelectingSftp - kFirst + (up ? -1 : 1)) % count;
+        in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == SelectingSftp - kFirst;
+    const bool back = in.GetActionDown(KeyAction::Back) || Released(A6);
+    const int by = up ? -1 : down ? 1 : wheel % count;
+    if (clicked >= 0 && !confirm) {
+        SelectingSftp = kFirst + clicked;
+        Layout();
+    } else if (by != 0) {
+        int v = (SelectingSftp - kFirst + by) % count;
         if (v < 0) v += count;
         SelectingSftp = kFirst + v;
         Layout();
@@ -84,24 +95,25 @@ void SelectOnlineProcess::Update() {
     } else if (back) {
         if (!Typed()) return Leave();
         // What was typed is not thrown away unasked: kept (stored as typed, untested) or dropped.
-        host.dialogs().ShowYesNo(MSG_KEEP_SETTINGS, "YES", "NO", [this](bool keep) {
-            Host& h = Host::Current();
-            if (keep) {
-                const SftpServerSettings typed = Shown();
-                Status s = Status::Ok();
-                if (SftpPassword.empty())
-                    typed.Store(h.preferences());  // the stored password stays
-                else
-                    s = SftpServerSettings::StoreTested(typed, SftpPassword, h.preferences(),
-                                                        h.credentials());
-                if (!s) {
-                    h.dialogs().ShowOk(s.error(), "OK", [] {});
-                    return;
-                }
-            }
-            SftpPassword.clear();
-            Leave();
-        });
+        host.dialogs().ShowYesNo(Tr(MSG_KEEP_SETTINGS), Tr(Msg::DIALOG_YES_CAPS), Tr(Msg::DIALOG_NO_CAPS),
+                                 [this](bool keep) {
+                                     Host& h = Host::Current();
+                                     if (keep) {
+                                         const SftpServerSettings typed = Shown();
+                                         Status s = Status::Ok();
+                                         if (SftpPassword.empty())
+                                             typed.Store(h.preferences());  // the stored password stays
+                                         else
+                                             s = SftpServerSettings::StoreTested(
+                                                 typed, SftpPassword, h.preferences(), h.credentials());
+                                         if (!s) {
+                                             h.dialogs().ShowOk(s.error(), Tr(Msg::DIALOG_OK), [] {});
+                                             return;
+                                         }
+                                     }
+                                     SftpPassword.clear();
+                                     Leave();
+                                 });
     }
 }
 
@@ -163,7 +175,7 @@ void SelectOnlineProcess::RunConnectionTest() {
     const SftpServerSettings s = Shown();
     std::shared_ptr<SftpClient> client = host.CreateSftpClient();
     if (!client) {
-        host.dialogs().ShowOk(SftpServerSettings::CONNECT_FAILED, "OK", [] {});
+        host.dialogs().ShowOk(Tr(SftpServerSettings::CONNECT_FAILED), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     tested_ = s;
@@ -181,7 +193,7 @@ void SelectOnlineProcess::FinishConnectionTest() {
         result =
             SftpServerSettings::StoreTested(tested_, SftpPassword, host.preferences(), host.credentials());
     if (!result) {
-        host.dialogs().ShowOk(result.error(), "OK", [] {});
+        host.dialogs().ShowOk(result.error(), Tr(Msg::DIALOG_OK), [] {});
         return;
     }
     const SftpServerSettings& s = tested_;

@@ -7,6 +7,8 @@
 #include <future>
 #include <string>
 
+#include "core/Messages.h"
+#include "input/ListPointer.h"
 #include "online/SftpServerSettings.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
@@ -24,9 +26,9 @@ class SelectOnlineProcess : public Component {
     enum class SFTP_SETTING { SERVER_NAME = 1, ADDRESS, PORT, USERNAME, PASS, START, MAX };
 
     static constexpr const char* MASK = "●";
-    static constexpr const char* TXT_EXPLANATORY = "サーバーの設定を入力して接続します。";
+    static constexpr Msg TXT_EXPLANATORY = Msg::ONLINE_EXPLANATORY;
     // Leaving with settings typed but not stored: keep them (stored as typed) or drop them.
-    static constexpr const char* MSG_KEEP_SETTINGS = "入力したサーバーの設定を保存しますか？";
+    static constexpr Msg MSG_KEEP_SETTINGS = Msg::ONLINE_KEEP_SETTINGS;
 
     void Start() override;
     void Update() override;
@@ -39,6 +41,7 @@ class SelectOnlineProcess : public Component {
     GameObject* objCursor = nullptr;
     float rowTopY = 0;
     float rowPitch = 1;
+    float rowHalfWidth = 4.7f;  // the rows' plates, where the mouse clicks them
     Fade* scrFade = nullptr;
     // Set by the screen's design: the song choice that a start puts in online mode.
     ScreenContext* context = nullptr;
@@ -69,6 +72,9 @@ class SelectOnlineProcess : public Component {
     std::future<Status> test_;
     SftpServerSettings tested_;
     std::array<GameObject*, 8> sensors_{};
+    // The mouse on the rows: a click on a row moves the cursor there, on the cursor's row confirms
+    // it; the wheel moves the cursor.
+    ListPointer pointer_;
 };
 
 }  // namespace korvex

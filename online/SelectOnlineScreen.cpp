@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "online/SelectOnlineProcess.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -71,15 +72,16 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     Panel(scene, "CursorPlate", {0, 0, 0}, {9.7f, 0.88f}, {0.95f, 0.78f, 0.3f, 1}, WhiteBox(), -12, cursor);
     process->objCursor = cursor;
 
-    static constexpr const char* kCaption[] = {"サーバー名", "アドレス",   "ポート",
-                                               "ユーザー名", "パスワード", "接続テスト"};
+    static constexpr Msg kCaption[] = {Msg::ONLINE_CAPTION_SERVER_NAME, Msg::ONLINE_CAPTION_ADDRESS,
+                                       Msg::ONLINE_CAPTION_PORT,        Msg::ONLINE_CAPTION_USER_NAME,
+                                       Msg::ONLINE_CAPTION_PASSWORD,    Msg::ONLINE_CAPTION_TEST};
     for (int k = 0; k < 6; ++k) {
         GameObject* row = scene.CreateGameObject("Sftp" + std::to_string(k + 1));
         row->transform().SetLocalPosition({0, kTopY - kPitch * static_cast<float>(k), 0});
         Panel(scene, "Plate", {0, 0, 0}, {9.4f, 0.78f}, {0.12f, 0.15f, 0.28f, 0.95f}, WhiteBox(), -10, row);
         TextLabel* caption = Label(scene, "Caption", {-4.4f, 0, 0}, 34,
                                    k < 5 ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter, row);
-        caption->text = kCaption[k];
+        caption->text = Tr(kCaption[k]);
         if (k == 5) caption->transform().SetLocalPosition({0, 0, 0});
         if (k < 5)
             process->txtValues[static_cast<size_t>(k)] =
@@ -88,11 +90,11 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
 
     TextLabel* explanation = Label(scene, "Explanatory", {0, 1.6f, 0}, 32, TextAlignment::MiddleCenter);
     explanation->width = 6.4f;
-    explanation->text = SelectOnlineProcess::TXT_EXPLANATORY;
+    explanation->text = Tr(SelectOnlineProcess::TXT_EXPLANATORY);
 
-    static constexpr const char* kButton[8] = {"▲", "", "", "▼", "決定", "戻る", "", ""};
+    const std::string kButton[8] = {"▲", "", "", "▼", Tr(Msg::BUTTON_DECIDE), Tr(Msg::BUTTON_BACK), "", ""};
     for (int k = 0; k < 8; ++k) {
-        if (!*kButton[k]) continue;
+        if (kButton[k].empty()) continue;
         const Vector3& p = Define::posPOINTS[k];
         Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
               TextAlignment::MiddleCenter)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ChartText.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "platform/Credentials.h"
 #include "platform/Preferences.h"
@@ -12,7 +13,7 @@ namespace korvex {
 namespace {
 
 std::string Failed(const std::string& reason) {
-    return std::string(SftpServerSettings::CONNECT_FAILED) + "\n" + reason;
+    return Tr(SftpServerSettings::CONNECT_FAILED) + "\n" + reason;
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void SftpServerSettings::Store(Preferences& prefs) const {
 Result<SftpSettings> SftpServerSettings::ClientSettings(std::string password,
                                                         std::string knownHostsFile) const {
     int port = 0;
-    if (!ChartText::ParseInt(Port, port)) return Error{Failed("ポート番号は数字で入力してください。")};
+    if (!ChartText::ParseInt(Port, port)) return Error{Failed(Tr(Msg::SFTP_PORT_NOT_NUMBER))};
     SftpSettings s;
     s.host = std::string(ChartText::Trim(Address));
     s.port = port;
@@ -64,7 +65,7 @@ Result<SftpSettings> SftpServerSettings::ClientSettings(std::string password,
 Result<SftpSettings> SftpServerSettings::ClientSettings(Credentials& credentials,
                                                         std::string knownHostsFile) const {
     auto password = credentials.Load(PASSWORD_KEY);
-    if (!password) return Error{Failed("保存されたパスワードを読み出せません。")};
+    if (!password) return Error{Failed(Tr(Msg::SFTP_PASSWORD_UNREADABLE))};
     return ClientSettings(password->value_or(""), std::move(knownHostsFile));
 }
 
@@ -78,8 +79,7 @@ Status SftpServerSettings::ConnectionTest(SftpClient& client, const SftpServerSe
 Status SftpServerSettings::TryConnection(SftpClient& client, const SftpServerSettings& settings,
                                          const std::string& password, const std::string& knownHostsFile) {
     // The name becomes a folder of the data folder.
-    if (!Readmaidata::IsFileName(settings.ServerName))
-        return Error{Failed("サーバー名は空にできません。「/」「\\」を含む名前や「.」「..」は使えません。")};
+    if (!Readmaidata::IsFileName(settings.ServerName)) return Error{Failed(Tr(Msg::SFTP_BAD_SERVER_NAME))};
     auto clientSettings = settings.ClientSettings(password, knownHostsFile);
     if (!clientSettings) return Error{clientSettings.error()};
     Status connected = client.Connect(*clientSettings);
@@ -91,7 +91,7 @@ Status SftpServerSettings::TryConnection(SftpClient& client, const SftpServerSet
 Status SftpServerSettings::StoreTested(const SftpServerSettings& settings, const std::string& password,
                                        Preferences& prefs, Credentials& credentials) {
     if (Status stored = credentials.Store(PASSWORD_KEY, password); !stored)
-        return Error{Failed("パスワードを保存できません。")};
+        return Error{Failed(Tr(Msg::SFTP_PASSWORD_NOT_STORED))};
     settings.Store(prefs);
     return Status::Ok();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Messages.h"
 #include "platform/Result.h"
 #include "platform/Sftp.h"
 
@@ -14,7 +15,7 @@ class Credentials;
 class Preferences;
 
 struct SftpServerSettings {
-    static constexpr const char* CONNECT_FAILED = "接続に失敗しました。";
+    static constexpr Msg CONNECT_FAILED = Msg::SFTP_CONNECT_FAILED;
     // The credential key of the password (never a stored preference).
     static constexpr const char* PASSWORD_KEY = "Sftp_Password";
     static constexpr std::string_view Sftp_ServerName = "Sftp_ServerName";

@@ -8,6 +8,7 @@
 #include "core/Define.h"
 #include "core/OptionLabels.h"
 #include "input/InputManager.h"
+#include "options/CalibrationScreen.h"
 #include "options/GameConfigScreen.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -31,6 +32,7 @@ namespace korvex {
 namespace {
 
 constexpr int kSensorRadius = static_cast<int>(OptionCatalogue::CONFIG::SENSOR_RADIUS);
+constexpr int kJudgeTiming = static_cast<int>(OptionCatalogue::CONFIG::JUDGE_TIMING);
 
 }  // namespace
 
@@ -44,9 +46,11 @@ void GameConfigEditor::SetInit() {
     isPush.fill(false);
     PushTime.fill(0);
     SelectSensor = 0;
-    Row() = std::clamp(Row(), 0, CONFIG_MAX - 1);
-    config.LoadConfig(Host::Current().preferences());
-    for (int j = 0; j < CONFIG_MAX; ++j) Relabel(static_cast<CONFIG>(j));
+    Row() = std::clamp(Row(), 0, ROW_MAX - 1);
+    Preferences& prefs = Host::Current().preferences();
+    config.LoadConfig(prefs);
+    language = GameConfig::ReadLanguage(prefs, Messages::Current());
+    for (int j = 0; j < ROW_MAX; ++j) RelabelRow(j);
     ApplySensorDisplays(Row() == kSensorRadius);
     ShowExplanation();
     Scroll();
@@ -64,7 +68,7 @@ void GameConfigEditor::Scroll() {
     }
     // The frame and bar take the opposite offset, so they stay where they are on screen.
     if (objUI) objUI->transform().SetLocalPosition({0, -height, 0});
-    for (int j = 0; j < CONFIG_MAX; ++j) {
+    for (int j = 0; j < ROW_MAX; ++j) {
         const float onScreen = height - j * ROW;
         const bool shown = onScreen > -VISIBLE && onScreen < VISIBLE;
         if (txtConfig[j]) txtConfig[j]->gameObject().SetActive(shown);
@@ -75,24 +79,71 @@ void GameConfigEditor::Scroll() {
 void GameConfigEditor::ConfigMove(bool Up) {
     PlaySE(static_cast<int>(Define::SE_UI::SELECT));
     int& n = Row();
-    n = Up ? (n == 0 ? CONFIG_MAX - 1 : n - 1) : (n == CONFIG_MAX - 1 ? 0 : n + 1);
+    n = Up ? (n == 0 ? ROW_MAX - 1 : n - 1) : (n == ROW_MAX - 1 ? 0 : n + 1);
     Scroll();
     ShowExplanation();
 }
 
+bool GameConfigEditor::Point() {
+    std::array<ListPointer::Area, CONFIG_MAX> rows{};
+    for (int j = 0; j < CONFIG_MAX; ++j) {
+        const TextLabel* l = txtName[j];
+        if (!l || !l->gameObject().activeInHierarchy()) continue;
+        const float y = l->transform().position().y;
+        const float half = ROW * std::fabs(l->transform().lossyScale().y) / 2;
+        rows[j] = {{0, y}, {rowHalfWidth, half}};
+    }
+    const int clicked = pointer_.Clicked(rows);
+    const int wheel = pointer_.WheelSteps();
+    if (clicked >= 0 && clicked == Row()) return true;
+    int to = Row();
+    if (clicked >= 0) {
+        to = clicked;
+    } else if (wheel != 0) {
+        to = (Row() + wheel % CONFIG_MAX + CONFIG_MAX) % CONFIG_MAX;
+    }
+    if (to == Row()) return false;
+    PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    Row() = to;
+    Scroll();
+    ShowExplanation();
+    return false;
+}
+
 void GameConfigEditor::Relabel(CONFIG option) {
-    TextLabel* label = txtConfig[static_cast<int>(option)];
+    RelabelRow(static_cast<int>(option));
+}
+
+void GameConfigEditor::RelabelRow(int row) {
+    if (row < 0 || row >= ROW_MAX) return;
+    TextLabel* label = txtConfig[static_cast<size_t>(row)];
     if (!label) return;
     // A value the option has no label for (stored outside its range) keeps what is shown.
-    const auto value = OptionLabels::Label(config, option, SelectSensor);
+    const auto value = row == LANGUAGE_ROW
+                           ? OptionLabels::LanguageLabel(language)
+                           : OptionLabels::Label(config, static_cast<CONFIG>(row), SelectSensor);
     if (!value) return;
     label->text = value->text;
     if (value->colour) label->color = *value->colour;
     if (value->fontSize) label->fontSize = *value->fontSize;
 }
 
+void GameConfigEditor::Caption(TextLabel* label, Msg text) {
+    if (!label) return;
+    label->text = Tr(text);
+    captions_.emplace_back(label, text);
+}
+
+void GameConfigEditor::Translate() {
+    for (const auto& [label, text] : captions_) label->text = Tr(text);
+    for (int j = 0; j < ROW_MAX; ++j) RelabelRow(j);
+    ShowExplanation();
+}
+
 void GameConfigEditor::ShowExplanation() {
-    if (txtExplanatory) txtExplanatory->text = OptionLabels::Explanation(config, Selected());
+    if (txtExplanatory)
+        txtExplanatory->text = OnLanguageRow() ? OptionLabels::LanguageExplanation()
+                                               : OptionLabels::Explanation(config, Selected());
     if (objKeyboardUI) objKeyboardUI->SetActive(OptionCatalogue::TakesKeyboard(Selected()));
 }
 
@@ -119,6 +170,14 @@ void GameConfigEditor::ApplySensorDisplays(bool ringEditor) {
 
 void GameConfigEditor::ChangeConfig(bool flg) {
     PlaySE(static_cast<int>(Define::SE_UI::SELECT));
+    if (OnLanguageRow()) {
+        // The languages in turn, wrapping as the options do; shown at once, stored on leaving.
+        const int n = static_cast<int>(Language::MAX);
+        language = static_cast<Language>((static_cast<int>(language) + (flg ? 1 : n - 1)) % n);
+        Messages::SetLanguage(language);
+        Translate();
+        return;
+    }
     const CONFIG option = Selected();
     OptionCatalogue::Step(config, option, flg, SelectSensor);
     Relabel(option);
@@ -204,6 +263,7 @@ void GameConfigEditor::Leave() {
     Host& host = Host::Current();
     PlaySE(static_cast<int>(Define::SE_UI::DECISION));
     config.SaveConfig(host.preferences());
+    GameConfig::StoreLanguage(host.preferences(), language);
     if (Row() == kSensorRadius) ApplySensorDisplays(false);
     // Back to the opener, which picks up where it was (the song list's phase and song are in
     // stored preferences).
@@ -211,6 +271,17 @@ void GameConfigEditor::Leave() {
     if (!s) s = context->navigator.Go(GameConfigScreen::BACK);
     if (!s) {
         // Saved all the same; the screen stays usable.
+        left = false;
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    }
+}
+
+void GameConfigEditor::OpenCalibration() {
+    if (left) return;
+    left = true;
+    PlaySE(static_cast<int>(Define::SE_UI::DECISION));
+    config.SaveConfig(Host::Current().preferences());
+    if (Status s = context->navigator.Go(CalibrationScreen::NAME); !s) {
         left = false;
         std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
     }
@@ -225,22 +296,29 @@ void GameConfigEditor::Update() {
         KeyboardOpen();
         return;
     }
-    if (in.GetKeyDown(KeyCode::Q) || in.GetKeyDown(KeyCode::Escape) || Released(A8)) {
+    if (in.GetKeyDown(KeyCode::Q) || in.GetActionDown(KeyAction::Back) || Released(A8)) {
         Leave();
         return;
     }
 
+    const bool clickedRow = Point();
     const bool ringEditor = Row() == kSensorRadius;
     if (objNextUI) objNextUI->SetActive(ringEditor);
     if (ringEditor != (shownRing_ == 1)) {
         ApplySensorDisplays(ringEditor);
         shownRing_ = ringEditor ? 1 : 0;
     }
-    if (ringEditor &&
-        (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter) || Released(A5))) {
+    if (ringEditor && (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clickedRow)) {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
         SelectSensor = (SelectSensor + 1) % OptionCatalogue::SENSOR_RING_MAX;
         Relabel(CONFIG::SENSOR_RADIUS);
+    }
+
+    const bool calibrate = Row() == kJudgeTiming;
+    if (objCalibrateUI) objCalibrateUI->SetActive(calibrate);
+    if (calibrate && (in.GetActionDown(KeyAction::Confirm) || Released(A5))) {
+        OpenCalibration();
+        return;
     }
 
     KeyboardOpen();

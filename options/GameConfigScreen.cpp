@@ -7,6 +7,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "input/KeyboardButtons.h"
+#include "options/CalibrationTexts.h"
 #include "options/GameConfigEditor.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
@@ -30,19 +31,23 @@
 namespace korvex {
 namespace {
 
-// The name shown beside each value, in list order.
-constexpr std::array<const char*, OptionCatalogue::CONFIG_MAX> kNames = {
-    "HI-SPEED",        "MIRROR",        "TURN",          "CENTER INFO",
-    "AUTO RETRY",      "CRITICAL",      "LIFE",          "PERFECT RECOVER",
-    "DAMAGE GREAT",    "DAMAGE GOOD",   "DAMAGE MISS",   "JUDGE TIMING",
-    "FIRST OFFSET",    "STAR ROTATION", "STAR APPEAR",   "HOLD JUDGE",
-    "SLIDE SKIP",      "NOTE SIZE",     "SLIDE SIZE",    "AUTO PLAY",
-    "AUTO HIDE SLIDE", "ANSWER SOUND",  "ANSWER OFFSET", "VOL MUSIC",
-    "VOL ANSWER",      "VOL TAP",       "VOL EX",        "VOL HOLD",
-    "VOL SLIDE",       "VOL BREAK",     "VOL DAMAGE",    "VOL VOICE",
-    "VOL SE",          "BACKGROUND",    "JUDGE DISPLAY", "FAST/LATE",
-    "JUDGE TIME",      "SENSOR TYPE",   "DRAW SENSOR",   "SENSOR RADIUS",
-    "TOUCH RADIUS",    "CAMERA ZOOM",   "RESUME COUNT",
+// The name shown beside each value, in list order: the options, then the language.
+constexpr std::array<Msg, GameConfigEditor::ROW_MAX> kNames = {
+    Msg::OPTION_NAME_HISPEED,          Msg::OPTION_NAME_MIRROR,          Msg::OPTION_NAME_TURN,
+    Msg::OPTION_NAME_BG_INFO,          Msg::OPTION_NAME_AUTO_RETRY,      Msg::OPTION_NAME_CRITICALMODE,
+    Msg::OPTION_NAME_CHARENGE,         Msg::OPTION_NAME_PERFECT_RECOVER, Msg::OPTION_NAME_DAMAGE_GREAT,
+    Msg::OPTION_NAME_DAMAGE_GOOD,      Msg::OPTION_NAME_DAMAGE_MISS,     Msg::OPTION_NAME_JUDGE_TIMING,
+    Msg::OPTION_NAME_FIRST_OFFSET,     Msg::OPTION_NAME_STAR_ROTE,       Msg::OPTION_NAME_STAR_APPEARANCE,
+    Msg::OPTION_NAME_HOLD_JUDGE,       Msg::OPTION_NAME_SLIDE_SKIP,      Msg::OPTION_NAME_SIZE_NOTE,
+    Msg::OPTION_NAME_SIZE_SLIDE,       Msg::OPTION_NAME_AUTO_MODE,       Msg::OPTION_NAME_AUTO_HIDESLIDE,
+    Msg::OPTION_NAME_ANSWER_SOUND,     Msg::OPTION_NAME_ANSWER_OFFSET,   Msg::OPTION_NAME_VOL_MUSIC,
+    Msg::OPTION_NAME_VOL_ANSWER,       Msg::OPTION_NAME_VOL_TAP,         Msg::OPTION_NAME_VOL_EX,
+    Msg::OPTION_NAME_VOL_HOLD,         Msg::OPTION_NAME_VOL_SLIDE,       Msg::OPTION_NAME_VOL_BREAK,
+    Msg::OPTION_NAME_VOL_DAMAGE,       Msg::OPTION_NAME_VOL_VOICE,       Msg::OPTION_NAME_VOL_SE,
+    Msg::OPTION_NAME_SHOW_BG,          Msg::OPTION_NAME_SHOW_JUDGE,      Msg::OPTION_NAME_SHOW_FASTLATE,
+    Msg::OPTION_NAME_SHOW_JUDGETIME,   Msg::OPTION_NAME_SENSOR_TYPE,     Msg::OPTION_NAME_DRAW_SENSOR,
+    Msg::OPTION_NAME_SENSOR_RADIUS,    Msg::OPTION_NAME_TOUCH_RADIUS,    Msg::OPTION_NAME_CAMERA_ZOOM,
+    Msg::OPTION_NAME_RESUME_COUNTDOWN, Msg::OPTION_NAME_LANGUAGE,
 };
 
 // Where the list's selected row sits on screen, and the list's scale there.
@@ -107,8 +112,9 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
-    // The arrow keys are the editor's; letters must not press the rim buttons here.
-    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->enabled = false;
+    // The arrow keys are the editor's; letters must not press the rim buttons here, a controller's
+    // buttons do.
+    if (auto* keys = field.touch->GetComponent<KeyboardButtons>()) keys->padsOnly = true;
     SensorLayout::Apply(field.sensors, prefs);
 
     GameObject* shade = scene.CreateGameObject("ExplanationShade", field.root);
@@ -128,10 +134,10 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     // Light, so that both the red and the blue value colours read on it.
     Box(scene, "ListPanel", {0, 7.45f, 0}, {10.2f, 5.0f}, {0.8f, 0.82f, 0.88f, 1}, nullptr, -20);
     TextLabel* title = Label(scene, "Title", {-4.75f, 10.2f, 0}, 30, TextAlignment::MiddleLeft);
-    title->text = "OPTION";
+    editor->Caption(title, Msg::OPTION_TITLE);
     title->color = {0.75f, 0.85f, 1, 1};
     TextLabel* hint = Label(scene, "KeysHint", {4.8f, 10.2f, 0}, 20, TextAlignment::MiddleRight);
-    hint->text = "↑↓:選択  ←→:変更  K:入力  Q:戻る";
+    editor->Caption(hint, Msg::OPTION_KEYS_HINT);
     hint->color = {0.6f, 0.65f, 0.75f, 1};
 
     GameObject* anchor = scene.CreateGameObject("ListAnchor");
@@ -143,11 +149,11 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     editor->objUI = ui;
     Box(scene, "Frame", {0, 0, 0}, {16.6f, 1.55f}, {1, 0.92f, 0.02f, 1}, ui, -3);
     Box(scene, "Selecting", {0, 0, 0}, {16.3f, 1.3f}, {0.98f, 0.98f, 1, 1}, ui, -2);
-    for (int j = 0; j < OptionCatalogue::CONFIG_MAX; ++j) {
+    for (int j = 0; j < GameConfigEditor::ROW_MAX; ++j) {
         const float y = -GameConfigEditor::ROW * j;
         TextLabel* name =
             Label(scene, "ConfName" + std::to_string(j), {-7.8f, y, 0}, 40, TextAlignment::MiddleLeft, list);
-        name->text = kNames[j];
+        editor->Caption(name, kNames[static_cast<size_t>(j)]);
         name->color = {0.1f, 0.12f, 0.22f, 1};
         editor->txtName[j] = name;
         TextLabel* value =
@@ -163,24 +169,35 @@ void GameConfigScreen::Build(Scene& scene, ScreenContext& context) {
     editor->txtExplanatory->lineSpacing = 1.1f;
 
     // ---- Button captions on the rim ----
-    const char* captions[8] = {"▲", "+", "−", "▼", "", "", "", "戻る"};
+    // Symbols for moving and stepping, a word for leaving (A8).
+    const char* symbols[8] = {"▲", "+", "−", "▼", "", "", "", ""};
     for (int k = 0; k < 8; ++k) {
-        if (!*captions[k]) continue;
+        const bool leave = k == 7;
+        if (!leave && !*symbols[k]) continue;
         const Vector3& p = Define::posPOINTS[k];
         TextLabel* c = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 30,
                              TextAlignment::MiddleCenter);
-        c->text = captions[k];
+        if (leave)
+            editor->Caption(c, Msg::BUTTON_BACK);
+        else
+            c->text = symbols[k];
         c->sortingOrder = 6;
     }
     const Vector3& a5 = Define::posPOINTS[4];
     TextLabel* next = Label(scene, "NextUI", {a5.x, a5.y, 0}, 28, TextAlignment::MiddleCenter);
-    next->text = "次へ";
+    editor->Caption(next, Msg::BUTTON_NEXT);
     next->color = {1, 0.6f, 0.2f, 1};
     next->sortingOrder = 6;
     editor->objNextUI = &next->gameObject();
     next->gameObject().SetActive(false);
+    TextLabel* calibrate = Label(scene, "CalibrateUI", {a5.x, a5.y, 0}, 28, TextAlignment::MiddleCenter);
+    editor->Caption(calibrate, CalibrationTexts::OPEN);
+    calibrate->color = {1, 0.6f, 0.2f, 1};
+    calibrate->sortingOrder = 6;
+    editor->objCalibrateUI = &calibrate->gameObject();
+    calibrate->gameObject().SetActive(false);
     TextLabel* type = Label(scene, "KeyboardUI", {0, -2.6f, 0}, 24, TextAlignment::MiddleCenter);
-    type->text = "中央をタッチで数値入力";
+    editor->Caption(type, Msg::OPTION_TYPE_HINT);
     type->color = {1, 0.6f, 0.2f, 1};
     editor->objKeyboardUI = &type->gameObject();
 

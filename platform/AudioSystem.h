@@ -1,6 +1,7 @@
 #pragma once
 // The audio service of a host: loads clips, makes players, holds the mixer parameter.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ class AudioSystem {
 
     // Once per frame with the real (unscaled) frame time.
     virtual void Update(double unscaledDt) = 0;
+
+    // Seconds from a sample leaving the mixer to its being heard, as the output reports it; none
+    // when it reports nothing. Players' positions (AudioPlayer::time) leave it out: they say what
+    // the mixer has handed on.
+    virtual std::optional<double> OutputLatency() { return std::nullopt; }
 
     // The file an audio URL names: "file://" URLs and plain paths as they are, resource names by
     // their packaged file (".ogg", ".mp3" or ".wav"); an error when there is no such file.

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvex {
 
@@ -30,6 +31,84 @@ void Press(std::uint8_t& state, bool down) {
 }
 
 }  // namespace
+
+Input::Input() {
+    Bind(DefaultBindings());
+}
+
+KeyBinding Input::DefaultBinding(KeyAction action) {
+    using K = KeyCode;
+    static constexpr std::array<K, 8> letters = {K::W, K::E, K::D, K::C, K::X, K::Z, K::A, K::Q};
+    static constexpr std::array<K, 8> pad = {K::Keypad8, K::Keypad9, K::Keypad6, K::Keypad3,
+                                             K::Keypad2, K::Keypad1, K::Keypad4, K::Keypad7};
+    static constexpr std::array<K, 8> arcade = {K::PadRightShoulder,
+                                                K::PadLeftShoulder,
+                                                K::PadLeftTrigger,
+                                                K::PadRightTrigger,
+                                                K::PadB,
+                                                K::PadA,
+                                                K::PadX,
+                                                K::PadY};
+    const int a = static_cast<int>(action);
+    if (a >= 0 && a < 8) return {letters[a], arcade[a], {pad[a]}};
+    switch (action) {
+        case KeyAction::Pause:
+            return {K::Escape, K::PadStart, {}};
+        case KeyAction::Back:
+            return {K::Escape, K::PadBack, {}};
+        case KeyAction::Confirm:
+            return {K::Return, K::PadStart, {K::KeypadEnter}};
+        default:
+            return {};
+    }
+}
+
+KeyBindings Input::DefaultBindings() {
+    KeyBindings all;
+    for (int a = 0; a < KEY_ACTIONS; ++a) all[a] = DefaultBinding(static_cast<KeyAction>(a));
+    return all;
+}
+
+void Input::Bind(const KeyBindings& bindings) {
+    auto chosen = [&](KeyCode key) {
+        for (const KeyBinding& b : bindings)
+            if (key != KeyCode::None && (b.key == key || b.pad == key)) return true;
+        return false;
+    };
+    for (int a = 0; a < KEY_ACTIONS; ++a) {
+        std::vector<KeyCode>& keys = actionKeys_[a];
+        keys.clear();
+        const KeyBinding& b = bindings[a];
+        for (KeyCode k : {b.key, b.pad})
+            if (KeyIndex(k) >= 0) keys.push_back(k);
+        for (KeyCode k : b.extras)
+            if (KeyIndex(k) >= 0 && !chosen(k)) keys.push_back(k);
+    }
+    ++bindingsVersion_;
+}
+
+const std::vector<KeyCode>& Input::BoundKeys(KeyAction action) const {
+    static const std::vector<KeyCode> none;
+    const int a = static_cast<int>(action);
+    return a >= 0 && a < KEY_ACTIONS ? actionKeys_[a] : none;
+}
+
+bool Input::Binds(KeyAction action, KeyCode key) const {
+    const std::vector<KeyCode>& keys = BoundKeys(action);
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool Input::GetAction(KeyAction action) const {
+    for (KeyCode k : BoundKeys(action))
+        if (GetKey(k)) return true;
+    return false;
+}
+
+bool Input::GetActionDown(KeyAction action) const {
+    for (KeyCode k : BoundKeys(action))
+        if (GetKeyDown(k)) return true;
+    return false;
+}
 
 bool Input::Contains(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -163,6 +242,15 @@ void Input::ClearKeyFingers() {
     keyFingers_.fill(KeyFinger{});
 }
 
+void Input::FeedMouseWheel(float notches) {
+    if (!blocked_ && std::isfinite(notches)) rawWheel_ += notches;
+}
+
+void Input::TakeWheel() {
+    wheel_ = blocked_ ? 0.0f : rawWheel_;
+    rawWheel_ = 0;
+}
+
 void Input::FeedText(std::string_view utf8) {
     if (!blocked_) rawText_.append(utf8);
 }
@@ -292,6 +380,7 @@ void Input::BeginTurn() {
     for (auto& b : rawButtons_) b = static_cast<std::uint8_t>(b & kLiftNext ? kWentUp : b & kHeld);
     std::swap(inputString_, rawText_);
     rawText_.clear();
+    TakeWheel();
 }
 
 }  // namespace korvex

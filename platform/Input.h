@@ -136,11 +136,67 @@ enum class KeyCode : std::uint8_t {
     Period,
     Slash,
     BackQuote,
+    // A game controller's buttons, in the order SDL's game controller layout numbers them, then its
+    // two triggers taken as buttons. Every controller's buttons are the same keys.
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadGuide,
+    PadStart,
+    PadLeftStick,
+    PadRightStick,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadMisc1,
+    PadPaddle1,
+    PadPaddle2,
+    PadPaddle3,
+    PadPaddle4,
+    PadTouchpad,
+    PadLeftTrigger,
+    PadRightTrigger,
     Count
 };
 
+// What the game does with a key besides reading it by name: one of the eight buttons (held, the
+// key is a finger resting on that button's sensor: input/KeyboardButtons), pausing a play, going
+// back and confirming in the menus. One key may serve several actions (Escape pauses and goes
+// back), and several keys one action.
+enum class KeyAction : std::uint8_t {
+    Button1,
+    Button2,
+    Button3,
+    Button4,
+    Button5,
+    Button6,
+    Button7,
+    Button8,
+    Pause,
+    Back,
+    Confirm,
+    Count
+};
+inline constexpr int KEY_ACTIONS = static_cast<int>(KeyAction::Count);
+
+// How one action is bound: a keyboard key and a controller button, both the player's to choose,
+// and keys that serve it as well unless the player gave them to another action (the numpad's ring).
+struct KeyBinding {
+    KeyCode key = KeyCode::None;
+    KeyCode pad = KeyCode::None;
+    std::vector<KeyCode> extras;
+};
+using KeyBindings = std::array<KeyBinding, KEY_ACTIONS>;
+
 class Input {
   public:
+    Input();
+
     // This turn's touches.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Out-of-range indices give a default touch (finger -1, Canceled).
@@ -154,6 +210,24 @@ class Input {
     bool GetKeyDown(KeyCode key) const;
     bool GetKeyUp(KeyCode key) const;
     bool anyKeyDown() const { return anyKeyDown_; }
+
+    // Actions: any key bound to it held now, or gone down this turn.
+    bool GetAction(KeyAction action) const;
+    bool GetActionDown(KeyAction action) const;
+    bool Binds(KeyAction action, KeyCode key) const;
+    const std::vector<KeyCode>& BoundKeys(KeyAction action) const;
+    // The layout the game has always had, until the player's bindings are given: W E D C X Z A Q
+    // with the numpad's 8 9 6 3 2 1 4 7 as extras for the buttons; Escape pauses and goes back;
+    // Return confirms, and the numpad's Enter as an extra. On a controller, the usual eight-button
+    // arcade layout (top row X Y RB LB, bottom row A B RT LT) is the ring's upper half left to right
+    // (buttons 7 8 1 2) over its lower half (6 5 4 3); start pauses and confirms, back goes back.
+    static KeyBinding DefaultBinding(KeyAction action);
+    static KeyBindings DefaultBindings();
+    // Binds every action at once. An extra that some action has as its key or pad serves only that
+    // action.
+    void Bind(const KeyBindings& bindings);
+    // Counts the changes of binding, for those who follow them (KeyboardButtons).
+    int bindingsVersion() const { return bindingsVersion_; }
     // UTF-8 text typed since the last turn.
     const std::string& inputString() const { return inputString_; }
 
@@ -162,6 +236,9 @@ class Input {
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    // Mouse wheel: notches rolled since the last turn, positive away from the player (up a list),
+    // negative toward the player; a smooth wheel or a touch pad gives fractions.
+    float mouseWheel() const { return wheel_; }
 
     // Host side: raw events since the last turn, in the order they happened.
     void FeedFingerDown(int fingerId, Vector2 position);
@@ -170,6 +247,7 @@ class Input {
     void FeedFingerCancel(int fingerId);
     void FeedMouseButton(int button, bool down, Vector2 position);
     void FeedMouseMove(Vector2 position);
+    void FeedMouseWheel(float notches);
     // Also feeds the key's finger (MapKeyToFinger) in the same turn as the key.
     void FeedKey(KeyCode key, bool down);
     // Makes a key act as a finger resting at a screen position while it is held, so keyboard
@@ -221,6 +299,8 @@ class Input {
     std::vector<int> ignored_;      // fingers that touched down while blocked
     std::vector<int> rawDown_;      // real fingers down as the raw events leave them
     std::vector<Touch> touches_;
+    std::array<std::vector<KeyCode>, KEY_ACTIONS> actionKeys_{};
+    int bindingsVersion_ = 0;
     bool mouseFinger_ = false;   // the mouse currently acts as finger 0
     bool mouseIgnored_ = false;  // mouse pressed while blocked or while fingers were down
 
@@ -235,6 +315,11 @@ class Input {
     std::array<std::uint8_t, 3> rawButtons_{};
     std::array<std::uint8_t, 3> buttons_{};
     bool blocked_ = false;
+
+    // The wheel's notches since the last turn, and this turn's.
+    void TakeWheel();
+    float rawWheel_ = 0;
+    float wheel_ = 0;
 };
 
 }  // namespace korvex

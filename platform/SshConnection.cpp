@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/Messages.h"
 #include "platform/Files.h"
 
 namespace korvex {
@@ -24,34 +25,33 @@ std::string Sentence(SftpFailure kind) {
         case SftpFailure::None:
             return "";
         case SftpFailure::BadSettings:
-            return "サーバーの設定が正しくありません。";
+            return Tr(Msg::SFTP_BAD_SETTINGS);
         case SftpFailure::Unreachable:
-            return "サーバーに接続できません。";
+            return Tr(Msg::SFTP_UNREACHABLE);
         case SftpFailure::HostKeyChanged:
-            return "サーバーの鍵が前回の接続時と違います。別のサーバーになりすまされている恐れがあるため、"
-                   "接続を中止しました。";
+            return Tr(Msg::SFTP_HOST_KEY_CHANGED);
         case SftpFailure::HostKeyUnverified:
-            return "サーバーの鍵を確認できません。";
+            return Tr(Msg::SFTP_HOST_KEY_UNVERIFIED);
         case SftpFailure::LoginRefused:
-            return "ユーザー名またはパスワードが違います。";
+            return Tr(Msg::SFTP_LOGIN_REFUSED);
         case SftpFailure::NoSftp:
-            return "サーバーがSFTPに対応していません。";
+            return Tr(Msg::SFTP_NO_SFTP);
         case SftpFailure::NotConnected:
-            return "サーバーに接続していません。";
+            return Tr(Msg::SFTP_NOT_CONNECTED);
         case SftpFailure::NotFound:
-            return "サーバーにファイルがありません。";
+            return Tr(Msg::SFTP_NOT_FOUND);
         case SftpFailure::PermissionDenied:
-            return "サーバーがアクセスを許可しません。";
+            return Tr(Msg::SFTP_PERMISSION_DENIED);
         case SftpFailure::ConnectionLost:
-            return "サーバーとの接続が切れたか、サーバーが応答しません。";
+            return Tr(Msg::SFTP_CONNECTION_LOST);
         case SftpFailure::LocalFile:
-            return "ファイルを保存できません。";
+            return Tr(Msg::SFTP_LOCAL_FILE);
         case SftpFailure::TooLarge:
-            return "ファイルが大きすぎます。";
+            return Tr(Msg::SFTP_TOO_LARGE);
         case SftpFailure::Cancelled:
-            return "転送を中止しました。";
+            return Tr(Msg::SFTP_CANCELLED);
         case SftpFailure::ServerError:
-            return "サーバーでエラーが発生しました。";
+            return Tr(Msg::SFTP_SERVER_ERROR);
     }
     return "";
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/Files.h"
 
 namespace korvex {
@@ -20,9 +21,9 @@ namespace {
 
 using TYPE = SAVEDATA::TYPE;
 
-SaveTransfer::Outcome Failed(const char* message, std::string detail) {
+SaveTransfer::Outcome Failed(Msg message, std::string detail) {
     SaveTransfer::Outcome o;
-    o.message = message;
+    o.message = Tr(message);
     o.detail = std::move(detail);
     return o;
 }
@@ -168,7 +169,7 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Save(const Preferences& prefs, 
     }
     if (Status s = Files::WriteTextAtomic(path, *bytes); !s) return Failed(MSG_SAVE_FAILED, s.error());
     o.ok = true;
-    o.message = MSG_SAVED;
+    o.message = Tr(MSG_SAVED);
     return o;
 }
 
@@ -189,9 +190,9 @@ SaveTransfer::Outcome SaveTransfer::TransferData_Load(Preferences& prefs, const 
     }
     Outcome o;
     o.ok = true;
-    o.message = MSG_LOADED;
+    o.message = Tr(MSG_LOADED);
     if (!replaced.empty()) {
-        o.message += std::string("\n") + MSG_REPLACED + "\n";
+        o.message += "\n" + Tr(MSG_REPLACED) + "\n";
         for (size_t i = 0; i < replaced.size(); ++i)
             o.message += (i ? ", " : "") + std::string(replaced[i].key);
     }

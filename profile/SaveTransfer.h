@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Messages.h"
 #include "platform/Preferences.h"
 #include "profile/SAVEDATA.h"
 
@@ -14,12 +15,12 @@ namespace korvex {
 class SaveTransfer {
   public:
     // The dialogs' texts.
-    static constexpr const char* MSG_SAVED = "プレイヤーデータをplayerフォルダに保存しました。";
-    static constexpr const char* MSG_LOADED = "プレイヤーデータを読み込みました。";
-    static constexpr const char* MSG_SAVE_FAILED = "プレイヤーデータを保存できませんでした。";
-    static constexpr const char* MSG_LOAD_FAILED = "プレイヤーデータを読み込めませんでした。";
+    static constexpr Msg MSG_SAVED = Msg::TRANSFER_SAVED;
+    static constexpr Msg MSG_LOADED = Msg::TRANSFER_LOADED;
+    static constexpr Msg MSG_SAVE_FAILED = Msg::TRANSFER_SAVE_FAILED;
+    static constexpr Msg MSG_LOAD_FAILED = Msg::TRANSFER_LOAD_FAILED;
     // Added to MSG_LOADED, before the keys, when some values were out of range.
-    static constexpr const char* MSG_REPLACED = "範囲外の値だった次の設定は初期値にしました。";
+    static constexpr Msg MSG_REPLACED = Msg::TRANSFER_REPLACED;
 
     // Real files are about a kilobyte; anything past this is not one of ours.
     static constexpr size_t MAX_FILE_BYTES = 64 * 1024;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/ConfKey.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
 #include "course/CourseRun.h"
@@ -179,7 +180,7 @@ void ResultManager::Start() {
     results().BestScore = kept.bestScore;
     if (kept.kept == RecordOutcome::KEPT::ABANDONED) {
         std::fprintf(stderr, "korvex: the play was not saved: %s\n", kept.error.c_str());
-        if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, "OK", [] {});
+        if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, Tr(Msg::DIALOG_OK), [] {});
     }
     if (kept.experienceGranted && scrProfile) scrProfile->LevelCheck(kept.level);
     if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && context->onPlaySaved) context->onPlaySaved(kept);
@@ -187,7 +188,7 @@ void ResultManager::Start() {
 
     // 18.
     if (objRetry) objRetry->SetActive(!courseMode_);
-    if (txtFooter) txtFooter->text = std::string(courseMode_ ? FOOTER_COURSE : FOOTER);
+    if (txtFooter) txtFooter->text = Tr(courseMode_ ? FOOTER_COURSE : FOOTER);
 }
 
 void ResultManager::ShowCounts() {
@@ -246,7 +247,7 @@ void ResultManager::ShowLife() {
                         GameConfig::Get(prefs, ConfKeys::conf_DamageGood),
                         GameConfig::Get(prefs, ConfKeys::conf_DamageMiss)});
     } else {
-        Show(txtLifeCnt, std::string(NO_LIFE), WHITE);
+        Show(txtLifeCnt, Tr(NO_LIFE), WHITE);
         if (txtLifeCnt) txtLifeCnt->fontSize = 40;
         for (TextLabel* d : txtDamage) Show(d, "-");
     }
@@ -367,7 +368,7 @@ void ResultManager::Update() {
     Host& host = Host::Current();
     if (host.dialogs().isOpen()) return;
     // Escape goes back to the selection as NEXT does.
-    if (host.input().GetKeyDown(KeyCode::Return) || host.input().GetKeyDown(KeyCode::Escape) ||
+    if (host.input().GetActionDown(KeyAction::Confirm) || host.input().GetActionDown(KeyAction::Back) ||
         (objSensorNext && InputManager::OnTouchDown(objSensorNext))) {
         Leave();
         return;
@@ -405,7 +406,7 @@ void ResultManager::Leave() {
 
 void ResultManager::AskRetry() {
     Host& host = Host::Current();
-    host.dialogs().ShowYesNo(std::string(RETRY_QUESTION), "OK", "No", [this](bool yes) {
+    host.dialogs().ShowYesNo(Tr(RETRY_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO), [this](bool yes) {
         if (!yes || isPush) return;
         Host& h = Host::Current();
         PlaySE();

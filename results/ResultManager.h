@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/Component.h"
 #include "scoring/RecordKeeper.h"
 #include "state/ScoreResults.h"
@@ -49,10 +50,10 @@ class ResultManager : public Component {
     static constexpr std::string_view FAILED = "Failed...";
     static constexpr std::string_view ALL_PERFECT = "ALL PERFECT!!";
     static constexpr std::string_view FULL_COMBO = "FULL COMBO!!";
-    static constexpr std::string_view NO_LIFE = "ライフなし";
-    static constexpr std::string_view RETRY_QUESTION = "リトライしますか？";
-    static constexpr std::string_view FOOTER = "5 / Enter: NEXT    4: RETRY";
-    static constexpr std::string_view FOOTER_COURSE = "5 / Enter: NEXT";
+    static constexpr Msg NO_LIFE = Msg::RESULT_NO_LIFE;
+    static constexpr Msg RETRY_QUESTION = Msg::RESULT_RETRY_QUESTION;
+    static constexpr Msg FOOTER = Msg::RESULT_FOOTER;
+    static constexpr Msg FOOTER_COURSE = Msg::RESULT_FOOTER_COURSE;
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
     static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
     static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "platform/AudioSource.h"
@@ -274,8 +275,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
-    rm->txtFooter =
-        Caption(scene, std::string(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
+    rm->txtFooter = Caption(scene, Tr(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 
     // The AP / FC marks pulse; the X rank blinks by itself.
     auto* pulse = objManager->AddComponent<APFCProcess>();

@@ -7,6 +7,7 @@
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "scoring/ResultRank.h"
 #include "state/GameConfig.h"
 #include "state/GameSession.h"
@@ -128,7 +129,7 @@ RecordOutcome RecordKeeper::Keep(const PlayRecord& play, Preferences& prefs, Rec
         out.kept = RecordOutcome::KEPT::ABANDONED;
         out.error = saved.error;
         out.tellPlayer = ReportedFiles().insert(saved.path).second;
-        out.message = std::string(SAVE_FAILED_MESSAGE) + "\n" + saved.path;
+        out.message = Tr(SAVE_FAILED_MESSAGE) + "\n" + saved.path;
         return out;
     }
     out.kept = RecordOutcome::KEPT::SCORE_FILE;

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "core/RecordStorage.h"
 #include "platform/Preferences.h"
@@ -73,8 +74,7 @@ class RecordKeeper {
     static constexpr std::string_view BUILTIN_FOLDER = "Lumenfall";
 
     // The dialog text when a play could not be saved; the file's path follows on its own line.
-    static constexpr std::string_view SAVE_FAILED_MESSAGE =
-        "記録ファイルを読み書きできないため、今回の記録は保存されませんでした。";
+    static constexpr Msg SAVE_FAILED_MESSAGE = Msg::RECORD_SAVE_FAILED;
 
     // A new best score: above the recorded one, outside auto play and course mode.
     static bool IsNewRecord(const PlayRecord& play);

@@ -5,6 +5,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/Dialogs.h"
@@ -84,14 +85,14 @@ void TitleManager::Update() {
 
     if (!RequestFinish || isTouch || time < TOUCH_DELAY) return;
     const Input& in = host.input();
-    // Escape is never "go on": the title is the first screen, so Escape offers to end the game.
-    if (in.GetKeyDown(KeyCode::Escape) && !host.dialogs().isOpen()) {
-        host.dialogs().ShowYesNo(QUIT_QUESTION, "OK", "No", [](bool yes) {
+    // Back (Escape) is never "go on": the title is the first screen, so Escape offers to end the game.
+    if (in.GetActionDown(KeyAction::Back) && !host.dialogs().isOpen()) {
+        host.dialogs().ShowYesNo(Tr(QUIT_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO), [](bool yes) {
             if (yes) Host::Current().Quit();
         });
         return;
     }
-    bool began = (in.anyKeyDown() && !in.GetKeyDown(KeyCode::Escape)) || in.GetMouseButtonDown(0);
+    bool began = (in.anyKeyDown() && !in.GetActionDown(KeyAction::Back)) || in.GetMouseButtonDown(0);
     for (const Touch& t : in.touches()) began = began || t.phase == TouchPhase::Began;
     if (!began) return;
     if (asSoundEffect && startClip) asSoundEffect->player().PlayOneShot(startClip);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Messages.h"
 #include "platform/Component.h"
 #include "platform/Result.h"
 #include "ui/SceneObject.h"
@@ -26,7 +27,7 @@ class TitleManager : public Component {
     static constexpr int FRAME_RATE = 120;
     static constexpr const char* VERSION_PREFIX = "version: ";
     // Escape on the title: the game asks before it ends.
-    static constexpr const char* QUIT_QUESTION = "ゲームを終了しますか？";
+    static constexpr Msg QUIT_QUESTION = Msg::TITLE_QUIT_QUESTION;
 
     // The application's version, from the build.
     static const char* Version();

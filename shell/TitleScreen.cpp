@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Messages.h"
 #include "modeselect/SelectModeScreen.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -86,20 +87,22 @@ void TitleScreen::Build(Scene& scene, ScreenContext& context) {
     TextLabel* logo = Label(scene, "Logo", {0, 1.7f, 0}, 120, {1, 1, 1, 1});
     logo->text = "Korvex";
     TextLabel* sub = Label(scene, "LogoSub", {0, 0.35f, 0}, 36, {0.95f, 0.8f, 0.35f, 1});
-    sub->text = "TOUCH RHYTHM GAME";
+    sub->text = Tr(Msg::TITLE_SUBTITLE);
 
     // The tag line scrolls through a window of its own.
     TextLabel* tag = Label(scene, "TagLine", {0, -4.3f, 0}, 30, {0.7f, 0.8f, 1, 1});
-    tag->text = "八つのボタンとタッチで遊ぶリズムゲーム ─ 曲フォルダを入れて始めよう";
+    tag->text = Tr(Msg::TITLE_TAGLINE);
     auto* roll = tag->gameObject().AddComponent<TitleText>();
-    roll->visibleChars = 18;
-    roll->RollLength = 19;
+    // The same width of the screen: Latin letters are about half as wide as kana and kanji.
+    const bool latin = Messages::Current() == Language::EN;
+    roll->visibleChars = latin ? 34 : 18;
+    roll->RollLength = latin ? 35 : 19;
 
     SpriteRenderer* startBack =
         Sprite(scene, "StartPlate", {0, -6.0f, 0}, {7.2f, 1.1f}, {1, 1, 1, 1}, Square(), "UI", 0);
     GameObject* objStart = &startBack->gameObject();
     auto* prompt = objStart->AddComponent<TextLabel>();
-    prompt->text = "TOUCH TO START";
+    prompt->text = Tr(Msg::TITLE_PROMPT);
     prompt->fontSize = 48;
     prompt->alignment = TextAlignment::MiddleCenter;
     prompt->color = {0.05f, 0.07f, 0.16f, 1};

@@ -64,6 +64,19 @@ PlaySettings GameConfig::ReadPlaySettings(const Preferences& prefs) {
     return PlaySettings(values);
 }
 
+Language GameConfig::ReadLanguage(const Preferences& prefs, Language fallback) {
+    if (!prefs.HasKey(OptionCatalogue::LANGUAGE_KEY)) return fallback;
+    return OptionCatalogue::LanguageOf(prefs.GetString(OptionCatalogue::LANGUAGE_KEY));
+}
+
+void GameConfig::StoreLanguage(Preferences& prefs, Language language) {
+    prefs.SetString(OptionCatalogue::LANGUAGE_KEY, Messages::Code(language));
+}
+
+void GameConfig::ApplyLanguage(const Preferences& prefs) {
+    Messages::SetLanguage(ReadLanguage(prefs, Messages::Current()));
+}
+
 void GameConfig::Set(Preferences& prefs, ConfKey<int> key, int value) {
     prefs.SetInt(key.Name(), value);
 }

@@ -33,6 +33,15 @@ class GameConfig : public OptionValues {
     // Every option as Get reads it, one read per key: the settings of one play.
     static PlaySettings ReadPlaySettings(const Preferences& prefs);
 
+    // The language stored under OptionCatalogue::LANGUAGE_KEY; `fallback` when none is stored,
+    // the catalogue default for a text that names no language.
+    static Language ReadLanguage(const Preferences& prefs,
+                                 Language fallback = OptionCatalogue::LANGUAGE_DEFAULT);
+    static void StoreLanguage(Preferences& prefs, Language language);
+    // Makes the stored language the one the game's texts are shown in; with none stored the
+    // current one stays.
+    static void ApplyLanguage(const Preferences& prefs);
+
     // Stores with the key's own type. A fraction for an integer key does not compile.
     static void Set(Preferences& prefs, ConfKey<int> key, int value);
     static void Set(Preferences& prefs, ConfKey<float> key, float value);

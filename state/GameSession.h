@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/TimingCalibration.h"
 #include "state/CourseProgress.h"
 #include "state/RecordOutcome.h"
 #include "state/ScoreResults.h"
@@ -90,11 +91,29 @@ struct MenuPlaces {
     int courseRow = 0;  // the course list's selected course
 };
 
+// The timing calibration's run (the option screen's, or korvex calibrate's): where its clock
+// started, the presses, and what became of the proposal. The command line scripts presses on
+// that clock and prints the answer.
+struct CalibrationRun {
+    // Confirming stores nothing (korvex calibrate --json); set by the caller, kept by the screen.
+    bool storeNothing = false;
+    // The clicks are silence (korvex calibrate --no-audio); the clock runs the same.
+    bool silent = false;
+    // Time::unscaledTime at 0 on the run's clock; negative until the clicks start.
+    double clockOrigin = -1;
+    bool finished = false;  // every click has passed
+    bool stored = false;    // the proposal was stored
+    TimingCalibration taps;
+    // The output latency the audio device reports, in seconds, when it reports one.
+    std::optional<double> latency;
+};
+
 struct GameSession {
     SongChoice song;
     PlayOutcome outcome;
     std::optional<CourseProgress> course;
     MenuPlaces places;
+    CalibrationRun calibration;
 };
 
 }  // namespace korvex

@@ -298,6 +298,29 @@ std::string SqlitePreferences::GetString(std::string_view key, std::string_view 
                 : std::string();
 }
 
+std::optional<std::string> SqlitePreferences::PeekText(const std::string& path, std::string_view key) {
+    if (!Files::Exists(path)) return std::nullopt;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::optional<std::string> value;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2", -1, &s, nullptr) ==
+            SQLITE_OK &&
+        BindText(s, 1, key) == SQLITE_OK && sqlite3_bind_int(s, 2, kText) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        value.emplace(text ? reinterpret_cast<const char*>(text) : "",
+                      static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
 bool SqlitePreferences::HasKey(std::string_view key) const {
     Reset reset(select_);
     return Find(key, 0);

@@ -11,6 +11,7 @@
 //
 // One thread at a time, like the rest of the frame loop.
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,11 @@ class SqlitePreferences final : public Preferences {
 
     // Opens or creates the database, creating its folder (mode 0700) when missing.
     static Result<std::unique_ptr<SqlitePreferences>> Open(const std::string& path = DefaultPath());
+
+    // One text value read without opening the file for writing: nothing is created, moved aside
+    // or locked for long. None when the file, the key or a text under it is missing, or the file
+    // cannot be read.
+    static std::optional<std::string> PeekText(const std::string& path, std::string_view key);
 
     ~SqlitePreferences() override;
     SqlitePreferences(const SqlitePreferences&) = delete;

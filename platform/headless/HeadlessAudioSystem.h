@@ -22,6 +22,8 @@ class HeadlessAudioSystem : public AudioSystem {
     bool SetMixerParameter(std::string_view name, float value) override;
     bool GetMixerParameter(std::string_view name, float& value) const override;
     void Update(double unscaledDt) override;
+    // The simulated output is heard as it is mixed.
+    std::optional<double> OutputLatency() override { return 0.0; }
 
     double hostTime() const { return mixer_->hostTime(); }
     const std::vector<AudioPlayRecord>& plays() const { return mixer_->plays(); }

@@ -101,6 +101,25 @@ void HeadlessHost::Key(double time, KeyCode key, bool down) {
     Schedule({time, 0, ScriptEvent::Kind::Key, 0, {}, key, down, {}});
 }
 
+void HeadlessHost::MouseButton(double time, int button, bool down, Vector2 screen) {
+    Schedule({time, 0, ScriptEvent::Kind::Mouse, button, screen, KeyCode::None, down, {}});
+}
+
+void HeadlessHost::MouseMove(double time, Vector2 screen) {
+    Schedule({time, 0, ScriptEvent::Kind::MouseMove, 0, screen, KeyCode::None, false, {}});
+}
+
+void HeadlessHost::Click(double time, Vector2 screen, double holdSeconds) {
+    MouseButton(time, 0, true, screen);
+    MouseButton(time + std::max(0.0, holdSeconds), 0, false, screen);
+}
+
+void HeadlessHost::MouseWheel(double time, float notches) {
+    ScriptEvent e{time, 0, ScriptEvent::Kind::Wheel, 0, {}, KeyCode::None, false, {}};
+    e.notches = notches;
+    Schedule(std::move(e));
+}
+
 void HeadlessHost::Text(double time, std::string utf8) {
     Schedule({time, 0, ScriptEvent::Kind::Text, 0, {}, KeyCode::None, false, std::move(utf8)});
 }
@@ -130,6 +149,15 @@ void HeadlessHost::DeliverScript() {
                 break;
             case ScriptEvent::Kind::Text:
                 in.FeedText(e.text);
+                break;
+            case ScriptEvent::Kind::Mouse:
+                in.FeedMouseButton(e.fingerId, e.down, e.position);
+                break;
+            case ScriptEvent::Kind::MouseMove:
+                in.FeedMouseMove(e.position);
+                break;
+            case ScriptEvent::Kind::Wheel:
+                in.FeedMouseWheel(e.notches);
                 break;
         }
         ++nextScript_;

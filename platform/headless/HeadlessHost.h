@@ -65,6 +65,12 @@ class HeadlessHost : public Host {
     // Down at `time`, up `holdSeconds` later at the same place.
     void Tap(double time, int fingerId, Vector2 screen, double holdSeconds = 0.05);
     void Key(double time, KeyCode key, bool down);
+    // The mouse: a button (0 left, 1 right, 2 middle) at a screen position, a move, and a click of
+    // the left button held `holdSeconds`; the wheel by notches (positive away from the player).
+    void MouseButton(double time, int button, bool down, Vector2 screen);
+    void MouseMove(double time, Vector2 screen);
+    void Click(double time, Vector2 screen, double holdSeconds = 0.05);
+    void MouseWheel(double time, float notches);
     void Text(double time, std::string utf8);
     // Field (world) position → screen pixels through the main camera (identity without one: world
     // units are then pixels).
@@ -99,7 +105,7 @@ class HeadlessHost : public Host {
 
   private:
     struct ScriptEvent {
-        enum class Kind { Down, Move, Up, Key, Text };
+        enum class Kind { Down, Move, Up, Key, Text, Mouse, MouseMove, Wheel };
         double time;
         std::uint64_t order;
         Kind kind;
@@ -108,6 +114,7 @@ class HeadlessHost : public Host {
         KeyCode key;
         bool down;
         std::string text;
+        float notches = 0;
     };
     void Schedule(ScriptEvent event);
     // One turn of at most `frame` seconds that does not pass the absolute time `limit`.

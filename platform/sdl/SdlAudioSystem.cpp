@@ -1,9 +1,13 @@
 #include "platform/sdl/SdlAudioSystem.h"
 
+#include <SDL.h>
+
+#include <string>
 #include <system_error>
 
 #include "platform/media/AudioDecoder.h"
 #include "platform/sdl/SdlAudioPlayer.h"
+#include "platform/sdl/SinkLatency.h"
 
 namespace korvex {
 
@@ -51,6 +55,15 @@ std::shared_ptr<AudioClip> SdlAudioSystem::LoadClipAsync(std::string_view url) {
         work();  // no thread to be had: decode here rather than not at all
     }
     return clip;
+}
+
+std::optional<double> SdlAudioSystem::OutputLatency() {
+    // SDL's audio drivers that go through a sound server of that kind; the others (a card of its
+    // own, the disk and dummy drivers of tests) report nothing.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "pulseaudio" && name != "pipewire") return std::nullopt;
+    return SinkLatency::Query();
 }
 
 std::unique_ptr<AudioPlayer> SdlAudioSystem::CreatePlayer() {

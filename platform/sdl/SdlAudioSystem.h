@@ -28,6 +28,9 @@ class SdlAudioSystem : public AudioSystem {
     bool SetMixerParameter(std::string_view name, float value) override;
     bool GetMixerParameter(std::string_view name, float& value) const override;
     void Update(double unscaledDt) override;
+    // The sound server's latency of its output when SDL plays through one that reports it
+    // (SinkLatency): what the device adds after the buffer the mixer has just filled.
+    std::optional<double> OutputLatency() override;
 
     int rate() const { return device_->rate(); }
     // Sample frames mixed since the device opened (read under the same lock as the positions).

@@ -34,6 +34,8 @@ Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Error{std::string("cannot start the display: ") + SDL_GetError()};
     videoInitialised_ = true;
+    // Without controllers the game is played as ever.
+    if (!controllers_.Init()) std::fprintf(stderr, "korvex: no game controllers: %s\n", SDL_GetError());
 
     const int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -102,6 +104,7 @@ void SdlHost::ReleaseEverything() {
     for (int slot : slots_.ReleaseAll()) in.FeedFingerCancel(slot);
     if (mouseFinger_ || in.GetMouseButton(0)) in.FeedMouseButton(0, false, in.mousePosition());
     mouseFinger_ = false;
+    controllers_.ReleaseAll(in);
     for (size_t k = 0; k < keysHeld_.size(); ++k) {
         if (!keysHeld_[k]) continue;
         in.FeedKey(static_cast<KeyCode>(k), false);
@@ -152,6 +155,17 @@ void SdlHost::FeedPointer(const SDL_Event& e) {
     }
 }
 
+void SdlHost::FeedWheel(const SDL_MouseWheelEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+        // As the system reports it, "natural" scrolling included (the lists then follow it as other
+        // programs do); fractions from smooth wheels and touch pads.
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    input().FeedMouseWheel(e.preciseY);
+#else
+    input().FeedMouseWheel(static_cast<float>(e.y));
+#endif
+}
+
 void SdlHost::HandleEvent(const SDL_Event& e) {
     Input& in = input();
     in.SetBlocked(overlayOpen());
@@ -188,6 +202,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         return;
     }
 
+    if (controllers_.HandleEvent(e, in)) return;
+
     // The topmost overlay takes the event first: dialogs are drawn over the keyboard.
     bool taken = false;
     if (dialogs_.isOpen())
@@ -205,6 +221,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
             FeedPointer(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (!taken) FeedWheel(e.wheel);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

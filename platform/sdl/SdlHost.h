@@ -11,7 +11,8 @@
 // Pointer input: SDL finger ids get slots 0..9 (FingerSlots); normalised finger positions become
 // window pixels; the mouse is fed as the mouse (the engine makes it finger 0 when no finger is
 // down) and SDL's mouse events synthesised from touches are dropped. While a dialog or the text
-// keyboard is open, it takes the events and the engine's input is blocked.
+// keyboard is open, it takes the events and the engine's input is blocked. Game controllers come
+// and go as they are plugged in (SdlControllers).
 #include <SDL.h>
 
 #include <array>
@@ -29,6 +30,7 @@
 #include "platform/Result.h"
 #include "platform/media/SdlRenderer.h"
 #include "platform/sdl/FingerSlots.h"
+#include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlTextKeyboard.h"
 
@@ -94,6 +96,7 @@ class SdlHost final : public Host {
     SDL_Window* window() const { return window_; }
     SdlRenderer& renderer() { return *renderer_; }
     const FingerSlots& fingerSlots() const { return slots_; }
+    const SdlControllers& controllers() const { return controllers_; }
     // The frame pacing's wait before the next turn, seconds; 0 when unpaced or late.
     static double PacingWait(double sinceLastTurn, int targetFrameRate);
 
@@ -102,6 +105,7 @@ class SdlHost final : public Host {
     Status Init(const SdlHostOptions& options, SdlHostServices services);
     void HandleEvent(const SDL_Event& e);
     void FeedPointer(const SDL_Event& e);
+    void FeedWheel(const SDL_MouseWheelEvent& e);
     void ReleaseEverything();
     bool overlayOpen() const { return dialogs_.isOpen() || keyboard_.isVisible(); }
     Vector2 MouseToPixels(int x, int y) const;
@@ -110,6 +114,7 @@ class SdlHost final : public Host {
     SdlDialogs dialogs_;
     SdlTextKeyboard keyboard_;
     FingerSlots slots_;
+    SdlControllers controllers_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Messages.h"
+
 namespace korvex {
 namespace {
 
@@ -248,8 +250,9 @@ void SdlTextKeyboard::Draw(SDL_Renderer* r, SdlTextRenderer& text, int windowW, 
     SDL_RenderFillRectF(r, &caret);
     SDL_RenderSetClipRect(r, nullptr);
 
-    OverlayPainter::Button(r, text, l.ok, "OK", l.buttonPixels, pressed_ && *pressed_ == 0);
-    OverlayPainter::Button(r, text, l.cancel, "Cancel", l.buttonPixels, pressed_ && *pressed_ == 1);
+    OverlayPainter::Button(r, text, l.ok, Tr(Msg::DIALOG_OK), l.buttonPixels, pressed_ && *pressed_ == 0);
+    OverlayPainter::Button(r, text, l.cancel, Tr(Msg::KEYBOARD_CANCEL), l.buttonPixels,
+                           pressed_ && *pressed_ == 1);
 }
 
 }  // namespace korvex

@@ -54,8 +54,11 @@ class ChartCommandTest : public ::testing::Test {
         return p.string();
     }
 
-    Outcome Run(const std::vector<std::string>& args) {
-        std::string cmd = "timeout 60 " + Quote(KORVEX_BINARY) + " chart";
+    Outcome Run(const std::vector<std::string>& args) { return Korvex("chart", args); }
+    // Any command, with stored preferences of the test's own (the messages follow their language).
+    Outcome Korvex(const std::string& command, const std::vector<std::string>& args) {
+        std::string cmd = "XDG_CONFIG_HOME=" + Quote((dir_ / "config").string()) + " timeout 60 " +
+                          Quote(KORVEX_BINARY) + " " + command;
         for (const std::string& a : args) cmd += " " + Quote(a);
         cmd += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
         const int raw = std::system(cmd.c_str());
@@ -115,6 +118,26 @@ TEST_F(ChartCommandTest, CheckTakesTheDifficulty) {
     EXPECT_EQ(o.out, "BPMを0にすることはできません。\n");
     o = Run({"check", file, "--difficulty", "0"});  // no stream: the build has no tempo
     EXPECT_EQ(o.out, "BPMが正しくありません。選曲画面に移行します。\n");
+}
+
+// The stored language (korvex prefs set Korvex_Language) gives the checker's messages in English;
+// anything but ja and en is refused.
+TEST_F(ChartCommandTest, CheckSpeaksTheStoredLanguage) {
+    const std::string file = Chart("&title=t\n&inote_1=(120){4}1,,2h[4],E\n");
+    Outcome o = Korvex("prefs", {"set", "Korvex_Language", "en"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = Run({"check", file});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Error found: note 2\nThe length of a hold or slide is not split by \":\".\n");
+    const JsonValue v = Timeline({Chart("&inote_1=(120){x}1,E\n", "b.txt")}, 1);
+    EXPECT_EQ(v["error"].s, "The note value (the number in {}) is not valid. Going back to song select.");
+
+    o = Korvex("prefs", {"set", "Korvex_Language", "fr"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "korvex prefs: Korvex_Language takes ja or en, not \"fr\"\n");
+    EXPECT_EQ(Korvex("prefs", {"set", "Korvex_Language", "ja"}).status, 0);
+    EXPECT_EQ(Run({"check", file}).out,
+              "エラー検知: 2ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。\n");
 }
 
 TEST_F(ChartCommandTest, TimelineListsEverythingTheBuildMade) {

@@ -1,6 +1,8 @@
 // "korvex course list", run as a child process on a data folder of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,17 @@ namespace {
 
 class CourseCommandTest : public ::testing::Test {
   protected:
+    // Stored preferences of its own: the messages are compared in the default language.
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
+        setenv("XDG_CONFIG_HOME", (data_ / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldConfig_)
+            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
     void AddCourse(const std::string& course, const std::string& text,
                    const std::vector<std::string>& tracks) {
         ASSERT_TRUE(Files::CreateFolders(data_ / ("course/" + course)));
@@ -31,6 +44,7 @@ class CourseCommandTest : public ::testing::Test {
     }
 
     ScratchFolder data_;
+    std::optional<std::string> oldConfig_;
 };
 
 TEST_F(CourseCommandTest, ListsTheRecordsInScreenOrderWithWhetherTheyCanBePlayed) {

@@ -288,7 +288,7 @@ TEST(PauseTest, EscapePausesAndAsksBeforeLeaving) {
     // No: the play goes on from where it stood.
     escape();
     ASSERT_NE(host.dialogs().currentMessage(), nullptr);
-    EXPECT_EQ(*host.dialogs().currentMessage(), PauseProcess::MSG_LEAVE);
+    EXPECT_EQ(*host.dialogs().currentMessage(), Tr(PauseProcess::MSG_LEAVE));
     EXPECT_TRUE(PlayState::isPause);
     const float stood = PlayState::nowTime;
     host.RunFor(0.5);

@@ -211,21 +211,23 @@ TEST_F(PrefsCommandTest, StoredBytesComeBackWholeAndListingsStayReadable) {
     {
         auto prefs = korvex::SqlitePreferences::Open(korvex::SqlitePreferences::DefaultPath());
         ASSERT_TRUE(prefs) << prefs.error();
-        (*prefs)->SetString("caf\xe9", "ok");                            // a Latin-1 key
-        (*prefs)->SetString("latin", "na\xefve \xff");                   // and value
+        (*prefs)->SetString("caf\xe9", "ok");           // a Latin-1 key
+        (*prefs)->SetString("latin", "na\xefve \xff");  // and value
         (*prefs)->SetString("nul", nul);
         (*prefs)->SetString("title", "\x1b]0;owned\x07\x1b[2Jgone");  // retitles and clears a terminal
         (*prefs)->SetString("utf8", "歌い手");
     }
 
     // Valid JSON (strict UTF-8), the replacement character where bytes were bad, and the bytes in hex.
-    ProgramRun json = korvex::test::RunShell(
-        std::string(KORVEX_BINARY) +
-            " prefs list --json | python3 -c \"import json,sys; d=json.loads(sys.stdin.buffer.read().decode()); "
-            "print('\\n'.join(repr(sorted(e.items())) for e in d['preferences']))\"",
-        false);
+    ProgramRun json =
+        korvex::test::RunShell(std::string(KORVEX_BINARY) +
+                                   " prefs list --json | python3 -c \"import json,sys; "
+                                   "d=json.loads(sys.stdin.buffer.read().decode()); "
+                                   "print('\\n'.join(repr(sorted(e.items())) for e in d['preferences']))\"",
+                               false);
     ASSERT_EQ(json.code, 0) << json.out;
-    EXPECT_NE(json.out.find("('key', 'caf\xEF\xBF\xBD'), ('key_hex', '636166e9'), ('type', 'text'), ('value', 'ok')"),
+    EXPECT_NE(json.out.find(
+                  "('key', 'caf\xEF\xBF\xBD'), ('key_hex', '636166e9'), ('type', 'text'), ('value', 'ok')"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("('value', 'na\xEF\xBF\xBDve \xEF\xBF\xBD'), ('value_hex', '6e61ef766520ff')"),
@@ -259,3 +261,24 @@ TEST_F(PrefsCommandTest, UsageErrors) {
 }
 
 }  // namespace
+
+TEST_F(PrefsCommandTest, BindingsTakeKeyNamesAndRefuseOthers) {
+    ProgramRun set = Prefs("set Key_Button3 j");
+    ASSERT_EQ(set.code, 0) << set.out;
+    EXPECT_EQ(Prefs("get Key_Button3").out, "J\n");            // stored as the key is named
+    EXPECT_EQ(Prefs("set Pad_Button3 LeftShoulder").code, 1);  // button 2's by default
+    EXPECT_EQ(Prefs("set Pad_Back dpleft").code, 0);
+    EXPECT_EQ(Prefs("get Pad_Back").out, "dpleft\n");
+    EXPECT_EQ(Prefs("set Key_Back \"Keypad 0\"").code, 0);
+
+    ProgramRun unknown = Prefs("set Key_Button3 jay");
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_NE(unknown.out.find("takes a key's name"), std::string::npos) << unknown.out;
+    ProgramRun taken = Prefs("set Key_Button4 J");
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_NE(taken.out.find("already button 3's (Key_Button3)"), std::string::npos) << taken.out;
+    EXPECT_EQ(Prefs("get Key_Button3").out, "J\n");  // a refusal stores nothing
+    ProgramRun fresh = Prefs("get Key_Button5");
+    EXPECT_EQ(fresh.code, 1);
+    EXPECT_NE(fresh.out.find("default, X"), std::string::npos) << fresh.out;
+}

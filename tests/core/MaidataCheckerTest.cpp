@@ -44,6 +44,13 @@ TEST(MaidataCheckerTest, CellsReportTheFirstProblemWithItsNumber) {
          "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
         {"(120){4}1h[#x],E",
          "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
+        // A slide that waits a beat of its own tempo and travels seconds, wherever it stands.
+        {"(120){4}3>4[142#0.972],E", ""},
+        {"(120){4}1,3>4[142#0.972]/5,E", ""},
+        {"(120){4}<STOP=4:1>3>4[142#0.972],E", ""},
+        {"(120){4}1h[120#0.5],E", ""},
+        {"(120){4}3>4[142#x],E",
+         "エラー検知: 1ノーツ目\nホールドまたはスライドの長さが「：」で分けられていません。"},
         // Any ":" in the cell satisfies the check, even a stop tag's.
         {"(120){4}<STOP=4:1>5h[4],E", ""},
         // The end marker does not stop the check.

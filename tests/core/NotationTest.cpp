@@ -76,6 +76,19 @@ TEST(NotationTest, EveryWrittenNoteBuildsAsWhatItSays) {
         {"1-5f[8:1]", "objSlide:1+f", 1, 0, 1, 0, 0, 0},
         {"1-5[0.5##1]", "objSlide:1", 1, 0, 1, 0, 0, 0},
         {"1`2`3", "objEach:1 objEach:2 objEach:3", 3, 0, 0, 0, 0, 0},
+        // Marks written twice mean what they mean once.
+        {"5hh[8:1]", "objHold:5", 0, 1, 0, 0, 0, 0},
+        {"7hh[4:1]/2", "objHoldEach:7 objEach:2", 1, 1, 0, 0, 0, 0},
+        {"1hh", "objHold:1", 0, 1, 0, 0, 0, 0},
+        {"1bb", "objBreak:1+b", 0, 0, 0, 1, 0, 0},
+        {"bb1", "objBreak:1+b", 0, 0, 0, 1, 0, 0},
+        {"x1x", "objExTap:1+x", 1, 0, 0, 0, 0, 0},
+        {"1$$", "objSlideTapOnly:1", 1, 0, 0, 0, 0, 0},
+        {"1bb-5[8:1]", "objBreakSlide:1+b", 0, 0, 1, 1, 0, 0},
+        // The EX mark on touch notes.
+        {"Chx[4:15]", "objTouchHold:C+x", 0, 1, 0, 0, 0, 1},
+        {"E4hx[2:1]", "objTouchHold:E4+x", 0, 1, 0, 0, 0, 1},
+        {"Cx", "objTouch:C+x", 1, 0, 0, 0, 1, 0},
         {"71`Cf", "objEach:7 objEach:1 objTouch:C+f", 3, 0, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -101,6 +114,19 @@ TEST(NotationTest, LengthsInSecondsAndTheBacktickStep) {
     EXPECT_FLOAT_EQ(b->rec.notes[2].holdLength, 0.5f);
     EXPECT_FLOAT_EQ(b->rec.notes[3].holdLength, 0.25f);
     EXPECT_FLOAT_EQ(b->tb.LastTiming, 12.0f);  // the "E"; the touch hold ends at 11.75
+
+    // A mark written twice: "5hh[8:1]" is an eighth-measure hold like "5h[8:1]".
+    b = Stream("(120){4}5hh[8:1],E");
+    ASSERT_EQ(b->rec.notes.size(), 1u);
+    EXPECT_FLOAT_EQ(b->rec.notes[0].holdLength, 0.25f);
+
+    // [X#S]: a slide waits one beat of tempo X and travels S seconds; a hold lasts S seconds.
+    b = Stream("(120){4}3>4[142#0.972],1h[142#0.5],E");
+    ASSERT_EQ(b->rec.notes.size(), 2u);
+    EXPECT_FLOAT_EQ(b->rec.notes[0].paths[0].stars[0].init.StartTime, 10.0f + 60.0f / 142.0f);
+    EXPECT_FLOAT_EQ(b->rec.notes[0].paths[0].stars[0].init.FinishTime, 10.0f + 60.0f / 142.0f + 0.972f);
+    EXPECT_EQ(b->rec.maxSlide, 1);
+    EXPECT_FLOAT_EQ(b->rec.notes[1].holdLength, 0.5f);
 
     // A slide that waits W seconds and travels D seconds, or x:y at the tempo in force.
     b = Stream("(120){4}1-5[0.5##1],2-6[0.25##4:1],E");
@@ -152,13 +178,16 @@ TEST(NotationTest, SensorsFollowMirrorAndTurn) {
 }
 
 TEST(NotationTest, UnreadableTokensAreWarnedAndTheRestPlays) {
-    // The third non-empty cell holds "F3"; the empty cell is not counted.
-    auto b = Stream("(120){4}1,,2,F3/4,9,1-5[8:1]h,E");
-    EXPECT_EQ(b->rec.notes.size(), 3u);
+    // The third non-empty cell holds "F3"; the empty cell is not counted. The creators still
+    // make a slide of "1-5[8:1]h", as they always have, so that one is not warned about; a
+    // group's run of digits with a 0 in it is.
+    auto b = Stream("(120){4}1,,2,F3/4,9,1-5[8:1]h,10/3,E");
+    EXPECT_EQ(b->rec.notes.size(), 6u);
     ASSERT_EQ(b->tb.Warnings.size(), 3u);
     EXPECT_EQ(b->tb.Warnings[0], "エラー検知: 3ノーツ目\n読み取れない記述「F3」は演奏されません。");
     EXPECT_EQ(b->tb.Warnings[1], TimelineBuilder::SkipWarning(4, "9"));
-    EXPECT_EQ(b->tb.Warnings[2], TimelineBuilder::SkipWarning(5, "1-5[8:1]h"));
+    EXPECT_EQ(b->tb.Warnings[2], TimelineBuilder::SkipWarning(6, "0"));
+    EXPECT_EQ(b->tb.WarningCells, (std::vector<int>{3, 4, 6}));  // cell indices
 
     std::array<std::string, Readmaidata::MAX> info{};
     info[Readmaidata::INOTE_1] = "(120){4}1,,2,F3/4,9,E";
@@ -168,19 +197,52 @@ TEST(NotationTest, UnreadableTokensAreWarnedAndTheRestPlays) {
     EXPECT_EQ(MaidataChecker::Warning(info, 0), "");
 }
 
+TEST(NotationTest, CellsThatBuildNothingKeepTheirAnswerTimes) {
+    // The creators give a break's cell and a hold's cell their answer time whether or not a
+    // note comes of them; the warning stays. With the whole grammar in the cell they do not.
+    auto b = Stream("(120){4}1,0b,<STOP=4:1>2h[4],3,B1/0b,E");
+    EXPECT_EQ(Describe(b->rec), "objTap:1 objTap:3 objTouch:B1");
+    EXPECT_EQ(b->tb.StorageTiming, (std::vector<float>{10.0f, 10.5f, 11.0f, 11.5f, 12.0f}));
+    EXPECT_EQ(b->tb.Warnings, (std::vector<std::string>{TimelineBuilder::SkipWarning(2, "0b"),
+                                                        TimelineBuilder::SkipWarning(3, "2h[4]"),
+                                                        TimelineBuilder::SkipWarning(5, "0b")}));
+    b = Stream("(120){4}0b/1-9[4:1],E");
+    EXPECT_EQ(b->tb.StorageTiming, (std::vector<float>{10.0f}));
+    // A judge-line tag without its ">" takes the rest of its cell: that is warned about too.
+    b = Stream("(120){4}<JudgeLine=ON1/2,3,E");
+    EXPECT_EQ(Describe(b->rec), "objTap:3");
+    EXPECT_EQ(b->tb.Warnings,
+              (std::vector<std::string>{TimelineBuilder::SkipWarning(1, "<JudgeLine=ON1/2")}));
+}
+
+TEST(NotationTest, TheLaterGroupOfAKindHolds) {
+    // "{1}{24}": the cell lasts a 24th of a measure and holds a tap.
+    auto b = Stream("(158){1}{24}4,1,(120)(240){4}2,3,E");
+    EXPECT_EQ(Describe(b->rec), "objTap:4 objTap:1 objTap:2 objTap:3");
+    const float cell = 240.0f / 158.0f / 24.0f;
+    EXPECT_FLOAT_EQ(b->rec.notes[1].time, 10.0f + cell);
+    EXPECT_FLOAT_EQ(b->rec.notes[3].time, 10.0f + 2 * cell + 0.25f);
+    EXPECT_TRUE(b->tb.Warnings.empty()) << b->tb.Warnings.front();
+    // A later group that does not read stays in the cell and is passed over as a note.
+    b = Stream("(120){4}{x}1,E");
+    EXPECT_TRUE(b->rec.notes.empty());
+    EXPECT_EQ(b->tb.Warnings, (std::vector<std::string>{TimelineBuilder::SkipWarning(1, "{x}1")}));
+}
+
 TEST(NotationTest, CellsWithoutTheNewGrammarKeepTheCreatorsReading) {
     // Tokens the creators read are Legacy; the marks beyond them are not.
     for (const char* t : {"1", "1x", "x1", "1b", "b1", "1$", "1$x", "1$b", "1h", "1h[4:1]", "1xh[4:1]",
                           "1-5[4:1]", "1b-5[4:1]", "1$-5[4:1]", "1x-5[4:1]*-3[4:1]", "1-5[160#8:3]"}) {
         EXPECT_TRUE(NoteToken::Read(t).Legacy()) << t;
     }
-    for (const char* t : {"1bx", "1xb", "1f", "1bh[4:1]", "1h[#1]", "1?-5[4:1]", "1-5[0##1]", "x1-5[4:1]",
-                          "B3", "C", "Ch[4:1]"}) {
+    for (const char* t :
+         {"1bx", "1xb", "1f", "1bh[4:1]", "1h[#1]", "1h[120#1]", "1?-5[4:1]", "1-5[0##1]", "x1-5[4:1]", "B3",
+          "C", "Ch[4:1]", "Chx[4:1]", "5hh[8:1]", "1bb", "bb1", "1xx", "1$$", "1xx-5[4:1]"}) {
         const NoteToken n = NoteToken::Read(t);
         EXPECT_NE(n.kind, NoteToken::UNREADABLE) << t;
         EXPECT_FALSE(n.Legacy()) << t;
     }
-    for (const char* t : {"9", "0", "F1", "D9", "B", "1h[4]", "Cx", "1?", "1$h"}) {
+    for (const char* t : {"9", "0", "F1", "D9", "B", "1h[4]", "Cb", "1?", "1$h"}) {
         EXPECT_EQ(NoteToken::Read(t).kind, NoteToken::UNREADABLE) << t;
     }
 }

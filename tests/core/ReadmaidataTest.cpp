@@ -58,6 +58,42 @@ TEST(ReadmaidataTest, GeneralKeysFillOnlyEmptyNumberedSlots) {
     // An empty numbered value is still empty when the general key comes.
     const Readmaidata e = Read("&first_4=\n&first=0.5\n");
     EXPECT_EQ(e.strInfo[D::FIRST_4], "0.5");
+    // The designer of every difficulty without its own, and the line leaves the streams.
+    for (const char* text :
+         {"&des=All\n&des_5=Own\n&inote_5=1,E\n", "&des_5=Own\n&des=All\n&inote_5=1,E\n"}) {
+        const Readmaidata r = Read(text);
+        for (int d = 0; d < 7; ++d) EXPECT_EQ(r.strInfo[D::DES_1 + d], d == 4 ? "Own" : "All") << text << d;
+        EXPECT_EQ(r.maidata, "&inote_5=1,E") << text;
+    }
+}
+
+TEST(ReadmaidataTest, ClockCountGivesTheCountInClicks) {
+    struct Case {
+        const char* header;
+        int clicks;
+    } cases[] = {
+        {"", 4},
+        {"&clock_count=2\n", 2},
+        {"&clock_count= 8 \n", 8},
+        {"&clock_count=0\n", 0},
+        {"&clock_count=32\n", 32},
+        {"&clock_count=33\n", 4},
+        {"&clock_count=-1\n", 4},
+        {"&clock_count=2.5\n", 4},
+        {"&clock_count=abc\n", 4},
+        {"&clock_count=\n", 4},
+        {"&clock_count=1e9\n", 4},
+        {"&clock_count=nan\n", 4},
+    };
+    for (const Case& c : cases) {
+        const Readmaidata r = Read(std::string(c.header) + "&inote_1=(120)1,E\n");
+        EXPECT_EQ(r.CountIn(), c.clicks) << c.header;
+        EXPECT_EQ(r.strInfo[D::INOTE_1], "(120)1,E") << c.header;
+    }
+    // Each read replaces it: a chart without the key counts four again.
+    Readmaidata r = Read("&clock_count=1\n");
+    r.ReadText("&title=x\n", "f", true, nullptr);
+    EXPECT_EQ(r.CountIn(), 4);
 }
 
 TEST(ReadmaidataTest, CleaningRules) {
@@ -112,13 +148,13 @@ TEST(ReadmaidataTest, HeaderAndCommentLinesLeaveTheStreams) {
 TEST(ReadmaidataTest, StreamsSplitOnAmpersand) {
     const Readmaidata r = Read(
         "&inote_2=(100)\n1, 2,\n 3,E\n"
-        "&des=no number\n"
+        "&des_0=no number\n"
         "&inote_7=(90)1,E\n"
         "&unknown=zzz\n");
     EXPECT_EQ(r.strInfo[D::INOTE_2], "(100)1,2,3,E");
     EXPECT_EQ(r.strInfo[D::INOTE_7], "(90)1,E");
     EXPECT_EQ(r.strInfo[D::INOTE_1], "");
-    EXPECT_EQ(r.maidata, "&inote_2=(100)1,2,3,E&des=nonumber&inote_7=(90)1,E&unknown=zzz");
+    EXPECT_EQ(r.maidata, "&inote_2=(100)1,2,3,E&des_0=nonumber&inote_7=(90)1,E&unknown=zzz");
 }
 
 TEST(ReadmaidataTest, ManyHeaderLinesStayLinear) {

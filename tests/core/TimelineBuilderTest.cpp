@@ -89,7 +89,7 @@ TEST(TimelineBuilderTest, StopsSpeedsFadesJudgeLineAndLife) {
 TEST(TimelineBuilderTest, ChartErrorsStopAtTheFailingCell) {
     struct Case {
         const char* stream;
-        const char* message;
+        Msg message;
         int cell;
     } cases[] = {
         {"1,2,E", TimelineBuilder::MSG_BPM, 0},
@@ -114,9 +114,9 @@ TEST(TimelineBuilderTest, ChartErrorsStopAtTheFailingCell) {
     for (const Case& c : cases) {
         auto b = Build(c.stream);
         EXPECT_FALSE(b->result.ok) << c.stream;
-        EXPECT_EQ(b->result.message, c.message) << c.stream;
+        EXPECT_EQ(b->result.message, Tr(c.message)) << c.stream;
         EXPECT_EQ(b->result.cell, c.cell) << c.stream;
-        EXPECT_EQ(b->rec.errors, (std::vector<std::string>{c.message})) << c.stream;
+        EXPECT_EQ(b->rec.errors, (std::vector<std::string>{Tr(c.message)})) << c.stream;
         EXPECT_EQ(b->rec.notes.size(), static_cast<size_t>(c.cell)) << c.stream;  // earlier notes stay
         EXPECT_FALSE(b->rec.initialised) << c.stream;                             // no post-processing
         EXPECT_EQ(b->rec.maxTap, -1) << c.stream;

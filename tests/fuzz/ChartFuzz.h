@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ChartText.h"
 #include "core/MaidataChecker.h"
@@ -19,17 +20,114 @@ namespace korvex::fuzz {
 namespace detail {
 
 inline bool IsBuildMessage(const std::string& m) {
-    for (const char* known :
-         {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
-          TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN, TimelineBuilder::MSG_FADEOUT,
-          TimelineBuilder::MSG_LIFE}) {
-        if (m == known) return true;
+    for (Msg known : {TimelineBuilder::MSG_BPM, TimelineBuilder::MSG_DIVISOR, TimelineBuilder::MSG_STOP,
+                      TimelineBuilder::MSG_HISPEED, TimelineBuilder::MSG_FADEIN, TimelineBuilder::MSG_FADEOUT,
+                      TimelineBuilder::MSG_LIFE}) {
+        if (m == Tr(known)) return true;
     }
     return false;
 }
 
 inline bool Finite(float v) {
     return std::isfinite(v);
+}
+
+// Whether a judge-line tag appears once the innermost tags "<...>" are taken out, one round
+// after another, as the build takes out the tags it reads.
+inline bool JudgeLineOnceTagsAreOut(std::string text) {
+    for (;;) {
+        if (text.find("<JudgeLine=") != std::string::npos) return true;
+        bool taken = false;
+        for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+            const size_t close = text.find_first_of("<>", open + 1);
+            if (close == std::string::npos) break;
+            if (text[close] == '>') {
+                text.erase(open, close - open + 1);
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) return false;
+    }
+}
+
+// How many notes a cell writes, counted plainly: every tag "<...>" of the cell and every group
+// "(...)" / "{...}" of a part is dropped (an opener without its closer takes the rest), then
+// every non-empty part between "`" and "/" is one note, a run of digits one per digit. The build
+// may leave a tag or group it does not know, or cannot read, in the cell as note text: a part
+// that loses one here counts one note at most, so the count is never too high.
+inline int WrittenNotes(std::string_view cell) {
+    constexpr char kDropped = '\x01';
+    std::string text(ChartText::Trim(cell));
+    // Nothing from a judge-line tag on is counted: without its ">" (once the other tags are out)
+    // it runs to the end of the cell, and the part before it may join what follows it.
+    if (const size_t tag = text.find("<JudgeLine="); tag != std::string::npos) {
+        text.resize(tag);
+        text += kDropped;
+    } else if (JudgeLineOnceTagsAreOut(text)) {
+        // Taking another tag out forms one ("<Judge<HS5>Line=..."): nothing from the first tag on
+        // is counted.
+        text.resize(text.find('<'));
+        text += kDropped;
+    }
+    auto drop = [&](std::string_view in, bool tags) {
+        std::string out;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const char c = in[i];
+            const char close = tags ? (c == '<' ? '>' : '\0') : c == '(' ? ')' : c == '{' ? '}' : '\0';
+            if (!close) {
+                out += c;
+                continue;
+            }
+            out += kDropped;
+            const size_t end = in.find(close, i + 1);
+            if (end == std::string_view::npos) break;
+            i = end;
+        }
+        return out;
+    };
+    const std::string untagged = drop(text, true);
+    int notes = 0;
+    size_t pos = 0;
+    while (pos <= untagged.size()) {
+        const size_t stop = std::min(untagged.find_first_of("/`", pos), untagged.size());
+        std::string rest = drop(std::string_view(untagged).substr(pos, stop - pos), false);
+        pos = stop + 1;
+        const bool grouped = ChartText::Contains(rest, kDropped);
+        std::erase(rest, kDropped);
+        // Taking a tag out can join two halves of another ("<Fade<HS*2>Out=1:1>"), which the
+        // build then takes too: what is left beside a dropped tag is not counted.
+        if (grouped && rest.find_first_of("<>") != std::string::npos) continue;
+        // The build trims the cell once its groups and tags are gone: white space alone may
+        // vanish, and a part with white space of its own is one token.
+        const std::string_view note = ChartText::Trim(rest);
+        if (note.empty()) continue;
+        const bool digits = note.size() > 1 && std::all_of(note.begin(), note.end(),
+                                                           [](char c) { return c >= '0' && c <= '9'; });
+        notes += digits && !grouped && note.size() == rest.size() ? static_cast<int>(note.size()) : 1;
+    }
+    return notes;
+}
+
+// Every note a cell writes is built or warned about: nothing is passed over in silence.
+inline std::string CheckNothingSilent(const TimelineBuilder& tb, const TimelineRecorder& rec,
+                                      const TimelineResult& r) {
+    std::vector<int> made(tb.NotePos.size(), 0);
+    for (const NotePlan& n : rec.notes) {
+        if (n.cell >= 0 && static_cast<size_t>(n.cell) < made.size()) ++made[n.cell];
+    }
+    for (int c : tb.WarningCells) {
+        if (c >= 0 && static_cast<size_t>(c) < made.size()) ++made[c];
+    }
+    const size_t parsed = r.ok ? tb.NotePos.size() : static_cast<size_t>(std::max(r.cell, 0));
+    for (size_t i = 0; i < parsed && i < tb.NotePos.size(); ++i) {
+        const std::string_view cell = ChartText::Trim(tb.NotePos[i]);
+        if (cell == "E") break;
+        if (ChartText::Contains(cell, ">>") || ChartText::Contains(cell, "||")) continue;
+        if (made[i] < WrittenNotes(cell))
+            return "a note of cell " + std::to_string(i) + " passed over in silence";
+    }
+    return "";
 }
 
 // Everything one build promises, whether it stopped at a chart error or not.
@@ -103,6 +201,8 @@ inline std::string CheckBuild(const TimelineBuilder& tb, const TimelineRecorder&
     }
     if (taps != tb.TapNum || holds != tb.HoldNum || slides != tb.SlideNum || breaks != tb.BreakNum)
         return "note counts differ from the notes made";
+    if (tb.WarningCells.size() != tb.Warnings.size()) return "warnings without their cells";
+    if (std::string silent = CheckNothingSilent(tb, rec, r); !silent.empty()) return silent;
 
     if (r.ok) {
         if (!rec.initialised || !rec.errors.empty()) return "finished build without SetInit or with a dialog";

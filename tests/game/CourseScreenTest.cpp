@@ -12,6 +12,7 @@
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "course/CourseCompleteProcess.h"
 #include "course/CourseManager.h"
 #include "course/CourseRun.h"
@@ -188,6 +189,62 @@ TEST_F(CourseScreenTest, ListsCoursesWithRecordsAndHidesSecretTracks) {
     EXPECT_EQ(*host_->dialogs().currentMessage(), "1曲目の楽曲が見つかりませんでした。");
 }
 
+// The mouse on the lists: a click on a label moves there, a click on the current one confirms it,
+// the wheel moves; the part of a label under the rules panel takes no click, and the details,
+// which show the track to play, move nowhere.
+TEST_F(CourseScreenTest, ClicksAndTheWheelOnTheCourseAndTrackLists) {
+    CourseManager& cm = Open();
+    // Left of the rim buttons: a click below the rows is no list's, and a button would feel it.
+    auto at = [&](const TextLabel* l, float dy = 0) {
+        return host_->WorldToScreen({-4.0f, l->transform().position().y + dy});
+    };
+    auto click = [&](Vector2 p) {
+        host_->Click(host_->hostTime() + 0.01, p);
+        host_->RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host_->MouseWheel(host_->hostTime() + 0.01, notches);
+        host_->RunFor(0.05);
+    };
+    int& row = session().places.courseRow;
+    ASSERT_EQ(cm.objLists.size(), 2u);
+    const int first = row;
+    click(at(cm.objLists[static_cast<size_t>(1 - first)]));
+    EXPECT_EQ(row, 1 - first);
+    wheel(-1);
+    EXPECT_EQ(row, first);
+    wheel(-7);  // round a list of two, as far as it goes
+    EXPECT_EQ(row, 1 - first);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
+    const size_t sunrise = cm.scrCourseList.mCourseInfo[0].CourseName == "Sunrise" ? 0 : 1;
+    if (static_cast<size_t>(row) != sunrise) click(at(cm.objLists[sunrise]));
+    ASSERT_EQ(cm.txtCourseName->text, "コース名: Sunrise");
+    click(at(cm.objLists[sunrise]));
+    ASSERT_EQ(Phase(), CM::PHASE::TRACK_LIST);
+
+    ASSERT_EQ(cm.txtMusicLists.size(), 3u);
+    EXPECT_EQ(cm.ResultMusicNum, 0);
+    click(at(cm.txtMusicLists[2], -0.4f));  // below the panel's top: the panel's
+    EXPECT_EQ(cm.ResultMusicNum, 0);
+    click(at(cm.txtMusicLists[2], 0.2f));
+    EXPECT_EQ(cm.ResultMusicNum, 2);
+    EXPECT_EQ(cm.txtTrackNo->text, "3曲目");
+    wheel(-1);  // toward the player: the next, round the end
+    EXPECT_EQ(cm.ResultMusicNum, 0);
+    click(at(cm.txtMusicLists[1]));
+    EXPECT_EQ(cm.ResultMusicNum, 1);
+    click(at(cm.txtMusicLists[1]));  // the current one: the track to play next, in its details
+    ASSERT_EQ(Phase(), CM::PHASE::DETAILS);
+    EXPECT_EQ(cm.ResultMusicNum, 0);
+    click(at(cm.txtMusicLists[1]));
+    wheel(1);
+    EXPECT_EQ(Phase(), CM::PHASE::DETAILS);
+    EXPECT_EQ(cm.ResultMusicNum, 0);
+    click(at(cm.txtMusicLists[0]));
+    EXPECT_TRUE(cm.Fadenow);
+    ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "Game"; }, 10));
+}
+
 // A track whose chart has no notes for its difficulty: the list says so, and the details refuse
 // to start it with the dialog and stay.
 // No course yet: in place of the panels the list says so and where a course goes; Return reads
@@ -197,7 +254,7 @@ TEST_F(CourseScreenTest, AnEmptyListSaysWhereCoursesGo) {
     ASSERT_TRUE(Files::CreateFolders(data_ / "course"));
     CourseManager& cm = Open();
     ASSERT_TRUE(cm.txtEmpty->gameObject().activeInHierarchy());
-    EXPECT_EQ(cm.txtEmpty->text.rfind(CourseManager::NO_COURSES, 0), 0u) << cm.txtEmpty->text;
+    EXPECT_EQ(cm.txtEmpty->text.rfind(Tr(CourseManager::NO_COURSES), 0), 0u) << cm.txtEmpty->text;
     EXPECT_NE(cm.txtEmpty->text.find(data_.path() + "/course/<コース名>/course.txt"), std::string::npos);
     EXPECT_FALSE(cm.objRecords->activeInHierarchy());
     EXPECT_FALSE(cm.objRules->activeInHierarchy());
@@ -349,7 +406,7 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     cm = &PlayTrack(*cm, {90.0f, 900000, 100000, 50.0f, 40, 0}, 7);
     Press(KeyCode::Escape);
     ASSERT_TRUE(host_->dialogs().isOpen());
-    EXPECT_EQ(*host_->dialogs().currentMessage(), CM::ABANDON_QUESTION);
+    EXPECT_EQ(*host_->dialogs().currentMessage(), Tr(CM::ABANDON_QUESTION));
     ASSERT_TRUE(host_->headlessDialogs().Answer(true));
     host_->RunFor(3.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMode");
@@ -364,10 +421,10 @@ TEST_F(CourseScreenTest, TheCourseListShowsTheChosenCoursesTracks) {
         Press(KeyCode::DownArrow);
     ASSERT_TRUE(cm.txtTrackPreview->gameObject().activeInHierarchy());
     EXPECT_EQ(cm.txtTrackPreview->text, "1. Dawn  EXPERT\n2. Noon  EXPERT\n3. ?????  EXPERT");
-    EXPECT_EQ(cm.txtHint->text, CM::HINT_LIST);
+    EXPECT_EQ(cm.txtHint->text, Tr(CM::HINT_LIST));
     Press(KeyCode::Return);
     EXPECT_FALSE(cm.txtTrackPreview->gameObject().activeInHierarchy());  // the track list itself shows
-    EXPECT_EQ(cm.txtHint->text, CM::HINT_TRACKS);                        // R reads nothing there
+    EXPECT_EQ(cm.txtHint->text, Tr(CM::HINT_TRACKS));                    // R reads nothing there
 }
 
 // Quitting a course track from the pause screen abandons the course: the course screen comes back

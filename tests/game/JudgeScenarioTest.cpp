@@ -10,6 +10,7 @@
 
 #include "NoteScene.h"
 #include "core/ConfKey.h"
+#include "core/TimingCalibration.h"
 #include "platform/SpriteRenderer.h"
 
 namespace korvex {
@@ -90,6 +91,23 @@ TEST(JudgeScenarioTest, JudgementOffsetShiftsEveryWindow) {
     scene.Press(1.0, 1);
     scene.RunUntil(1.5);
     EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, 1}));  // 0.05 s early: FASTPERFECT
+}
+
+TEST(JudgeScenarioTest, TheCalibrationsProposalJudgesThePlayersLatenessAsExact) {
+    // A player 30 ms late at the clicks is 30 ms late at the notes: with the proposal stored,
+    // such a press is exact, and one on the note's time is early.
+    TimingCalibration calibration;
+    for (int k = 0; k < TimingCalibration::CLICKS; ++k)
+        calibration.Press(TimingCalibration::ClickTime(k) + 0.03);
+    const float proposal = calibration.Proposal().value();
+    for (const auto& [at, timing] : {std::pair{1.03, 0}, std::pair{1.0, 1}}) {
+        SCOPED_TRACE(at);
+        NoteScene scene([&](Preferences& p) { GameConfig::Set(p, ConfKeys::conf_JudgeTiming, proposal); });
+        scene.Build(Chart("1"));
+        scene.Press(at, 1);
+        scene.RunUntil(1.5);
+        EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, timing}));
+    }
 }
 
 TEST(JudgeScenarioTest, ThePressJudgesTheFirstOpenNoteOfItsButton) {

@@ -36,7 +36,7 @@ class LibraryCacheTest : public ::testing::Test {
         return s;
     }
     // The songs of a scan as the cache file writes them, so that two scans compare field by field.
-    static std::string Fields(const std::vector<maidata>& songs) {
+    static std::string Fields(const SongList& songs) {
         LibraryCache c;
         for (const maidata& r : songs) {
             maidata m = r;

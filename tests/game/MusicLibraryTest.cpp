@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,7 +101,7 @@ TEST_F(LibraryTest, EmptyRootHoldsOnlyTheBuiltInSong) {
 TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     Song("Top",
          "&title=Top Song\n&title_ruby=とっぷ\n&artist=Ann\n&wholebpm=180\n&first_4=1.5\n&lv_4=13+\n"
-         "&des_4=Bo\n&inote_4=1,2,E\n&demo_seek=30\n&demo_len=20\n");
+         "&des_4=Bo\n&des=Crew\n&inote_4=1,2,E\n&demo_seek=30\n&demo_len=20\n");
     // A top-level song with sub-folders: a song, its sub-folders are not scanned.
     Song("Top/Inner", "&title=Never listed\n&inote_1=1,E\n");
     Song("Pop/One", "&title=One\n&lv_1=5\n&inote_1=1,E\n");
@@ -134,6 +136,7 @@ TEST_F(LibraryTest, TwoLevelsRecordsAndStatistics) {
     EXPECT_FLOAT_EQ(top->BackLv[3], 13.5f);
     EXPECT_FLOAT_EQ(top->BackLv[0], -999);
     EXPECT_EQ(top->Des[3], "Bo");
+    EXPECT_EQ(top->Des[0], "Crew");  // "&des=" for every difficulty without its own
     EXPECT_TRUE(top->ExistMusic[3]);
     EXPECT_FALSE(top->ExistMusic[0]);
     EXPECT_EQ(top->Playcnt[3], 0);
@@ -253,18 +256,20 @@ maidata Record(const std::string& name, const std::string& ruby, float level, co
     return r;
 }
 
-std::vector<std::string> Names(const std::vector<maidata>& list) {
+std::vector<std::string> Names(const SongList& list) {
     std::vector<std::string> out;
     for (const maidata& r : list) out.push_back(r.FolderName);
     return out;
 }
 
 TEST(MusicSortTest, FourKeysBothWaysWithTheReadingSecond) {
-    const std::vector<maidata> list = {
-        Record("c", "c", 13.5f, "Zed", 2), Record("a", "b", 13.5f, "Amy", 5),
-        Record("q", "a", 1e8f, "Amy", 0),  Record("n", "d", -999, "", 2),
+    const SongList list = SongList::Of({
+        Record("c", "c", 13.5f, "Zed", 2),
+        Record("a", "b", 13.5f, "Amy", 5),
+        Record("q", "a", 1e8f, "Amy", 0),
+        Record("n", "d", -999, "", 2),
         Record("x", "b", 12, "Amy", 5),
-    };
+    });
     struct Case {
         ReadMusicList::SORT_TYPE type;
         int order;
@@ -290,15 +295,71 @@ TEST(MusicSortTest, FourKeysBothWaysWithTheReadingSecond) {
     EXPECT_STREQ(MusicSort::OrderCaption(0), "降順");
 }
 
+// The sort orders by ranks made once per library; a series of sorts (each stable over the order the
+// one before left) must give what comparing the fields themselves gives, ties and all.
+TEST(MusicSortTest, RankedSortsMatchFieldComparisonOverASeries) {
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* texts[] = {"", "a", "b", "B", "ab", "あ", "a\xE2\x80\x8B"};
+    const float levels[] = {-999, 1e8f, 12, 12.9f, 13, 13.5f};
+    std::vector<maidata> records;
+    for (int i = 0; i < 300; ++i) {
+        maidata r = Record("s" + std::to_string(i), texts[pick(7)], 0, "", 0);
+        for (int d = 0; d < 7; ++d) {
+            r.BackLv[d] = levels[pick(6)];
+            r.Des[d] = texts[pick(7)];
+            r.Playcnt[d] = pick(4);
+        }
+        records.push_back(r);
+    }
+    // The reference: a stable sort on the fields, as the browser's rule states it.
+    auto reference = [](std::vector<maidata>& list, int type, int order, int d) {
+        auto primary = [&](const maidata& a, const maidata& b) {
+            switch (type) {
+                case 0:
+                    return a.Ruby.compare(b.Ruby);
+                case 1:
+                    return a.BackLv[d] < b.BackLv[d] ? -1 : a.BackLv[d] > b.BackLv[d] ? 1 : 0;
+                case 2:
+                    return a.Des[d].compare(b.Des[d]);
+                default:
+                    return a.Playcnt[d] - b.Playcnt[d];
+            }
+        };
+        std::stable_sort(list.begin(), list.end(), [&](const maidata& a, const maidata& b) {
+            int c = primary(a, b);
+            if (order != 1) c = -c;
+            if (c != 0) return c < 0;
+            return type != 0 && a.Ruby < b.Ruby;
+        });
+    };
+    SongList ranked = SongList::Of(records);
+    // A folder's songs are a subset in library order; sort that too.
+    std::vector<SongList::Place> odd;
+    for (SongList::Place p = 1; p < records.size(); p += 2) odd.push_back(p);
+    SongList part = ranked.At(odd);
+    std::vector<maidata> fields = records, partFields = part.Records();
+    for (int step = 0; step < 40; ++step) {
+        const int type = pick(4), order = pick(2), d = pick(7);
+        MusicSort::Sort(ranked, type, order, d);
+        reference(fields, type, order, d);
+        MusicSort::Sort(part, type, order, d);
+        reference(partFields, type, order, d);
+        std::vector<std::string> want, wantPart;
+        for (const maidata& r : fields) want.push_back(r.FolderName);
+        for (const maidata& r : partFields) wantPart.push_back(r.FolderName);
+        ASSERT_EQ(Names(ranked), want) << "step " << step << " type " << type << " order " << order;
+        ASSERT_EQ(Names(part), wantPart) << "step " << step;
+    }
+}
+
 TEST(MusicSortTest, SearchLooksAtFolderNameAndArtistIgnoringCase) {
     maidata titled = Record("Plain", "p", 1, "", 0, "Nobody");
     titled.Title = "Secret Title";
-    const std::vector<maidata> list = {Record("Blue Sky", "b", 1, "", 0, "Ann"),
-                                       titled,
-                                       Record("Red", "r", 1, "", 0, "SKYLINE"),
-                                       Record("空の歌", "s", 1, "", 0, "歌手"),
-                                       Record("Café Noir", "c", 1, "", 0, "ＫＯＲＶＥＸ"),
-                                       Record("Москва", "m", 1, "", 0, "ΣΟΦΙΑ")};
+    const SongList list = SongList::Of(
+        {Record("Blue Sky", "b", 1, "", 0, "Ann"), titled, Record("Red", "r", 1, "", 0, "SKYLINE"),
+         Record("空の歌", "s", 1, "", 0, "歌手"), Record("Café Noir", "c", 1, "", 0, "ＫＯＲＶＥＸ"),
+         Record("Москва", "m", 1, "", 0, "ΣΟΦΙΑ")});
     struct Case {
         const char* text;
         std::vector<std::string> expected;

@@ -15,6 +15,7 @@
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -257,7 +258,7 @@ TEST_F(OnlineSongSelectTest, AServerThatCannotBeReachedIsToldInTheDialog) {
     ASSERT_TRUE(Until([&] { return host().dialogs().isOpen(); }));
     const std::string* shown = host().dialogs().currentMessage();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u) << *shown;
+    EXPECT_EQ(shown->rfind(Tr(SftpServerSettings::CONNECT_FAILED), 0), 0u) << *shown;
     EXPECT_EQ(shown->find("secret-pass"), std::string::npos);
 }
 

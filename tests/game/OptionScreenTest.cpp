@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "ScreenLabels.h"
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionLabels.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/FWSManager.h"
@@ -32,6 +34,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
 #include "state/GameConfig.h"
+#include "tests/core/JapaneseText.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/GameField.h"
 
@@ -134,10 +137,14 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     EXPECT_NE(editor().txtExplanatory->text.find("ノーツの速さ"), std::string::npos);
     Shot("options_list.png");
 
+    // Up from the first row wraps to the language, the last row, and on to the last option.
+    Press(KeyCode::UpArrow);
+    EXPECT_EQ(screens_->session.places.configRow, GameConfigEditor::LANGUAGE_ROW);
     Press(KeyCode::UpArrow);
     EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::RESUME_COUNTDOWN));
     EXPECT_NE(editor().txtExplanatory->text.find("カウントダウン"), std::string::npos);
     EXPECT_EQ(ValueText(CONFIG::RESUME_COUNTDOWN), "OFF");
+    Press(KeyCode::DownArrow);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.configRow, 0);
     // Only the rows near the bar are shown.
@@ -199,6 +206,37 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     EXPECT_TRUE(editor().txtConfig[4]->gameObject().activeSelf());
 }
 
+// The mouse on the option list: a click on a row selects it, the wheel moves the selection round
+// the list, a click on the selected row does what Return does there (the sensor ring editor
+// changes ring; elsewhere nothing).
+TEST_F(ScreenTest, ClicksAndTheWheelSelectOptions) {
+    OpenOptions();
+    int& row = screens_->session.places.configRow;
+    auto click = [&](int option) {
+        const float y = editor().txtName[static_cast<size_t>(option)]->transform().position().y;
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-3.0f, y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    ASSERT_EQ(row, 0);
+    click(2);
+    EXPECT_EQ(row, 2);
+    click(2);
+    EXPECT_EQ(row, 2);
+    wheel(3);  // up, round the top
+    EXPECT_EQ(row, 41);
+    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    const int ring = static_cast<int>(CONFIG::SENSOR_RADIUS);
+    wheel(static_cast<float>(41 - ring));
+    ASSERT_EQ(row, ring);
+    const int was = editor().SelectSensor;
+    click(ring);
+    EXPECT_EQ(editor().SelectSensor, (was + 1) % OptionCatalogue::SENSOR_RING_MAX);
+}
+
 TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);
@@ -249,12 +287,64 @@ TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     // Held, a move repeats after half a second, every 0.1 s: moves at 0, 0.5, 0.6 .. 1.0 s.
     Hold(KeyCode::DownArrow, 1.02);
     EXPECT_EQ(screens_->session.places.configRow,
-              (static_cast<int>(CONFIG::DRAW_SENSOR) + 7) % OptionCatalogue::CONFIG_MAX);
+              (static_cast<int>(CONFIG::DRAW_SENSOR) + 7) % GameConfigEditor::ROW_MAX);
     TapButton(7);  // A8 leaves
     host().RunFor(0.1);
     EXPECT_EQ(Active(), SelectMusicScreen::NAME);
     EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorBRad.Name(), -1), 0.8f);
     EXPECT_FLOAT_EQ(prefs().GetFloat(ConfKeys::conf_SensorARad.Name(), -1), 1.5f);
+}
+
+// The language row, after the options: a step shows every text of the screen in the other language
+// at once; leaving stores it, and the screens built after it use it.
+TEST_F(ScreenTest, TheLanguageRowShowsEveryTextInEnglishAtOnceAndIsStoredOnLeaving) {
+    test::LanguageForTest japaneseAfterwards(Language::JA);
+    const std::string key(OptionCatalogue::LANGUAGE_KEY);
+    auto japaneseLabels = [&] {
+        std::string found;
+        for (TextLabel* label : test::ScreenLabels(host()))
+            if (test::HasJapanese(label->text))
+                found += label->gameObject().name() + ": " + label->text + "\n";
+        return found;
+    };
+    OpenOptions();
+    EXPECT_NE(japaneseLabels(), "");
+    Press(KeyCode::UpArrow);
+    ASSERT_EQ(screens_->session.places.configRow, GameConfigEditor::LANGUAGE_ROW);
+    TextLabel* value = editor().txtConfig[GameConfigEditor::LANGUAGE_ROW];
+    EXPECT_EQ(value->text, "JAPANESE");
+    EXPECT_EQ(editor().txtExplanatory->text, "画面に表示する言語を変更します。");
+
+    Press(KeyCode::RightArrow);
+    EXPECT_EQ(Messages::Current(), Language::EN);
+    EXPECT_EQ(value->text, "ENGLISH");
+    EXPECT_EQ(editor().txtExplanatory->text, "Changes the language of the game's texts.");
+    EXPECT_EQ(japaneseLabels(), "");
+    EXPECT_EQ(editor().txtConfig[static_cast<int>(CONFIG::BG_INFO)]->text, "OFF");
+    Shot("options_english.png");
+    // Stepped down from English, the language wraps back to Japanese and up again.
+    Press(KeyCode::LeftArrow);
+    EXPECT_EQ(value->text, "JAPANESE");
+    EXPECT_NE(japaneseLabels(), "");
+    Press(KeyCode::LeftArrow);
+    EXPECT_EQ(value->text, "ENGLISH");
+    EXPECT_FALSE(prefs().HasKey(key));
+
+    Press(KeyCode::Q);
+    host().RunFor(0.3);
+    ASSERT_EQ(Active(), SelectMusicScreen::NAME);
+    EXPECT_EQ(prefs().GetString(key), "en");
+    EXPECT_EQ(japaneseLabels(), "");
+    Shot("song_select_english.png");
+
+    // Opened again, the row shows the stored language; switched back, Japanese is stored.
+    OpenOptions();
+    EXPECT_EQ(editor().txtConfig[GameConfigEditor::LANGUAGE_ROW]->text, "ENGLISH");
+    Press(KeyCode::RightArrow);
+    Press(KeyCode::Q);
+    host().RunFor(0.3);
+    EXPECT_EQ(prefs().GetString(key), "ja");
+    EXPECT_EQ(Messages::Current(), Language::JA);
 }
 
 // The offset editor on a screen of its own, as it sits under the pause overlay.

@@ -10,6 +10,7 @@
 
 #include "../platform/ScratchFolder.h"
 #include "core/ChartText.h"
+#include "core/Messages.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "scoring/FileRecordStorage.h"
@@ -213,7 +214,7 @@ TEST_F(RecordKeeperTest, AbandonedSaveIsToldOnceAndGrantsNothing) {
     const RecordOutcome first = RecordKeeper::Keep(Play(), prefs, files);
     EXPECT_EQ(first.kept, RecordOutcome::KEPT::ABANDONED);
     EXPECT_TRUE(first.tellPlayer);
-    EXPECT_EQ(first.message, std::string(RecordKeeper::SAVE_FAILED_MESSAGE) + "\n" + RecordPath());
+    EXPECT_EQ(first.message, Tr(RecordKeeper::SAVE_FAILED_MESSAGE) + "\n" + RecordPath());
     EXPECT_FALSE(first.error.empty());
     EXPECT_FALSE(first.experienceGranted);
     // The result screen still shows the new best.

@@ -16,6 +16,7 @@
 #include "TestSession.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
 #include "platform/GameObject.h"
@@ -166,7 +167,7 @@ TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
     EXPECT_EQ(rm.txtADSRate->text, "100.00%");
     EXPECT_EQ(rm.txtAvg->text, "+0.001");
     EXPECT_TRUE(Same(rm.txtAvg->color, RM::RED));
-    EXPECT_EQ(rm.txtLifeCnt->text, RM::NO_LIFE);
+    EXPECT_EQ(rm.txtLifeCnt->text, Tr(RM::NO_LIFE));
     EXPECT_EQ(rm.txtDamage[0]->text, "-");
     EXPECT_EQ(rm.txtLevel->text, "12+");
     EXPECT_TRUE(Same(rm.objLevelMask->color, Define::LEVEL_COLORS[3]));
@@ -184,7 +185,7 @@ TEST_F(ResultScreenTest, AllPerfectWithXPlusShowsEveryValueAndBlinks) {
     EXPECT_TRUE(rm.objAPMark->activeSelf());
     EXPECT_FALSE(rm.objFCMark->activeSelf());
     EXPECT_TRUE(rm.objRetry->activeSelf());
-    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER);
+    EXPECT_EQ(rm.txtFooter->text, Tr(ResultManager::FOOTER));
 
     // The X rank blinks at a quarter-second cycle; the AP mark pulses.
     auto* blink = rm.txtRank[1]->gameObject().GetComponent<RankXEffect>();
@@ -319,7 +320,7 @@ TEST_F(ResultScreenTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerIsToldOnce)
     ResultManager& rm = Show();
     EXPECT_EQ(rm.objNewRecordText->text, RM::NEW_RECORD);  // shown regardless
     ASSERT_TRUE(host_->dialogs().isOpen());
-    EXPECT_EQ(host_->dialogs().currentMessage()->rfind(RecordKeeper::SAVE_FAILED_MESSAGE, 0), 0u);
+    EXPECT_EQ(host_->dialogs().currentMessage()->rfind(Tr(RecordKeeper::SAVE_FAILED_MESSAGE), 0), 0u);
     EXPECT_EQ(Kept()->kept, RecordOutcome::KEPT::ABANDONED);
     EXPECT_FALSE(Kept()->experienceGranted);
     EXPECT_FALSE(prefs().HasKey(PlayerProfile::prof_BeforeNecExp));
@@ -366,7 +367,7 @@ TEST_F(ResultScreenTest, ButtonFiveLeavesAndButtonFourAsksForARetry) {
     host_->Tap(host_->hostTime() + 0.05, 0, a4);
     host_->RunFor(0.2);
     ASSERT_TRUE(host_->dialogs().isOpen());
-    EXPECT_EQ(*host_->dialogs().currentMessage(), RM::RETRY_QUESTION);
+    EXPECT_EQ(*host_->dialogs().currentMessage(), Tr(RM::RETRY_QUESTION));
     host_->headlessDialogs().Answer(false);  // "No": nothing happens
     host_->RunFor(0.2);
     EXPECT_FALSE(rm.isPush);
@@ -415,7 +416,7 @@ TEST_F(ResultScreenTest, CourseTracksHaveNoRecordNoRetryAndHandTheirResultOver) 
     ResultManager& rm = Show();
     EXPECT_FALSE(rm.isHiscore);
     EXPECT_FALSE(rm.objRetry->activeSelf());
-    EXPECT_EQ(rm.txtFooter->text, ResultManager::FOOTER_COURSE);  // no retry offered
+    EXPECT_EQ(rm.txtFooter->text, Tr(ResultManager::FOOTER_COURSE));  // no retry offered
     EXPECT_FALSE(rm.txtDif_Score->enabled);
     EXPECT_EQ(rm.txtLifeCnt->text, "120/300");
     EXPECT_EQ(rm.txtDamage[2]->text, "5");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ConfKey.h"
+#include "core/Messages.h"
 #include "platform/Files.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/desktop/SqlitePreferences.h"
@@ -188,7 +189,7 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     const std::string file = dir_ / "player/profile.sv";
     const auto saved = SaveTransfer::TransferData_Save(*from, file);
     ASSERT_TRUE(saved.ok) << saved.detail;
-    EXPECT_EQ(saved.message, SaveTransfer::MSG_SAVED);
+    EXPECT_EQ(saved.message, Tr(SaveTransfer::MSG_SAVED));
 
     auto to = Open("to");
     FromText(Data("defaults.txt")).ToPreferences(*to);
@@ -196,7 +197,7 @@ TEST_P(SaveThenLoad, ReproducesEveryValueAndNothingElse) {
     to->SetInt(PlayerProfile::prof_BeforeNecExp, 33);
     const auto loaded = SaveTransfer::TransferData_Load(*to, file);
     ASSERT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOADED);
+    EXPECT_EQ(loaded.message, Tr(SaveTransfer::MSG_LOADED));
     EXPECT_EQ(loaded.data.prof_Name, "テスト太郎");
     // Saved again, the file holds the values exactly. (Read here directly, a subnormal float
     // could come back as zero: the process may flush them, see SaveTransfer.cpp.)
@@ -326,7 +327,7 @@ TEST(SaveTransfer, LoadStoresTheDefaultsForValuesOutOfRangeAndSaysWhich) {
     MemoryPreferences prefs;
     const auto loaded = SaveTransfer::TransferData_Load(prefs, dir / "p.sv");
     ASSERT_TRUE(loaded.ok) << loaded.detail;
-    EXPECT_EQ(loaded.message, std::string(SaveTransfer::MSG_LOADED) + "\n" + SaveTransfer::MSG_REPLACED +
+    EXPECT_EQ(loaded.message, Tr(SaveTransfer::MSG_LOADED) + "\n" + Tr(SaveTransfer::MSG_REPLACED) +
                                   "\nconf_Hispeed, conf_DamageGreat, conf_DamageGood, conf_DamageMiss, "
                                   "prof_Level");
     ASSERT_EQ(loaded.replaced.size(), 5u);
@@ -436,7 +437,7 @@ TEST(SaveTransfer, RefusedFilesChangeNothingStored) {
         const std::string before = Dump(prefs);
         const auto loaded = SaveTransfer::TransferData_Load(prefs, file);
         EXPECT_FALSE(loaded.ok);
-        EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
+        EXPECT_EQ(loaded.message, Tr(SaveTransfer::MSG_LOAD_FAILED));
         EXPECT_NE(loaded.detail.find(c.detail), std::string::npos) << loaded.detail;
         EXPECT_EQ(Dump(prefs), before);
     }
@@ -480,7 +481,7 @@ TEST(SaveTransfer, AStoreThatFailsMidwayIsPutBack) {
     const auto loaded =
         SaveTransfer::TransferData_Load(prefs, std::string(KORVEX_TEST_DATA) + "/nrbf/unusual.sv");
     EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.message, SaveTransfer::MSG_LOAD_FAILED);
+    EXPECT_EQ(loaded.message, Tr(SaveTransfer::MSG_LOAD_FAILED));
     EXPECT_EQ(Dump(prefs), before);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Level, ""), "typed as text");
     EXPECT_FALSE(prefs.HasKey(ConfKeys::conf_Mirror.Name()));
@@ -492,7 +493,7 @@ TEST(SaveTransfer, UnwritableFolderFailsTheSave) {
     MemoryPreferences prefs;
     const auto saved = SaveTransfer::TransferData_Save(prefs, dir / "player/profile.sv");
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.message, SaveTransfer::MSG_SAVE_FAILED);
+    EXPECT_EQ(saved.message, Tr(SaveTransfer::MSG_SAVE_FAILED));
     EXPECT_FALSE(saved.detail.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "modeselect/SelectModeScreen.h"
@@ -130,7 +131,7 @@ TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
         TypeAll("secret");
         Press(KeyCode::Escape);
         ASSERT_TRUE(host().dialogs().isOpen());
-        EXPECT_EQ(*host().dialogs().currentMessage(), SelectOnlineProcess::MSG_KEEP_SETTINGS);
+        EXPECT_EQ(*host().dialogs().currentMessage(), Tr(SelectOnlineProcess::MSG_KEEP_SETTINGS));
         host().headlessDialogs().Answer(keep);
         ASSERT_TRUE(host().RunUntil([&] { return Active() == "SelectMode"; }, 5));
         const SftpServerSettings stored = SftpServerSettings::Load(host().preferences());
@@ -139,6 +140,37 @@ TEST_F(SelectOnlineTest, LeavingWithTypedSettingsAsksToKeepOrDropThem) {
         auto password = host().credentials().Load(SftpServerSettings::PASSWORD_KEY);
         EXPECT_EQ(password.ok() && password->has_value() && **password == "secret", keep);
     }
+}
+
+// The mouse on the rows: a click moves the cursor to a row, a click on the cursor's row types into
+// it, the wheel moves the cursor round the rows.
+TEST_F(SelectOnlineTest, ClicksAndTheWheelMoveTheCursorAndOpenTheRow) {
+    SelectOnlineProcess& p = process();
+    auto click = [&](int row) {
+        const float y = p.rowTopY - p.rowPitch * static_cast<float>(row);
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-2.0f, y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    using S = SelectOnlineProcess::SFTP_SETTING;
+    ASSERT_EQ(p.SelectingSftp, static_cast<int>(S::SERVER_NAME));
+    click(2);
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::PORT));
+    wheel(1);
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::ADDRESS));
+    wheel(2);  // up past the first row, round to the last
+    EXPECT_EQ(p.SelectingSftp, static_cast<int>(S::START));
+    EXPECT_FALSE(host().headlessKeyboard().isVisible());
+    click(3);
+    click(3);
+    ASSERT_TRUE(host().headlessKeyboard().isVisible());
+    host().headlessKeyboard().SetText("clicked");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtValues[3]->text, "clicked");
 }
 
 TEST_F(SelectOnlineTest, GoodTestStoresTheSettingsAndThePasswordOnlyAsACredential) {
@@ -192,7 +224,8 @@ TEST_F(SelectOnlineTest, WrongPasswordShowsWhyAndStoresNothing) {
     EXPECT_EQ(process().txtValues[4]->text, "●●●●●●●");
     Press(KeyCode::Return);
     ASSERT_TRUE(WaitFor([&] { return host().headlessDialogs().current() != nullptr; }));
-    EXPECT_EQ(host().headlessDialogs().current()->message.rfind(SftpServerSettings::CONNECT_FAILED, 0), 0u);
+    EXPECT_EQ(host().headlessDialogs().current()->message.rfind(Tr(SftpServerSettings::CONNECT_FAILED), 0),
+              0u);
     EXPECT_EQ(host().headlessDialogs().current()->message.find("bad-9Zq"), std::string::npos);
     EXPECT_FALSE(screens_->song().online);
     const SftpServerSettings s = SftpServerSettings::Load(host().preferences());

@@ -13,6 +13,7 @@
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
@@ -37,6 +38,7 @@
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/RecordKeeper.h"
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
 #include "tests/platform/ScratchFolder.h"
@@ -345,6 +347,133 @@ TEST_F(SongSelectTest, TheScanRunsBesideTheFramesAndTheFreshListKeepsThePlace) {
     EXPECT_EQ(list().Current()->Playcnt[0], 1235);
 }
 
+// The mouse on the lists: a click on a row chooses what it shows (with two or three entries the
+// outer rows show them round again), a click on the current row opens or confirms it, the wheel
+// steps (its fractions add up); a press that slides to another row, or off the rows, chooses
+// nothing. A finger's tap does what a click does.
+TEST_F(SongSelectTest, ClicksOnRowsAndTheWheelChooseFoldersAndSongs) {
+    Open();
+    auto at = [&](const std::array<SpriteRenderer*, SelectMusicView::SLOTS>& rows, int slot) {
+        const Vector3 p = rows[static_cast<size_t>(slot)]->transform().position();
+        return host().WorldToScreen({p.x + 2.0f, p.y});
+    };
+    auto click = [&](Vector2 where) {
+        host().Click(host().hostTime() + 0.01, where);
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    const auto& folders = view().srFolderRow;
+    ASSERT_EQ(list().pFolderList, (std::vector<std::string>{"ALL MUSIC", "Pop", "Rock"}));
+    click(at(folders, 1));  // next
+    EXPECT_EQ(list().FolderCnt, 1);
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
+    click(at(folders, 2));  // next-but-one of Pop: ALL MUSIC, round the end
+    EXPECT_EQ(list().FolderCnt, 0);
+    click(at(folders, 4));  // previous of ALL MUSIC: Rock
+    EXPECT_EQ(list().FolderCnt, 2);
+    wheel(-1);  // toward the player: the next one
+    EXPECT_EQ(list().FolderCnt, 0);
+    wheel(0.5f);
+    EXPECT_EQ(list().FolderCnt, 0);
+    wheel(0.5f);  // a whole notch away from the player: the previous one
+    EXPECT_EQ(list().FolderCnt, 2);
+    host().Tap(host().hostTime() + 0.01, 1, at(folders, 3));  // a finger: previous-but-one of Rock
+    host().RunFor(0.1);
+    EXPECT_EQ(list().FolderCnt, 0);
+    // The lowest row lies within a finger's reach of the rim buttons 1 and 8 (previous, options):
+    // a press that begins on it is the list's alone.
+    {
+        const Vector3 p = folders[2]->transform().position();
+        const Vector2 low = host().WorldToScreen({0, p.y - 0.3f});
+        click(low);
+        EXPECT_EQ(host().scenes().activeScene().name(), SelectMusicScreen::NAME);
+        EXPECT_EQ(list().FolderCnt, 2);
+        host().Tap(host().hostTime() + 0.01, 1, low, 0.6);  // held past the first hold step
+        host().RunFor(0.7);
+        EXPECT_EQ(list().FolderCnt, 1);
+        click(at(folders, 4));
+        ASSERT_EQ(list().FolderCnt, 0);
+    }
+    // Pressed on one row, let go on another or on the field: nothing.
+    double t = host().hostTime();
+    host().MouseButton(t + 0.01, 0, true, at(folders, 1));
+    host().MouseMove(t + 0.03, at(folders, 4));
+    host().MouseButton(t + 0.05, 0, false, at(folders, 4));
+    host().RunFor(0.1);
+    EXPECT_EQ(list().FolderCnt, 0);
+    t = host().hostTime();
+    host().MouseButton(t + 0.01, 0, true, at(folders, 1));
+    host().MouseMove(t + 0.03, host().WorldToScreen({4.0f, 9.6f}));
+    host().MouseButton(t + 0.05, 0, false, host().WorldToScreen({4.0f, 9.6f}));
+    host().RunFor(0.1);
+    EXPECT_EQ(list().FolderCnt, 0);
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FOLDER);
+
+    // Pop opened by a click on it once it is the current row.
+    click(at(folders, 1));
+    click(at(folders, 0));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::MUSIC);
+    const auto& songs = view().srMusicRow;
+    ASSERT_EQ(Browsed(), (std::vector<std::string>{"Alpha", "Beta",
+                                                   "Gamma ─ a very long song title that has to scroll"}));
+    click(at(songs, 2));
+    EXPECT_EQ(CurrentName(), "Gamma ─ a very long song title that has to scroll");
+    wheel(3);  // three up, round a list of three
+    EXPECT_EQ(CurrentName(), "Gamma ─ a very long song title that has to scroll");
+    wheel(1);
+    EXPECT_EQ(CurrentName(), "Beta");
+    click(at(songs, 4));
+    ASSERT_EQ(CurrentName(), "Alpha");
+    host().RunFor(2.0);  // the preview loads after the greeting
+    click(at(songs, 0));
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
+    click(at(songs, 1));  // hidden now: no row
+    wheel(-1);            // no list to step through
+    EXPECT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
+    EXPECT_EQ(CurrentName(), "Alpha");
+    host().preferences().SetInt(ConfKeys::conf_Auto.Name(), 1);
+    click(at(songs, 0));
+    EXPECT_TRUE(list().Fadenow);
+    EXPECT_EQ(screens_->song().fileName, "Pop/Alpha");
+}
+
+// The hidden song's record is made on the frame thread (its records are stored preferences) and
+// comes with the worker's lists, the kept one and the fresh one: second in the library, under ALL
+// MUSIC only, and sorted with the others by the ranks made beside the scan.
+TEST_F(SongSelectTest, TheHiddenSongComesWithTheWorkersListsAndSortsWithThem) {
+    Preferences& prefs = host().preferences();
+    prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 1);
+    prefs.SetInt(RecordKeeper::SecretMusic_Vesperin_PlayCnt, 3);
+    prefs.SetString(PrefKeys::SelectMusic_ParentFolder, ReadMusicList::ALL_MUSIC);
+    prefs.SetInt(PrefKeys::SelectMusic_Phase, 1);
+    prefs.SetInt(PrefKeys::SelectMusic_SortType, static_cast<int>(ReadMusicList::SORT_TYPE::LEVEL));
+    prefs.SetInt(PrefKeys::SelectMusic_DifCnt, 4);
+    for (int visit = 0; visit < 2; ++visit) {  // no cache yet; then the kept list first
+        ASSERT_TRUE(host().LoadScene(std::string(SelectMusicScreen::NAME)).ok());
+        list().firstScanWait = 0;
+        host().RunFrames(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (list().Scanning() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host().RunFrames(1);
+        }
+        ASSERT_FALSE(list().Scanning());
+        ASSERT_EQ(list().mAllData.size(), 7u) << "visit " << visit;
+        EXPECT_EQ(list().mAllData[1].No, ReadMusicList::SECRET_SONG);
+        EXPECT_EQ(list().mAllData[1].Playcnt[4], 3);
+        EXPECT_EQ(list().mFolderInfo[0].NumMusic, 7);
+        EXPECT_EQ(list().FolderSongs(1).size(), 3u);  // "Pop"
+        // At MASTER only the two built-in songs have a level (12+ and 15): they close the list.
+        const std::vector<std::string> names = Browsed();
+        ASSERT_EQ(names.size(), 7u);
+        EXPECT_EQ(names[5], "Lumenfall");
+        EXPECT_EQ(names[6], "Vesperine");
+    }
+}
+
 // R says what the scan found and how it differs from the list before, for a while; a library
 // with none of the player's songs says where they go and that a folder or zip can be dropped.
 TEST_F(SongSelectTest, RescanSaysWhatItFoundAndAnEmptyLibrarySaysWhereSongsGo) {
@@ -383,8 +512,7 @@ TEST_F(SongSelectTest, RescanSaysWhatItFoundAndAnEmptyLibrarySaysWhereSongsGo) {
     host().RunFor(ReadMusicList::RESCAN_NOTICE_SECONDS + 0.5);
     ASSERT_TRUE(view().txtNotice->enabled);
     const std::string hint = view().txtNotice->text;
-    EXPECT_EQ(hint.rfind(ReadMusicList::NO_SONGS_BEFORE, 0), 0u) << hint;
-    EXPECT_NE(hint.find(data_.path() + "/score"), std::string::npos) << hint;
+    EXPECT_EQ(hint, Tr(Msg::LIBRARY_NO_SONGS_YET, {data_.path() + "/score"}));
     EXPECT_NE(hint.find("zip"), std::string::npos) << hint;
 }
 

@@ -12,10 +12,13 @@
 #include <thread>
 #include <utility>
 
+#include "ScreenLabels.h"
 #include "TestSession.h"
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
+#include "core/OptionCatalogue.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
@@ -35,6 +38,7 @@
 #include "shell/TitleScreen.h"
 #include "state/GameConfig.h"
 #include "state/PrefKeys.h"
+#include "tests/core/JapaneseText.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/TitleText.h"
 
@@ -184,7 +188,7 @@ TEST_F(TitleModeSelectTest, EscapeOnTheTitleAsksBeforeTheGameEnds) {
     host().RunFor(0.3);
     Press(KeyCode::Escape);
     ASSERT_TRUE(host().dialogs().isOpen());
-    EXPECT_EQ(*host().dialogs().currentMessage(), TitleManager::QUIT_QUESTION);
+    EXPECT_EQ(*host().dialogs().currentMessage(), Tr(TitleManager::QUIT_QUESTION));
     host().headlessDialogs().Answer(false);
     host().RunFor(0.3);
     EXPECT_FALSE(host().quitRequested());
@@ -201,10 +205,10 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     ToModeSelect();
     SelectModeProcess& p = process();
     auto* text = p.txtExplanatory;
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SELECT_MUSIC);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_SELECT_MUSIC));
     Press(KeyCode::UpArrow);
     EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::CREDIT));
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_CREDIT);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_CREDIT));
     EXPECT_FLOAT_EQ(SelectModeProcess::EntryHeight(0, screens_->session.places.modeRow), 7.0f);
     // Rows more than two away from the cursor are hidden: with the cursor on CREDIT, free play
     // (7.0 away) and online (5.25) are hidden.
@@ -214,16 +218,62 @@ TEST_F(TitleModeSelectTest, ModeListWrapsShowsItsTextsAndHidesFarRows) {
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.modeRow, 0);
     Press(KeyCode::DownArrow);  // online play has its own text, not the row before's
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_ONLINE_PLAY);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_ONLINE_PLAY));
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_COURSE_MODE);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_COURSE_MODE));
     Press(KeyCode::DownArrow);
-    EXPECT_EQ(text->text, SelectModeProcess::TXT_SETTING_PROFILE);
+    EXPECT_EQ(text->text, Tr(SelectModeProcess::TXT_SETTING_PROFILE));
     Shot("mode_select.png");
 
     // The cursor is kept across visits.
     ToModeSelect();
     EXPECT_EQ(screens_->session.places.modeRow, static_cast<int>(MODE::SETTING_PROFILE));
+}
+
+// The mouse on the mode list and the profile's rows: a click on a row moves the cursor there, a
+// click on the cursor's row confirms it, the wheel moves the cursor round the list.
+TEST_F(TitleModeSelectTest, ClicksAndTheWheelOnTheModeAndProfileLists) {
+    ToModeSelect();
+    SelectModeProcess& p = process();
+    int& row = screens_->session.places.modeRow;
+    auto click = [&](const GameObject* entry) {
+        const Vector3 at = entry->transform().position();
+        host().Click(host().hostTime() + 0.01, host().WorldToScreen({-2.0f, at.y}));
+        host().RunFor(0.1);
+    };
+    auto wheel = [&](float notches) {
+        host().MouseWheel(host().hostTime() + 0.01, notches);
+        host().RunFor(0.05);
+    };
+    ASSERT_EQ(row, 0);
+    click(p.modeEntries[2]);
+    EXPECT_EQ(row, static_cast<int>(MODE::COURSE_MODE));
+    EXPECT_EQ(p.txtExplanatory->text, Tr(SelectModeProcess::TXT_COURSE_MODE));
+    wheel(1);  // away from the player: up the list
+    EXPECT_EQ(row, static_cast<int>(MODE::ONLINE_PLAY));
+    wheel(-3);
+    EXPECT_EQ(row, static_cast<int>(MODE::CREDIT));
+    wheel(-1);  // round the end
+    EXPECT_EQ(row, 0);
+    click(p.modeEntries[2]);
+    click(p.modeEntries[3]);
+    EXPECT_EQ(row, static_cast<int>(MODE::SETTING_PROFILE));
+    EXPECT_FALSE(p.isEditProfile);
+    click(p.modeEntries[3]);
+    ASSERT_TRUE(p.isEditProfile);
+
+    EXPECT_EQ(p.SelectingProfile, 1);
+    click(p.profileEntries[1]);
+    EXPECT_EQ(p.SelectingProfile, 2);
+    wheel(-1);
+    EXPECT_EQ(p.SelectingProfile, 3);
+    click(p.profileEntries[1]);
+    click(p.profileEntries[1]);  // the title, on the keyboard
+    ASSERT_TRUE(host().headlessKeyboard().isVisible());
+    host().headlessKeyboard().SetText("Clicker");
+    host().headlessKeyboard().Submit();
+    host().RunFor(0.05);
+    EXPECT_EQ(p.txtPlayerTitle->text, "Clicker");
 }
 
 TEST_F(TitleModeSelectTest, CourseAndOnlineFadeToTheirScreens) {
@@ -260,7 +310,7 @@ TEST_F(TitleModeSelectTest, TitleToModeSelectToFreePlayAndBack) {
     host().RunFor(0.1);
     Press(KeyCode::Escape);  // and mode select asks before the title
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_TO_TITLE);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SelectModeProcess::MSG_TO_TITLE));
     host().headlessDialogs().Answer(true);
     EXPECT_TRUE(ReachScene("Title"));
 }
@@ -306,6 +356,70 @@ TEST_F(TitleModeSelectTest, FromTheTitleThroughASongAndItsResultBackToModeSelect
     EXPECT_TRUE(ReachScene("SelectMode"));
 }
 
+// With the stored language English, taken when the game starts, every screen on the way from the
+// title through a play and its result (and the screens beside it) shows no Japanese text, hidden
+// parts and dialogs included; the charts' own data is plain here.
+TEST_F(TitleModeSelectTest, WithEnglishStoredNoScreenOnTheWayShowsJapanese) {
+    test::LanguageForTest japaneseAfterwards(Language::JA);
+    CreateNotes::Reset();
+    const std::string song = root_ + "/score/Pop/Alpha";
+    ASSERT_TRUE(Files::CreateFolders(song));
+    ASSERT_TRUE(Files::WriteText(song + "/maidata.txt",
+                                 "&title=Alpha\n&artist=Ann\n&des=Bo\n&wholebpm=120\n&first=0\n&lv_1=3\n"
+                                 "&inote_1=(120){4}1,3,5,7,E\n"));
+    std::filesystem::copy_file(std::string(KORVEX_TEST_DATA) + "/audio/tone880.mp3", song + "/track.mp3");
+    Preferences& prefs = host().preferences();
+    prefs.SetInt(ConfKeys::conf_Auto.Name(), 1);
+    prefs.SetString(OptionCatalogue::LANGUAGE_KEY, "en");
+    GameConfig::ApplyLanguage(prefs);
+    ASSERT_EQ(Messages::Current(), Language::EN);
+
+    auto check = [&](const std::string& where) {
+        for (TextLabel* label : test::ScreenLabels(host()))
+            EXPECT_FALSE(test::HasJapanese(label->text))
+                << where << ": " << label->gameObject().name() << " \"" << label->text << "\"";
+        if (const auto* dialog = host().headlessDialogs().current()) {
+            EXPECT_FALSE(test::HasJapanese(dialog->message)) << where << ": " << dialog->message;
+            EXPECT_FALSE(test::HasJapanese(dialog->okLabel + dialog->noLabel)) << where;
+        }
+    };
+    for (const char* beside : {"SelectCourse", "SelectOnline", "GameConfig", "Field"}) {
+        ASSERT_TRUE(host().LoadScene(beside).ok());
+        host().RunFor(0.2);
+        check(beside);
+    }
+
+    ASSERT_TRUE(host().LoadScene("Title").ok());
+    host().RunFor(0.2);
+    check("title");
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMode"));
+    host().RunFor(0.1);
+    check("mode select");
+    Shot("mode_select_english.png");
+    Press(KeyCode::Escape);
+    ASSERT_NE(host().headlessDialogs().current(), nullptr);
+    EXPECT_EQ(host().headlessDialogs().current()->message, "Go back to the title screen?");
+    check("mode select's question");
+    host().headlessDialogs().Answer(false);
+    host().RunFor(0.1);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(ReachScene("SelectMusic"));
+    host().RunFor(0.3);
+    for (int i = 0; i < 50 && screens_->song().fileName.empty(); ++i) {
+        if (i == 1) check("song select, the folders");
+        if (i == 2) check("song select, the songs");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Press(KeyCode::Return);
+    }
+    ASSERT_TRUE(ReachScene("Game", 10));
+    host().RunFor(0.5);
+    check("game");
+    ASSERT_TRUE(ReachScene("Result", 60));
+    host().RunFor(1.0);
+    check("result");
+}
+
 TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsConfirmed) {
     OpenProfile();
     SelectModeProcess& p = process();
@@ -324,7 +438,7 @@ TEST_F(TitleModeSelectTest, ProfileNameAndTitleTypedAreStoredOnlyWhenTheSaveIsCo
 
     Press(KeyCode::Escape);
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SelectModeProcess::MSG_SAVE_PROFILE);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SelectModeProcess::MSG_SAVE_PROFILE));
     host().headlessDialogs().Answer(true);
     host().RunFor(0.05);
     Preferences& prefs = host().preferences();
@@ -362,7 +476,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // save
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_SAVED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_SAVED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_TRUE(Files::Exists(root_ + "/player/profile.sv"));
@@ -371,7 +485,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     prefs.SetFloat(ConfKeys::conf_Hispeed.Name(), 2);
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOADED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_LOADED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Saved");
@@ -388,9 +502,9 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     Press(KeyCode::DownArrow);
     Press(KeyCode::Return);  // load
     ASSERT_NE(host().headlessDialogs().current(), nullptr);
-    EXPECT_EQ(host().headlessDialogs().current()->message, std::string(SaveTransfer::MSG_LOADED) + "\n" +
-                                                               SaveTransfer::MSG_REPLACED +
-                                                               "\nconf_volMusic, prof_Level");
+    EXPECT_EQ(
+        host().headlessDialogs().current()->message,
+        Tr(SaveTransfer::MSG_LOADED) + "\n" + Tr(SaveTransfer::MSG_REPLACED) + "\nconf_volMusic, prof_Level");
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetInt(ConfKeys::conf_volMusic.Name()), 5);
@@ -400,7 +514,7 @@ TEST_F(TitleModeSelectTest, TransferButtonsSaveAndLoadTheFile) {
     ASSERT_TRUE(Files::WriteText(root_ + "/player/profile.sv", "garbage"));
     prefs.SetString(PlayerProfile::prof_Name, "Kept");
     Press(KeyCode::Return);
-    EXPECT_EQ(host().headlessDialogs().current()->message, SaveTransfer::MSG_LOAD_FAILED);
+    EXPECT_EQ(host().headlessDialogs().current()->message, Tr(SaveTransfer::MSG_LOAD_FAILED));
     host().headlessDialogs().Answer();
     host().RunFor(0.05);
     EXPECT_EQ(prefs.GetString(PlayerProfile::prof_Name), "Kept");

@@ -6,6 +6,7 @@
 #include <latch>
 #include <thread>
 
+#include "core/Messages.h"
 #include "online/RankingUpload.h"
 #include "online/SftpMirror.h"
 #include "platform/Files.h"
@@ -115,7 +116,7 @@ TEST_F(RankingUploadTest, AFailedUploadKeepsTheLocalRankingAndSaysSo) {
     LibsshSftp upload;
     Status s = RankingUpload::Run(upload, settings_, mine, "Pack/SongA", PlayOf("me", "Mio", 950), nullptr);
     ASSERT_FALSE(s);
-    EXPECT_EQ(s.error().rfind(RankingUpload::UPLOAD_FAILED, 0), 0u) << s.error();
+    EXPECT_EQ(s.error().rfind(Tr(RankingUpload::UPLOAD_FAILED), 0), 0u) << s.error();
     RankingFile local;
     ASSERT_TRUE(local.ReadRanking(mine + "/Pack/SongA/ranking.txt"));
     EXPECT_EQ(local.strRanking[4][RankingFile::USERNAME][0], "Mio");
@@ -181,10 +182,10 @@ TEST_F(RankingUploadTest, AServerRankingThatDoesNotReadIsLeftAloneAndThePlayerTo
         Status s =
             RankingUpload::Run(client, settings_, mine, "Pack/SongA", PlayOf("me", "Mio", 950), nullptr);
         ASSERT_FALSE(s);
-        EXPECT_EQ(s.error().rfind(std::string(RankingUpload::UPLOAD_FAILED) + "\n" +
-                                      RankingUpload::SERVER_UNREADABLE + "\n",
-                                  0),
-                  0u)
+        EXPECT_EQ(
+            s.error().rfind(
+                Tr(RankingUpload::UPLOAD_FAILED) + "\n" + Tr(RankingUpload::SERVER_UNREADABLE) + "\n", 0),
+            0u)
             << s.error();
         EXPECT_TRUE(ServerRanking() == c.text) << "the server's file is untouched";
         // The player's own copy has the result, merged into what the mirror had.

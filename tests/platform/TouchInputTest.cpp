@@ -2,6 +2,7 @@
 // dialogs taking the input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/Input.h"
@@ -104,6 +105,24 @@ TEST(InputTest, MouseIsFingerZeroOnlyWithoutRealTouches) {
     in.BeginTurn();
     EXPECT_EQ(Phases(in), "1B");
     EXPECT_TRUE(in.GetMouseButton(0));
+}
+
+TEST(InputTest, WheelNotchesAddUpPerTurnAndNoneReachTheGameWhileBlocked) {
+    Input in;
+    in.FeedMouseWheel(1);
+    in.FeedMouseWheel(0.25f);
+    in.FeedMouseWheel(std::nanf(""));
+    in.BeginTurn();
+    EXPECT_FLOAT_EQ(in.mouseWheel(), 1.25f);
+    in.BeginTurn();
+    EXPECT_FLOAT_EQ(in.mouseWheel(), 0.0f);
+    in.SetBlocked(true);
+    in.FeedMouseWheel(-2);
+    in.BeginTurn();
+    EXPECT_FLOAT_EQ(in.mouseWheel(), 0.0f);
+    in.SetBlocked(false);
+    in.BeginTurn();
+    EXPECT_FLOAT_EQ(in.mouseWheel(), 0.0f);
 }
 
 TEST(InputTest, KeysAndTextPerTurn) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlAudioSystem.h"
+#include "platform/sdl/SinkLatency.h"
 
 namespace korvex {
 namespace {
@@ -253,6 +254,22 @@ TEST_F(SdlAudioTest, LoadsFilesAtTheDeviceRate) {
 
     // Only one device at a time.
     EXPECT_FALSE(SdlAudioSystem::Create().ok());
+}
+
+TEST_F(SdlAudioTest, OutputLatencyIsWhatASoundServerReportsAndNothingWithoutOne) {
+    // The disk driver reports nothing; neither does a server that is not there, and asking it
+    // keeps to the time allowed.
+    EXPECT_FALSE(audio->OutputLatency().has_value());
+    const char* old = std::getenv("PULSE_SERVER");
+    const std::string saved = old ? old : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/korvex-no-server", 1);
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(SinkLatency::Query(0.2).has_value());
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    if (old)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
 }
 
 }  // namespace

@@ -336,6 +336,27 @@ TEST_F(SdlHostTest, MouseIsFingerZeroAndTouchSynthesisedMouseIsIgnored) {
     EXPECT_FALSE(host->input().GetMouseButton(0));
 }
 
+TEST_F(SdlHostTest, TheWheelReachesTheGameInNotchesWithItsFractions) {
+    auto wheel = [](int y, float precise, Uint32 which) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.y = y;
+        e.wheel.preciseY = precise;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        Push(e);
+    };
+    wheel(-1, -1.0f, 0);
+    wheel(0, 0.25f, 0);
+    Step();
+    EXPECT_FLOAT_EQ(host->input().mouseWheel(), -0.75f);
+    Step();
+    EXPECT_FLOAT_EQ(host->input().mouseWheel(), 0.0f);
+    wheel(1, 1.0f, SDL_TOUCH_MOUSEID);  // made by SDL from a touch: not a wheel
+    Step();
+    EXPECT_FLOAT_EQ(host->input().mouseWheel(), 0.0f);
+}
+
 TEST_F(SdlHostTest, KeysReachTheGameAsKeyCodes) {
     Key(SDLK_w, SDL_SCANCODE_W);
     Step();
