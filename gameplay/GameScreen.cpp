@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/FWSManager.h"
@@ -34,6 +35,7 @@
 #include "ui/GameField.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
@@ -87,6 +89,13 @@ GameObject* TouchBox(Scene& scene, const std::string& name, Vector3 at, Vector2 
     return o;
 }
 
+// A touch box drawn as the menus' rounded button.
+void RoundButton(SpriteRenderer* sr) {
+    if (!sr) return;
+    sr->texture = Theme::RowTexture();
+    sr->border = Theme::ROW_BORDER;
+}
+
 // The pause button, the pause overlay and, in practice mode, the practice panel.
 void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     GameObject* pauseObj = scene.CreateGameObject("Pause");
@@ -94,11 +103,16 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     pause->scrCreateNotes = driver;
     pause->context = &context;
 
-    GameObject* button = TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
-                                  {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT},
-                                  {0.25f, 0.55f, 0.95f, 0.85f}, nullptr, 20);
+    GameObject* button =
+        TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
+                 {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT}, Palette::ButtonIdle, nullptr, 20);
     pause->objButton = button;
     pause->srButton = button->GetComponent<SpriteRenderer>();
+    // The menus' rounded button; it lightens while held, as it empties.
+    RoundButton(pause->srButton);
+    auto* tint = button->AddComponent<HoldTint>();
+    tint->held = &pause->isPush;
+    tint->srButton = pause->srButton;
     pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
                             TextAlignment::MiddleCenter, nullptr, "TopText");
     pause->txtPause->sortingOrder = 21;
@@ -115,13 +129,16 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     auto* srMask = mask->AddComponent<SpriteRenderer>(WhiteBox());
     srMask->drawMode = SpriteRenderer::DrawMode::Sliced;
     srMask->size = {40, 60};
-    srMask->color = {0, 0, 0, 0.6f};
+    srMask->color = Palette::Dim;
     srMask->SetSortingLayerName("TopText");
     srMask->sortingOrder = 10;
     pause->objPauseMask = mask;
+    // A panel holds the word and the start-offset editor under it.
+    Theme::Panel(scene, "PausePanel", {0, -2.45f, 0}, {6.6f, 7.0f}, mask, 10, "TopText");
     pause->txtPauseMask =
         Label(scene, "txtPauseMask", {0, 0.0f, 0}, 110, TextAlignment::MiddleCenter, mask, "TopText");
     pause->txtPauseMask->text = Tr(Msg::PAUSE_MASK);
+    pause->txtPauseMask->color = Palette::Text;
     pause->txtPauseMask->sortingOrder = 11;
     // The start-offset editor shows and hides with the overlay.
     FWSManager::Build(scene, mask, 0, -2.0f)->song = &context.session.song;
@@ -129,10 +146,11 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     if (!context.session.song.practice) return;
     GameObject* panel = scene.CreateGameObject("PracticeTimer");
     panel->transform().SetLocalPosition({0, 0.5f, 0});
-    auto* back = panel->AddComponent<SpriteRenderer>(WhiteBox());
+    auto* back = panel->AddComponent<SpriteRenderer>(Theme::PanelTexture());
     back->drawMode = SpriteRenderer::DrawMode::Sliced;
+    back->border = Theme::PANEL_BORDER;
     back->size = {8.6f, 6.4f};
-    back->color = {0.05f, 0.05f, 0.12f, 0.85f};
+    back->color = {1, 1, 1, 1};
     back->SetSortingLayerName("TopText");
     back->sortingOrder = 10;
     auto* pm = panel->AddComponent<PracticeManager>();
@@ -148,6 +166,7 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
         captions[row] =
             Label(scene, kCaptions[row], {-4.0f, y, 0}, 38, TextAlignment::MiddleLeft, panel, "TopText");
         captions[row]->text = kCaptions[row];
+        captions[row]->color = Palette::TextSoft;
         captions[row]->sortingOrder = 12;
         values[row] = Label(scene, std::string(kCaptions[row]) + "Value", {0.6f, y, 0}, 56,
                             TextAlignment::MiddleCenter, panel, "TopText");
@@ -156,8 +175,13 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
             const int b = row * 2 + k;
             const float x = k == 0 ? 3.2f : -1.6f;
             GameObject* box =
-                TouchBox(scene, kNames[b], {x, y, 0}, {1.3f, 1.3f}, {0.3f, 0.6f, 1.0f, 0.9f}, panel, 11);
+                TouchBox(scene, kNames[b], {x, y, 0}, {1.3f, 1.3f}, Palette::ButtonIdle, panel, 11);
             pm->objButtons[b] = box;
+            auto* sr = box->GetComponent<SpriteRenderer>();
+            RoundButton(sr);
+            auto* tint = box->AddComponent<HoldTint>();
+            tint->held = &pm->isPush[static_cast<size_t>(b)];
+            tint->srButton = sr;
             TextLabel* sign = Label(scene, std::string(kNames[b]) + "Sign", {0, 0, 0}, 60,
                                     TextAlignment::MiddleCenter, box, "TopText");
             sign->text = k == 0 ? "+" : "-";

@@ -273,6 +273,11 @@ void SdlHost::Draw() {
         return;
     }
     stillTurns_ = 0;
+    // A screen that animates all the time may ask for fewer pictures than turns.
+    const int cap = time().drawFrameRate;
+    const double now = time().realtimeSinceStartup;
+    if (cap > 0 && !overlays && !mustDraw_ && presented_ > 0 && now - lastDrawn_ < 1.0 / cap) return;
+    lastDrawn_ = now;
     shownDigest_ = digest;
     mustDraw_ = overlays;  // drawn again once more after an overlay closes
     renderer_->DrawFrame(engine(), screenWidth(), screenHeight(), SdlOverlays{&dialogs_, &keyboard_});

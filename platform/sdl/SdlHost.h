@@ -128,6 +128,7 @@ class SdlHost final : public Host {
     std::uint64_t shownDigest_ = 0;
     int stillTurns_ = 0;
     bool mustDraw_ = true;
+    double lastDrawn_ = 0;  // host time of the last picture drawn
     // The full-screen request waits to be checked until then; the window covers the desktop by
     // itself (no one granted the request) and the place and size it had before.
     std::optional<std::chrono::steady_clock::time_point> fullScreenCheck_;

@@ -147,7 +147,8 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
 }
 
 // A picture that does not change is drawn once and the loop slows to the idle rate; a change is
-// drawn at once and brings the full rate back; a screen that forbids idling keeps its rate.
+// drawn at once and brings the full rate back; a screen may cap the pictures of a changing scene;
+// a screen that forbids idling keeps its rate.
 TEST_F(SdlHostTest, AStillPictureIsNotDrawnAgainAndTheLoopIdles) {
     auto* sprite = scene->Sprite(Texture::Create(SolidImage(8, 8, {255, 255, 255, 255})), {0, 0, 0});
     const std::int64_t turns0 = host->engine().time().frameCount;
@@ -173,6 +174,16 @@ TEST_F(SdlHostTest, AStillPictureIsNotDrawnAgainAndTheLoopIdles) {
     const std::int64_t movingTurns = host->engine().time().frameCount - turns1;
     EXPECT_GT(movingTurns, 40);
     EXPECT_GE(host->framesPresented() - drawn1, movingTurns - 2);
+
+    // Moving every turn on a screen that asks for at most 40 pictures a second (the animated
+    // title): the turns keep the full rate, the pictures follow the cap.
+    host->engine().time().drawFrameRate = 40;
+    const std::int64_t turns3 = host->engine().time().frameCount, drawn3 = host->framesPresented();
+    host->RunFor(0.5);
+    EXPECT_GT(host->engine().time().frameCount - turns3, 40);
+    EXPECT_GE(host->framesPresented() - drawn3, 10);
+    EXPECT_LE(host->framesPresented() - drawn3, 22);
+    host->engine().time().drawFrameRate = 0;
 
     // Still again, but the screen keeps its rate (as play does): nothing drawn, yet no idling.
     mover->enabled = false;
