@@ -43,19 +43,31 @@ char32_t Decode(const std::string& bytes) {
     }
 }
 
-// Japanese line breaking: closing brackets, punctuation, small kana and the long vowel mark never
-// begin a line; opening brackets never end one.
+// Japanese line breaking: closing brackets, commas and full stops, question and exclamation
+// marks, the middle dot, iteration marks, small kana, the long vowel mark, dashes, the wave dash
+// and ellipses never begin a line; opening brackets and quotation marks never end one. (Written
+// as code points: they are characters, not texts of the game.)
 bool NoLineStart(char32_t c) {
-    static constexpr std::u32string_view kSet =
-        U"、。，．・：；？！゛゜ヽヾゝゞ々ー）］｝」』】〉》〕〗〙〟’”｠»"
-        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
-        U"‐゠–〜～‼⁇⁈⁉…‥｡､ﾞﾟ％)]},.!?:;%";
-    return kSet.find(c) != std::u32string_view::npos;
+    static constexpr char32_t kSet[] = {
+        0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0x309B, 0x309C,
+        0x30FD, 0x30FE, 0x309D, 0x309E, 0x3005, 0x30FC, 0xFF09, 0xFF3D, 0xFF5D, 0x300D, 0x300F,
+        0x3011, 0x3009, 0x300B, 0x3015, 0x3017, 0x3019, 0x301F, 0x2019, 0x201D, 0xFF60, 0x00BB,
+        0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x3095,
+        0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE,
+        0x30F5, 0x30F6, 0x31F0, 0x31F1, 0x31F2, 0x31F3, 0x31F4, 0x31F5, 0x31F6, 0x31F7, 0x31F8,
+        0x31F9, 0x31FA, 0x31FB, 0x31FC, 0x31FD, 0x31FE, 0x31FF, 0x2010, 0x30A0, 0x2013, 0x301C,
+        0xFF5E, 0x203C, 0x2047, 0x2048, 0x2049, 0x2026, 0x2025, 0xFF61, 0xFF64, 0xFF9E, 0xFF9F,
+        0xFF05, 0x0029, 0x005D, 0x007D, 0x002C, 0x002E, 0x0021, 0x003F, 0x003A, 0x003B, 0x0025,
+    };
+    return std::find(std::begin(kSet), std::end(kSet), c) != std::end(kSet);
 }
 
 bool NoLineEnd(char32_t c) {
-    static constexpr std::u32string_view kSet = U"（［｛「『【〈《〔〖〘〝‘“｟«([{";
-    return kSet.find(c) != std::u32string_view::npos;
+    static constexpr char32_t kSet[] = {
+        0xFF08, 0xFF3B, 0xFF5B, 0x300C, 0x300E, 0x3010, 0x3008, 0x300A, 0x3014, 0x3016,
+        0x3018, 0x301D, 0x2018, 0x201C, 0xFF5F, 0x00AB, 0x0028, 0x005B, 0x007B,
+    };
+    return std::find(std::begin(kSet), std::end(kSet), c) != std::end(kSet);
 }
 
 // Where each glyph of a line starts, in pixels from the line's start; entry n is the line's
