@@ -227,10 +227,11 @@ TEST_F(ScreenTest, ClicksAndTheWheelSelectOptions) {
     click(2);
     EXPECT_EQ(row, 2);
     wheel(3);  // up, round the top
-    EXPECT_EQ(row, 41);
-    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    const int last = static_cast<int>(CONFIG::RESUME_COUNTDOWN);
+    EXPECT_EQ(row, last);
+    EXPECT_NE(editor().txtExplanatory->text.find("カウントダウン"), std::string::npos);
     const int ring = static_cast<int>(CONFIG::SENSOR_RADIUS);
-    wheel(static_cast<float>(41 - ring));
+    wheel(static_cast<float>(last - ring));
     ASSERT_EQ(row, ring);
     const int was = editor().SelectSensor;
     click(ring);
