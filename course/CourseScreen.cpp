@@ -55,8 +55,8 @@ GameObject* RimButtonAt(Scene& scene, int point, const std::string& caption, Col
     auto* sr = b->AddComponent<SpriteRenderer>(texture);
     sr->color = face;
     sr->SetSortingLayerName("UI");
-    TextLabel* text = Label(scene, "ButtonText_" + caption, {0, 0, 0}, 44, TextAlignment::MiddleCenter, b,
-                            Palette::Text);
+    TextLabel* text =
+        Label(scene, "ButtonText_" + caption, {0, 0, 0}, 44, TextAlignment::MiddleCenter, b, Palette::Text);
     text->text = caption;
     text->sortingOrder = 1;
     // Pressed: lighter, with the halo (the sensor of the same button answers).
@@ -119,6 +119,7 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     // The course's rules.
     GameObject* rules = scene.CreateGameObject("Rules");
     rules->transform().SetLocalPosition({0, 2.1f, 0});
+    cm->objRules = rules;
     SpriteRenderer* rulesPanel =
         Theme::Panel(scene, "RulesPanel", {0, 1.35f, 0}, {9.9f, 1.9f}, rules, -50, "Default");
     {
@@ -155,6 +156,15 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     cm->txtBestPlayCnt = Row(scene, rec, Tr(Msg::COURSE_PLAY_COUNT), -4.7f, -2.25f, -0.3f);
     cm->txtWhy = Label(scene, "txtWhy", {0.3f, -2.25f, 0}, 26, TextAlignment::MiddleLeft, rec);
     cm->txtWhy->width = 4.5f;
+    // Below the panel, between the back button and the buttons at the bottom: the tracks.
+    cm->txtTrackPreview =
+        Label(scene, "txtTrackPreview", {-2.6f, -3.55f, 0}, 26, TextAlignment::UpperLeft, rec, kCaption);
+    cm->txtTrackPreview->maxWidth = 7.4f;
+    // In place of both panels when there is no course.
+    cm->txtEmpty = Label(scene, "txtEmpty", {0, 2.2f, 0}, 30, TextAlignment::MiddleCenter, nullptr,
+                         {0.9f, 0.9f, 0.95f, 1});
+    cm->txtEmpty->width = 9.2f;
+    cm->txtEmpty->gameObject().SetActive(false);
 
     // One track's result and the course totals (track list and course finished).
     cm->objResult = scene.CreateGameObject("Result");
@@ -193,8 +203,9 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     cm->objTrackPanel->transform().SetLocalPosition({0, 2.2f, 0});
     GameObject* tp = cm->objTrackPanel;
     Theme::Panel(scene, "TrackPanelBox", {0, -1.3f, 0}, {9.9f, 3.1f}, tp, -50, "Default");
+    // The picture stands between the texts on the left and the level on the right.
     GameObject* jacket = scene.CreateGameObject("Jacket", tp);
-    jacket->transform().SetLocalPosition({2.6f, -1.3f, 0});
+    jacket->transform().SetLocalPosition({1.55f, -1.3f, 0});
     cm->srJacket = jacket->AddComponent<SpriteRenderer>();
     cm->srJacket->sortingOrder = -45;
     cm->srJacket->enabled = false;
@@ -204,7 +215,8 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     auto& info = cm->txtMusicInfo;
     info[CourseManager::TITLE] =
         Label(scene, "txtTitle", {-4.7f, -0.4f, 0}, 44, TextAlignment::MiddleLeft, tp);
-    info[CourseManager::TITLE]->width = 7.6f;
+    // The texts end where the picture begins: a longer one is cut with "…".
+    info[CourseManager::TITLE]->maxWidth = 4.6f;
     info[CourseManager::ARTIST] =
         Label(scene, "txtArtist", {-4.7f, -1.0f, 0}, 30, TextAlignment::MiddleLeft, tp, Palette::TextSoft);
     info[CourseManager::BPM] = Label(scene, "txtBpm", {-4.7f, -1.8f, 0}, 28, TextAlignment::MiddleLeft, tp);
@@ -213,11 +225,13 @@ void CourseScreen::Build(Scene& scene, ScreenContext& context) {
     info[CourseManager::ACHIEVE] =
         Label(scene, "txtDifficulty", {4.1f, -1.55f, 0}, 26, TextAlignment::MiddleCenter, tp, kCaption);
     info[CourseManager::DES] = Label(scene, "txtDes", {-4.7f, -2.5f, 0}, 26, TextAlignment::MiddleLeft, tp);
+    info[CourseManager::ARTIST]->maxWidth = 4.6f;
+    info[CourseManager::DES]->maxWidth = 4.6f;
 
-    Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, Palette::Gold)
-        ->text = Tr(Msg::COURSE_HEADER);
+    Label(scene, "Header", {0, -5.1f, 0}, 34, TextAlignment::MiddleCenter, nullptr, Palette::Gold)->text =
+        Tr(Msg::COURSE_HEADER);
     cm->txtHint = Label(scene, "txtHint", {0, -0.95f, 0}, 24, TextAlignment::MiddleCenter, nullptr, kCaption);
-    cm->txtHint->text = Tr(Msg::COURSE_HINT);
+    cm->txtHint->text = Tr(CourseManager::HINT_LIST);
 
     // The touch field, placed as on the game screen: buttons 1, 4, 5 and 6 answer, through their
     // sensors.

@@ -654,7 +654,11 @@ void CreateNotes::Quit() {
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
         Host::Current().scenes().MoveGameObjectToScene(music, gameObject().scene());
     asMusic = nullptr;
-    GoTo(song().course.has_value() ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
+    // Quitting a course track abandons the course: its screen comes back at the course list, and
+    // nothing of the run is counted or written.
+    const bool course = song().course.has_value();
+    if (course) session().course.reset();
+    GoTo(course ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
 }
 
 void CreateNotes::SetPause(bool pause, float) {

@@ -114,6 +114,12 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
                             TextAlignment::MiddleCenter, nullptr, "TopText");
     pause->txtPause->sortingOrder = 21;
+    // The count before a resume (the option), over the field's centre.
+    pause->txtCountdown =
+        Label(scene, "txtCountdown", {0, 0, 0}, 260, TextAlignment::MiddleCenter, nullptr, "TopText");
+    pause->txtCountdown->sortingOrder = 22;
+    pause->txtCountdown->outlineWidth = 0.05f;
+    pause->txtCountdown->enabled = false;
 
     // The overlay darkens the whole screen under the button.
     GameObject* mask = scene.CreateGameObject("PauseMask");
@@ -207,6 +213,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
     camera->backgroundColor = {0, 0, 0, 1};
+    // Notes are drawn up to just above the field: a missed one flying on past its button goes
+    // under the read-outs above it instead of over them.
+    camera->clip = {"Notes", {-1.0e6f, -1.0e6f}, {1.0e6f, FieldArt::FIELD_RADIUS + 0.15f}};
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::GAME);
 
     GameObject* bg = scene.CreateGameObject("Background");
@@ -258,6 +267,8 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
+    // The left column ends right of the middle, so that a long lost score stays clear of the
+    // pause button at the top left.
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
         const float x = right ? 4.7f : 1.3f;
@@ -275,6 +286,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     score->objFailedMask = mask;
     score->txtFailed =
         Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The failure fades in white over a mask that turns white with it: the outline keeps it
+    // readable (and "Auto Retry" in its place).
+    score->txtFailed->text = Tr(Msg::GAME_FAILED);
+    score->txtFailed->outlineWidth = 0.06f;
+    score->txtFailed->outlineColor = {0.12f, 0.1f, 0.18f, 1};
     score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(
         host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;

@@ -167,6 +167,12 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     sortHint->text = Tr(Msg::LIBRARY_SORT_HINT);
     sortHint->color = Palette::TextMuted;
     view->txtSortHint = sortHint;
+    // The notice line below the field.
+    view->txtNotice =
+        Label(scene, "Notice", {0, -4.95f, 0}, 22, TextAlignment::MiddleCenter, nullptr, "TopText");
+    view->txtNotice->width = 9.6f;
+    view->txtNotice->color = {0.8f, 0.86f, 1, 1};
+    view->txtNotice->enabled = false;
 
     // ---- Folder list ----
     SpriteRenderer* folderCursor = nullptr;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Define.h"
-#include "core/Palette.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeUI.h"
 #include "platform/AudioSource.h"
@@ -122,8 +122,8 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     for (int k = 0; k < static_cast<int>(SelectModeProcess::MODE::MAX); ++k) {
         GameObject* row = Row(scene, "Mode" + std::to_string(k), k, modeList);
         Label(scene, "ModeName", {-4.3f, 0, 0}, 40, TextAlignment::MiddleLeft, row)->text = Tr(kModes[k]);
-        Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, Palette::Cyan)
-            ->text = Tr(kModesEn[k]);
+        Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, Palette::Cyan)->text =
+            Tr(kModesEn[k]);
         process->modeEntries.push_back(row);
     }
 
@@ -157,10 +157,10 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     auto* pm = profile->AddComponent<ProfileManager>();
     constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
     pm->srNamePlate = srPlate;
-    pm->txtProfile_Name =
-        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
-    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
-                                 profile, Palette::GoldLight);
+    pm->txtProfile_Name = Label(scene, "txtProfile_Name", {ProfileManager::NAME_LEFT, 0.17f, 0}, 40,
+                                TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {ProfileManager::NAME_LEFT, -0.25f, 0}, 26,
+                                 TextAlignment::MiddleLeft, profile, Palette::GoldLight);
     Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile,
           Palette::TextMuted)
         ->text = "Lv.";

@@ -257,10 +257,10 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     auto* pm = profile->AddComponent<ProfileManager>();
     constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
     pm->srNamePlate = srPlate;
-    pm->txtProfile_Name =
-        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
-    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
-                                 profile, Palette::GoldLight);
+    pm->txtProfile_Name = Label(scene, "txtProfile_Name", {ProfileManager::NAME_LEFT, 0.17f, 0}, 40,
+                                TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {ProfileManager::NAME_LEFT, -0.25f, 0}, 26,
+                                 TextAlignment::MiddleLeft, profile, Palette::GoldLight);
     Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile, kCaption)
         ->text = "Lv.";
     pm->txtProfile_Level =

@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/sdl/X11Window.h"
 #include "tests/sdl/SdlSceneFixture.h"
 
 namespace korvex {
@@ -204,11 +205,30 @@ TEST_F(SdlHostTest, F11TogglesFullScreenAndIsNotAGameKey) {
         }
         Step();
     };
+    // The window really covers the desktop, as the X server has it (the test server has no
+    // window manager to grant the request), and the picture is drawn at that size.
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host->window()), &desktop), 0);
+    auto serverIs = [&](int width, int height) {
+        const std::optional<SDL_Rect> server = X11Window::ServerSize(host->window());
+        return (!server || (server->w == width && server->h == height)) && host->screenWidth() == width &&
+               host->screenHeight() == height;
+    };
+    auto settle = [&](int width, int height) {
+        for (int i = 0; i < 200 && !serverIs(width, height); ++i) {
+            Step();
+            SDL_Delay(5);
+        }
+        return serverIs(width, height);
+    };
     press();
-    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(host->fullScreen());
     EXPECT_FALSE(host->input().GetKey(KeyCode::F11));
+    EXPECT_TRUE(settle(desktop.w, desktop.h));
     press();
+    EXPECT_FALSE(host->fullScreen());
     EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(settle(w, h));
 }
 
 TEST_F(SdlHostTest, ResizedWindowDrawsAndTouchesAtItsNewSize) {
