@@ -1,7 +1,7 @@
 #pragma once
 // A stored option key together with its value type, checked when the program is compiled:
 // ConfKey<float>("conf_Hispeed") names a float key; a misspelt name or the wrong type does not
-// compile. ConfKeys lists all 44 so readers never spell a key themselves.
+// compile. ConfKeys lists all 45 so readers never spell a key themselves.
 #include <string_view>
 #include <type_traits>
 
@@ -85,6 +85,7 @@ struct ConfKeys {
     static constexpr ConfKey<float> conf_SensorCRad{"conf_SensorCRad"};
     static constexpr ConfKey<float> conf_TouchRad{"conf_TouchRad"};
     static constexpr ConfKey<float> conf_CameraZoom{"conf_CameraZoom"};
+    static constexpr ConfKey<int> conf_ResumeCountdown{"conf_ResumeCountdown"};
 };
 
 }  // namespace korvex

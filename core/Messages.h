@@ -95,6 +95,7 @@ enum class Msg {
     EXPLAIN_SENSOR_RADIUS,
     EXPLAIN_TOUCH_RADIUS,
     EXPLAIN_CAMERA_ZOOM,
+    EXPLAIN_RESUME_COUNTDOWN,
     EXPLAIN_LANGUAGE,
     BGINFO_OFF,
     BGINFO_COMBO,
@@ -180,6 +181,7 @@ enum class Msg {
     OPTION_NAME_SENSOR_RADIUS,
     OPTION_NAME_TOUCH_RADIUS,
     OPTION_NAME_CAMERA_ZOOM,
+    OPTION_NAME_RESUME_COUNTDOWN,
     OPTION_NAME_LANGUAGE,
     LANGUAGE_JA,  // the value labels of the language row
     LANGUAGE_EN,
@@ -231,6 +233,7 @@ enum class Msg {
     GAME_ERROR,
     GAME_AUTO_PLAY,
     GAME_PRACTICE,
+    GAME_FAILED,  // the failure label over the white mask
     PAUSE_MASK,
     PAUSE_CAPTION_PLAYING,
     PAUSE_CAPTION_PAUSED,
@@ -279,6 +282,11 @@ enum class Msg {
     LIBRARY_DESIGNER,
     LIBRARY_NO_SONG,
     LIBRARY_SCANNING,
+    LIBRARY_NO_SONGS_YET,  // {0} the library folder
+    LIBRARY_RESCAN,        // {0} songs, {1} folders; the three below follow when not 0
+    LIBRARY_RESCAN_ADDED,
+    LIBRARY_RESCAN_GONE,
+    LIBRARY_RESCAN_UNREADABLE,
     LIBRARY_FOLDER_INFO,
     LIBRARY_PRACTICE_MODE,
     LIBRARY_WATCH_REPLAY,
@@ -324,6 +332,7 @@ enum class Msg {
     COURSE_ABANDON_QUESTION,
     COURSE_HEADER,
     COURSE_HINT,
+    COURSE_HINT_TRACKS,  // the hint without the list's reload
     COURSE_LIFE,
     COURSE_BONUS,
     COURSE_DAMAGE,

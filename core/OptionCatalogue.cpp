@@ -26,9 +26,9 @@ consteval bool KeysAreConsistent() {
         for (int j = 0; j < i; ++j)
             if (keys[j].name == k.name) return false;
     }
-    return OptionCatalogue::KeyIndex(CONFIG::CAMERA_ZOOM) == OptionCatalogue::KEY_MAX - 1;
+    return OptionCatalogue::KeyIndex(CONFIG::RESUME_COUNTDOWN) == OptionCatalogue::KEY_MAX - 1;
 }
-static_assert(OptionCatalogue::CONFIG_MAX == 42);
+static_assert(OptionCatalogue::CONFIG_MAX == 43);
 static_assert(KeysAreConsistent());
 
 bool IsOption(CONFIG option) {

@@ -58,6 +58,7 @@ class OptionCatalogue {
         SENSOR_RADIUS,
         TOUCH_RADIUS,
         CAMERA_ZOOM,
+        RESUME_COUNTDOWN,
         MAX
     };
 
@@ -119,8 +120,8 @@ class OptionCatalogue {
         float OptionValues::*floatField;
     };
 
-    static constexpr int CONFIG_MAX = static_cast<int>(CONFIG::MAX);  // 42
-    static constexpr int KEY_MAX = 44;                                // SENSOR_RADIUS has three keys
+    static constexpr int CONFIG_MAX = static_cast<int>(CONFIG::MAX);  // 43
+    static constexpr int KEY_MAX = 45;                                // SENSOR_RADIUS has three keys
     static constexpr int SENSOR_RING_MAX = 3;                         // rings A, B, C
     static constexpr int MAX_VOLUME = 10;
     static constexpr int MAX_DAMAGE = 999;
@@ -269,6 +270,8 @@ inline constexpr std::array<OptionCatalogue::OptionKey, OptionCatalogue::KEY_MAX
     Float("conf_SensorCRad", CONFIG::SENSOR_RADIUS, 1, 0.5f, 1.5f, 0.1f, 1, &OptionValues::SensorC_Radius),
     Float("conf_TouchRad", CONFIG::TOUCH_RADIUS, 0.5f, 0.01f, 1, 0.01f, 2, &OptionValues::Touch_Radius),
     Float("conf_CameraZoom", CONFIG::CAMERA_ZOOM, 1, 1, 2, 0.01f, 2, &OptionValues::Camera_Zoom),
+    // Off: a pause ends the moment the player taps, as it always has.
+    Wrap("conf_ResumeCountdown", CONFIG::RESUME_COUNTDOWN, 0, 1, &OptionValues::Resume_Countdown),
 }};
 
 }  // namespace korvex

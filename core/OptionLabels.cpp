@@ -61,6 +61,7 @@ constexpr std::array<Msg, OptionCatalogue::CONFIG_MAX> EXPLANATIONS = {{
     Msg::EXPLAIN_SENSOR_RADIUS,
     Msg::EXPLAIN_TOUCH_RADIUS,
     Msg::EXPLAIN_CAMERA_ZOOM,
+    Msg::EXPLAIN_RESUME_COUNTDOWN,
 }};
 
 struct ValueEntry {
@@ -231,6 +232,7 @@ std::optional<ValueLabel> OptionLabels::Label(const OptionValues& values, CONFIG
         case CONFIG::AUTO_HIDESLIDE:
         case CONFIG::ANSWER_SOUND:
         case CONFIG::DRAW_SENSOR:
+        case CONFIG::RESUME_COUNTDOWN:
             return Pick(OFF_ON, IntOf(values, option));
         case CONFIG::CHARENGE:
             if (values.CharengeLife == 0) return Plain("OFF", BLUE);

@@ -55,6 +55,7 @@ class OptionValues {
     float SensorC_Radius;
     float Touch_Radius;
     float Camera_Zoom;
+    int Resume_Countdown;
 
     // The field of a key, by its typed handle (the type cannot mismatch).
     int& operator[](ConfKey<int> key);

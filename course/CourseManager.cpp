@@ -238,8 +238,7 @@ void CourseManager::MakeTrackLabels(bool names) {
         const int d = Course.Difficult[i];
         // A secret track stays hidden until it has been played in this run.
         const bool hidden = Course.TrackSecret[i] && (!names || static_cast<int>(i) >= run.track);
-        std::string text = std::to_string(i + 1) + ". " + (hidden ? SECRET : Course.Tracks[i]);
-        text += std::string("  ") + (d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?");
+        std::string text = TrackLine(Course, i, hidden);
         const int apfc = i < run.results.size() ? run.results[i].APFC : 0;
         if (apfc == 2) text += "  AP";
         if (apfc == 1) text += "  FC";
@@ -249,6 +248,12 @@ void CourseManager::MakeTrackLabels(bool names) {
         txtMusicLists.push_back(label);
     }
     Scroll(objTrackList, txtMusicLists, ResultMusicNum);
+}
+
+std::string CourseManager::TrackLine(const ReadCourseList::COURSE& course, size_t i, bool hidden) {
+    const int d = i < course.Difficult.size() ? course.Difficult[i] : 0;
+    std::string text = std::to_string(i + 1) + ". " + (hidden ? SECRET : course.Tracks[i]);
+    return text + "  " + (d >= 1 && d <= 7 ? Define::DifficultName(d - 1) : "?");
 }
 
 void CourseManager::Scroll(GameObject* parent, const std::vector<TextLabel*>& labels, int selected) {
@@ -269,12 +274,27 @@ void CourseManager::Scroll(GameObject* parent, const std::vector<TextLabel*>& la
 void CourseManager::ShowBestRecords() {
     const bool any = CourseRow() < scrCourseList.nCourseNum;
     Show(objRecords, any);
-    if (!any) {
-        // How a course is added: a folder with its course.txt and the songs' folders beside it.
-        Set(txtWhy, Tr(NO_COURSES) + "\n" + Define::FolderPath() + Tr(Msg::COURSE_FOLDER_PATTERN));
-        return;
+    Show(objRules, any);
+    // How a course is added: a folder with its course.txt and the songs' folders beside it.
+    if (txtEmpty) {
+        txtEmpty->gameObject().SetActive(!any);
+        txtEmpty->text = Tr(NO_COURSES) + "\n" + Define::FolderPath() + Tr(Msg::COURSE_FOLDER_PATTERN);
     }
+    if (!any) return;
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
+    // What the course holds, before it is chosen (a secret track as the list will show it).
+    if (txtTrackPreview) {
+        std::string lines;
+        for (size_t i = 0; i < c.Tracks.size(); ++i) {
+            if (i == PREVIEW_TRACKS) {
+                lines += "\n…";
+                break;
+            }
+            if (i > 0) lines += "\n";
+            lines += TrackLine(c, i, i < c.TrackSecret.size() && c.TrackSecret[i]);
+        }
+        txtTrackPreview->text = lines;
+    }
     const int tracks = static_cast<int>(c.Tracks.size());
     float achieve = 0;
     if (!ChartText::ParseFloat(c.Achievement, achieve)) achieve = 0;
@@ -347,6 +367,10 @@ void CourseManager::ShowTotals() {
 
 void CourseManager::Update() {
     Host& host = Host::Current();
+    if (txtHint) {
+        const std::string hint = Tr(nMode == PHASE::COURSE_LIST ? HINT_LIST : HINT_TRACKS);
+        if (txtHint->text != hint) txtHint->text = hint;
+    }
     if (Fadenow || host.dialogs().isOpen() || (objComplete && objComplete->Showing())) return;
     Point();
     if (Fadenow) return;
@@ -355,14 +379,15 @@ void CourseManager::Update() {
     if (Pressed(4, KeyAction::Confirm)) Choose();
     if (Pressed(5, KeyAction::Back)) Back();
     if (nMode == PHASE::COURSE_LIST && Pressed(7, static_cast<int>(KeyCode::Q))) OpenOptions();
-    if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) {
-        if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
-        MakeCourseLabels();
-        CourseRow() =
-            scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
-        Scroll(objCourseList, objLists, CourseRow());
-        ShowBestRecords();
-    }
+    if (nMode == PHASE::COURSE_LIST && host.input().GetKeyDown(KeyCode::R)) ReloadCourses();
+}
+
+void CourseManager::ReloadCourses() {
+    if (Status s = scrCourseList.ReadFile(); !s) std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
+    MakeCourseLabels();
+    CourseRow() = scrCourseList.nCourseNum > 0 ? std::clamp(CourseRow(), 0, scrCourseList.nCourseNum - 1) : 0;
+    Scroll(objCourseList, objLists, CourseRow());
+    ShowBestRecords();
 }
 
 void CourseManager::Point() {
@@ -430,7 +455,14 @@ void CourseManager::Choose() {
 }
 
 void CourseManager::ChooseCourse() {
-    if (CourseRow() >= scrCourseList.nCourseNum) return;
+    if (CourseRow() >= scrCourseList.nCourseNum) {
+        // Nothing to choose: the list is read again (a course may have been added meanwhile), and
+        // when it is still empty the player is told where courses go.
+        ReloadCourses();
+        if (scrCourseList.nCourseNum == 0 && txtEmpty)
+            Host::Current().dialogs().ShowOk(txtEmpty->text, Tr(Msg::DIALOG_OK), [] {});
+        return;
+    }
     const ReadCourseList::COURSE& c = scrCourseList.mCourseInfo[static_cast<size_t>(CourseRow())];
     Host& host = Host::Current();
     Result<CourseProgress> begun = CourseRun::Begin(c);
@@ -612,7 +644,11 @@ void CourseManager::Back() {
         if (Progress().track != 0) {
             host.dialogs().ShowYesNo(Tr(ABANDON_QUESTION), Tr(Msg::DIALOG_OK), Tr(Msg::DIALOG_NO),
                                      [this](bool yes) {
-                                         if (yes) GoTo(objScene[1], 0);
+                                         if (!yes) return;
+                                         // The run is abandoned: nothing of it is written, and it
+                                         // does not come back.
+                                         session().course.reset();
+                                         GoTo(objScene[1], 0);
                                      });
             return;
         }

@@ -48,6 +48,11 @@ class CourseManager : public Component {
     static constexpr Msg ABANDON_QUESTION = Msg::COURSE_ABANDON_QUESTION;
     static constexpr Msg NO_CHART = ReadCourseList::NO_CHART;
     static constexpr Msg NO_COURSES = Msg::COURSE_NONE;
+    // The keys' hint: R re-reads the list only while the list is shown.
+    static constexpr Msg HINT_LIST = Msg::COURSE_HINT;
+    static constexpr Msg HINT_TRACKS = Msg::COURSE_HINT_TRACKS;
+    // The course list shows this many of the chosen course's tracks; more end with a line of "…".
+    static constexpr int PREVIEW_TRACKS = 4;
 
     // The screen's phases.
     enum class PHASE { COURSE_LIST = 0, TRACK_LIST, DETAILS, FINISHED };
@@ -89,7 +94,10 @@ class CourseManager : public Component {
     GameObject* objRecords = nullptr;
     TextLabel *txtBestAchieve = nullptr, *txtBestScore = nullptr, *txtBestRemain = nullptr,
               *txtBestAdr = nullptr, *txtBestAds = nullptr, *txtBestPlayCnt = nullptr, *txtBestRank = nullptr;
-    TextLabel* txtWhy = nullptr;  // why the chosen course cannot be started
+    TextLabel* txtWhy = nullptr;           // why the chosen course cannot be started
+    TextLabel* txtTrackPreview = nullptr;  // the chosen course's tracks, before it is chosen
+    GameObject* objRules = nullptr;        // the course's name, designer and life rules
+    TextLabel* txtEmpty = nullptr;         // no course at all: where courses go
     // The track panel and the result of one track, and the totals.
     GameObject* objTrackPanel = nullptr;
     std::array<TextLabel*, MAX> txtMusicInfo{};
@@ -122,6 +130,9 @@ class CourseManager : public Component {
     void MakeCourseLabels();
     void DestroyTrackLabels();
     void MakeTrackLabels(bool names);
+    // "1. <track>  <difficulty>" of track `i` of `course` ("?????" for a secret one unless `names`).
+    static std::string TrackLine(const ReadCourseList::COURSE& course, size_t i, bool hidden);
+    void ReloadCourses();
     void Scroll(GameObject* parent, const std::vector<TextLabel*>& labels, int selected);
     void ShowBestRecords();
     void ShowRules();

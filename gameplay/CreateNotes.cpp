@@ -40,6 +40,7 @@
 #include "state/GameConfig.h"
 #include "state/PlayState.h"
 #include "state/ReplayData.h"
+#include "ui/FieldArt.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 
@@ -365,9 +366,12 @@ void CreateNotes::ShowPicture(const std::string& path, bool builtIn) {
         return;
     }
     const float w = static_cast<float>(picture->width), h = static_cast<float>(picture->height);
+    // The picture ends softly round the field rather than as a hard rectangle.
+    FieldArt::SoftenEdges(*picture);
     srBgImage->texture = Texture::Create(std::move(*picture));
     srBgImage->pixelsPerUnit = 100.0f;
     srBgImage->enabled = true;
+    if (srFieldDisc) srFieldDisc->texture = FieldArt::FieldDisc(true);
     const float c = ShowBgNo * 0.2f;
     srBgImage->color = Color{c, c, c, 0.5f};
     // 300 / width x 3 of a picture drawn at 100 pixels per unit: 9 units across.
@@ -380,11 +384,14 @@ void CreateNotes::UpdateMovieTexture() {
     const VideoFrame frame = vpBgImage->CurrentFrame();
     if (frame.serial == movieSerial_ || !frame.image || frame.image->empty()) return;
     movieSerial_ = frame.serial;
+    Image picture = *frame.image;
+    FieldArt::SoftenEdges(picture);
     if (!movieTexture_) {
-        movieTexture_ = Texture::Create(*frame.image);
+        movieTexture_ = Texture::Create(std::move(picture));
         srBgImage->texture = movieTexture_;
+        if (srFieldDisc) srFieldDisc->texture = FieldArt::FieldDisc(true);
     } else {
-        movieTexture_->SetImage(*frame.image);
+        movieTexture_->SetImage(std::move(picture));
     }
 }
 
@@ -655,7 +662,11 @@ void CreateNotes::Quit() {
     if (GameObject* music = GameObject::FindWithTag("PlayMusic"))
         Host::Current().scenes().MoveGameObjectToScene(music, gameObject().scene());
     asMusic = nullptr;
-    GoTo(song().course.has_value() ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
+    // Quitting a course track abandons the course: its screen comes back at the course list, and
+    // nothing of the run is counted or written.
+    const bool course = song().course.has_value();
+    if (course) session().course.reset();
+    GoTo(course ? SceneObject("SelectCourse") : objScene[1], EndReason::QUIT);
 }
 
 void CreateNotes::SetPause(bool pause, float) {

@@ -121,6 +121,8 @@ class CreateNotes : public Component {
     NoteManager* scrNotes = nullptr;
     GameObject* objNotes = nullptr;  // parent of every note object
     SpriteRenderer* srBgImage = nullptr;
+    // The field's disc: its see-through glass while a background picture or movie is shown.
+    SpriteRenderer* srFieldDisc = nullptr;
     AudioSource* AnswerSound = nullptr;
     std::shared_ptr<AudioClip> SeClip;
 

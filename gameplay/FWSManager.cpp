@@ -4,6 +4,7 @@
 
 #include "core/Messages.h"
 #include "core/OptionCatalogue.h"
+#include "core/Palette.h"
 #include "input/InputManager.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 #include "platform/TextKeyboard.h"
 #include "platform/TextLabel.h"
 #include "state/GameSession.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 
@@ -56,16 +58,20 @@ FWSManager* FWSManager::Build(Scene& scene, GameObject* parent, float x, float y
         TextLabel* caption = Label(scene, std::string("FWS_") + names[k], root, {-1.6f, row, 0}, 32,
                                    TextAlignment::MiddleLeft);
         caption->text = std::string("[") + names[k] + "]";
-        caption->color = {0.6f, 0.85f, 1, 1};
+        caption->color = Palette::Cyan;
         Target(&caption->gameObject(), CAPTION_TAGS[k], 0.9f, 0.25f);
         fws->txtFWS[k] = &caption->gameObject();
         TextLabel* value = Label(scene, std::string("FWSValue_") + names[k], root, {1.8f, row, 0}, 32,
                                  TextAlignment::MiddleRight);
+        // The value the player types stands in a light well.
+        value->color = Palette::WellText;
+        Theme::Well(scene, std::string("FWSWell_") + names[k], {-0.7f, 0, 0}, {1.75f, 0.52f},
+                    &value->gameObject(), 29, "TopText");
         (k == 0 ? fws->txtFirst : k == 1 ? fws->txtWait : fws->txtSeek) = value;
     }
     TextLabel* copy = Label(scene, "FWS_Copy", root, {0, -3.2f, 0}, 34, TextAlignment::MiddleCenter);
     copy->text = Tr(Msg::OFFSET_COPY);
-    copy->color = {1, 0.85f, 0.3f, 1};
+    copy->color = Palette::Gold;
     Target(&copy->gameObject(), COPY_TAG, 0.8f, 0.3f);
     fws->objCopy = &copy->gameObject();
     return fws;

@@ -193,10 +193,11 @@ GameObject* GameNoteFactory::MakeTouch(const NotePlan& note) {
     }
     for (int i = 0; i < 4; ++i) {
         GameObject* piece = scene_.CreateGameObject("TouchPiece", obj);
-        touch->srPieces[i] = AddSprite(piece, NoteArt::TouchPiece(colour), TAP_ORDER);
+        touch->srPieces[i] = AddSprite(
+            piece, isHold ? NoteArt::TouchHoldPiece(colour) : NoteArt::TouchPiece(colour), TAP_ORDER);
     }
     GameObject* dot = scene_.CreateGameObject("TouchCentre", obj);
-    touch->srCentre = AddSprite(dot, NoteArt::TouchCentre(colour), TAP_ORDER);
+    touch->srCentre = AddSprite(dot, NoteArt::TouchCentre(colour, isHold), TAP_ORDER);
     touch->firework = note.firework;
     touch->PracticeMode = PracticeMode;
     const bool circle = PlaySettings::OrDefaults(settings)[ConfKeys::conf_SensorType] != 0;

@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "gameplay/CreateNotes.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/FWSManager.h"
@@ -21,7 +22,6 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Host.h"
-#include "platform/ImageCanvas.h"
 #include "platform/PolygonCollider2D.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
@@ -34,8 +34,10 @@
 #include "ui/CameraFocus.h"
 #include "ui/FieldArt.h"
 #include "ui/GameField.h"
+#include "ui/LetteredLabel.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
@@ -59,16 +61,14 @@ AudioSource* Player(Scene& scene, const char* tag) {
 
 using ScreenParts::WhiteBox;
 
-std::shared_ptr<Texture> LevelPlate() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(220, 120);
-    canvas.FillCircle(60, 60, 56, {1, 1, 1, 1});
-    canvas.FillCircle(160, 60, 56, {1, 1, 1, 1});
-    canvas.FillRect(60, 4, 100, 112, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
+// A glass panel behind read-outs, on the UI layer under the labels.
+void Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size) {
+    GameObject* o = scene.CreateGameObject(name);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>(FieldArt::Panel(size.x, size.y));
+    sr->pixelsPerUnit = FieldArt::PIXELS_PER_UNIT;
+    sr->SetSortingLayerName("UI");
+    sr->sortingOrder = -1;
 }
 
 // A box that answers touches: a sliced white sprite of `size` with a touch area of the same size,
@@ -89,6 +89,13 @@ GameObject* TouchBox(Scene& scene, const std::string& name, Vector3 at, Vector2 
     return o;
 }
 
+// A touch box drawn as the menus' rounded button.
+void RoundButton(SpriteRenderer* sr) {
+    if (!sr) return;
+    sr->texture = Theme::RowTexture();
+    sr->border = Theme::ROW_BORDER;
+}
+
 // The pause button, the pause overlay and, in practice mode, the practice panel.
 void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     GameObject* pauseObj = scene.CreateGameObject("Pause");
@@ -96,14 +103,25 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     pause->scrCreateNotes = driver;
     pause->context = &context;
 
-    GameObject* button = TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
-                                  {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT},
-                                  {0.25f, 0.55f, 0.95f, 0.85f}, nullptr, 20);
+    GameObject* button =
+        TouchBox(scene, "PauseButton", {-3.7f, 7.85f, 0},
+                 {PauseProcess::BUTTON_WIDTH, PauseProcess::BUTTON_HEIGHT}, Palette::ButtonIdle, nullptr, 20);
     pause->objButton = button;
     pause->srButton = button->GetComponent<SpriteRenderer>();
+    // The menus' rounded button; it lightens while held, as it empties.
+    RoundButton(pause->srButton);
+    auto* tint = button->AddComponent<HoldTint>();
+    tint->held = &pause->isPush;
+    tint->srButton = pause->srButton;
     pause->txtPause = Label(scene, "txtPause", {-3.7f, 7.85f, 0}, PauseProcess::CAPTION_SIZE_PLAYING,
                             TextAlignment::MiddleCenter, nullptr, "TopText");
     pause->txtPause->sortingOrder = 21;
+    // The count before a resume (the option), over the field's centre.
+    pause->txtCountdown =
+        Label(scene, "txtCountdown", {0, 0, 0}, 260, TextAlignment::MiddleCenter, nullptr, "TopText");
+    pause->txtCountdown->sortingOrder = 22;
+    pause->txtCountdown->outlineWidth = 0.05f;
+    pause->txtCountdown->enabled = false;
 
     // The overlay darkens the whole screen under the button.
     GameObject* mask = scene.CreateGameObject("PauseMask");
@@ -111,13 +129,16 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     auto* srMask = mask->AddComponent<SpriteRenderer>(WhiteBox());
     srMask->drawMode = SpriteRenderer::DrawMode::Sliced;
     srMask->size = {40, 60};
-    srMask->color = {0, 0, 0, 0.6f};
+    srMask->color = Palette::Dim;
     srMask->SetSortingLayerName("TopText");
     srMask->sortingOrder = 10;
     pause->objPauseMask = mask;
+    // A panel holds the word and the start-offset editor under it.
+    Theme::Panel(scene, "PausePanel", {0, -2.45f, 0}, {6.6f, 7.0f}, mask, 10, "TopText");
     pause->txtPauseMask =
         Label(scene, "txtPauseMask", {0, 0.0f, 0}, 110, TextAlignment::MiddleCenter, mask, "TopText");
     pause->txtPauseMask->text = Tr(Msg::PAUSE_MASK);
+    pause->txtPauseMask->color = Palette::Text;
     pause->txtPauseMask->sortingOrder = 11;
     // The start-offset editor shows and hides with the overlay.
     FWSManager::Build(scene, mask, 0, -2.0f)->song = &context.session.song;
@@ -125,10 +146,11 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
     if (!context.session.song.practice) return;
     GameObject* panel = scene.CreateGameObject("PracticeTimer");
     panel->transform().SetLocalPosition({0, 0.5f, 0});
-    auto* back = panel->AddComponent<SpriteRenderer>(WhiteBox());
+    auto* back = panel->AddComponent<SpriteRenderer>(Theme::PanelTexture());
     back->drawMode = SpriteRenderer::DrawMode::Sliced;
+    back->border = Theme::PANEL_BORDER;
     back->size = {8.6f, 6.4f};
-    back->color = {0.05f, 0.05f, 0.12f, 0.85f};
+    back->color = {1, 1, 1, 1};
     back->SetSortingLayerName("TopText");
     back->sortingOrder = 10;
     auto* pm = panel->AddComponent<PracticeManager>();
@@ -144,6 +166,7 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
         captions[row] =
             Label(scene, kCaptions[row], {-4.0f, y, 0}, 38, TextAlignment::MiddleLeft, panel, "TopText");
         captions[row]->text = kCaptions[row];
+        captions[row]->color = Palette::TextSoft;
         captions[row]->sortingOrder = 12;
         values[row] = Label(scene, std::string(kCaptions[row]) + "Value", {0.6f, y, 0}, 56,
                             TextAlignment::MiddleCenter, panel, "TopText");
@@ -152,8 +175,13 @@ void BuildPause(Scene& scene, CreateNotes* driver, ScreenContext& context) {
             const int b = row * 2 + k;
             const float x = k == 0 ? 3.2f : -1.6f;
             GameObject* box =
-                TouchBox(scene, kNames[b], {x, y, 0}, {1.3f, 1.3f}, {0.3f, 0.6f, 1.0f, 0.9f}, panel, 11);
+                TouchBox(scene, kNames[b], {x, y, 0}, {1.3f, 1.3f}, Palette::ButtonIdle, panel, 11);
             pm->objButtons[b] = box;
+            auto* sr = box->GetComponent<SpriteRenderer>();
+            RoundButton(sr);
+            auto* tint = box->AddComponent<HoldTint>();
+            tint->held = &pm->isPush[static_cast<size_t>(b)];
+            tint->srButton = sr;
             TextLabel* sign = Label(scene, std::string(kNames[b]) + "Sign", {0, 0, 0}, 60,
                                     TextAlignment::MiddleCenter, box, "TopText");
             sign->text = k == 0 ? "+" : "-";
@@ -187,6 +215,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
     camera->backgroundColor = {0, 0, 0, 1};
+    // Notes are drawn up to just above the field: a missed one flying on past its button goes
+    // under the read-outs above it instead of over them.
+    camera->clip = {"Notes", {-1.0e6f, -1.0e6f}, {1.0e6f, FieldArt::FIELD_RADIUS + 0.15f}};
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::GAME);
 
     GameObject* bg = scene.CreateGameObject("Background");
@@ -209,7 +240,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     // Level plate and labels above the field.
     GameObject* plate = scene.CreateGameObject("LevelPlate");
     plate->transform().SetLocalPosition({-3.7f, 9.7f, 0});
-    auto* srPlate = plate->AddComponent<SpriteRenderer>(LevelPlate());
+    auto* srPlate = plate->AddComponent<SpriteRenderer>(FieldArt::LevelPlate());
     srPlate->SetSortingLayerName("UI");
     TextLabel* txtLevel = Label(scene, "Level", {0, 0, 0}, 70, TextAlignment::MiddleCenter, plate);
     txtLevel->sortingOrder = 1;
@@ -223,7 +254,9 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     txtPractice->text = Tr(Msg::GAME_PRACTICE);
     txtPractice->enabled = false;
 
-    // The score panel: eleven read-outs in two columns above the field.
+    // The score panel: eleven read-outs in two columns above the field, on glass panels.
+    Panel(scene, "AchievementPanel", {2.55f, 9.7f, 0}, {4.9f, 1.15f});
+    Panel(scene, "ScorePanel", {1.7f, 7.47f, 0}, {6.6f, 2.95f});
     GameObject* achievement = scene.CreateGameObject("Achievement");
     achievement->SetTag("Achievement");
     achievement->transform().SetLocalPosition({4.8f, 9.7f, 0});
@@ -236,9 +269,11 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     static const char* const kInfoNames[ScoreManager::SCOREINFO_MAX] = {
         "Score", "LostScore", "CriticalPerfect", "Perfect", "Great", "Good",
         "Miss",  "ADRate",    "ADScore",         "Fast",    "Late"};
+    // The left column ends right of the middle, so that a long lost score stays clear of the
+    // pause button at the top left.
     for (int i = 0; i < ScoreManager::SCOREINFO_MAX; ++i) {
         const bool right = i >= 6;
-        const float x = right ? 4.8f : -1.0f;
+        const float x = right ? 4.7f : 1.3f;
         const float y = 8.6f - 0.45f * (right ? i - 6 : i);
         score->txtScoreInfo[i] = Label(scene, std::string("txtScoreInfo_") + kInfoNames[i], {x, y, 0}, 34,
                                        TextAlignment::MiddleRight);
@@ -253,10 +288,23 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     score->objFailedMask = mask;
     score->txtFailed =
         Label(scene, "Failed", {0, 2.5f, 0}, 110, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The failure fades in white over a mask that turns white with it: the outline keeps it
+    // readable (and "Auto Retry" in its place).
+    score->txtFailed->text = Tr(Msg::GAME_FAILED);
+    score->txtFailed->outlineWidth = 0.06f;
+    score->txtFailed->outlineColor = {0.12f, 0.1f, 0.18f, 1};
     score->txtFailed->gameObject().AddComponent<AudioSource>()->player().SetClip(
         host.audio().LoadClipOrReport("se/failed"));
     score->txtFailed->sortingOrder = 1;
     score->txtAPFC = Label(scene, "APFC", {0, 0, 0}, 90, TextAlignment::MiddleCenter, nullptr, "TopText");
+    // The centre display (the combo and the other counts) and ALL PERFECT / FULL COMBO in the
+    // field's lettering; the centre display under the notes and paths (above the chart's fade
+    // overlay), so it never hides one.
+    LetteredLabel::Attach(scene, score->txtBgInfo, "Default", -4);
+    LetteredLabel::Attach(scene, score->txtAPFC, "", 0, 2);
+    LetteredLabel::Attach(scene, txtLevel, "", 0, 4);
+    LetteredLabel::Attach(scene, txtAuto, "", 0, 1);
+    LetteredLabel::Attach(scene, txtPractice, "", 0, 1);
     for (int k = 0; k < 8; ++k) score->objJudgeCircles[k] = circles[k] ? &circles[k]->gameObject() : nullptr;
     score->acVoice = {host.audio().LoadClipOrReport("voice/full_combo"),
                       host.audio().LoadClipOrReport("voice/all_perfect")};
@@ -301,6 +349,7 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     driver->scrNotes = judge;
     driver->objNotes = notes;
     driver->srBgImage = srBg;
+    driver->srFieldDisc = field.disc;
     driver->AnswerSound = answer;
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 

@@ -1,5 +1,9 @@
 #include "gameplay/PauseProcess.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/ConfKey.h"
 #include "core/Messages.h"
 #include "gameplay/CreateNotes.h"
 #include "input/InputManager.h"
@@ -22,8 +26,47 @@ void PauseProcess::Awake() {
     isPush = false;
     PlayState::isPause = false;
     GameWaitTime = 0;
+    Countdown = 0;
+    if (txtCountdown) txtCountdown->enabled = false;
     Caption(false);
     ResetButton();
+}
+
+void PauseProcess::Start() {
+    // Read once with the play's other options. A practice resume restarts the stretch, so it never
+    // counts.
+    const bool practice = context && context->session.song.practice;
+    countdownOn_ =
+        !practice && scrCreateNotes && scrCreateNotes->settings[ConfKeys::conf_ResumeCountdown] == 1;
+}
+
+void PauseProcess::AskResume() {
+    if (!countdownOn_) {
+        Resume();
+        return;
+    }
+    // The overlay goes at once so the field can be seen; the song waits for the count.
+    ShowPaused(false);
+    ResetButton();
+    isPush = false;
+    Countdown = COUNTDOWN_TIME;
+    if (txtCountdown) {
+        txtCountdown->enabled = true;
+        txtCountdown->text = "3";
+    }
+}
+
+bool PauseProcess::RunCountdown(float dt) {
+    if (Countdown <= 0) return false;
+    Countdown -= dt;
+    if (Countdown > 0) {
+        if (txtCountdown) txtCountdown->text = std::to_string(static_cast<int>(std::ceil(Countdown - 1e-4f)));
+        return true;
+    }
+    Countdown = 0;
+    if (txtCountdown) txtCountdown->enabled = false;
+    Resume();
+    return false;
 }
 
 void PauseProcess::Caption(bool paused) {
@@ -55,6 +98,8 @@ void PauseProcess::ShowPaused(bool shown) {
 }
 
 void PauseProcess::SetPause() {
+    Countdown = 0;
+    if (txtCountdown) txtCountdown->enabled = false;
     if (scrCreateNotes) scrCreateNotes->SetPause(true, PlayState::nowTime);
     PlayState::isPause = true;
     ResetButton();
@@ -82,10 +127,22 @@ void PauseProcess::Update() {
     }
     if (context->session.outcome.results.isFailed) {
         // No pause after a failure; one in progress is lifted.
+        if (Countdown > 0 && txtCountdown) txtCountdown->enabled = false;
+        Countdown = 0;
         if (PlayState::isPause || Mode == 1) Resume();
         return;
     }
     Host& host = Host::Current();
+    if (Countdown > 0) {
+        // The pause key (Escape) stops the count where it is: paused again, as before the tap.
+        if (!host.input().GetActionDown(KeyAction::Pause) || host.dialogs().isOpen()) {
+            RunCountdown(dt);
+            return;
+        }
+        Countdown = 0;
+        if (txtCountdown) txtCountdown->enabled = false;
+        ShowPaused(true);
+    }
     if (host.input().GetActionDown(KeyAction::Pause) && !host.dialogs().isOpen()) {
         const bool wasPaused = Mode == 1;
         if (!wasPaused) SetPause();
@@ -115,7 +172,7 @@ void PauseProcess::Update() {
             isPush = false;
             ResetButton();
         } else if (Mode == 1 && released) {
-            Resume();
+            AskResume();
             return;
         } else if (Mode == 1 && left) {
             isPush = false;

@@ -33,11 +33,15 @@ class PauseProcess : public Component {
     static constexpr Msg MSG_LEAVE = Msg::PAUSE_LEAVE;
     static constexpr int CAPTION_SIZE_PLAYING = 40;
     static constexpr int CAPTION_SIZE_PAUSED = 23;
+    // With conf_ResumeCountdown on, a tap that resumes counts 3, 2, 1 first (real seconds); the
+    // song stays paused until the count is over.
+    static constexpr float COUNTDOWN_TIME = 3.0f;
 
     PauseProcess() = default;
     PauseProcess(const PauseProcess&) = default;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // Pauses at the current song time and shows the overlay or the practice panel.
@@ -58,13 +62,22 @@ class PauseProcess : public Component {
     TextLabel* txtPauseMask = nullptr;
     GameObject* objPracticeTimer = nullptr;
     TextLabel* txtPause = nullptr;
+    TextLabel* txtCountdown = nullptr;  // the count before the song resumes
+    // Seconds of the count still to go; 0 when none is running.
+    float Countdown = 0;
+    bool CountsDown() const { return countdownOn_; }
 
   private:
     void Measure(float dt);
     void ResetButton();
     void Caption(bool paused);
     void Resume();
+    // The tap that ends a pause: the count when it is on, else Resume.
+    void AskResume();
+    // Each frame of the count; false once it is over (or not running).
+    bool RunCountdown(float dt);
     void ShowPaused(bool shown);
+    bool countdownOn_ = false;
 };
 
 }  // namespace korvex

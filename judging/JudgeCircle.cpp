@@ -77,6 +77,8 @@ void JudgeCircle::Awake() {
     if (txtJudgeTime) txtJudgeTime->SetSortingLayerName(CENTER_DISPLAY_LAYER);
     Show(txtJudge, false);
     Show(txtFastLate, false);
+    popAge_ = {POP_TIME, POP_TIME};
+    SyncWords();
 }
 
 void JudgeCircle::RemapReferences(const CloneMap& map) {
@@ -84,11 +86,14 @@ void JudgeCircle::RemapReferences(const CloneMap& map) {
     txtFastLate = map(txtFastLate);
     txtJudgeTime = map(txtJudgeTime);
     for (auto& slot : objCircle) slot = map(slot);
+    srJudgeWord = map(srJudgeWord);
+    srFastLateWord = map(srFastLateWord);
 }
 
 void JudgeCircle::SetJudge(MARK mark, const korvex::Judgement& judgement, bool showTime) {
     const auto c = JudgementCodes::ToSetJudge(mark, judgement, showTime);
     ShowCode(c.judge, c.judgetime, c.Break, c.score, c.timing);
+    SyncWords();
 }
 
 void JudgeCircle::ShowCode(int judge, float judgetime, bool Break, int score, int timing) {
@@ -121,7 +126,8 @@ void JudgeCircle::ShowCode(int judge, float judgetime, bool Break, int score, in
             break;
         case 1: {
             if (ShowExceptPerfect && (!Break || score == 2600)) return;
-            StartAnime(1, sprPerfectAnime);
+            StartAnime(1, Break ? 2 : CriticalMode && timing == 0 ? 1 : 0);
+            Pop(0);
             if (Break) {
                 SetText(txtJudge, "PERFECT\n" + std::to_string(score), GOLD);
             } else if (CriticalMode && timing == 0) {
@@ -147,7 +153,8 @@ void JudgeCircle::ShowCode(int judge, float judgetime, bool Break, int score, in
         case 2:
         case 3: {
             const bool great = judge == 2;
-            StartAnime(judge, great ? sprGreatAnime : sprGoodAnime);
+            StartAnime(judge, Break ? 2 : 0);
+            Pop(0);
             std::string text = great ? "GREAT" : "GOOD";
             if (Break) text += "\n" + std::to_string(score);
             SetText(txtJudge, std::move(text), great ? MAGENTA : GREEN);
@@ -164,6 +171,7 @@ void JudgeCircle::ShowCode(int judge, float judgetime, bool Break, int score, in
             AnimeCnt[ANIME_SLOT] = 0;
             Judgement[ANIME_SLOT] = 7;
             Show(txtFastLate, false);
+            Pop(0);
             SetText(txtJudge, "MISS", GREY);
             Show(txtJudge, true);
             break;
@@ -212,15 +220,26 @@ void JudgeCircle::StartRing(const Color& color) {
     CircleCnt = (i + 1) % CIRCLE_MAX;
 }
 
-void JudgeCircle::StartAnime(int judge, const std::vector<std::shared_ptr<Texture>>& frames) {
+const std::vector<std::shared_ptr<Texture>>& JudgeCircle::Frames(int judge) const {
+    const auto& plain = judge == 1 ? sprPerfectAnime : judge == 2 ? sprGreatAnime : sprGoodAnime;
+    const auto& art = animeSet_ == 1 && judge == 1                 ? sprCriticalAnime
+                      : animeSet_ == 2 && judge >= 1 && judge <= 3 ? sprBreakAnime[judge - 1]
+                                                                   : plain;
+    // Another picture only where it keeps the grade's length: the ticks count frames.
+    return art.size() == plain.size() ? art : plain;
+}
+
+void JudgeCircle::StartAnime(int judge, int set) {
     GameObject* slot = objCircle[ANIME_SLOT];
     AnimeCnt[ANIME_SLOT] = 0;
     fElapsedTime[ANIME_SLOT] = 0;
     Judgement[ANIME_SLOT] = judge;
+    animeSet_ = set;
     if (!slot) return;
     slot->transform().SetLocalScale({ANIME_SCALE, ANIME_SCALE, ANIME_SCALE});
+    const auto& shown = Frames(judge);
     if (SpriteRenderer* sr = Sprite(slot)) {
-        sr->texture = frames.empty() ? nullptr : frames.front();
+        sr->texture = shown.empty() ? nullptr : shown.front();
         sr->color = WHITE;
     }
     slot->SetActive(true);
@@ -230,6 +249,32 @@ void JudgeCircle::SetFastLate(bool late) {
     if (!txtFastLate) return;
     SetText(txtFastLate, late ? "LATE" : "FAST", late ? RED : BLUE);
     txtFastLate->enabled = true;
+    Pop(1);
+}
+
+void JudgeCircle::SyncWords() {
+    const std::array<TextLabel*, 2> labels{txtJudge, txtFastLate};
+    const std::array<SpriteRenderer*, 2> words{srJudgeWord, srFastLateWord};
+    for (int i = 0; i < 2; ++i) {
+        SpriteRenderer* sr = words[i];
+        const TextLabel* label = labels[i];
+        if (!sr) continue;
+        const bool on = label && label->enabled && !label->text.empty() && label->fontSize > 0;
+        sr->enabled = on;
+        if (!on) continue;
+        if (!sr->texture || wordText_[i] != label->text || !(wordColour_[i] == label->color)) {
+            sr->texture = JudgeArt::Word(label->text, label->color);
+            wordText_[i] = label->text;
+            wordColour_[i] = label->color;
+        }
+        // The capitals stand as tall as a label's capitals would at its size and scale.
+        const float line = label->fontSize / 100.0f * label->transform().localScale().x;
+        sr->pixelsPerUnit = JudgeArt::WORD_LINE_PIXELS / std::max(0.01f, WORD_CAP_HEIGHT * line);
+        const float p = std::clamp(popAge_[i] / POP_TIME, 0.0f, 1.0f);
+        const float s = 1.0f + POP_SCALE * (1.0f - p) * (1.0f - p);
+        sr->transform().SetLocalScale({s, s, 1});
+        sr->color.a = 0.55f + 0.45f * std::min(1.0f, p * 3.0f);
+    }
 }
 
 void JudgeCircle::FixedUpdate() {
@@ -243,7 +288,9 @@ void JudgeCircle::FixedUpdate() {
     FrameTime = std::min(FrameTime, AnimFPS);
     const float elapsed = sinceTick_;
     sinceTick_ = 0.0f;
+    for (float& age : popAge_) age = std::min(age + elapsed, POP_TIME);
     AnimationTick(elapsed);
+    SyncWords();
 }
 
 void JudgeCircle::AnimationTick(float dt) {
@@ -267,7 +314,7 @@ void JudgeCircle::AnimationTick(float dt) {
         const int judge = Judgement[ANIME_SLOT];
         int& cnt = AnimeCnt[ANIME_SLOT];
         if (judge >= 1 && judge <= 3) {
-            const auto& frames = judge == 1 ? sprPerfectAnime : judge == 2 ? sprGreatAnime : sprGoodAnime;
+            const auto& frames = Frames(judge);
             const int length = static_cast<int>(frames.size());
             ++cnt;
             if (cnt < length) {
@@ -298,6 +345,9 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
     const auto perfect = JudgeArt::PerfectAnime();
     const auto great = JudgeArt::GreatAnime();
     const auto good = JudgeArt::GoodAnime();
+    const auto critical = JudgeArt::CriticalAnime();
+    const std::array<JudgeArt::Sequence, 3> breaks{JudgeArt::BreakAnime(1), JudgeArt::BreakAnime(2),
+                                                   JudgeArt::BreakAnime(3)};
 
     // Labels sit inside the button, towards the centre, upright so they read at any button:
     // FAST/LATE above the grade, the read-out below it, so neighbours never overlap.
@@ -331,16 +381,31 @@ std::array<JudgeCircle*, 8> JudgeCircle::BuildDisplays(Scene& scene, GameObject*
             t->alignment = TextAlignment::MiddleCenter;
             return t;
         };
+        // The lettering of a label: a sprite in its place on the same layer.
+        auto word = [&](const char* name, float dy) {
+            GameObject* o = scene.CreateGameObject(name + button, parent);
+            o->transform().SetLocalPosition({ux * TEXT_RADIUS, uy * TEXT_RADIUS + dy, 0});
+            auto* sr = o->AddComponent<SpriteRenderer>();
+            sr->SetSortingLayerName(TOP_TEXT_LAYER);
+            sr->enabled = false;
+            return sr;
+        };
         auto* jc = obj->AddComponent<JudgeCircle>();
         jc->settings = settings;
         jc->sprCircle = circle;
         jc->sprPerfectAnime = perfect;
         jc->sprGreatAnime = great;
         jc->sprGoodAnime = good;
+        jc->sprCriticalAnime = critical;
+        jc->sprBreakAnime = breaks;
         jc->txtJudge = label("JudgeText_", 0.0f, PERFECT_FONT_SIZE);
         jc->txtFastLate = label("FastLate_", FASTLATE_ABOVE, 50);
         jc->txtJudgeTime = label("JudgeTime_", TIME_BELOW, 50);
         jc->txtJudgeTime->gameObject().AddComponent<JudgeTimerProcess>();
+        jc->srJudgeWord = word("JudgeWord_", 0.0f);
+        jc->srFastLateWord = word("FastLateWord_", FASTLATE_ABOVE);
+        jc->txtJudge->gameObject().SetActive(false);
+        jc->txtFastLate->gameObject().SetActive(false);
         displays[k] = jc;
     }
     return displays;

@@ -10,6 +10,7 @@
 // them); txtJudgeTime carries a JudgeTimerProcess. BuildDisplays makes all of it for eight buttons.
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Define.h"
@@ -22,6 +23,7 @@ namespace korvex {
 
 class GameObject;
 class Scene;
+class SpriteRenderer;
 class TextLabel;
 class Texture;
 
@@ -54,9 +56,21 @@ class JudgeCircle : public Component, public JudgeDisplay {
     std::vector<std::shared_ptr<Texture>> sprPerfectAnime;
     std::vector<std::shared_ptr<Texture>> sprGreatAnime;
     std::vector<std::shared_ptr<Texture>> sprGoodAnime;
+    // The brighter burst of a CRITICAL PERFECT and the heavier ones of breaks (PERFECT, GREAT,
+    // GOOD), each as long as the plain sequence of its grade; empty ones fall back to the plain.
+    std::vector<std::shared_ptr<Texture>> sprCriticalAnime;
+    std::array<std::vector<std::shared_ptr<Texture>>, 3> sprBreakAnime;
     TextLabel* txtJudge = nullptr;
     TextLabel* txtFastLate = nullptr;
     TextLabel* txtJudgeTime = nullptr;  // carries a JudgeTimerProcess
+    // The grade text and FAST/LATE drawn as lettering (JudgeArt::Word): each shows what its label
+    // says whenever the label is on, with a short pop when it is set. When they are given, the
+    // labels' own objects stay inactive: the labels hold the text, these draw it.
+    SpriteRenderer* srJudgeWord = nullptr;
+    SpriteRenderer* srFastLateWord = nullptr;
+    static constexpr float POP_TIME = 0.1f;          // seconds of the pop
+    static constexpr float POP_SCALE = 0.4f;         // how much larger a word starts
+    static constexpr float WORD_CAP_HEIGHT = 0.72f;  // capitals' height in a label's line
     // The play's options (the catalogue defaults when not set).
     const PlaySettings* settings = nullptr;
 
@@ -100,13 +114,22 @@ class JudgeCircle : public Component, public JudgeDisplay {
     void ShowCode(int judge, float judgetime, bool Break, int score, int timing);
     void ShowTime(int judge, float judgetime, bool Break, int score);
     void StartRing(const Color& color);
-    void StartAnime(int judge, const std::vector<std::shared_ptr<Texture>>& frames);
+    void StartAnime(int judge, int set);
+    // The sequence slot 4 plays for `judge`: the plain one, or the critical (set 1) or break (2).
+    const std::vector<std::shared_ptr<Texture>>& Frames(int judge) const;
+    // Brings the word pictures in line with their labels (shown, text, colour, pop).
+    void SyncWords();
+    void Pop(int word) { popAge_[word] = 0.0f; }
     void SetFastLate(bool late);
     void AnimationTick(float dt);
 
     // Real seconds since the last tick: rings grow by it, so they keep real time even when a slow
     // or fast time scale changes how many fixed steps make one tick.
     float sinceTick_ = 0.0f;
+    int animeSet_ = 0;
+    std::array<float, 2> popAge_{POP_TIME, POP_TIME};
+    std::array<std::string, 2> wordText_{};
+    std::array<Color, 2> wordColour_{};
 };
 
 }  // namespace korvex

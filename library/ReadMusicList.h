@@ -46,6 +46,12 @@ class ReadMusicList : public Component {
     static constexpr const char* ALL_MUSIC = "ALL MUSIC";
     // A search for this text arms the hidden song's forced start (SecretMusic, on the next reload).
     static constexpr const char* SECRET_WORD = "Vesperine";
+    // The notice line of the screen: while the library holds none of the player's songs, where
+    // they go (Msg::LIBRARY_NO_SONGS_YET); after R, what the scan found for this long.
+    static constexpr float RESCAN_NOTICE_SECONDS = 6.0f;
+    // "再読込: 12曲 (3フォルダ)、新しい曲 2、なくなった曲 1、読めない曲 1": the songs and folders
+    // found, and how they differ from the list before (the parts that are 0 are left out).
+    static std::string RescanNotice(int songs, int folders, int added, int gone, int unreadable);
 
     enum class PHASE { FOLDER = 0, MUSIC = 1, FINAL = 2, MAX = 3 };
     enum class SORT_TYPE { NAME = 0, LEVEL = 1, NOTES_DES = 2, PLAYCNT = 3, MAX = 4 };

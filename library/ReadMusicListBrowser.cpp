@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
@@ -243,7 +244,25 @@ void ReadMusicList::PollScan() {
     }
 }
 
+std::string ReadMusicList::RescanNotice(int songs, int folders, int added, int gone, int unreadable) {
+    std::string text = Tr(Msg::LIBRARY_RESCAN, {std::to_string(songs), std::to_string(folders)});
+    if (added > 0) text += Tr(Msg::LIBRARY_RESCAN_ADDED, {std::to_string(added)});
+    if (gone > 0) text += Tr(Msg::LIBRARY_RESCAN_GONE, {std::to_string(gone)});
+    if (unreadable > 0) text += Tr(Msg::LIBRARY_RESCAN_UNREADABLE, {std::to_string(unreadable)});
+    return text;
+}
+
 void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
+    // The player's own songs (the built-in ones have numbers below 0), before and after.
+    auto ownSongs = [](const SongList& songs) {
+        std::set<std::string> paths;
+        for (const maidata& m : songs)
+            if (m.No >= 0) paths.insert(SongPath(m));
+        return paths;
+    };
+    const std::set<std::string> before =
+        kind == ShowKind::RELOAD ? ownSongs(mAllData) : std::set<std::string>{};
+    const int unreadable = static_cast<int>(library.messages.size());
     const std::string folderWas =
         pFolderList.empty()
             ? std::string()
@@ -260,6 +279,21 @@ void ReadMusicList::ShowLibrary(Library library, ShowKind kind) {
     made.browsedDifficulty = library.browsedDifficulty;
     made.browsed = std::move(browsed);
     TakeLibrary(std::move(library));
+    const std::set<std::string> after = ownSongs(mAllData);
+    if (view) {
+        const ScanSource source = Source();
+        view->SetStandingNotice(after.empty() && !source.OnlineMode
+                                    ? Tr(Msg::LIBRARY_NO_SONGS_YET, {LibraryRoot(source)})
+                                    : std::string());
+        if (kind == ShowKind::RELOAD) {
+            int added = 0, gone = 0;
+            for (const std::string& p : after) added += before.count(p) == 0;
+            for (const std::string& p : before) gone += after.count(p) == 0;
+            const int folders = std::max(0, static_cast<int>(pFolderList.size()) - 1);  // without ALL MUSIC
+            view->ShowNotice(RescanNotice(static_cast<int>(after.size()), folders, added, gone, unreadable),
+                             RESCAN_NOTICE_SECONDS);
+        }
+    }
     switch (kind) {
         case ShowKind::FIRST: {
             libraryReady_ = true;

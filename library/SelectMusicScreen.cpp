@@ -6,6 +6,7 @@
 #include "core/ConfKey.h"
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "input/KeyboardButtons.h"
 #include "library/DemoMusic.h"
 #include "library/ReadMusicList.h"
@@ -35,6 +36,7 @@
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 #include "ui/TitleText.h"
 
 namespace korvex {
@@ -66,17 +68,6 @@ std::shared_ptr<Texture> Plate() {
     canvas.FillCircle(20, 20, 19, {1, 1, 1, 1});
     canvas.FillCircle(44, 20, 19, {1, 1, 1, 1});
     canvas.FillRect(20, 1, 24, 38, {1, 1, 1, 1});
-    auto t = Texture::Create(canvas.Take());
-    slot = t;
-    return t;
-}
-
-// A white disc, drawn at any size.
-std::shared_ptr<Texture> Disc() {
-    static std::weak_ptr<Texture> slot;
-    if (auto t = slot.lock()) return t;
-    ImageCanvas canvas(256, 256);
-    canvas.FillCircle(128, 128, 127, {1, 1, 1, 1});
     auto t = Texture::Create(canvas.Take());
     slot = t;
     return t;
@@ -128,8 +119,9 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     cam->transform().SetLocalPosition({0, 2.5f, 0});
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
+    camera->backgroundColor = Palette::Clear;
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::SELECT_MUSIC);
+    Theme::Backdrop(scene, {0, 2.5f, 0});
 
     GameObject* bg = scene.CreateGameObject("Background");
     bg->transform().SetLocalPosition({0, 2.5f, 0});
@@ -145,10 +137,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
 
     // A dark disc inside the ring, so that the song's details read over the field's lines.
     GameObject* shade = scene.CreateGameObject("DetailShade", field.root);
-    auto* srShade = shade->AddComponent<SpriteRenderer>(Disc());
+    auto* srShade = shade->AddComponent<SpriteRenderer>(Theme::DiscTexture());
     srShade->drawMode = SpriteRenderer::DrawMode::Sliced;
     srShade->size = {7.2f, 7.2f};
-    srShade->color = {0.03f, 0.04f, 0.09f, 0.82f};
+    srShade->color = Palette::FieldShade;
     srShade->sortingOrder = -7;
 
     auto* view = scene.CreateGameObject("SelectMusicView")->AddComponent<SelectMusicView>();
@@ -156,39 +148,47 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->srBgImage = srBg;
 
     // ---- Header: phase, sort, search ----
-    Box(scene, "ListPanel", {0, 7.55f, 0}, {10.2f, 6.2f}, {0.04f, 0.05f, 0.11f, 0.92f}, nullptr, -20);
+    Theme::Panel(scene, "ListPanel", {0, 7.55f, 0}, {10.2f, 6.2f}, nullptr, -20);
     view->txtPhaseHint = Label(scene, "PhaseHint", {-4.75f, 10.2f, 0}, 28, TextAlignment::MiddleLeft);
-    view->txtPhaseHint->color = {0.75f, 0.85f, 1, 1};
+    view->txtPhaseHint->color = Palette::Cyan;
     view->txtSort[0] =
         Label(scene, "SortType", {3.75f, 10.2f, 0}, 28, TextAlignment::MiddleRight, nullptr, "TopText");
     view->txtSort[1] =
         Label(scene, "SortOrder", {4.8f, 10.2f, 0}, 28, TextAlignment::MiddleRight, nullptr, "TopText");
+    // The order's red and blue read on a light well, as the option values do.
+    Theme::Well(scene, "SortOrderWell", {4.38f, 10.2f, 0}, {1.04f, 0.44f}, nullptr, -4);
     GameObject* sortTarget = TouchArea(scene, "SortLabel", {3.0f, 10.2f, 0}, 1.9f, 0.3f);
-    Box(scene, "SearchBox", {-1.6f, 9.6f, 0}, {6.4f, 0.5f}, {1, 1, 1, 0.12f}, nullptr, -5);
+    Theme::Row(scene, "SearchBox", {-1.6f, 9.6f, 0}, {6.4f, 0.5f}, Palette::Row, nullptr, -5);
     view->txtSearch_Music =
         Label(scene, "SearchMusic", {-4.65f, 9.6f, 0}, 26, TextAlignment::MiddleLeft, nullptr, "TopText");
-    view->txtSearch_Music->color = {0.85f, 0.85f, 0.9f, 1};
+    view->txtSearch_Music->color = Palette::TextSoft;
     GameObject* searchTarget = TouchArea(scene, "SearchField", {-1.6f, 9.6f, 0}, 3.2f, 0.28f);
     auto* sortHint = Label(scene, "SortHint", {4.8f, 9.6f, 0}, 20, TextAlignment::MiddleRight);
     sortHint->text = Tr(Msg::LIBRARY_SORT_HINT);
-    sortHint->color = {0.6f, 0.65f, 0.75f, 1};
+    sortHint->color = Palette::TextMuted;
     view->txtSortHint = sortHint;
+    // The notice line below the field.
+    view->txtNotice =
+        Label(scene, "Notice", {0, -4.95f, 0}, 22, TextAlignment::MiddleCenter, nullptr, "TopText");
+    view->txtNotice->width = 9.6f;
+    view->txtNotice->color = {0.8f, 0.86f, 1, 1};
+    view->txtNotice->enabled = false;
 
     // ---- Folder list ----
+    SpriteRenderer* folderCursor = nullptr;
     GameObject* folderList = scene.CreateGameObject("FolderList");
     view->objFolderList = folderList;
     for (int s = 0; s < SelectMusicView::SLOTS; ++s) {
         const bool current = s == 0;
         const float y = kSlotY[s];
         if (current)
-            Box(scene, "FolderCursor", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, folderList, -2);
-        view->srFolderRow[s] =
-            Box(scene, "FolderRow" + std::to_string(s), {0, y, 0},
-                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, folderList, -1);
+            folderCursor = Theme::Cursor(scene, "FolderCursor", {0, y, 0}, {9.7f, 0.98f}, folderList, 2);
+        view->srFolderRow[s] = Theme::Row(scene, "FolderRow" + std::to_string(s), {0, y, 0},
+                                          current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                                          current ? Palette::RowCurrent : Palette::Row, folderList, -1);
         view->txtFolder[s] = Label(scene, "txtFolder" + std::to_string(s), {-4.4f, y, 0}, current ? 46 : 36,
                                    TextAlignment::MiddleLeft, folderList);
-        if (!current) view->txtFolder[s]->color = {0.8f, 0.82f, 0.9f, 1};
+        if (!current) view->txtFolder[s]->color = Palette::TextSoft;
     }
     view->txtFolderInfo = Label(scene, "FolderInfo", {0, -0.9f, 0}, 30, TextAlignment::MiddleCenter);
     view->txtFolderInfo->width = 6.6f;
@@ -206,14 +206,10 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         const float y = kSlotY[s];
         GameObject* row = scene.CreateGameObject("MusicSlot" + std::to_string(s), musicList);
         view->objMusicMask[s] = row;
-        if (current) {
-            view->srSelecting =
-                Box(scene, "Selecting", {0, y, 0}, {9.9f, 1.12f}, SelectMusicView::GOLD, row, -2);
-        }
-        view->srMusicRow[s] =
-            Box(scene, "MusicRow" + std::to_string(s), {0, y, 0},
-                current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
-                current ? Color{0.2f, 0.25f, 0.45f, 1} : Color{0.12f, 0.14f, 0.24f, 0.9f}, row, -1);
+        if (current) view->srSelecting = Theme::Cursor(scene, "Selecting", {0, y, 0}, {9.7f, 0.98f}, row, 2);
+        view->srMusicRow[s] = Theme::Row(scene, "MusicRow" + std::to_string(s), {0, y, 0},
+                                         current ? Vector2{9.7f, 0.98f} : Vector2{9.4f, 0.78f},
+                                         current ? Palette::RowCurrent : Palette::Row, row, -1);
         GameObject* jacket = scene.CreateGameObject("SlotJacket" + std::to_string(s), row);
         jacket->transform().SetLocalPosition({-4.3f, y, 0});
         view->srSlotJacket[s] = jacket->AddComponent<SpriteRenderer>();
@@ -222,7 +218,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         view->srSlotJacket[s]->enabled = false;
         view->txtTitle[s] = Label(scene, "txtTitle" + std::to_string(s), {-3.8f, y + 0.02f, 0},
                                   current ? 42 : 34, TextAlignment::MiddleLeft, row);
-        if (!current) view->txtTitle[s]->color = {0.82f, 0.84f, 0.92f, 1};
+        if (!current) view->txtTitle[s]->color = Palette::TextSoft;
         view->titleRoll[s] = view->txtTitle[s]->gameObject().AddComponent<TitleText>();
         view->titleRoll[s]->visibleChars = 20;
         view->titleRoll[s]->RollLength = 21;
@@ -244,7 +240,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         TextLabel* fc =
             Label(scene, "FC" + std::to_string(m), {2.0f, y + 0.22f, 0}, 22, TextAlignment::MiddleRight, row);
         fc->text = "FC";
-        fc->color = {0.4f, 0.9f, 1, 1};
+        fc->color = Palette::Cyan;
         view->objFC[m] = &fc->gameObject();
         TextLabel* x = Label(scene, "RankX" + std::to_string(m), {2.0f, y - 0.22f, 0}, 22,
                              TextAlignment::MiddleRight, row);
@@ -258,13 +254,14 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->objDetails = details;
     view->txtSelectFolderName =
         Label(scene, "SelectFolderName", {0, 3.25f, 0}, 24, TextAlignment::MiddleCenter, details);
-    view->txtSelectFolderName->color = {0.7f, 0.75f, 0.85f, 1};
+    view->txtSelectFolderName->color = Palette::TextMuted;
     GameObject* jacket = scene.CreateGameObject("Jacket", details);
     jacket->transform().SetLocalPosition({0, 1.75f, 0});
     view->srJacket = jacket->AddComponent<SpriteRenderer>();
     view->srJacket->SetSortingLayerName("UI");
     view->srJacket->enabled = false;
-    Box(scene, "JacketFrame", {0, 1.75f, 0}, {2.6f, 2.6f}, {1, 1, 1, 0.12f}, details, -1);
+    Theme::Row(scene, "JacketFrame", {0, 1.75f, 0}, {2.7f, 2.7f},
+               {Palette::PanelEdge.r, Palette::PanelEdge.g, Palette::PanelEdge.b, 0.35f}, details, -1);
     view->txtBPM = Label(scene, "BPM", {-2.3f, 1.9f, 0}, 28, TextAlignment::MiddleCenter, details);
     view->srLevelPlate = Box(scene, "LevelPlate", {2.3f, 1.75f, 0}, {1.5f, 0.9f},
                              Define::LEVEL_COLORS[difficulty], details, 0, Plate());
@@ -285,7 +282,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     auto caption = [&](const char* name, const char* text, Vector3 at) {
         TextLabel* l = Label(scene, name, at, 20, TextAlignment::MiddleLeft, details);
         l->text = text;
-        l->color = {0.6f, 0.65f, 0.8f, 1};
+        l->color = Palette::TextMuted;
     };
     caption("ScoreCaption", "SCORE", {-2.85f, -1.65f, 0});
     view->txtHiScore = Label(scene, "HiScore", {0.2f, -1.65f, 0}, 34, TextAlignment::MiddleRight, details);
@@ -302,7 +299,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     view->txtADRate = Label(scene, "ADRate", {2.7f, -2.7f, 0}, 26, TextAlignment::MiddleRight, details);
     TextLabel* practice = Label(scene, "Practice", {0, -3.25f, 0}, 28, TextAlignment::MiddleCenter);
     practice->text = Tr(Msg::LIBRARY_PRACTICE_MODE);
-    practice->color = {1, 0.6f, 0.2f, 1};
+    practice->color = Palette::Warm;
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);
     // In the row under the confirmed song, which is empty then, clear of every sensor.
@@ -341,6 +338,16 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
         auto* ui = art->AddComponent<SelectMusicUI>();
         ui->position = static_cast<SelectMusicUI::POSITION>(k);
         ui->srButton = field.buttons[k];
+        // Buttons 5 and 7 show their state, not their press, in their pictures: a press lights
+        // their halo all the same.
+        SpriteRenderer* halo = Theme::Halo(scene, k);
+        if (k == 4 || k == 6) {
+            auto* press = art->AddComponent<RimButtonPress>();
+            press->sensorTag = std::string("Sensor_") + Define::PointName(k);
+            press->srHalo = halo;
+        } else {
+            ui->srHalo = halo;
+        }
         ui->txtCaption = art->AddComponent<TextLabel>();
         ui->txtCaption->fontSize = 20;
         ui->txtCaption->SetSortingLayerName("UI");
@@ -373,6 +380,17 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     srFade->sortingOrder = 100;
     auto* fade = fadeObj->AddComponent<Fade>();
     fade->navigator = &context.navigator;
+    Theme::Intro(scene, {0, 2.5f, 0});
+    // The cursors brighten for a moment when the list moves on.
+    for (SpriteRenderer* cursor : {folderCursor, view->srSelecting}) {
+        if (!cursor) continue;
+        auto* glow = cursor->gameObject().AddComponent<SelectionGlow>();
+        glow->srCursor = cursor;
+        if (cursor == folderCursor)
+            glow->watchedTexts = {view->txtFolder[1], view->txtFolder[4]};
+        else
+            glow->watchedTexts = {view->txtTitle[1], view->txtTitle[4]};
+    }
 
     // ---- The browser, last, so that everything it looks for exists when it wakes ----
     GameObject* listObj = scene.CreateGameObject("ReadMusicList");

@@ -1,6 +1,7 @@
 #include "library/SelectMusicUI.h"
 
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "input/InputManager.h"
 #include "library/ReadMusicList.h"
 #include "platform/GameObject.h"
@@ -13,12 +14,12 @@
 namespace korvex {
 namespace {
 
-constexpr Color kNormal{0.16f, 0.45f, 0.85f, 1};
-constexpr Color kPressed{0.55f, 0.85f, 1.0f, 1};
-constexpr Color kLimit{0.3f, 0.3f, 0.34f, 1};
-constexpr Color kFinal{0.9f, 0.45f, 0.1f, 1};
-constexpr Color kFinalPressed{1.0f, 0.8f, 0.4f, 1};
-constexpr Color kOn{0.95f, 0.75f, 0.1f, 1};
+constexpr Color kNormal = Palette::ButtonIdle;
+constexpr Color kPressed = Palette::ButtonPressed;
+constexpr Color kLimit = Palette::ButtonLimit;
+constexpr Color kFinal = Palette::ButtonGo;
+constexpr Color kFinalPressed = Palette::ButtonGoPressed;
+constexpr Color kOn = Palette::ButtonOn;
 
 constexpr const char* kTags[5] = {"Back", "Next", "Scroll_up", "Scroll_down", "UI_Practice"};
 enum { BACK = 0, NEXT, SCROLL_UP, SCROLL_DOWN, PRACTICE };
@@ -32,34 +33,34 @@ void SetActive(GameObject* o, bool on) {
 std::vector<SelectMusicUI::Picture> SelectMusicUI::PicturesFor(POSITION p) {
     switch (p) {
         case POSITION::SENSOR_A1:
-            return {{"▲", kNormal}, {"▲", kPressed}};
+            return {{"▲", kNormal}, {"▲", kPressed, true}};
         case POSITION::SENSOR_A4:
-            return {{"▼", kNormal}, {"▼", kPressed}};
+            return {{"▼", kNormal}, {"▼", kPressed, true}};
         case POSITION::SENSOR_A2:
             return {{Tr(Msg::BUTTON_DIFFICULTY_UP), kNormal},
-                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kPressed},
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kPressed, true},
                     {Tr(Msg::BUTTON_DIFFICULTY_UP), kLimit},
                     {Tr(Msg::BUTTON_DIFFICULTY_UP), kFinal},
-                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kFinalPressed}};
+                    {Tr(Msg::BUTTON_DIFFICULTY_UP), kFinalPressed, true}};
         case POSITION::SENSOR_A3:
             return {{Tr(Msg::BUTTON_DIFFICULTY_DOWN), kNormal},
-                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kPressed},
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kPressed, true},
                     {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kLimit},
                     {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kFinal},
-                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kFinalPressed}};
+                    {Tr(Msg::BUTTON_DIFFICULTY_DOWN), kFinalPressed, true}};
         case POSITION::SENSOR_A5:
             return {{Tr(Msg::BUTTON_OPEN), kNormal},
                     {Tr(Msg::BUTTON_DECIDE), kNormal},
                     {Tr(Msg::BUTTON_START), kFinal}};
         case POSITION::SENSOR_A6:
-            return {{Tr(Msg::BUTTON_BACK), kNormal}, {Tr(Msg::BUTTON_BACK), kPressed}};
+            return {{Tr(Msg::BUTTON_BACK), kNormal}, {Tr(Msg::BUTTON_BACK), kPressed, true}};
         case POSITION::SENSOR_A7:
             return {{Tr(Msg::BUTTON_PRACTICE), kNormal}, {Tr(Msg::BUTTON_PRACTICE_ON), kOn}};
         case POSITION::SENSOR_A8:
             return {{Tr(Msg::BUTTON_OPTIONS), kNormal},
-                    {Tr(Msg::BUTTON_OPTIONS), kPressed},
+                    {Tr(Msg::BUTTON_OPTIONS), kPressed, true},
                     {Tr(Msg::BUTTON_OPTIONS), kFinal},
-                    {Tr(Msg::BUTTON_OPTIONS), kFinalPressed}};
+                    {Tr(Msg::BUTTON_OPTIONS), kFinalPressed, true}};
         default:
             return {};
     }
@@ -69,6 +70,7 @@ void SelectMusicUI::Show(int picture) {
     if (picture < 0 || picture >= static_cast<int>(sprImage.size())) return;
     shown = picture;
     if (srButton) srButton->color = sprImage[static_cast<size_t>(picture)].color;
+    if (srHalo) srHalo->enabled = sprImage[static_cast<size_t>(picture)].lit;
     if (txtCaption) txtCaption->text = sprImage[static_cast<size_t>(picture)].caption;
 }
 

@@ -4,7 +4,7 @@
 // mode, the stored difficulty) and changes pictures and visibility.
 //
 // A button's "pictures" are drawn by code: picture k of a button is a caption and a colour for its
-// rim disc (sprImage[k]).
+// rim disc (sprImage[k]), the pressed ones with the halo round the button lit.
 #include <array>
 #include <string>
 #include <vector>
@@ -36,6 +36,7 @@ class SelectMusicUI : public Component {
     struct Picture {
         std::string caption;
         Color color;
+        bool lit = false;  // a pressed picture: the button's halo shows
     };
 
     SelectMusicUI() = default;
@@ -44,6 +45,7 @@ class SelectMusicUI : public Component {
     POSITION position = POSITION::SENSOR_A1;
     std::vector<Picture> sprImage;
     SpriteRenderer* srButton = nullptr;
+    SpriteRenderer* srHalo = nullptr;  // the glow round the button while a pressed picture shows
     TextLabel* txtCaption = nullptr;
     ReadMusicList* scrMusicList = nullptr;
     bool Once = false;

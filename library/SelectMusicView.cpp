@@ -117,7 +117,27 @@ void SelectMusicView::StartNextDecode() {
     loading_[url].image = std::async(std::launch::async, [host, url] { return host->LoadPicture(url); });
 }
 
+void SelectMusicView::ShowNoticeText(const std::string& text) {
+    if (!txtNotice) return;
+    txtNotice->text = text;
+    txtNotice->enabled = !text.empty();
+}
+
+void SelectMusicView::ShowNotice(const std::string& text, float seconds) {
+    noticeLeft_ = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
+    ShowNoticeText(noticeLeft_ > 0 ? text : standingNotice_);
+}
+
+void SelectMusicView::SetStandingNotice(const std::string& text) {
+    standingNotice_ = text;
+    if (noticeLeft_ <= 0) ShowNoticeText(text);
+}
+
 void SelectMusicView::Update() {
+    if (noticeLeft_ > 0) {
+        noticeLeft_ -= Host::Current().time().unscaledDeltaTime;
+        if (noticeLeft_ <= 0) ShowNoticeText(standingNotice_);
+    }
     StartNextDecode();
     bool arrived = false;
     for (auto it = loading_.begin(); it != loading_.end();) {

@@ -76,6 +76,7 @@ class SelectMusicView : public Component {
     std::array<TextLabel*, 2> txtSort{};
     TextLabel* txtSearch_Music = nullptr;
     TextLabel* txtPhaseHint = nullptr;
+    TextLabel* txtNotice = nullptr;  // what a rescan found, or where songs go while there are none
     SpriteRenderer* srLevelPlate = nullptr;
     SpriteRenderer* srJudgeRing = nullptr;
     SpriteRenderer* srSelecting = nullptr;
@@ -104,6 +105,10 @@ class SelectMusicView : public Component {
     void SetSort(int type, int order);
     // While a scan runs the sort hint says that the songs are being read.
     void SetScanning(bool scanning);
+    // The notice line: `text` for `seconds` (then the standing text again), or the standing text
+    // itself, shown whenever no passing one is.
+    void ShowNotice(const std::string& text, float seconds);
+    void SetStandingNotice(const std::string& text);
     void SetSearchText(const std::string& text);
     // The song confirmed: slot 0 shows the title, the background picture comes up.
     void SetFinal(const maidata* r, const std::string& pictureUrl);
@@ -122,6 +127,9 @@ class SelectMusicView : public Component {
 
   private:
     std::string sortHint_;  // the hint as the design wrote it
+    std::string standingNotice_;
+    float noticeLeft_ = 0;  // seconds the passing notice still shows
+    void ShowNoticeText(const std::string& text);
     // A picture by URL: the texture once decoded (null while loading or when it failed).
     std::shared_ptr<Texture> Picture(const std::string& url);
     void ShowPicture(SpriteRenderer* sr, const std::string& url, float units, float alpha);

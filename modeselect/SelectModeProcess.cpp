@@ -63,8 +63,10 @@ void SelectModeProcess::Start() {
     if (asVoice) asVoice->player().SetVolume(prefs.GetInt(ConfKeys::conf_volVoice.Name(), 5) * 0.2f);
     if (asSE) asSE->player().SetVolume(prefs.GetInt(ConfKeys::conf_volSE.Name(), 5) * 0.2f);
     if (asVoice && voiceClip) asVoice->player().PlayOneShot(voiceClip);
-    // Every visit starts outside course and practice play.
+    // Every visit starts outside course and practice play: a course left under way is abandoned
+    // (it writes no records and does not come back when course mode is chosen again).
     context->session.song.course.reset();
+    context->session.course.reset();
     context->session.song.practice = false;
     prefs.SetFloat(PracticeManager::KEY_START, 0);
     prefs.SetFloat(PracticeManager::KEY_LENGTH, 0);

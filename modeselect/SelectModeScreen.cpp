@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "modeselect/SelectModeProcess.h"
 #include "modeselect/SelectModeUI.h"
 #include "platform/AudioSource.h"
@@ -24,6 +25,7 @@
 #include "ui/GameField.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
@@ -70,7 +72,7 @@ TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, Te
 GameObject* Row(Scene& scene, const std::string& name, int index, GameObject* list) {
     GameObject* row = scene.CreateGameObject(name, list);
     row->transform().SetLocalPosition({0, -kDrawPitch * static_cast<float>(index), 0});
-    Box(scene, name + "Plate", {0, 0, 0}, {9.4f, 0.9f}, {0.12f, 0.15f, 0.28f, 0.95f}, row, -1);
+    Theme::Row(scene, name + "Plate", {0, 0, 0}, {9.4f, 0.9f}, Palette::Row, row, -1);
     return row;
 }
 
@@ -89,8 +91,9 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     cam->transform().SetLocalPosition({0, 2.5f, 0});
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
+    camera->backgroundColor = Palette::Clear;
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::SELECT_MODE);
+    Theme::Backdrop(scene, {0, 2.5f, 0});
 
     GameField::Parts field = GameField::Build(scene, 0, InputManager::SCENE::SELECT_MODE);
     SensorLayout::Apply(field.sensors, host.preferences());
@@ -104,10 +107,10 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     process->profileListBaseY = kListY;
 
     // ---- The lists above the field ----
-    Box(scene, "ListPanel", {0, kListY, 0}, {10.2f, 5.9f}, {0.04f, 0.05f, 0.11f, 0.92f}, nullptr, -20);
+    Theme::Panel(scene, "ListPanel", {0, kListY, 0}, {10.2f, 5.9f}, nullptr, -20);
     GameObject* ui = scene.CreateGameObject("UI");
     process->objUI = ui;
-    Box(scene, "Cursor", {0, kListY, 0}, {9.7f, 1.04f}, {0.95f, 0.78f, 0.3f, 1}, ui, -2);
+    SpriteRenderer* cursor = Theme::Cursor(scene, "Cursor", {0, kListY, 0}, {9.4f, 0.9f}, ui, 2);
 
     static constexpr Msg kModes[] = {Msg::MODE_FREE_PLAY, Msg::MODE_ONLINE_PLAY, Msg::MODE_COURSE_MODE,
                                      Msg::MODE_PROFILE, Msg::MODE_CREDIT};
@@ -119,8 +122,8 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     for (int k = 0; k < static_cast<int>(SelectModeProcess::MODE::MAX); ++k) {
         GameObject* row = Row(scene, "Mode" + std::to_string(k), k, modeList);
         Label(scene, "ModeName", {-4.3f, 0, 0}, 40, TextAlignment::MiddleLeft, row)->text = Tr(kModes[k]);
-        Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, {0.7f, 0.8f, 1, 1})
-            ->text = Tr(kModesEn[k]);
+        Label(scene, "ModeNameEn", {4.3f, 0, 0}, 26, TextAlignment::MiddleRight, row, Palette::Cyan)->text =
+            Tr(kModesEn[k]);
         process->modeEntries.push_back(row);
     }
 
@@ -133,7 +136,7 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
         GameObject* row = Row(scene, "Profile" + std::to_string(k), k, profileList);
         Label(scene, "Caption", {-4.3f, 0, 0}, 36, TextAlignment::MiddleLeft, row)->text = Tr(kProfile[k]);
         TextLabel* value = Label(scene, "Value", {4.3f, 0, 0}, k < 2 ? 38 : 24, TextAlignment::MiddleRight,
-                                 row, {0.8f, 0.9f, 1, 1});
+                                 row, Palette::TextSoft);
         value->text = kProfileHint[k];
         if (k < 2) value->maxWidth = 6.4f;  // the name and the title stop short of the caption
         if (k == 0) process->txtPlayerName = value;
@@ -154,12 +157,12 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
     auto* pm = profile->AddComponent<ProfileManager>();
     constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
     pm->srNamePlate = srPlate;
-    pm->txtProfile_Name =
-        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
-    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
-                                 profile, {0.9f, 0.9f, 0.75f, 1});
+    pm->txtProfile_Name = Label(scene, "txtProfile_Name", {ProfileManager::NAME_LEFT, 0.17f, 0}, 40,
+                                TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {ProfileManager::NAME_LEFT, -0.25f, 0}, 26,
+                                 TextAlignment::MiddleLeft, profile, Palette::GoldLight);
     Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile,
-          {0.7f, 0.75f, 0.85f, 1})
+          Palette::TextMuted)
         ->text = "Lv.";
     pm->txtProfile_Level =
         Label(scene, "txtProfile_Level", {left + 0.25f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile);
@@ -176,19 +179,27 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
         TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
                                    TextAlignment::MiddleCenter, ui, {1, 1, 1, 1});
         caption->text = kCaption[k];
+        SpriteRenderer* halo = Theme::Halo(scene, k, ui);
         if (k == 0 || k == 3 || k == 5) {
             auto* art = caption->gameObject().AddComponent<SelectModeUI>();
             art->sensorTag = std::string("Sensor_") + Define::PointName(k);
             art->srButton = field.buttons[k];
+            art->srHalo = halo;
+        } else {
+            auto* press = caption->gameObject().AddComponent<RimButtonPress>();
+            press->sensorTag = std::string("Sensor_") + Define::PointName(k);
+            press->srButton = field.buttons[k];
+            press->srHalo = halo;
         }
     }
 
     // ---- Credits, over everything ----
     GameObject* credit = scene.CreateGameObject("Credit");
     process->objCredit = credit;
-    Box(scene, "CreditPanel", {0, 2.5f, 0}, {10.4f, 15.6f}, {0.02f, 0.03f, 0.08f, 1}, credit, 50, "TopText");
+    Box(scene, "CreditPanel", {0, 2.5f, 0}, {10.4f, 15.6f}, Palette::Clear, credit, 50, "TopText");
+    Theme::Panel(scene, "CreditFrame", {0, 2.5f, 0}, {9.9f, 15.1f}, credit, 51, "TopText");
     TextLabel* creditText = Label(scene, "CreditText", {0, 2.5f, 0}, 30, TextAlignment::MiddleCenter, credit,
-                                  {0.9f, 0.92f, 1, 1}, "TopText");
+                                  Palette::TextSoft, "TopText");
     creditText->sortingOrder = 60;
     creditText->text = Tr(Msg::CREDITS, {LIBRARIES, FONTS});
     creditText->lineSpacing = 1.15f;
@@ -207,6 +218,12 @@ void SelectModeScreen::Build(Scene& scene, ScreenContext& context) {
         Box(scene, "Fade", {0, 2.5f, 0}, {40, 60}, {0, 0, 0, 0}, nullptr, 100, "TopText");
     process->scrFade = srFade->gameObject().AddComponent<Fade>();
     process->scrFade->navigator = &context.navigator;
+    Theme::Intro(scene, {0, 2.5f, 0});
+
+    // The cursor brightens for a moment whenever a list moves under it.
+    auto* glow = cursor->gameObject().AddComponent<SelectionGlow>();
+    glow->srCursor = cursor;
+    glow->watchedPlaces = {&modeList->transform(), &profileList->transform()};
 }
 
 }  // namespace korvex

@@ -14,6 +14,7 @@ void SelectModeUI::Start() {
 void SelectModeUI::Show(int picture) {
     shown = picture == 1 ? 1 : 0;
     if (srButton) srButton->color = sprImage[static_cast<size_t>(shown)];
+    if (srHalo) srHalo->enabled = shown == 1;
 }
 
 void SelectModeUI::Update() {

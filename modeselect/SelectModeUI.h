@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Define.h"
+#include "core/Palette.h"
 #include "platform/Component.h"
 
 namespace korvex {
@@ -19,7 +20,8 @@ class SelectModeUI : public Component {
 
     std::string sensorTag = "Sensor_A1";
     SpriteRenderer* srButton = nullptr;
-    std::array<Color, 2> sprImage{Color{1, 1, 1, 1}, Color{1, 0.85f, 0.3f, 1}};
+    SpriteRenderer* srHalo = nullptr;  // the glow round the pressed button (picture 1), if any
+    std::array<Color, 2> sprImage{Palette::ButtonIdle, Palette::ButtonPressed};
     int shown = 0;
 
     void Start() override;

@@ -259,7 +259,7 @@ void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
     if (spec.init.haveScore) {
         GameObject* judge = scene.CreateGameObject("SlideJudge", parent);
         auto* srJudge = judge->AddComponent<SpriteRenderer>();
-        srJudge->pixelsPerUnit = SlideArt::PIXELS_PER_UNIT;
+        srJudge->pixelsPerUnit = SlideArt::JUDGE_PIXELS_PER_UNIT;
         srJudge->SetSortingLayerName("Effect");
         star->objJudge = judge;
         star->srJudge = srJudge;

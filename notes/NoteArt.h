@@ -1,6 +1,11 @@
 #pragma once
-// The pictures of the notes, drawn by code: tap rings, star heads, hold pieces and the guide
-// and each-lines. Each is made on first use and shared while something holds it.
+// The pictures of the notes, drawn by code: tap rings, star heads, hold pieces, touch notes and
+// the guide and each-lines. Each is made on first use and shared while something holds it. Every
+// piece is shaded once into its picture (gradient, rim, relief, glow: ui/FieldPaint), so a note
+// costs one sprite however much depth it shows. Families differ by shape as well as colour: taps
+// are rings, breaks rings with a white-hot core and a second ring, stars faceted stars, holds
+// hexagons on rails, touches pyramids closing in, touch holds notched arrows; EX notes wear a white
+// halo.
 //
 // Sizes (at PIXELS_PER_UNIT): taps and stars 2.2 units across (drawn at 0.5 of that), hold
 // pieces 2.56 units (drawn at 0.45); the hold body is stretched along the lane (local x) as a
@@ -30,7 +35,9 @@ class NoteArt {
     // One of the four pieces of a touch note: a wedge pointing down (-y), towards its sensor's
     // centre when turned; 1.0 unit wide. The centre dot of a touch note, 0.5 units across.
     static std::shared_ptr<Texture> TouchPiece(Colour colour);
-    static std::shared_ptr<Texture> TouchCentre(Colour colour);
+    static std::shared_ptr<Texture> TouchCentre(Colour colour, bool hold = false);
+    // A piece of a touch hold: the same place and size as a touch note's, an arrow of its own.
+    static std::shared_ptr<Texture> TouchHoldPiece(Colour colour);
     // The ring of a touch hold, 2 units across: it narrows while the hold is held.
     static std::shared_ptr<Texture> TouchHoldRing();
     // A spark of the firework, 0.4 units across, and its shock ring, 2 units across.

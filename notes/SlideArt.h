@@ -1,8 +1,8 @@
 #pragma once
-// The pictures of the slides, drawn by code: the arrow parts and fan bars of a path (plain and
-// "each" colours), the travelling star, the star heads (plain, each, break, EX and the heads of
-// several paths) and the slide judgement pictures. Each is made on first use and shared while
-// something holds it.
+// The pictures of the slides, drawn by code and shaded once (ui/FieldPaint, ui/FieldLettering): the arrow
+// parts and fan bars of a path (plain and "each" colours), the travelling star, the star heads (plain, each,
+// break, EX and the heads of several paths) and the slide judgement pictures. Each is made on first use and
+// shared while something holds it.
 //
 // Orientation: a part is turned to its direction of travel + 90 degrees, so its arrow points to
 // the picture's bottom; the star is turned to its direction - 90, so its leading point is the
@@ -21,6 +21,7 @@ class Texture;
 class SlideArt {
   public:
     static constexpr float PIXELS_PER_UNIT = 100.0f;
+    static constexpr float JUDGE_PIXELS_PER_UNIT = 200.0f;  // the judgement pictures: 1.8 x 1 units
     static constexpr float BAR_VISIBLE = 0.3f;
     static constexpr float BAR_HEIGHT_PIXELS = 64.0f;
     static constexpr float BAR_BORDER_PIXELS = 20.0f;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Define.h"
+#include "core/Palette.h"
 #include "core/Messages.h"
 #include "online/SelectOnlineProcess.h"
 #include "platform/Camera.h"
@@ -21,22 +22,13 @@
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
 
 constexpr float kTopY = 9.75f;  // the first row
 constexpr float kPitch = 0.93f;
-
-// Panels under the labels, on their layer: the field's own art covers the default layer.
-SpriteRenderer* Panel(Scene& scene, const std::string& name, Vector3 at, Vector2 size, Color color,
-                      std::shared_ptr<Texture> texture, int order, GameObject* parent = nullptr) {
-    const bool plain = texture == ScreenParts::WhiteBox();  // 8 pixels across: no room for borders
-    SpriteRenderer* sr = ScreenParts::Box(scene, name, at, size, color, std::move(texture), order, parent);
-    if (plain) sr->border = {};
-    sr->SetSortingLayerName("UI");
-    return sr;
-}
 
 }  // namespace
 
@@ -53,8 +45,9 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     cam->transform().SetLocalPosition({0, 2.5f, 0});
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
+    camera->backgroundColor = Palette::Clear;
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::SELECT_MODE);
+    Theme::Backdrop(scene, {0, 2.5f, 0});
 
     GameField::Parts field = GameField::Build(scene, 0, InputManager::SCENE::SELECT_MODE);
     SensorLayout::Apply(field.sensors, host.preferences());
@@ -66,10 +59,9 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     process->rowTopY = kTopY;
     process->rowPitch = kPitch;
 
-    Panel(scene, "ListPanel", {0, kTopY - 2.5f * kPitch, 0}, {10.2f, 6.1f}, {0.04f, 0.05f, 0.11f, 0.92f},
-          RoundBox(), -20);
+    Theme::Panel(scene, "ListPanel", {0, kTopY - 2.5f * kPitch, 0}, {10.2f, 6.1f}, nullptr, -20);
     GameObject* cursor = scene.CreateGameObject("Cursor");
-    Panel(scene, "CursorPlate", {0, 0, 0}, {9.7f, 0.88f}, {0.95f, 0.78f, 0.3f, 1}, WhiteBox(), -12, cursor);
+    SpriteRenderer* cursorPlate = Theme::Cursor(scene, "CursorPlate", {0, 0, 0}, {9.4f, 0.78f}, cursor, 2);
     process->objCursor = cursor;
 
     static constexpr Msg kCaption[] = {Msg::ONLINE_CAPTION_SERVER_NAME, Msg::ONLINE_CAPTION_ADDRESS,
@@ -78,14 +70,17 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     for (int k = 0; k < 6; ++k) {
         GameObject* row = scene.CreateGameObject("Sftp" + std::to_string(k + 1));
         row->transform().SetLocalPosition({0, kTopY - kPitch * static_cast<float>(k), 0});
-        Panel(scene, "Plate", {0, 0, 0}, {9.4f, 0.78f}, {0.12f, 0.15f, 0.28f, 0.95f}, WhiteBox(), -10, row);
+        Theme::Row(scene, "Plate", {0, 0, 0}, {9.4f, 0.78f}, k < 5 ? Palette::Row : Palette::RowCurrent, row,
+                   -10);
+        // The typed values stand in light wells, as the option screen's values do.
+        if (k < 5) Theme::Well(scene, "Well", {2.35f, 0, 0}, {4.4f, 0.58f}, row, -9);
         TextLabel* caption = Label(scene, "Caption", {-4.4f, 0, 0}, 34,
                                    k < 5 ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter, row);
         caption->text = Tr(kCaption[k]);
         if (k == 5) caption->transform().SetLocalPosition({0, 0, 0});
         if (k < 5)
             process->txtValues[static_cast<size_t>(k)] =
-                Label(scene, "Value", {4.4f, 0, 0}, 32, TextAlignment::MiddleRight, row, {0.8f, 0.9f, 1, 1});
+                Label(scene, "Value", {4.4f, 0, 0}, 32, TextAlignment::MiddleRight, row, Palette::WellText);
     }
 
     TextLabel* explanation = Label(scene, "Explanatory", {0, 1.6f, 0}, 32, TextAlignment::MiddleCenter);
@@ -96,9 +91,13 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     for (int k = 0; k < 8; ++k) {
         if (kButton[k].empty()) continue;
         const Vector3& p = Define::posPOINTS[k];
-        Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
-              TextAlignment::MiddleCenter)
-            ->text = kButton[k];
+        TextLabel* caption = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 20,
+                                   TextAlignment::MiddleCenter);
+        caption->text = kButton[k];
+        auto* press = caption->gameObject().AddComponent<RimButtonPress>();
+        press->sensorTag = std::string("Sensor_") + Define::PointName(k);
+        press->srButton = field.buttons[k];
+        press->srHalo = Theme::Halo(scene, k);
     }
 
     GameObject* fade = scene.CreateGameObject("Fade");
@@ -112,6 +111,11 @@ void SelectOnlineScreen::Build(Scene& scene, ScreenContext& context) {
     sr->sortingOrder = 100;
     process->scrFade = fade->AddComponent<Fade>();
     process->scrFade->navigator = &context.navigator;
+    Theme::Intro(scene, {0, 2.5f, 0});
+
+    auto* glow = cursor->AddComponent<SelectionGlow>();
+    glow->srCursor = cursorPlate;
+    glow->watchedPlaces = {&cursor->transform()};
 }
 
 }  // namespace korvex

@@ -6,6 +6,7 @@
 
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Palette.h"
 #include "core/TimingCalibration.h"
 #include "options/CalibrationManager.h"
 #include "options/CalibrationTexts.h"
@@ -27,21 +28,13 @@
 #include "ui/GameField.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
 
-const Color kText{0.85f, 0.88f, 0.95f, 1};
-const Color kCaption{1, 0.6f, 0.2f, 1};
-
-std::shared_ptr<Texture> Disc() {
-    static std::weak_ptr<Texture> slot;
-    return ScreenParts::Cached(slot, [] {
-        ImageCanvas canvas(256, 256);
-        canvas.FillCircle(128, 128, 127, {1, 1, 1, 1});
-        return canvas.Take();
-    });
-}
+const Color kText = Palette::TextSoft;
+const Color kCaption = Palette::Text;
 
 TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, TextAlignment align,
                  Color color = kText, const char* layer = "UI") {
@@ -54,10 +47,28 @@ TextLabel* Label(Scene& scene, const std::string& name, Vector3 at, int size, Te
 // A caption on rim button k (0..7), hidden until the run is over.
 GameObject* Caption(Scene& scene, int k, const std::string& text) {
     const Vector3& p = Define::posPOINTS[static_cast<std::size_t>(k)];
-    TextLabel* c = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 26,
+    TextLabel* c = Label(scene, std::string("Caption_") + Define::PointName(k), {p.x, p.y, 0}, 22,
                          TextAlignment::MiddleCenter, kCaption);
     c->text = text;
     c->sortingOrder = 6;
+    // A longer word in smaller type, so that it stays on its button.
+    int chars = 0;
+    for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80;
+    if (chars > 3) c->fontSize = 17;
+    // While the caption shows, a face in the buttons' colour under it (the field's own button stays
+    // as it is when the caption hides).
+    GameObject* face = scene.CreateGameObject("Face", &c->gameObject());
+    auto* srFace = face->AddComponent<SpriteRenderer>(Theme::DiscTexture());
+    srFace->drawMode = SpriteRenderer::DrawMode::Sliced;
+    srFace->size = {0.74f, 0.74f};
+    srFace->color = Palette::ButtonIdle;
+    srFace->SetSortingLayerName("UI");
+    srFace->sortingOrder = 5;
+    // The press lights the button's halo (shown and hidden with the caption).
+    auto* press = c->gameObject().AddComponent<RimButtonPress>();
+    press->sensorTag = std::string("Sensor_") + Define::PointName(k);
+    press->srHalo = Theme::Halo(scene, k, &c->gameObject());
+    press->srHalo->transform().SetLocalPosition({0, 0, 0});
     c->gameObject().SetActive(false);
     return &c->gameObject();
 }
@@ -79,7 +90,8 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     cam->transform().SetLocalPosition({0, 2.5f, 0});
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0.02f, 0.03f, 0.07f, 1};
+    camera->backgroundColor = Palette::Clear;
+    Theme::Backdrop(scene, {0, 2.5f, 0});
 
     GameField::Parts field = GameField::Build(scene, difficulty, InputManager::SCENE::SELECT_MUSIC);
     SensorLayout::Apply(field.sensors, prefs);
@@ -90,11 +102,10 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     manager->context = &context;
 
     // ---- The panel above the field ----
-    ScreenParts::Box(scene, "Panel", {0, 7.55f, 0}, {10.2f, 5.8f}, {0.07f, 0.09f, 0.16f, 0.94f},
-                     ScreenParts::RoundBox(), -20);
+    Theme::Panel(scene, "Panel", {0, 7.55f, 0}, {10.2f, 5.8f}, nullptr, -20);
     TextLabel* title = Label(scene, "Title", {-4.75f, 10.1f, 0}, 30, TextAlignment::MiddleLeft);
     title->text = Tr(CalibrationTexts::TITLE);
-    title->color = {0.75f, 0.85f, 1, 1};
+    title->color = Palette::Cyan;
     manager->txtGuide = Label(scene, "Guide", {0, 9.25f, 0}, 20, TextAlignment::MiddleCenter);
     manager->txtGuide->width = 9.6f;
     for (int k = 0; k < TimingCalibration::CLICKS; ++k) {
@@ -106,20 +117,20 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     manager->txtMean = Label(scene, "Mean", {-2.4f, 5.95f, 0}, 24, TextAlignment::MiddleCenter);
     manager->txtSpread = Label(scene, "Spread", {2.4f, 5.95f, 0}, 24, TextAlignment::MiddleCenter);
     manager->txtProposal =
-        Label(scene, "Proposal", {0, 5.35f, 0}, 24, TextAlignment::MiddleCenter, {1, 0.92f, 0.3f, 1});
+        Label(scene, "Proposal", {0, 5.35f, 0}, 24, TextAlignment::MiddleCenter, Palette::Gold);
     manager->txtLatency =
-        Label(scene, "Latency", {0, 4.85f, 0}, 18, TextAlignment::MiddleCenter, {0.6f, 0.65f, 0.75f, 1});
+        Label(scene, "Latency", {0, 4.85f, 0}, 18, TextAlignment::MiddleCenter, Palette::TextMuted);
 
     // ---- The field's centre: the count and the pulse on every click ----
     GameObject* pulse = scene.CreateGameObject("Pulse", field.root);
-    manager->srPulse = pulse->AddComponent<SpriteRenderer>(Disc());
+    manager->srPulse = pulse->AddComponent<SpriteRenderer>(Theme::DiscTexture());
     manager->srPulse->drawMode = SpriteRenderer::DrawMode::Sliced;
     manager->srPulse->size = {2.4f, 2.4f};
-    manager->srPulse->color = {1, 0.85f, 0.3f, 0.85f};
+    manager->srPulse->color = {Palette::Gold.r, Palette::Gold.g, Palette::Gold.b, 0.85f};
     manager->srPulse->sortingOrder = -6;
     manager->srPulse->enabled = false;
     manager->txtCount =
-        Label(scene, "Count", {0, 0, 0}, 40, TextAlignment::MiddleCenter, {1, 1, 1, 1}, "TopText");
+        Label(scene, "Count", {0, 0, 0}, 40, TextAlignment::MiddleCenter, Palette::Text, "TopText");
 
     manager->objConfirmUI = Caption(scene, 4, Tr(CalibrationTexts::CONFIRM));
     manager->objBackUI = Caption(scene, 7, Tr(CalibrationTexts::BACK));
@@ -134,6 +145,7 @@ void CalibrationScreen::Build(Scene& scene, ScreenContext& context) {
     manager->SoundEffect->player().SetVolume(GameConfig::Get(prefs, ConfKeys::conf_volSE) * 0.1f);
     manager->SEClip = {host.audio().LoadClipOrReport("se/select"),
                        host.audio().LoadClipOrReport("se/decision")};
+    Theme::Intro(scene, {0, 2.5f, 0});
 }
 
 }  // namespace korvex

@@ -457,6 +457,7 @@ void Engine::LoadPendingScene() {
     scenes_.pending_.clear();
     TearDown(*scenes_.active_);
     time_.idleFrameRate = Time::DEFAULT_IDLE_FRAME_RATE;
+    time_.drawFrameRate = 0;
     scenes_.active_.reset(new Scene(*this, name));
     auto it = scenes_.builders_.find(name);
     if (it != scenes_.builders_.end()) {

@@ -15,6 +15,8 @@ class ImageCanvas {
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     const Image& image() const { return image_; }
+    // The pixels themselves, for shading that works on them directly.
+    Image& image() { return image_; }
     Image Take() { return std::move(image_); }
 
     // Coordinates are pixels, origin top left, y down; (x, y) of a pixel's centre is (i + 0.5, j + 0.5).

@@ -6,7 +6,9 @@
 // above 0 wraps lines at that many world units (at spaces, or anywhere in CJK text); 0 never wraps.
 // Explicit "\n" starts a new line. A maxWidth above 0 (world units, like width) keeps an unwrapped
 // label inside that width: a line that would be wider is drawn cut short with "…" (the colour
-// markup of a cut line is dropped); `text` itself is left as it is.
+// markup of a cut line is dropped); `text` itself is left as it is. An outline of outlineWidth
+// world units (0: none) is drawn around every glyph in outlineColor, whose alpha is multiplied by
+// the label's, so a label stays readable over a picture or a mask of its own colour.
 #include <string>
 
 #include "core/Define.h"
@@ -40,6 +42,8 @@ class TextLabel : public Renderer {
     float width = 0.0f;
     float maxWidth = 0.0f;
     float lineSpacing = 1.0f;
+    float outlineWidth = 0.0f;
+    Color outlineColor{0, 0, 0, 1};
 };
 
 }  // namespace korvex

@@ -1,6 +1,6 @@
 #pragma once
 // The clocks of the frame loop. The engine writes them at the start of each loop turn; the game
-// reads them and sets the three settings. All of them come from the host's clock (a real clock on
+// reads them and sets the settings. All of them come from the host's clock (a real clock on
 // the desktop, a simulated one in the headless host), never from the wall clock directly.
 #include <cstdint>
 
@@ -8,13 +8,17 @@ namespace korvex {
 
 struct Time {
     // Settings.
-    float timeScale = 1.0f;                // negative or NaN counts as 0
-    float fixedDeltaTime = 1.0f / 60.0f;   // length of a fixed step; not positive or NaN counts as 1/60
-    int targetFrameRate = 120;             // frame pacing of the desktop host
+    float timeScale = 1.0f;               // negative or NaN counts as 0
+    float fixedDeltaTime = 1.0f / 60.0f;  // length of a fixed step; not positive or NaN counts as 1/60
+    int targetFrameRate = 120;            // frame pacing of the desktop host
     // The desktop host's pacing once the picture has stayed the same for a while (a still menu);
     // 0 never slows down. Back to DEFAULT_IDLE_FRAME_RATE whenever a screen is loaded.
     static constexpr int DEFAULT_IDLE_FRAME_RATE = 30;
     int idleFrameRate = DEFAULT_IDLE_FRAME_RATE;
+    // The desktop host's highest rate of drawing a picture that keeps changing (an animated
+    // screen): turns keep their pace and every component its steps, but a changed picture is
+    // drawn at most this often. 0 draws every changed turn. Back to 0 whenever a screen is loaded.
+    int drawFrameRate = 0;
     float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is counted as this long (scaled clocks)
     int maxFixedStepsPerTurn = 8;          // fixed time beyond this many steps in one turn is dropped
 

@@ -17,9 +17,9 @@ constexpr Color kGold{1, 235 / 255.0f, 4 / 255.0f, 1};
 void ProfileManager::Awake() {
     for (TextLabel* label : {txtProfile_Name, txtProfile_Title, txtProfile_Level, txtLvUP})
         if (label) label->SetSortingLayerName("TopText");
-    // The name and the title start 0.3 in from the plate's left edge and stop as far from its right.
+    // The name and the title fit between the plate's emblem and its right edge.
     for (TextLabel* label : {txtProfile_Name, txtProfile_Title})
-        if (label) label->maxWidth = PLATE_WIDTH - 0.6f;
+        if (label) label->maxWidth = NAME_WIDTH;
     Preferences& prefs = Host::Current().preferences();
     PlayerProfile::EnsureDefaults(prefs);
     const PlayerProfile p = PlayerProfile::Read(prefs);

@@ -21,6 +21,10 @@ class ProfileManager : public Component {
     // Every plate is shown at this size (world units), whatever its picture's size.
     static constexpr float PLATE_WIDTH = 5.2f;
     static constexpr float PLATE_HEIGHT = 1.0f;
+    // Where the name and the title start, from the plate's centre: right of the emblem the plate
+    // carries at its left end; they end 0.3 in from its right edge.
+    static constexpr float NAME_LEFT = -PLATE_WIDTH / 2 + 1.05f;
+    static constexpr float NAME_WIDTH = PLATE_WIDTH / 2 - 0.3f - NAME_LEFT;
 
     // Defaults for a fresh profile, then SetProfile: done when the display wakes, so that a play
     // saved in the same turn finds the profile keys and its LevelCheck comes after.

@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/Messages.h"
+#include "core/Palette.h"
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "platform/AudioSource.h"
@@ -28,6 +29,7 @@
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
 #include "ui/ScreenParts.h"
+#include "ui/Theme.h"
 
 namespace korvex {
 namespace {
@@ -38,7 +40,7 @@ constexpr Color kPerfect{1, 0.8f, 0.2f, 1};
 constexpr Color kGreat{1, 0.45f, 0.75f, 1};
 constexpr Color kGood{0.35f, 0.9f, 0.45f, 1};
 constexpr Color kMiss{0.65f, 0.65f, 0.7f, 1};
-constexpr Color kCaption{0.7f, 0.78f, 0.95f, 1};
+constexpr Color kCaption = Palette::TextMuted;
 
 using ScreenParts::Box;
 using ScreenParts::Cached;
@@ -54,14 +56,8 @@ TextLabel* Caption(Scene& scene, const std::string& text, Vector3 at, int size =
     return label;
 }
 
-Image Backdrop() {
-    ImageCanvas c(16, 256);
-    c.VerticalGradient({0.07f, 0.09f, 0.2f, 1}, {0.02f, 0.02f, 0.06f, 1});
-    return c.Take();
-}
-
 // Rim buttons 4 (retry) and 5 (next) with their captions; the touch areas are the field's sensors.
-GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face) {
+GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face, Color pressed) {
     const Vector3& p = Define::posPOINTS[point];
     GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(point));
     b->transform().SetLocalPosition({p.x, p.y, 0});
@@ -70,9 +66,20 @@ GameObject* RimButtonAt(Scene& scene, int point, const char* caption, Color face
     sr->color = face;
     sr->SetSortingLayerName("UI");
     TextLabel* text = Label(scene, std::string("ButtonText_") + caption, {0, 0, 0}, 30,
-                            TextAlignment::MiddleCenter, b, {0.08f, 0.08f, 0.15f, 1});
+                            TextAlignment::MiddleCenter, b, Palette::Text);
     text->text = caption;
     text->sortingOrder = 1;
+    // Pressed: lighter, with the halo (the sensor of the same button answers).
+    auto* press = b->AddComponent<RimButtonPress>();
+    press->sensorTag = std::string("Sensor_") + Define::PointName(point);
+    press->srButton = sr;
+    press->idle = face;
+    press->pressed = pressed;
+    SpriteRenderer* halo = Theme::Halo(scene, point, b);
+    halo->transform().SetLocalPosition({0, 0, 0});
+    halo->transform().SetLocalScale({1.25f, 1.25f, 1});
+    halo->SetSortingLayerName("UI");
+    press->srHalo = halo;
     return b;
 }
 
@@ -111,15 +118,9 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     cam->transform().SetLocalPosition({0, 2.5f, 0});
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0, 0, 0, 1};
+    camera->backgroundColor = Palette::Clear;
     cam->AddComponent<CameraFocus>(CameraFocus::SCENE::RESULT);
-
-    GameObject* backdrop = scene.CreateGameObject("Backdrop");
-    backdrop->transform().SetLocalPosition({0, 2.5f, 0});
-    auto* srBack = backdrop->AddComponent<SpriteRenderer>(Texture::Create(Backdrop()));
-    srBack->drawMode = SpriteRenderer::DrawMode::Sliced;
-    srBack->size = {12, 18};
-    srBack->sortingOrder = -100;
+    Theme::Backdrop(scene, {0, 2.5f, 0});
 
     GameObject* objManager = scene.CreateGameObject("ResultManager");
     auto* rm = objManager->AddComponent<ResultManager>();
@@ -159,7 +160,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     rm->txtCombo = Label(scene, "txtCombo", {4.8f, 6.9f, 0}, 40, TextAlignment::MiddleRight);
 
     // The breakdown: rows CRITICAL PERFECT .. MISS and SCORE, columns TAP HOLD SLIDE BREAK TOTAL.
-    Box(scene, "BreakdownPanel", {0, 4.95f, 0}, {9.9f, 3.3f}, {0, 0, 0, 0.45f}, RoundBox(), -50);
+    Theme::Panel(scene, "BreakdownPanel", {0, 4.95f, 0}, {9.9f, 3.3f}, nullptr, -50, "Default");
     const float colX[5] = {-0.9f, 0.5f, 1.9f, 3.3f, 4.8f};
     const char* colNames[5] = {"TAP", "HOLD", "SLIDE", "BREAK", "TOTAL"};
     for (int c = 0; c < 5; ++c)
@@ -189,7 +190,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
                                 TextAlignment::MiddleRight);
 
     // Timing, life and damage, additional score, the judgement summary.
-    Box(scene, "DetailPanel", {0, 2.55f, 0}, {9.9f, 1.5f}, {0, 0, 0, 0.45f}, RoundBox(), -50);
+    Theme::Panel(scene, "DetailPanel", {0, 2.55f, 0}, {9.9f, 1.5f}, nullptr, -50, "Default");
     Caption(scene, "FAST", {-4.75f, 3.0f, 0});
     rm->txtFast = Label(scene, "txtFast", {-2.45f, 3.0f, 0}, 30, TextAlignment::MiddleRight, nullptr,
                         {0.4f, 0.6f, 1, 1});
@@ -256,10 +257,10 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     auto* pm = profile->AddComponent<ProfileManager>();
     constexpr float left = -ProfileManager::PLATE_WIDTH / 2 + 0.3f;
     pm->srNamePlate = srPlate;
-    pm->txtProfile_Name =
-        Label(scene, "txtProfile_Name", {left, 0.17f, 0}, 40, TextAlignment::MiddleLeft, profile);
-    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {left, -0.25f, 0}, 26, TextAlignment::MiddleLeft,
-                                 profile, {0.9f, 0.9f, 0.75f, 1});
+    pm->txtProfile_Name = Label(scene, "txtProfile_Name", {ProfileManager::NAME_LEFT, 0.17f, 0}, 40,
+                                TextAlignment::MiddleLeft, profile);
+    pm->txtProfile_Title = Label(scene, "txtProfile_Title", {ProfileManager::NAME_LEFT, -0.25f, 0}, 26,
+                                 TextAlignment::MiddleLeft, profile, Palette::GoldLight);
     Label(scene, "LevelCaption", {left - 0.3f, -0.8f, 0}, 30, TextAlignment::MiddleLeft, profile, kCaption)
         ->text = "Lv.";
     pm->txtProfile_Level =
@@ -273,10 +274,10 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     SensorLayout::Sets sensors = SensorLayout::Build(scene, field);
     SensorLayout::Apply(sensors, host.preferences());
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
-    RimButtonAt(scene, 4, "NEXT", {1, 0.85f, 0.3f, 1});
-    rm->objRetry = RimButtonAt(scene, 3, "RETRY", {0.45f, 0.8f, 1, 1});
-    rm->objWatchReplay =
-        RimButtonAt(scene, 2, Tr(ResultManager::WATCH_REPLAY).c_str(), {0.55f, 0.95f, 0.6f, 1});
+    RimButtonAt(scene, 4, "NEXT", Palette::ButtonGo, Palette::ButtonGoPressed);
+    rm->objRetry = RimButtonAt(scene, 3, "RETRY", Palette::ButtonIdle, Palette::ButtonPressed);
+    rm->objWatchReplay = RimButtonAt(scene, 2, Tr(ResultManager::WATCH_REPLAY).c_str(), Palette::ButtonIdle,
+                                     Palette::ButtonPressed);
     // Two words in the button, over the profile's plate beside it.
     if (auto* face = rm->objWatchReplay->GetComponent<SpriteRenderer>()) face->sortingOrder = 20;
     if (auto* caption = rm->objWatchReplay->GetComponentInChildren<TextLabel>()) {
@@ -304,6 +305,7 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     srFade->sortingOrder = 100;
     rm->objFade = fade->AddComponent<Fade>();
     rm->objFade->navigator = &context.navigator;
+    Theme::Intro(scene, {0, 2.5f, 0});
 }
 
 }  // namespace korvex

@@ -94,12 +94,13 @@ struct ReplayData {
     std::vector<ReplayEvent> events;
 
     // The options that change judging, scoring or where notes land, in the order they are kept.
-    static constexpr std::array<ConfKey<int>, 14> INT_KEYS = {
+    // (The resume countdown moves where a paused play goes on.)
+    static constexpr std::array<ConfKey<int>, 15> INT_KEYS = {
         ConfKeys::conf_Mirror,       ConfKeys::conf_Turn,           ConfKeys::conf_AutoRetry,
         ConfKeys::conf_CriticalMode, ConfKeys::conf_Life,           ConfKeys::conf_PerfectRecover,
         ConfKeys::conf_DamageGreat,  ConfKeys::conf_DamageGood,     ConfKeys::conf_DamageMiss,
         ConfKeys::conf_StarRote,     ConfKeys::conf_StarAppearance, ConfKeys::conf_HoldJudge,
-        ConfKeys::conf_SlideSkip,    ConfKeys::conf_SensorType};
+        ConfKeys::conf_SlideSkip,    ConfKeys::conf_SensorType,     ConfKeys::conf_ResumeCountdown};
     static constexpr std::array<ConfKey<float>, 8> FLOAT_KEYS = {
         ConfKeys::conf_Hispeed,    ConfKeys::conf_JudgeTiming, ConfKeys::conf_FirstOffset,
         ConfKeys::conf_SlideSize,  ConfKeys::conf_SensorARad,  ConfKeys::conf_SensorBRad,

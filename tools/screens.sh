@@ -20,6 +20,10 @@ done
 printf '0.5 0 down A1\n0.6 0 up A1\n' > "$data/t.txt"
 run play --builtin lumenfall --difficulty 3 --headless --no-audio --data-dir "$data" --touches "$data/t.txt" \
   --screenshot 3:"$out/missed-3.png" --screenshot result:"$out/missed-result.png"
+# The field at dense moments: every note family, touches, fireworks, the song's picture.
+mkdir -p "$data/showcase" && cp tools/showcase/maidata.txt assets/Lumenfall/bg.png "$data/showcase/"
+run play --song "$data/showcase" --difficulty 3 --auto --headless --no-audio --data-dir "$data" \
+  --screenshot 4.4:"$out/showcase-4.png" --screenshot 6.3:"$out/showcase-6.png" --screenshot 7.7:"$out/showcase-7.png"
 if [ -d ../shared/corpus ]; then
   for c in $(ls -d ../shared/corpus/*/ | head -n 3); do
     n=$(basename "$c")

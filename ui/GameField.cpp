@@ -24,6 +24,9 @@ GameField::Parts GameField::Build(Scene& scene, int difficulty, InputManager::SC
     parts.judgeRing = ring->AddComponent<SpriteRenderer>(FieldArt::JudgeRing());
     parts.judgeRing->color = Define::JUDGELINE_COLORS[d];
     parts.judgeRing->sortingOrder = -9;
+    // A ring looks the same turned. Turned, the software frame draws it through its affine blit,
+    // which passes over the ring's clear middle, instead of blending every pixel of its square.
+    ring->transform().SetLocalRotationZ(22.5f);
 
     for (int k = 0; k < 8; ++k) {
         GameObject* b = scene.CreateGameObject(std::string("Button_") + Define::PointName(k), parts.root);

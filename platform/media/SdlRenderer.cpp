@@ -221,6 +221,9 @@ std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
     if (!camera) return d.h;
     d.Add(camera->backgroundColor);
     d.Add(CameraMap(*camera, width, height));
+    d.Add(camera->clip.layer);
+    d.Add(
+        std::array<float, 4>{camera->clip.min.x, camera->clip.min.y, camera->clip.max.x, camera->clip.max.y});
     // Collider outlines follow the colliders, which the digest does not look at.
     d.Add(engine.physics().drawColliders ? engine.time().frameCount : std::int64_t{-1});
     for (Renderer* r : engine.DrawList()) {
@@ -247,6 +250,8 @@ std::uint64_t SdlRenderer::SceneDigest(Engine& engine, int width, int height) {
             d.Add(l.width);
             d.Add(l.maxWidth);
             d.Add(l.lineSpacing);
+            d.Add(l.outlineWidth);
+            d.Add(l.outlineColor);
         }
     }
     return d.h;
@@ -263,12 +268,38 @@ void SdlRenderer::DrawFrame(Engine& engine, int width, int height, SdlOverlays o
     if (camera && width > 0 && height > 0) {
         const Matrix2D view = CameraMap(*camera, width, height);
         if (Finite(view)) {
+            // The clipped layer's rectangle in pixels, when the layer is one of the engine's.
+            const std::vector<std::string>& layers = engine.sortingLayers().layers();
+            const bool clips = !camera->clip.layer.empty() &&
+                               std::find(layers.begin(), layers.end(), camera->clip.layer) != layers.end();
+            const int clipLayer = clips ? engine.sortingLayers().IndexOf(camera->clip.layer) : -1;
+            SDL_Rect clipRect{0, 0, 0, 0};
+            if (clips) {
+                const Vector2 a = view.Apply(camera->clip.min), b = view.Apply(camera->clip.max);
+                auto px = [](float v, int limit) {
+                    return std::isfinite(v)
+                               ? static_cast<int>(std::clamp(std::lround(v), 0L, static_cast<long>(limit)))
+                               : 0;
+                };
+                const int x0 = px(std::min(a.x, b.x), width), x1 = px(std::max(a.x, b.x), width);
+                const int y0 = px(std::min(a.y, b.y), height), y1 = px(std::max(a.y, b.y), height);
+                clipRect = {x0, y0, x1 - x0, y1 - y0};
+            }
             for (Renderer* r : engine.DrawList()) {
+                const SDL_Rect* clip = clips && r->sortingLayerIndex() == clipLayer ? &clipRect : nullptr;
+                if (clip != clip_) {
+                    // A rectangle with nothing in it clips everything; SDL takes an empty one as none.
+                    SDL_RenderSetClipRect(renderer_, clip ? clip : nullptr);
+                    clip_ = clip;
+                }
+                if (clip_ && (clip_->w <= 0 || clip_->h <= 0)) continue;
                 if (r->kind() == Renderer::Kind::Sprite)
                     DrawSprite(static_cast<const SpriteRenderer&>(*r), view);
                 else
                     DrawLabel(static_cast<const TextLabel&>(*r), view);
             }
+            if (clip_) SDL_RenderSetClipRect(renderer_, nullptr);
+            clip_ = nullptr;
             if (engine.physics().drawColliders) DrawColliders(engine, view);
         }
     }
@@ -316,16 +347,22 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, const Matrix2D& view)
         // What the renderer has queued goes first, so the order of drawing stays.
         SDL_RenderFlush(renderer_);
         if (SDL_LockSurface(direct_) != 0) return;
-        const BlitTarget target{static_cast<std::uint8_t*>(direct_->pixels), direct_->w, direct_->h,
-                                direct_->pitch};
+        // A clipped layer draws into the part of the surface inside its rectangle.
+        const SDL_Rect area = clip_ ? *clip_ : SDL_Rect{0, 0, direct_->w, direct_->h};
+        const BlitTarget target{static_cast<std::uint8_t*>(direct_->pixels) +
+                                    static_cast<std::ptrdiff_t>(area.y) * direct_->pitch + area.x * 4,
+                                area.w, area.h, direct_->pitch};
         DeviceTexture& d = textures_[sprite.texture->id()];
         if (!d.tiles || d.tilesVersion != sprite.texture->version()) {
             d.tiles = std::make_unique<ClearTiles>(ClearTiles::Of(sprite.texture->image()));
             d.tilesVersion = sprite.texture->version();
         }
+        Matrix2D shifted = m;
+        shifted.tx -= static_cast<float>(area.x);
+        shifted.ty -= static_cast<float>(area.y);
         for (const Quad& q : quads)
-            BlitAffine(target, sprite.texture->image(), {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}, m,
-                       {color.r, color.g, color.b, color.a}, d.tiles.get());
+            BlitAffine(target, sprite.texture->image(), {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1},
+                       shifted, {color.r, color.g, color.b, color.a}, d.tiles.get());
         SDL_UnlockSurface(direct_);
         return;
     }
@@ -387,17 +424,78 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const Matrix2D& view) {
     const float originX = layout.width * ax, originY = blockH * ay;
 
     const Uint8 alpha = Channel(label.color.a);
-    for (const TextPiece& p : layout.pieces) {
-        if (!p.texture) continue;
-        const float top = p.y * spacing;
-        const float x0 = (p.x - originX) * k, x1 = (p.x + p.w - originX) * k;
-        const float y1 = -(top - originY) * k, y0 = -(top + p.h - originY) * k;
+    auto colorOf = [&](const TextPiece& p) {
         SDL_Color c = p.hasColor ? SDL_Color{p.r, p.g, p.b, alpha}
                                  : SDL_Color{Channel(label.color.r), Channel(label.color.g),
                                              Channel(label.color.b), alpha};
         c.a = static_cast<Uint8>(c.a * p.a / 255);
-        DrawQuads(renderer_, p.texture, {Quad{x0, y0, x1, y1, 0, 0, 1, 1}}, m, c);
+        return c;
+    };
+    // The outline: the glyphs in its colour at points of a circle of its width around their place,
+    // under the text.
+    std::vector<Vector2> rim;
+    if (label.outlineWidth > 0 && std::isfinite(label.outlineWidth) && label.outlineColor.a > 0) {
+        const float r = std::min(label.outlineWidth * pixelsPerLocal, 16.0f);
+        if (r >= 0.5f) {
+            const int points = r < 1.5f ? 8 : 16;
+            for (int i = 0; i < points; ++i) {
+                const float a = static_cast<float>(i) * 2.0f * static_cast<float>(M_PI) / points;
+                rim.push_back({r * std::cos(a), r * std::sin(a)});
+            }
+            if (r >= 3.0f)
+                for (int i = 0; i < 8; ++i) {
+                    const float a = static_cast<float>(i) * static_cast<float>(M_PI) / 4;
+                    rim.push_back({r / 2 * std::cos(a), r / 2 * std::sin(a)});
+                }
+        }
     }
+    const SDL_Color outline{Channel(label.outlineColor.r), Channel(label.outlineColor.g),
+                            Channel(label.outlineColor.b), Channel(label.outlineColor.a * label.color.a)};
+
+    // Upright text at the size its runs were rendered at is copied pixel for pixel to whole-pixel
+    // places: a run resampled by even a hair drops or doubles rows and columns of its glyphs (an
+    // "H" that loses its bar, half a "w" gone dark). Anything turned, mirrored, stretched or
+    // beyond the largest rendered size is drawn scaled.
+    const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0 && std::abs(m.a + m.d) <= 0.02f * -m.d &&
+                         wanted < SdlTextRenderer::kMaxPixelSize + 0.5f;
+    if (upright) {
+        const Vector2 origin = m.Apply({-originX * k, originY * k});
+        const int ox = static_cast<int>(std::lround(origin.x)), oy = static_cast<int>(std::lround(origin.y));
+        auto copy = [&](const TextPiece& p, SDL_Color c, int dx, int dy) {
+            SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(p.texture, c.a);
+            const SDL_Rect dst{ox + static_cast<int>(std::lround(p.x)) + dx,
+                               oy + static_cast<int>(std::lround(p.y * spacing)) + dy, p.w, p.h};
+            SDL_RenderCopy(renderer_, p.texture, nullptr, &dst);
+        };
+        if (outline.a > 0)
+            for (const Vector2& o : rim)
+                for (const TextPiece& p : layout.pieces)
+                    if (p.texture)
+                        copy(p,
+                             SDL_Color{outline.r, outline.g, outline.b,
+                                       static_cast<Uint8>(outline.a * p.a / 255)},
+                             static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)));
+        for (const TextPiece& p : layout.pieces)
+            if (p.texture) copy(p, colorOf(p), 0, 0);
+        return;
+    }
+    auto quad = [&](const TextPiece& p, SDL_Color c, Vector2 shift) {
+        const float top = p.y * spacing;
+        const float x0 = (p.x - originX) * k + shift.x, x1 = (p.x + p.w - originX) * k + shift.x;
+        const float y1 = -(top - originY) * k + shift.y, y0 = -(top + p.h - originY) * k + shift.y;
+        DrawQuads(renderer_, p.texture, {Quad{x0, y0, x1, y1, 0, 0, 1, 1}}, m, c);
+    };
+    if (outline.a > 0)
+        for (const Vector2& o : rim)
+            for (const TextPiece& p : layout.pieces)
+                if (p.texture)
+                    quad(
+                        p,
+                        SDL_Color{outline.r, outline.g, outline.b, static_cast<Uint8>(outline.a * p.a / 255)},
+                        {o.x / pixelsPerLocal, -o.y / pixelsPerLocal});
+    for (const TextPiece& p : layout.pieces)
+        if (p.texture) quad(p, colorOf(p), {0, 0});
 }
 
 void SdlRenderer::DrawColliders(Engine& engine, const Matrix2D& view) {

@@ -111,6 +111,8 @@ class SdlRenderer {
     std::uint64_t frame_ = 0;
     std::uint64_t uploads_ = 0;
     SDL_Surface* direct_ = nullptr;
+    // The clip of the renderer being drawn (Camera::clip), in pixels; null when it has none.
+    const SDL_Rect* clip_ = nullptr;
 };
 
 }  // namespace korvex

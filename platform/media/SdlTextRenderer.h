@@ -55,6 +55,11 @@ class SdlTextRenderer {
     // from the lines). The result stays valid until the next EndFrame.
     std::string_view Fit(std::string_view text, int pixelSize, float maxWidth, bool rich);
 
+    // The lines plain text (no markup) is drawn in when wrapped at `wrapWidth` pixels, as Layout
+    // breaks them: at spaces, else between characters where Japanese line breaking allows, each
+    // text of up to four lines balanced so that no line is left with a word or a mark alone.
+    std::vector<std::string> WrapPlain(std::string_view text, int pixelSize, float wrapWidth);
+
     // Width in pixels of plain text (no markup) at a size; used for caret placement.
     int MeasurePlain(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);

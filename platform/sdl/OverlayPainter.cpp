@@ -2,14 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "core/Palette.h"
 
 namespace korvex {
 namespace {
 
 constexpr float kLayoutAspect = 0.625f;
 
-SDL_FRect Rect(const OverlayRect& o) {
-    return SDL_FRect{o.x, o.y, o.w, o.h};
+SDL_Color Sdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// A rounded rectangle as a fan of triangles, with a one-pixel feather outside its outline so the
+// corners are smooth; `inset` pulls the shape in from `rect`.
+void FillRounded(SDL_Renderer* r, const OverlayRect& rect, float radius, Color color, float inset = 0) {
+    const float x0 = rect.x + inset, y0 = rect.y + inset, x1 = rect.x + rect.w - inset,
+                y1 = rect.y + rect.h - inset;
+    if (x1 <= x0 || y1 <= y0) return;
+    radius = std::clamp(radius - inset, 0.0f, std::min(x1 - x0, y1 - y0) / 2);
+    constexpr int kSteps = 8;  // per corner
+    const float cx[4] = {x1 - radius, x0 + radius, x0 + radius, x1 - radius};
+    const float cy[4] = {y0 + radius, y0 + radius, y1 - radius, y1 - radius};
+    const SDL_Color solid = Sdl(color);
+    SDL_Color clear = solid;
+    clear.a = 0;
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.push_back(SDL_Vertex{SDL_FPoint{(x0 + x1) / 2, (y0 + y1) / 2}, solid, SDL_FPoint{0, 0}});
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= kSteps; ++i) {
+            // Corners counter-clockwise on screen from the top right, each a quarter turn.
+            const float a =
+                static_cast<float>(M_PI) * 0.5f * (static_cast<float>(k) + static_cast<float>(i) / kSteps);
+            const float dx = std::cos(a), dy = -std::sin(a);
+            v.push_back(
+                SDL_Vertex{SDL_FPoint{cx[k] + radius * dx, cy[k] + radius * dy}, solid, SDL_FPoint{0, 0}});
+            v.push_back(SDL_Vertex{SDL_FPoint{cx[k] + (radius + 1) * dx, cy[k] + (radius + 1) * dy}, clear,
+                                   SDL_FPoint{0, 0}});
+        }
+    }
+    const int n = (static_cast<int>(v.size()) - 1) / 2;
+    for (int i = 0; i < n; ++i) {
+        const int a = 1 + 2 * i, b = 1 + 2 * ((i + 1) % n);
+        for (int j : {0, a, b, a, a + 1, b + 1, a, b + 1, b}) idx.push_back(j);
+    }
+    SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+Color Opaque(Color c) {
+    c.a = 1;
+    return c;
 }
 
 }  // namespace
@@ -22,32 +68,36 @@ float OverlayPainter::Unit(int windowW, int windowH) {
 
 void OverlayPainter::Dim(SDL_Renderer* r, int windowW, int windowH) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 140);
+    const SDL_Color dim = Sdl(Palette::Dim);
+    SDL_SetRenderDrawColor(r, dim.r, dim.g, dim.b, dim.a);
     SDL_FRect all{0, 0, static_cast<float>(windowW), static_cast<float>(windowH)};
     SDL_RenderFillRectF(r, &all);
 }
 
 void OverlayPainter::Panel(SDL_Renderer* r, const OverlayRect& rect) {
+    // The menus' glass panel: a cool edge round a night-blue fill, a faint light along the top.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, 34, 36, 48, 245);
-    SDL_FRect f = Rect(rect);
-    SDL_RenderFillRectF(r, &f);
-    SDL_SetRenderDrawColor(r, 170, 180, 210, 255);
-    SDL_RenderDrawRectF(r, &f);
+    const float radius = std::max(6.0f, rect.h * 0.05f);
+    FillRounded(r, rect, radius, Opaque(Palette::PanelEdge));
+    FillRounded(r, rect, radius, Opaque(Palette::Panel), 2);
+    OverlayRect top{rect.x + radius, rect.y + 3, rect.w - 2 * radius, 1};
+    FillRounded(r, top, 0, Color{1, 1, 1, 0.08f});
+}
+
+void OverlayPainter::Well(SDL_Renderer* r, const OverlayRect& rect) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    FillRounded(r, rect, std::max(4.0f, rect.h * 0.18f), Palette::Well);
 }
 
 void OverlayPainter::Button(SDL_Renderer* r, SdlTextRenderer& text, const OverlayRect& rect,
                             std::string_view label, int pixelSize, bool pressed) {
+    // As the menus' rows: lifted at rest, the rim buttons' pressed colour with a gold edge while
+    // held.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    if (pressed)
-        SDL_SetRenderDrawColor(r, 110, 140, 220, 255);
-    else
-        SDL_SetRenderDrawColor(r, 70, 80, 118, 255);
-    SDL_FRect f = Rect(rect);
-    SDL_RenderFillRectF(r, &f);
-    SDL_SetRenderDrawColor(r, 200, 210, 240, 255);
-    SDL_RenderDrawRectF(r, &f);
-    Text(r, text, rect, label, pixelSize, SDL_Color{255, 255, 255, 255}, TextAlign::Center);
+    const float radius = std::max(5.0f, rect.h * 0.16f);
+    FillRounded(r, rect, radius, pressed ? Palette::Gold : Opaque(Palette::PanelEdge));
+    FillRounded(r, rect, radius, pressed ? Palette::ButtonIdle : Palette::RowCurrent, 2);
+    Text(r, text, rect, label, pixelSize, Sdl(Palette::Text), TextAlign::Center);
 }
 
 void OverlayPainter::Text(SDL_Renderer* r, SdlTextRenderer& text, const OverlayRect& rect,

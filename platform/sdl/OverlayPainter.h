@@ -1,7 +1,7 @@
 #pragma once
 // Drawing shared by the in-window overlays (dialogs, text keyboard): a dimmed backdrop, panels,
-// buttons and text in window pixels. Sizes scale with the window's layout width so the overlays
-// look the same on any window.
+// buttons and text in window pixels, in the menus' colours (core/Palette.h). Sizes scale with the window's
+// layout width so the overlays look the same on any window.
 #include <SDL.h>
 
 #include <string_view>
@@ -22,6 +22,8 @@ class OverlayPainter {
 
     static void Dim(SDL_Renderer* r, int windowW, int windowH);
     static void Panel(SDL_Renderer* r, const OverlayRect& rect);
+    // A light field for typed text.
+    static void Well(SDL_Renderer* r, const OverlayRect& rect);
     static void Button(SDL_Renderer* r, SdlTextRenderer& text, const OverlayRect& rect,
                        std::string_view label, int pixelSize, bool pressed);
     // Rich text wrapped to rect.w, centred horizontally; vertically centred in rect when it fits.

@@ -138,7 +138,7 @@ void SdlDialogs::Draw(SDL_Renderer* r, SdlTextRenderer& text, int windowW, int w
     const Layout l = ComputeLayout(windowW, windowH, static_cast<int>(d.labels.size()));
     OverlayPainter::Dim(r, windowW, windowH);
     OverlayPainter::Panel(r, l.panel);
-    OverlayPainter::Text(r, text, l.message, d.message, l.messagePixels, SDL_Color{240, 240, 245, 255},
+    OverlayPainter::Text(r, text, l.message, d.message, l.messagePixels, SDL_Color{242, 245, 255, 255},
                          TextAlign::Center);
     for (size_t i = 0; i < l.buttons.size(); ++i)
         OverlayPainter::Button(r, text, l.buttons[i], d.labels[i], l.buttonPixels,

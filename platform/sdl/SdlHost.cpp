@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlAudioSystem.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlKeyMap.h"
+#include "platform/sdl/X11Window.h"
 
 namespace korvex {
 
@@ -272,6 +273,11 @@ void SdlHost::Draw() {
         return;
     }
     stillTurns_ = 0;
+    // A screen that animates all the time may ask for fewer pictures than turns.
+    const int cap = time().drawFrameRate;
+    const double now = time().realtimeSinceStartup;
+    if (cap > 0 && !overlays && !mustDraw_ && presented_ > 0 && now - lastDrawn_ < 1.0 / cap) return;
+    lastDrawn_ = now;
     shownDigest_ = digest;
     mustDraw_ = overlays;  // drawn again once more after an overlay closes
     renderer_->DrawFrame(engine(), screenWidth(), screenHeight(), SdlOverlays{&dialogs_, &keyboard_});
@@ -280,6 +286,7 @@ void SdlHost::Draw() {
 }
 
 void SdlHost::Step(double dt) {
+    CheckFullScreen();
     PumpEvents();
     dialogs_.RunAnsweredCallbacks();
     input().SetBlocked(overlayOpen());
@@ -294,11 +301,49 @@ double SdlHost::PacingWait(double sinceLastTurn, int targetFrameRate) {
     return sinceLastTurn < period ? period - sinceLastTurn : 0.0;
 }
 
+bool SdlHost::fullScreen() const {
+    return coversDesktop_ || (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+}
+
 void SdlHost::ToggleFullScreen() {
     if (!window_) return;
+    fullScreenCheck_.reset();
+    mustDraw_ = true;
+    if (coversDesktop_) {
+        coversDesktop_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
+        SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+        SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "korvex: full screen: %s\n", SDL_GetError());
+        return;
+    }
+    if (!full) fullScreenCheck_ = std::chrono::steady_clock::now() + FULL_SCREEN_GRACE;
+}
+
+void SdlHost::CheckFullScreen() {
+    if (!fullScreenCheck_ || std::chrono::steady_clock::now() < *fullScreenCheck_) return;
+    fullScreenCheck_.reset();
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return;
+    SDL_Rect desktop{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &desktop) != 0) return;
+    const std::optional<SDL_Rect> server = X11Window::ServerSize(window_);
+    if (!server || (server->w == desktop.w && server->h == desktop.h)) return;
+    // No one granted it: the window covers the desktop by itself.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    coversDesktop_ = true;
+    mustDraw_ = true;
 }
 
 void SdlHost::Run() {

@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/AudioSystem.h"
@@ -58,8 +59,12 @@ class SdlHost final : public Host {
 
     // Runs loop turns until Quit is asked or the window is closed.
     void Run();
-    // Full screen (at the desktop's size) and back; F11 in the window.
+    // Full screen (at the desktop's size) and back; F11 in the window. Where nothing grants the
+    // request (an X server without a window manager), the window itself is made borderless and
+    // as large as the desktop once the request is seen to have come to nothing.
     void ToggleFullScreen();
+    // Full screen, either way.
+    bool fullScreen() const;
     void RunFor(double seconds) override;
     bool RunUntil(const std::function<bool()>& done, double seconds) override;
     // One loop turn: events, answered dialogs, engine turn of `dt` seconds, audio, draw, present.
@@ -123,10 +128,19 @@ class SdlHost final : public Host {
     std::uint64_t shownDigest_ = 0;
     int stillTurns_ = 0;
     bool mustDraw_ = true;
+    double lastDrawn_ = 0;  // host time of the last picture drawn
+    // The full-screen request waits to be checked until then; the window covers the desktop by
+    // itself (no one granted the request) and the place and size it had before.
+    std::optional<std::chrono::steady_clock::time_point> fullScreenCheck_;
+    bool coversDesktop_ = false;
+    SDL_Rect windowedPlace_{0, 0, 0, 0};
+    void CheckFullScreen();
 
   public:
     // Turns of an unchanged picture after which a screen that allows it is paced at its idle rate.
     static constexpr int STILL_TURNS_BEFORE_IDLE = 15;
+    // How long a full-screen request is given before the window is checked.
+    static constexpr std::chrono::milliseconds FULL_SCREEN_GRACE{300};
     int stillTurns() const { return stillTurns_; }
     // Frames drawn and presented so far (a still picture is not drawn again).
     std::int64_t framesPresented() const { return presented_; }

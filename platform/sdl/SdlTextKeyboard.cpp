@@ -213,9 +213,7 @@ void SdlTextKeyboard::Draw(SDL_Renderer* r, SdlTextRenderer& text, int windowW, 
     OverlayPainter::Dim(r, windowW, windowH);
     OverlayPainter::Panel(r, l.panel);
 
-    SDL_SetRenderDrawColor(r, 250, 250, 252, 255);
-    const SDL_FRect field{l.field.x, l.field.y, l.field.w, l.field.h};
-    SDL_RenderFillRectF(r, &field);
+    OverlayPainter::Well(r, l.field);
 
     const std::string before = Shown(std::string_view(text_).substr(0, caret_));
     const std::string after = Shown(std::string_view(text_).substr(caret_));

@@ -76,6 +76,43 @@ std::set<std::string> Listing(const fs::path& root, const std::set<std::string>&
     return out;
 }
 
+// Loudness of a file as the ear takes a short sound: the loudest 50 ms stretch's RMS, in dB of
+// full scale; and its sample peak.
+struct Level {
+    double loudest = -200;
+    double peak = -200;
+    double rms = -200;  // of the whole file
+};
+
+Level Measure(const fs::path& file) {
+    Level out;
+    auto audio = korvex::AudioDecoder::DecodeFile(file.string(), 0);
+    if (!audio || audio->frequency <= 0) return out;
+    const auto& s = audio->stereo;
+    const std::size_t frames = s.size() / 2;
+    const std::size_t window = static_cast<std::size_t>(audio->frequency / 20);
+    double peak = 0, total = 0, sum = 0;
+    std::vector<double> power(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double l = s[2 * i] / 32768.0, r = s[2 * i + 1] / 32768.0;
+        peak = std::max({peak, std::fabs(l), std::fabs(r)});
+        power[i] = (l * l + r * r) / 2;
+        total += power[i];
+    }
+    double loudest = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        sum += power[i];
+        if (i >= window) sum -= power[i - window];
+        if (i + 1 >= std::min(window, frames))
+            loudest = std::max(loudest, sum / static_cast<double>(std::min(window, frames)));
+    }
+    auto db = [](double power) { return power > 0 ? 10 * std::log10(power) : -200.0; };
+    out.loudest = db(loudest);
+    out.peak = peak > 0 ? 20 * std::log10(peak) : -200.0;
+    out.rms = frames ? db(total / static_cast<double>(frames)) : -200.0;
+    return out;
+}
+
 class AssetsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -140,7 +177,7 @@ TEST_F(AssetsTest, PicturesAreTheGeneratorsPixelForPixel) {
     if (!fs::exists(Generator())) GTEST_SKIP() << "korvex_assetgen is not built: " << Generator();
     const fs::path fresh = Generate("pictures");
     const std::set<std::string> made = Listing(fresh, {".png"});
-    EXPECT_EQ(made.size(), 10u);
+    EXPECT_EQ(made.size(), 14u);
     for (const auto& f : made) {
         ASSERT_TRUE(fs::exists(kAssets / f)) << f << " is not committed";
         // Pixels rather than bytes: another zlib may pack the same picture differently.
@@ -167,6 +204,19 @@ TEST_F(AssetsTest, SongsAreTheGeneratorsWithinEncoderTolerance) {
         EXPECT_LE(seconds, 150.0) << f;
         EXPECT_LT(fs::file_size(kAssets / f), 2'500'000u) << f;
     }
+    // The title theme: a short loop, its end running into its start (the generator folds the
+    // ringing past the loop back onto it), so the last and the first samples are close.
+    const fs::path theme = "ui/title_theme.ogg";
+    ExpectSameAudio(kAssets / theme, fresh / theme);
+    auto loop = korvex::AudioDecoder::DecodeFile((kAssets / theme).string(), 0);
+    ASSERT_TRUE(loop);
+    const double seconds = static_cast<double>(loop->stereo.size()) / 2.0 / loop->frequency;
+    EXPECT_GE(seconds, 10.0);
+    EXPECT_LE(seconds, 40.0);
+    ASSERT_GE(loop->stereo.size(), 4u);
+    const auto& s = loop->stereo;
+    EXPECT_LT(std::abs(s[s.size() - 2] - s[0]), 2000) << "the loop jumps at its seam (left)";
+    EXPECT_LT(std::abs(s[s.size() - 1] - s[1]), 2000) << "the loop jumps at its seam (right)";
 }
 
 TEST_F(AssetsTest, VoicesAreTheGeneratorsWithinEncoderTolerance) {
@@ -181,6 +231,33 @@ TEST_F(AssetsTest, VoicesAreTheGeneratorsWithinEncoderTolerance) {
         return s;
     }());
     for (const auto& f : made) ExpectSameAudio(kAssets / f, fresh / f);
+}
+
+// The menus' sounds and the title theme sit under the navigator's voice: a menu sound is at least
+// 3 dB quieter than the voices at their loudest (their median), the theme's loudest stretch 8 dB
+// quieter, so a voice line over them stays clear; none so quiet that it is lost. (The title screen plays all
+// of them through the same volume factor, the menus the voices and sounds through one too.)
+TEST_F(AssetsTest, MenuSoundsSitUnderTheVoices) {
+    std::vector<double> voices;
+    for (const auto& f : Listing(kAssets / "voice", {".ogg"})) {
+        const Level l = Measure(kAssets / "voice" / f);
+        std::printf("  %-26s loudest %6.1f dB  peak %6.1f dB  rms %6.1f dB\n", ("voice/" + f).c_str(),
+                    l.loudest, l.peak, l.rms);
+        voices.push_back(l.loudest);
+    }
+    ASSERT_FALSE(voices.empty());
+    std::sort(voices.begin(), voices.end());
+    const double voice = voices[voices.size() / 2];
+    std::printf("  voices (median loudest) %.1f dB\n", voice);
+    for (const char* f : {"se/select.wav", "se/decision.wav", "se/cancel.wav", "se/music_decision.wav",
+                          "se/start.wav", "ui/touch.wav", "ui/title_theme.ogg"}) {
+        const Level l = Measure(kAssets / f);
+        std::printf("  %-26s loudest %6.1f dB  peak %6.1f dB  rms %6.1f dB\n", f, l.loudest, l.peak, l.rms);
+        const bool theme = std::string(f) == "ui/title_theme.ogg";
+        EXPECT_LE(l.loudest, voice - (theme ? 8.0 : 3.0)) << f;
+        EXPECT_GT(l.loudest, voice - 20.0) << f << " is too quiet to hear";
+        EXPECT_LT(l.peak, -1.0) << f;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/TextLabel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "scoring/ScoreManager.h"
 #include "state/GameSession.h"
@@ -204,6 +205,71 @@ TEST(PauseTest, ASlideOffTheButtonRestartsAndAHoldQuits) {
     ASSERT_TRUE(host.RunUntil([&] { return host.scenes().activeScene().name() == "SelectMusic"; }, 2.0));
     EXPECT_FALSE(PlayState::isPause);
     EXPECT_EQ(GameObject::FindWithTag("PlayMusic"), nullptr) << "the music goes with the game screen";
+}
+
+// With the option on, the tap that ends a pause counts 3, 2, 1 over the field on real time while
+// the song stays where it stood; Escape during the count pauses again. Off (the default), the
+// tap resumes at once, as the other tests show.
+TEST(PauseTest, TheResumeCountdownHoldsTheSongForThreeSeconds) {
+    const fs::path dir = Scratch("countdown");
+    PlayRequest request = Request(dir);
+    request.options = {{"conf_ResumeCountdown", "1"}};
+    PlaySession session(request);
+    ASSERT_TRUE(session.Open()) << session.failure().message;
+    auto& host = static_cast<HeadlessHost&>(session.host());
+    ASSERT_TRUE(host.RunUntil([] { return PlayState::JudgeStart; }, 30.0));
+    Player p(session);
+    const Vector2 at = host.WorldToScreen(PAUSE_BUTTON);
+    PauseProcess* pause = nullptr;
+    for (GameObject* o : host.scenes().activeScene().GetRootGameObjects())
+        if (auto* found = o->GetComponent<PauseProcess>()) pause = found;
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->CountsDown());
+    auto pauseNow = [&] {
+        host.TouchDown(host.hostTime() + 0.01, 9, at);
+        ASSERT_TRUE(host.RunUntil([] { return PlayState::isPause; }, 2.0));
+        host.TouchUp(host.hostTime() + 0.1, 9, at);
+        host.RunFor(0.2);
+    };
+    p.RunTo(1.0);
+    pauseNow();
+    const float stood = PlayState::nowTime;
+    host.Tap(host.hostTime() + 0.05, 9, at, 0.1);
+    ASSERT_TRUE(host.RunUntil([&] { return pause->Countdown > 0; }, 1.0));
+    std::vector<std::string> shown;
+    const double began = host.hostTime();
+    while (pause->Countdown > 0 && host.hostTime() - began < 5) {
+        if (pause->txtCountdown->enabled && (shown.empty() || shown.back() != pause->txtCountdown->text))
+            shown.push_back(pause->txtCountdown->text);
+        EXPECT_TRUE(PlayState::isPause);
+        EXPECT_EQ(PlayState::nowTime, stood);
+        EXPECT_FALSE(Music().isPlaying());
+        EXPECT_FALSE(pause->objPauseMask->activeSelf());  // the field shows during the count
+        host.RunFrames(1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_NEAR(host.hostTime() - began, PauseProcess::COUNTDOWN_TIME, 0.1);
+    host.RunFrames(1);
+    EXPECT_FALSE(PlayState::isPause);
+    EXPECT_FALSE(pause->txtCountdown->enabled);
+    EXPECT_TRUE(Music().isPlaying());
+
+    // Escape in the middle of the count: paused again, and asked whether to leave.
+    host.RunFor(0.5);
+    pauseNow();
+    host.Tap(host.hostTime() + 0.05, 9, at, 0.1);
+    host.RunFor(1.5);
+    ASSERT_GT(pause->Countdown, 0);
+    host.Key(host.hostTime() + 0.01, KeyCode::Escape, true);
+    host.Key(host.hostTime() + 0.05, KeyCode::Escape, false);
+    host.RunFor(0.1);
+    EXPECT_EQ(pause->Countdown, 0);
+    EXPECT_TRUE(PlayState::isPause);
+    EXPECT_TRUE(pause->objPauseMask->activeSelf());
+    ASSERT_NE(host.dialogs().currentMessage(), nullptr);
+    host.headlessDialogs().Answer(false);
+    host.RunFor(1.0);
+    EXPECT_TRUE(PlayState::isPause);  // "No" leaves it paused, as it was
 }
 
 TEST(PauseTest, EscapePausesAndAsksBeforeLeaving) {

@@ -23,7 +23,7 @@ float& FloatField(OptionValues& v, CONFIG option, int ring = 0) {
     return v.*OptionCatalogue::KeyOf(option, ring).floatField;
 }
 
-TEST(OptionCatalogueTest, FortyTwoOptionsOverFortyFourUniqueKeysWithTheirTypesAndDefaults) {
+TEST(OptionCatalogueTest, FortyThreeOptionsOverFortyFiveUniqueKeysWithTheirTypesAndDefaults) {
     struct Expected {
         const char* name;
         TYPE type;
@@ -54,9 +54,11 @@ TEST(OptionCatalogueTest, FortyTwoOptionsOverFortyFourUniqueKeysWithTheirTypesAn
         {"conf_SensorBRad", TYPE::FLOAT, 1},   {"conf_SensorCRad", TYPE::FLOAT, 1},
         {"conf_TouchRad", TYPE::FLOAT, 0.5f},  {"conf_CameraZoom", TYPE::FLOAT, 1},
     };
-    static_assert(std::size(expected) == 44);
-    ASSERT_EQ(OptionCatalogue::CONFIG_MAX, 42);
-    ASSERT_EQ(OptionCatalogue::KEYS.size(), 44u);
+    // Added later, at the end of the list: the count before a resume, off by default.
+    const Expected added[] = {{"conf_ResumeCountdown", TYPE::INT, 0}};
+    static_assert(std::size(expected) + std::size(added) == 45);
+    ASSERT_EQ(OptionCatalogue::CONFIG_MAX, 43);
+    ASSERT_EQ(OptionCatalogue::KEYS.size(), 45u);
 
     std::set<std::string_view> names;
     const OptionValues defaults;
@@ -64,18 +66,20 @@ TEST(OptionCatalogueTest, FortyTwoOptionsOverFortyFourUniqueKeysWithTheirTypesAn
         const auto& key = OptionCatalogue::KEYS[i];
         SCOPED_TRACE(key.name);
         names.insert(key.name);
-        EXPECT_EQ(key.name, expected[i].name);
-        EXPECT_EQ(key.type, expected[i].type);
-        EXPECT_EQ(key.defaultValue, expected[i].def);
+        const Expected& want =
+            i < static_cast<int>(std::size(expected)) ? expected[i] : added[i - std::size(expected)];
+        EXPECT_EQ(key.name, want.name);
+        EXPECT_EQ(key.type, want.type);
+        EXPECT_EQ(key.defaultValue, want.def);
         EXPECT_EQ(OptionCatalogue::FindKey(key.name), &key);
         // A fresh value set starts at the same defaults.
         if (key.type == TYPE::INT) {
-            EXPECT_EQ(defaults.*key.intField, expected[i].def);
+            EXPECT_EQ(defaults.*key.intField, want.def);
         } else {
-            EXPECT_EQ(defaults.*key.floatField, expected[i].def);
+            EXPECT_EQ(defaults.*key.floatField, want.def);
         }
     }
-    EXPECT_EQ(names.size(), 44u);
+    EXPECT_EQ(names.size(), 45u);
     EXPECT_EQ(OptionCatalogue::FindKey("conf_hispeed"), nullptr);
 
     // Every option owns its keys; SENSOR_RADIUS owns three, one per ring.

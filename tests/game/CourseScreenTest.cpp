@@ -247,16 +247,32 @@ TEST_F(CourseScreenTest, ClicksAndTheWheelOnTheCourseAndTrackLists) {
 
 // A track whose chart has no notes for its difficulty: the list says so, and the details refuse
 // to start it with the dialog and stay.
-// No course yet: the list says so and where a course goes; Return starts nothing.
+// No course yet: in place of the panels the list says so and where a course goes; Return reads
+// the list again and, still empty, tells the same in a dialog; a course added meanwhile is found.
 TEST_F(CourseScreenTest, AnEmptyListSaysWhereCoursesGo) {
     ASSERT_TRUE(Files::DeleteTree(data_ / "course"));
     ASSERT_TRUE(Files::CreateFolders(data_ / "course"));
     CourseManager& cm = Open();
-    EXPECT_EQ(cm.txtWhy->text.rfind(Tr(CourseManager::NO_COURSES), 0), 0u) << cm.txtWhy->text;
-    EXPECT_NE(cm.txtWhy->text.find("/course/<コース名>/course.txt"), std::string::npos);
+    ASSERT_TRUE(cm.txtEmpty->gameObject().activeInHierarchy());
+    EXPECT_EQ(cm.txtEmpty->text.rfind(Tr(CourseManager::NO_COURSES), 0), 0u) << cm.txtEmpty->text;
+    EXPECT_NE(cm.txtEmpty->text.find(data_.path() + "/course/<コース名>/course.txt"), std::string::npos);
+    EXPECT_FALSE(cm.objRecords->activeInHierarchy());
+    EXPECT_FALSE(cm.objRules->activeInHierarchy());
     Press(KeyCode::Return);
     EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    EXPECT_EQ(*host_->dialogs().currentMessage(), cm.txtEmpty->text);
+    host_->headlessDialogs().Answer(true);
+
+    ASSERT_TRUE(Files::CreateFolders(data_ / "course/Fresh/Dawn"));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Fresh/Dawn/maidata.txt", Chart("Dawn")));
+    ASSERT_TRUE(Files::WriteText(data_ / "course/Fresh/course.txt", "&track=Dawn/EXP\r\n"));
+    Press(KeyCode::Return);
     EXPECT_FALSE(host_->dialogs().isOpen());
+    EXPECT_EQ(cm.scrCourseList.nCourseNum, 1);
+    EXPECT_FALSE(cm.txtEmpty->gameObject().activeInHierarchy());
+    EXPECT_TRUE(cm.objRecords->activeInHierarchy());
+    EXPECT_EQ(cm.txtTrackPreview->text, "1. Dawn  EXPERT");
 }
 
 TEST_F(CourseScreenTest, ATrackWithoutItsChartIsRefusedAtItsDetails) {
@@ -394,6 +410,59 @@ TEST_F(CourseScreenTest, BackingOutOfACourseUnderWayAbandonsItWithoutRecords) {
     ASSERT_TRUE(host_->headlessDialogs().Answer(true));
     host_->RunFor(3.0);
     EXPECT_EQ(host_->scenes().activeScene().name(), "SelectMode");
+    EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
+}
+
+// The course list shows what the chosen course holds before it is chosen, a secret track as the
+// track list will show it.
+TEST_F(CourseScreenTest, TheCourseListShowsTheChosenCoursesTracks) {
+    CourseManager& cm = Open();
+    if (cm.scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName != "Sunrise")
+        Press(KeyCode::DownArrow);
+    ASSERT_TRUE(cm.txtTrackPreview->gameObject().activeInHierarchy());
+    EXPECT_EQ(cm.txtTrackPreview->text, "1. Dawn  EXPERT\n2. Noon  EXPERT\n3. ?????  EXPERT");
+    EXPECT_EQ(cm.txtHint->text, Tr(CM::HINT_LIST));
+    Press(KeyCode::Return);
+    EXPECT_FALSE(cm.txtTrackPreview->gameObject().activeInHierarchy());  // the track list itself shows
+    EXPECT_EQ(cm.txtHint->text, Tr(CM::HINT_TRACKS));                    // R reads nothing there
+}
+
+// Quitting a course track from the pause screen abandons the course: the course screen comes back
+// at the course list and nothing of the run is counted or written; nor does leaving the course
+// mode under way bring the run back the next time.
+TEST_F(CourseScreenTest, QuittingATrackAbandonsTheCourse) {
+    RegisterScreens(host_->scenes(), screens_->context);  // the real game screen
+    host_->scenes().Register("SelectMode", [](Scene& s) { s.CreateGameObject("ModeMarker"); });
+    const std::string before = *Files::ReadText(data_ / "course/Sunrise/course.txt");
+    CourseManager* cm = &Open();
+    if (cm->scrCourseList.mCourseInfo[static_cast<size_t>(session().places.courseRow)].CourseName !=
+        "Sunrise")
+        Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "Game"; }, 6));
+    host_->RunFor(2.0);
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host_->dialogs().isOpen());
+    ASSERT_TRUE(host_->headlessDialogs().Answer(true));
+    ASSERT_TRUE(host_->RunUntil([&] { return host_->scenes().activeScene().name() == "SelectCourse"; }, 4));
+    host_->RunFrames(2);
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
+    EXPECT_FALSE(session().course.has_value());
+    EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
+
+    // A course backed out of under way does not come back either.
+    cm = &Open();
+    Press(KeyCode::Return);
+    HandOver({90.0f, 900000, 100000, 50.0f, 40, 0}, 7);  // as if its first track had been played
+    session().course->track = 1;
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(host_->headlessDialogs().Answer(true));
+    host_->RunFor(2.0);
+    EXPECT_FALSE(session().course.has_value());
+    Open();
+    EXPECT_EQ(Phase(), CM::PHASE::COURSE_LIST);
     EXPECT_EQ(*Files::ReadText(data_ / "course/Sunrise/course.txt"), before);
 }
 

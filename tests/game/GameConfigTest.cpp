@@ -52,7 +52,7 @@ TEST(GameConfigTest, FirstLoadStoresEveryDefaultWithItsType) {
     config.LoadConfig(prefs);
 
     EXPECT_EQ(prefs.writes, AllKeysInOrder());
-    EXPECT_EQ(prefs.store.size(), 44u);
+    EXPECT_EQ(prefs.store.size(), 45u);
     EXPECT_EQ(static_cast<const OptionValues&>(config), OptionValues());
     EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_Hispeed.Name(), -1), 2.0f);
     EXPECT_EQ(prefs.GetInt(ConfKeys::conf_CriticalMode.Name(), -1), 1);
@@ -111,7 +111,7 @@ TEST(GameConfigTest, LoadKeepsStoredValuesAndFillsOnlyTheMissingOnes) {
     EXPECT_EQ(config.Camera_Zoom, 1.0f);
     EXPECT_EQ(config.Touch_Radius, 0.5f);
     EXPECT_EQ(config.Vol_Music, 5);
-    EXPECT_EQ(prefs.size(), 44u);
+    EXPECT_EQ(prefs.size(), 45u);
     EXPECT_EQ(prefs.GetInt(ConfKeys::conf_BgInfo.Name(), 0), 40);
     EXPECT_EQ(prefs.GetFloat(ConfKeys::conf_CameraZoom.Name(), 0), 1.0f);
 
@@ -149,7 +149,7 @@ TEST(GameConfigTest, PlaySettingsHoldWhatGetReadsWithOneReadPerKey) {
     prefs.SetInt(ConfKeys::conf_TouchRad.Name(), 1);      // wrong type: the default
     const std::size_t before = prefs.reads();
     const PlaySettings settings = GameConfig::ReadPlaySettings(prefs);
-    EXPECT_EQ(prefs.reads() - before, 44u);
+    EXPECT_EQ(prefs.reads() - before, 45u);
     EXPECT_EQ(prefs.size(), 4u);
     for (const auto& key : OptionCatalogue::KEYS) {
         SCOPED_TRACE(key.name);

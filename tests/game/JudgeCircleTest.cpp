@@ -45,8 +45,12 @@ class JudgeCircleTest : public ::testing::Test {
   protected:
     // The art lives through the suite, so each screen load reuses it instead of drawing it again.
     static void SetUpTestSuite() {
-        art = new Art{JudgeArt::Circle(), JudgeArt::PerfectAnime(), JudgeArt::GreatAnime(),
-                      JudgeArt::GoodAnime()};
+        art = new Art{JudgeArt::Circle(),
+                      JudgeArt::PerfectAnime(),
+                      JudgeArt::GreatAnime(),
+                      JudgeArt::GoodAnime(),
+                      JudgeArt::CriticalAnime(),
+                      {JudgeArt::BreakAnime(1), JudgeArt::BreakAnime(2), JudgeArt::BreakAnime(3)}};
     }
     static void TearDownTestSuite() {
         delete art;
@@ -101,7 +105,15 @@ class JudgeCircleTest : public ::testing::Test {
 
     struct Art {
         std::shared_ptr<Texture> circle;
-        JudgeArt::Sequence perfect, great, good;
+        JudgeArt::Sequence perfect, great, good, critical;
+        std::array<JudgeArt::Sequence, 3> breaks;
+        // What a burst of `judge` shows: a break's heavier one, the brighter one of an exact
+        // PERFECT in critical mode, or the grade's own.
+        const JudgeArt::Sequence& For(int judge, bool brk, int timing) const {
+            if (brk) return breaks[judge - 1];
+            if (judge == 1) return timing == EXACT ? critical : perfect;
+            return judge == 2 ? great : good;
+        }
     };
     static inline Art* art = nullptr;
 
@@ -144,7 +156,8 @@ TEST_F(JudgeCircleTest, ArtIsDrawnAndTheLastBurstFrameIsBlank) {
         return n;
     };
     EXPECT_GT(opaque(*art->circle), 0);
-    for (const auto* seq : {&art->perfect, &art->great, &art->good}) {
+    for (const auto* seq : {&art->perfect, &art->great, &art->good, &art->critical, &art->breaks[0],
+                            &art->breaks[1], &art->breaks[2]}) {
         EXPECT_GT(opaque(*seq->front()), 0);
         EXPECT_EQ(opaque(*seq->back()), 0);
     }
@@ -203,8 +216,7 @@ TEST_F(JudgeCircleTest, DisplayCodeTable) {
         }
         EXPECT_EQ(Anime(), c.anime);
         if (c.anime >= 1 && c.anime <= 3) {
-            const auto& seq = c.anime == 1 ? art->perfect : c.anime == 2 ? art->great : art->good;
-            EXPECT_EQ(Slot(JC::ANIME_SLOT)->texture, seq.front());
+            EXPECT_EQ(Slot(JC::ANIME_SLOT)->texture, art->For(c.anime, c.brk, c.timing).front());
             EXPECT_EQ(Slot(JC::ANIME_SLOT)->color, JC::WHITE);
             EXPECT_FLOAT_EQ(SlotScale(JC::ANIME_SLOT), JC::ANIME_SCALE);
         }
@@ -419,16 +431,18 @@ TEST_F(JudgeCircleTest, RingGrowsForATenthOfASecond) {
 }
 
 TEST_F(JudgeCircleTest, BurstsRunTheirFramesThenHide) {
+    // Every picture of a grade runs as long as the grade's own sequence.
     struct Case {
         int judge;
         const JudgeArt::Sequence* frames;
-        bool textHiddenWithBurst;
+        bool brk;
     };
     for (const Case& c :
-         {Case{1, &art->perfect, true}, Case{2, &art->great, true}, Case{3, &art->good, true}}) {
-        SCOPED_TRACE(c.judge);
+         {Case{1, &art->perfect, false}, Case{2, &art->great, false}, Case{3, &art->good, false},
+          Case{1, &art->breaks[0], true}, Case{2, &art->breaks[1], true}, Case{3, &art->breaks[2], true}}) {
+        SCOPED_TRACE(testing::Message() << c.judge << (c.brk ? " break" : ""));
         Load({});
-        Show(c.judge, 0.03f, false, 0, LATE);
+        Show(c.judge, 0.03f, c.brk, !c.brk ? 0 : c.judge == 1 ? 2550 : c.judge == 2 ? 2000 : 1000, LATE);
         const int n = static_cast<int>(c.frames->size());
         for (int k = 1; k < n - 1; ++k) {
             Tick();
@@ -443,6 +457,30 @@ TEST_F(JudgeCircleTest, BurstsRunTheirFramesThenHide) {
         EXPECT_EQ(Judge(), "");
         EXPECT_EQ(FastLate(), "");
     }
+}
+
+// The words are drawn as lettering: each picture follows its label (shown, text, colour), and
+// the labels themselves draw nothing.
+TEST_F(JudgeCircleTest, LetteringFollowsTheLabels) {
+    Load({});
+    EXPECT_FALSE(jc->txtJudge->gameObject().activeSelf());
+    EXPECT_FALSE(jc->txtFastLate->gameObject().activeSelf());
+    EXPECT_FALSE(jc->srJudgeWord->enabled);
+    Show(2, 0.03f, false, 0, LATE);
+    ASSERT_TRUE(jc->srJudgeWord->enabled);
+    EXPECT_EQ(jc->srJudgeWord->texture, JudgeArt::Word("GREAT", JC::MAGENTA));
+    ASSERT_TRUE(jc->srFastLateWord->enabled);
+    EXPECT_EQ(jc->srFastLateWord->texture, JudgeArt::Word("LATE", JC::RED));
+    // It pops: larger when set, back to its size within the pop.
+    EXPECT_GT(jc->srJudgeWord->transform().localScale().x, 1.2f);
+    Tick(static_cast<int>(JC::POP_TIME * 60) + 1);
+    EXPECT_FLOAT_EQ(jc->srJudgeWord->transform().localScale().x, 1.0f);
+    Show(1, 0.0f, false, 0, EXACT);
+    EXPECT_EQ(jc->srJudgeWord->texture, JudgeArt::Word("CRITICAL\nPERFECT", JC::PALE_YELLOW));
+    Tick(JudgeArt::PERFECT_FRAMES);
+    EXPECT_EQ(Judge(), "");
+    EXPECT_FALSE(jc->srJudgeWord->enabled);
+    EXPECT_FALSE(jc->srFastLateWord->enabled);
 }
 
 TEST_F(JudgeCircleTest, MissTextLastsTheGoodSequence) {

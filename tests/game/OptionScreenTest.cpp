@@ -141,8 +141,9 @@ TEST_F(ScreenTest, MovesWrapStepsHoldAndTypedValuesAreStoredOnLeaving) {
     Press(KeyCode::UpArrow);
     EXPECT_EQ(screens_->session.places.configRow, GameConfigEditor::LANGUAGE_ROW);
     Press(KeyCode::UpArrow);
-    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::CAMERA_ZOOM));
-    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    EXPECT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::RESUME_COUNTDOWN));
+    EXPECT_NE(editor().txtExplanatory->text.find("カウントダウン"), std::string::npos);
+    EXPECT_EQ(ValueText(CONFIG::RESUME_COUNTDOWN), "OFF");
     Press(KeyCode::DownArrow);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(screens_->session.places.configRow, 0);
@@ -226,10 +227,11 @@ TEST_F(ScreenTest, ClicksAndTheWheelSelectOptions) {
     click(2);
     EXPECT_EQ(row, 2);
     wheel(3);  // up, round the top
-    EXPECT_EQ(row, 41);
-    EXPECT_NE(editor().txtExplanatory->text.find("拡大"), std::string::npos);
+    const int last = static_cast<int>(CONFIG::RESUME_COUNTDOWN);
+    EXPECT_EQ(row, last);
+    EXPECT_NE(editor().txtExplanatory->text.find("カウントダウン"), std::string::npos);
     const int ring = static_cast<int>(CONFIG::SENSOR_RADIUS);
-    wheel(static_cast<float>(41 - ring));
+    wheel(static_cast<float>(last - ring));
     ASSERT_EQ(row, ring);
     const int was = editor().SelectSensor;
     click(ring);
@@ -239,7 +241,9 @@ TEST_F(ScreenTest, ClicksAndTheWheelSelectOptions) {
 TEST_F(ScreenTest, SensorRingEditorCyclesRingsAndOutlinesTheCircleLayout) {
     OpenOptions();
     EXPECT_FALSE(host().physics().drawColliders);
-    for (int i = 0; i < 4; ++i) Press(KeyCode::UpArrow);
+    while (screens_->session.places.configRow != static_cast<int>(CONFIG::SENSOR_RADIUS) &&
+           screens_->session.places.configRow != 1)
+        Press(KeyCode::UpArrow);
     ASSERT_EQ(screens_->session.places.configRow, static_cast<int>(CONFIG::SENSOR_RADIUS));
     host().RunFor(0.05);
     EXPECT_TRUE(host().physics().drawColliders);

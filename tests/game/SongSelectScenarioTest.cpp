@@ -14,6 +14,7 @@
 #include "app/Screens.h"
 #include "core/ConfKey.h"
 #include "core/Define.h"
+#include "core/Messages.h"
 #include "core/OptionCatalogue.h"
 #include "core/Readmaidata.h"
 #include "core/ScoreFile.h"
@@ -473,6 +474,48 @@ TEST_F(SongSelectTest, TheHiddenSongComesWithTheWorkersListsAndSortsWithThem) {
         EXPECT_EQ(names[5], "Lumenfall");
         EXPECT_EQ(names[6], "Vesperine");
     }
+}
+
+// R says what the scan found and how it differs from the list before, for a while; a library
+// with none of the player's songs says where they go and that a folder or zip can be dropped.
+TEST_F(SongSelectTest, RescanSaysWhatItFoundAndAnEmptyLibrarySaysWhereSongsGo) {
+    auto rescan = [&] {
+        Press(KeyCode::R);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (list().Scanning() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host().RunFrames(1);
+        }
+        ASSERT_FALSE(list().Scanning());
+    };
+    Open();
+    EXPECT_FALSE(view().txtNotice->enabled);  // songs of the player's own: nothing to tell
+
+    Song("Rock/Zeta", "&title=Zeta\n&title_ruby=z\n&lv_1=2\n&inote_1=1,E\n", false);
+    ASSERT_TRUE(Files::DeleteTree(data_ / "score/Pop/Beta"));
+    ASSERT_TRUE(Files::WriteText(data_ / "score/Rock/Delta/maidata.txt", std::string("\xff\xfe\x00", 3)));
+    rescan();
+    ASSERT_TRUE(view().txtNotice->enabled);
+    const std::string found = view().txtNotice->text;
+    EXPECT_EQ(found.rfind("再読込: ", 0), 0u) << found;
+    EXPECT_NE(found.find("フォルダ)"), std::string::npos) << found;
+    EXPECT_NE(found.find("新しい曲 1"), std::string::npos) << found;
+    EXPECT_NE(found.find("なくなった曲 1"), std::string::npos) << found;
+    host().RunFor(ReadMusicList::RESCAN_NOTICE_SECONDS + 0.5);
+    EXPECT_FALSE(view().txtNotice->enabled);
+
+    EXPECT_EQ(ReadMusicList::RescanNotice(12, 3, 0, 0, 0), "再読込: 12曲 (3フォルダ)");
+    EXPECT_EQ(ReadMusicList::RescanNotice(1, 0, 2, 1, 1),
+              "再読込: 1曲 (0フォルダ)、新しい曲 2、なくなった曲 1、読めない曲 1");
+
+    // Every song gone: only the built-in one is left, and the line tells where songs go.
+    ASSERT_TRUE(Files::DeleteTree(data_ / "score"));
+    rescan();
+    host().RunFor(ReadMusicList::RESCAN_NOTICE_SECONDS + 0.5);
+    ASSERT_TRUE(view().txtNotice->enabled);
+    const std::string hint = view().txtNotice->text;
+    EXPECT_EQ(hint, Tr(Msg::LIBRARY_NO_SONGS_YET, {data_.path() + "/score"}));
+    EXPECT_NE(hint.find("zip"), std::string::npos) << hint;
 }
 
 TEST_F(SongSelectTest, NotationTheGameCannotReadIsToldOnceAndThePlayStillStarts) {

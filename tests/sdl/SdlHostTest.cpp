@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/sdl/X11Window.h"
 #include "tests/sdl/SdlSceneFixture.h"
 
 namespace korvex {
@@ -146,7 +147,8 @@ TEST_F(SdlHostTest, WindowShowsASpriteAndAJapaneseLabel) {
 }
 
 // A picture that does not change is drawn once and the loop slows to the idle rate; a change is
-// drawn at once and brings the full rate back; a screen that forbids idling keeps its rate.
+// drawn at once and brings the full rate back; a screen may cap the pictures of a changing scene;
+// a screen that forbids idling keeps its rate.
 TEST_F(SdlHostTest, AStillPictureIsNotDrawnAgainAndTheLoopIdles) {
     auto* sprite = scene->Sprite(Texture::Create(SolidImage(8, 8, {255, 255, 255, 255})), {0, 0, 0});
     const std::int64_t turns0 = host->engine().time().frameCount;
@@ -173,6 +175,16 @@ TEST_F(SdlHostTest, AStillPictureIsNotDrawnAgainAndTheLoopIdles) {
     EXPECT_GT(movingTurns, 40);
     EXPECT_GE(host->framesPresented() - drawn1, movingTurns - 2);
 
+    // Moving every turn on a screen that asks for at most 40 pictures a second (the animated
+    // title): the turns keep the full rate, the pictures follow the cap.
+    host->engine().time().drawFrameRate = 40;
+    const std::int64_t turns3 = host->engine().time().frameCount, drawn3 = host->framesPresented();
+    host->RunFor(0.5);
+    EXPECT_GT(host->engine().time().frameCount - turns3, 40);
+    EXPECT_GE(host->framesPresented() - drawn3, 10);
+    EXPECT_LE(host->framesPresented() - drawn3, 22);
+    host->engine().time().drawFrameRate = 0;
+
     // Still again, but the screen keeps its rate (as play does): nothing drawn, yet no idling.
     mover->enabled = false;
     host->engine().time().idleFrameRate = 0;
@@ -193,11 +205,30 @@ TEST_F(SdlHostTest, F11TogglesFullScreenAndIsNotAGameKey) {
         }
         Step();
     };
+    // The window really covers the desktop, as the X server has it (the test server has no
+    // window manager to grant the request), and the picture is drawn at that size.
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host->window()), &desktop), 0);
+    auto serverIs = [&](int width, int height) {
+        const std::optional<SDL_Rect> server = X11Window::ServerSize(host->window());
+        return (!server || (server->w == width && server->h == height)) && host->screenWidth() == width &&
+               host->screenHeight() == height;
+    };
+    auto settle = [&](int width, int height) {
+        for (int i = 0; i < 200 && !serverIs(width, height); ++i) {
+            Step();
+            SDL_Delay(5);
+        }
+        return serverIs(width, height);
+    };
     press();
-    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(host->fullScreen());
     EXPECT_FALSE(host->input().GetKey(KeyCode::F11));
+    EXPECT_TRUE(settle(desktop.w, desktop.h));
     press();
+    EXPECT_FALSE(host->fullScreen());
     EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(settle(w, h));
 }
 
 TEST_F(SdlHostTest, ResizedWindowDrawsAndTouchesAtItsNewSize) {

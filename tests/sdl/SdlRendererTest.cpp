@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/CircleCollider2D.h"
 #include "platform/Pictures.h"
@@ -72,6 +73,44 @@ TEST_F(SdlRendererTest, TintAlphaRotationFlipAndScale) {
     EXPECT_TRUE(Near(PixelAt(img, 492 - 80, 768), kRed));
     EXPECT_TRUE(Near(PixelAt(img, 492 + 80, 768), kBlue));
     EXPECT_TRUE(Near(PixelAt(img, 492 + 100, 768), kBlack));
+}
+
+// The camera's layer clip: every way a sprite or a label is drawn (copied, scaled once, turned,
+// text) stays inside the rectangle; other layers are not clipped.
+TEST_F(SdlRendererTest, LayerClipKeepsOneLayerInsideItsRectangle) {
+    scene.camera->clip = {"Notes", {-100, -100}, {100, 0}};  // below world y 0: pixel rows from 480
+    auto notes = [&](SpriteRenderer* sr) {
+        sr->SetSortingLayerName("Notes");
+        return sr;
+    };
+    notes(scene.Sprite(Texture::Create(SolidImage(100, 100, kRed)), {-2, 0, 0}));  // copied
+    notes(scene.Sprite(Texture::Create(SolidImage(50, 50, kRed)), {2, 0, 0}))
+        ->transform()
+        .SetLocalScale({2, 2, 1});  // scaled
+    notes(scene.Sprite(Texture::Create(SolidImage(100, 100, kRed)), {0, 0, 0}))
+        ->transform()
+        .SetLocalRotationZ(30);  // turned
+    TextLabel* label = scene.Label("ああああ", {0, -3.3f, 0}, 200);
+    label->SetSortingLayerName("Notes");
+    scene.camera->clip.max.y = 0;
+    scene.Sprite(Texture::Create(SolidImage(100, 100, kBlue)), {0, 2, 0});  // Default: not clipped
+
+    Image img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 380, 600, 480), 0);
+    EXPECT_GT(CountNot(img, kBlack, 0, 480, 600, 560), 3 * 40 * 80);
+    EXPECT_TRUE(Near(PixelAt(img, 300, 288), kBlue));
+
+    // A label reaching over the edge is cut at it too.
+    scene.camera->clip.max.y = -3.3f;
+    img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 560, 600, 796), 0);
+    EXPECT_GT(CountNot(img, kBlack, 0, 797, 600, 900), 500);
+    // An empty layer name clips nothing; an empty rectangle draws nothing of the layer.
+    scene.camera->clip = {};
+    EXPECT_GT(CountNot(Render(), kBlack, 0, 380, 600, 480), 3 * 40 * 80);
+    scene.camera->clip = {"Notes", {0, 0}, {0, 0}};
+    img = Render();
+    EXPECT_EQ(CountNot(img, kBlack, 0, 400, 600, 960), 0);
 }
 
 TEST_F(SdlRendererTest, SlicedSpriteKeepsItsBordersAtTheirSize) {
@@ -167,6 +206,41 @@ TEST_F(SdlRendererTest, JapaneseLabelDrawsInItsBoxAndColours) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The ink of a frame inside its bounding box, as rows of grey levels.
+std::vector<std::vector<int>> InkOf(const Image& img) {
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (PixelAt(img, x, y)[0] > 0)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    std::vector<std::vector<int>> rows;
+    for (int y = y0; y <= y1; ++y) {
+        rows.emplace_back();
+        for (int x = x0; x <= x1; ++x) rows.back().push_back(PixelAt(img, x, y)[0]);
+    }
+    return rows;
+}
+
+// A label whose line height falls between two pixel sizes (fontSize 11 at 96 pixels a unit is
+// 10.56 pixels) is drawn with the glyphs of the nearest size as the font renders them, not those
+// glyphs resampled: the same ink as where 11 is exact (100 pixels a unit). Resampling drops or
+// doubles rows and columns: an "H" that loses its bar, a "w" half dark.
+TEST_F(SdlRendererTest, UprightTextIsCopiedPixelForPixel) {
+    auto ink = [](int w, int h, Vector3 at) {
+        Engine e;
+        SceneFixture s(e);
+        s.Label("TOUCH RHYTHM GAME New record!", at, 11);
+        s.Settle();
+        SoftwareFrame f;
+        auto out = f.Render(e, w, h);
+        return out.ok() ? InkOf(*out) : std::vector<std::vector<int>>{};
+    };
+    const auto exact = ink(625, 1000, {0, 0, 0});
+    ASSERT_GT(exact.size(), 5u);
+    EXPECT_EQ(ink(600, 960, {0, 0, 0}), exact);
+    EXPECT_EQ(ink(600, 960, {0.0031f, -0.0042f, 0}), exact);  // a part of a pixel off
+}
+
 TEST_F(SdlRendererTest, AlignmentPlacesTheAnchorAtTheObject) {
     struct Case {
         TextAlignment align;
@@ -209,7 +283,7 @@ TEST_F(SdlRendererTest, MaxWidthCutsALongLineAndLeavesAShortOneAsItWas) {
     while (huge.size() < 60000 * 2) huge += "名前Name";
     auto* name = scene.Label(huge, {-2, 2, 0}, 50);  // y 288
     name->alignment = TextAlignment::MiddleLeft;
-    name->maxWidth = 2.0f;  // x 108 to 300
+    name->maxWidth = 2.0f;                                                            // x 108 to 300
     auto* right = scene.Label("<color=#ff0000>" + huge + "</color>", {2, 0, 0}, 50);  // y 480
     right->alignment = TextAlignment::MiddleRight;
     right->maxWidth = 2.0f;  // x 300 to 492
@@ -221,7 +295,8 @@ TEST_F(SdlRendererTest, MaxWidthCutsALongLineAndLeavesAShortOneAsItWas) {
     EXPECT_GT(CountNot(img, kBlack, 300, 480 - 30, 492, 480 + 30), 500);
     // The last thing drawn on the line is the ellipsis: ink ends in three dots, about one
     // character from the cut.
-    EXPECT_LT(CountNot(img, kBlack, 280, 288 - 30, 300, 288 + 30), CountNot(img, kBlack, 108, 288 - 30, 128, 288 + 30));
+    EXPECT_LT(CountNot(img, kBlack, 280, 288 - 30, 300, 288 + 30),
+              CountNot(img, kBlack, 108, 288 - 30, 128, 288 + 30));
 
     const Image before = [&] {
         Engine e;

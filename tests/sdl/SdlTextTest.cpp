@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/FontLocator.h"
 #include "platform/media/SdlTextRenderer.h"
@@ -83,6 +85,59 @@ TEST_F(SdlTextTest, LayoutSplitsRunsWrapsAndAligns) {
     EXPECT_EQ(text->Layout("x", 0, 0, TextAlign::Left).lineCount, 1);
     EXPECT_EQ(text->Layout("x", 100000, 0, TextAlign::Left).lineCount, 1);
     EXPECT_EQ(text->Layout("", 30, 0, TextAlign::Left).pieces.size(), 0u);
+}
+
+TEST_F(SdlTextTest, WrappingKeepsJapaneseMarksOffLineStartsAndLeavesNoLoneTail) {
+    const int size = 40;
+    auto wrapAfter = [&](const std::string& fits, const std::string& whole) {
+        // Just wide enough for `fits`: the greedy break falls right after it.
+        return text->WrapPlain(whole, size, static_cast<float>(text->MeasurePlain(fits, size)) + 0.5f);
+    };
+    auto balanced = [&](const std::vector<std::string>& lines) {
+        int lo = 1 << 30, hi = 0;
+        for (const std::string& l : lines) {
+            lo = std::min(lo, text->MeasurePlain(l, size));
+            hi = std::max(hi, text->MeasurePlain(l, size));
+        }
+        return lo * 2 >= hi;  // no line left with a word or a mark alone
+    };
+    struct Case {
+        std::string fits, text;
+        size_t lines;
+    } cases[] = {
+        {"リトライしますか", "リトライしますか？", 2},                                    // no lone "？"
+        {"ここに曲のフォルダを置いてくださ", "ここに曲のフォルダを置いてください。", 2},  // no lone "い。"
+        {"プレイを中断して選曲画面に戻りますか", "プレイを中断して選曲画面に戻りますか？", 2},
+        {"A perfect score! You are a true", "A perfect score! You are a true master!", 2},  // no lone word
+        // Japanese with a word in Latin letters breaks between its characters, not only at spaces.
+        {"コースがありません。次の場所に course.txt と曲のフォ",
+         "コースがありません。次の場所に course.txt と曲のフォルダを置いてください。", 2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = wrapAfter(c.fits, c.text);
+        std::string joined;
+        for (const std::string& l : lines) joined += l;
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_TRUE(balanced(lines)) << lines[0] << " / " << lines[1];
+        for (const std::string& l : lines) {
+            EXPECT_FALSE(l.starts_with("？") || l.starts_with("。") || l.starts_with(" ")) << l;
+            EXPECT_LE(text->MeasurePlain(l, size), text->MeasurePlain(c.fits, size) + 1);
+        }
+        EXPECT_LE(c.text.size() - joined.size(), 1u);  // every glyph drawn; at most the space at the break dropped
+    }
+
+    // An opening bracket goes down with what it opens; a closing one and small kana stay up.
+    const int one = text->MeasurePlain("あ", size);
+    for (const std::string& l :
+         text->WrapPlain("あいうえお「かきくけこ」さしすせそっとたちつてと", size, one * 5.5f)) {
+        EXPECT_FALSE(l.ends_with("「")) << l;
+        EXPECT_FALSE(l.starts_with("」") || l.starts_with("っ")) << l;
+    }
+    // Nothing but marks, or a box narrower than one glyph: every glyph still drawn, one a line.
+    EXPECT_EQ(text->WrapPlain("？？？", size, 1).size(), 3u);
+    EXPECT_EQ(text->WrapPlain("", size, 100), std::vector<std::string>{""});
+    EXPECT_EQ(text->WrapPlain("一\n二", size, 100).size(), 2u);
 }
 
 TEST_F(SdlTextTest, FitCutsEachLineThatIsTooWideWithAnEllipsis) {

@@ -17,6 +17,7 @@ bool WriteMusic(const std::string& assetDir, std::string& error) {
     const Song songs[] = {
         {"Lumenfall/track.ogg", LumenfallInfo, ComposeLumenfall},
         {"secret/track.ogg", VesperineInfo, ComposeVesperine},
+        {"ui/title_theme.ogg", TitleThemeInfo, ComposeTitleTheme},
     };
     for (const Song& song : songs) {
         const std::filesystem::path path = std::filesystem::path(assetDir) / song.path;

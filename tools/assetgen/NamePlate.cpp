@@ -66,6 +66,9 @@ bool WritePictures(const std::string& assetDir, std::string& error) {
     for (int size : kAppIconSizes) {
         if (!write(AppIcon(size), "icon/korvex-" + std::to_string(size) + ".png")) return false;
     }
+    if (!write(MenuBackdrop(), "ui/backdrop.png") || !write(TitleBackdrop(), "ui/title_backdrop.png") ||
+        !write(TitleRingOuter(), "ui/title_ring_outer.png") || !write(TitleSpark(), "ui/title_spark.png"))
+        return false;
     return write(DefaultNamePlate(), "profile/plate_default.png");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The generated pictures: song backgrounds, the result screen's navigator, the default plate.
+// The generated pictures: song backgrounds, the result screen's navigator, the default plate, the
+// menus' backdrops and the title's emblem.
 #include <string>
 
 #include "platform/Image.h"
@@ -15,6 +16,13 @@ constexpr int kCharacterPictures = 5;
 korvex::Image CharacterPicture(int index);
 
 korvex::Image DefaultNamePlate();
+
+// The menus' pictures (ui/): the backdrop of every menu screen and the title's sky, 480 x 768
+// (12 x 19.2 units); the title emblem's outer ring and the spark that runs round its circle.
+korvex::Image MenuBackdrop();
+korvex::Image TitleBackdrop();
+korvex::Image TitleRingOuter();
+korvex::Image TitleSpark();
 
 // The program's icon, `size` pixels square.
 korvex::Image AppIcon(int size);

@@ -1,6 +1,6 @@
 #pragma once
-// The two built-in songs. Their beat grids are fixed here and written up in README.md, since the
-// built-in charts are timed against them.
+// The two built-in songs and the title theme. Their beat grids are fixed here and written up in README.md,
+// since the built-in charts are timed against them.
 #include <string>
 #include <vector>
 
@@ -24,6 +24,9 @@ struct SongInfo {
 };
 
 SongInfo LumenfallInfo();
+// The title screen's loop (assets/ui/title_theme.ogg): its length is one loop, with no tail.
+SongInfo TitleThemeInfo();
+Sound ComposeTitleTheme();
 SongInfo VesperineInfo();
 Sound ComposeLumenfall();
 Sound ComposeVesperine();

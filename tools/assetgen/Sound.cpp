@@ -46,6 +46,28 @@ void Sound::Normalise(float peak) {
     if (current > 1e-9f) Scale(peak / current);
 }
 
+double Sound::LoudestDb(double windowSeconds) const {
+    const std::size_t n = frames();
+    if (n == 0) return -200.0;
+    const std::size_t w = std::clamp<std::size_t>(Frames(windowSeconds), 1, n);
+    double sum = 0, loudest = 0;
+    auto power = [&](std::size_t i) {
+        return 0.5 * (static_cast<double>(left_[i]) * left_[i] + static_cast<double>(right_[i]) * right_[i]);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += power(i);
+        if (i >= w) sum -= power(i - w);
+        if (i + 1 >= w) loudest = std::max(loudest, sum / static_cast<double>(w));
+    }
+    return loudest > 0 ? 10.0 * std::log10(loudest) : -200.0;
+}
+
+void Sound::SetLoudest(double db, double windowSeconds) {
+    const double now = LoudestDb(windowSeconds);
+    if (now <= -199.0) return;
+    Scale(static_cast<float>(std::pow(10.0, (db - now) / 20.0)));
+}
+
 void Sound::TrimTail(float level) {
     const float limit = Peak() * level;
     std::size_t end = frames();

@@ -32,6 +32,10 @@ class Sound {
     float Peak() const;
     // Scales so the loudest sample is `peak` (nothing to do for silence).
     void Normalise(float peak);
+    // The loudest stretch of `windowSeconds` as its RMS in dB of full scale (how loud a short
+    // sound seems), and scaling so that it is `db`.
+    double LoudestDb(double windowSeconds) const;
+    void SetLoudest(double db, double windowSeconds);
     // Drops the tail once it stays below `level` of the peak (reverb and bell rings that nobody hears).
     void TrimTail(float level);
     void FadeIn(std::size_t frames);

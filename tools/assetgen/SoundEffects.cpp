@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -214,42 +215,73 @@ Sound AutoStarEx() {
     return StarLift(Ex());
 }
 
-// Interface chimes: soft bells with a touch of room.
-Sound Chime(const std::vector<std::pair<double, double>>& notes, double length, float wet) {
-    Sound s;
-    for (const auto& [midi, at] : notes) s.Mix(Bell(midi, length, 2.0, 1.6), Frames(at), 0.5f);
-    return Finish(WithRoom(s, wet, 0.5f, 0.5), 0.7f, 0.03);
-}
-
-// Cursor moves come quickly one after another, so this one is short.
-Sound Select() {
-    Mono v(Frames(0.12));
+// The menus' sounds are one family: a glassy mallet (a sine with a fast-fading fourth-and-a-bit
+// partial and a tiny tick) on the tones of A major, the title theme's key. Each is levelled by its
+// loudest 50 ms, a few dB under the voices (the assets test holds them there).
+Mono Mallet(double midi, double tau, double brightness = 1.0) {
+    const double hz = NoteHz(midi);
+    Mono v(Frames(std::max(0.08, tau * 7)));
+    Rng rng(static_cast<std::uint64_t>(midi * 16));
+    Biquad tick(Biquad::Kind::BandPass, std::min(12000.0, hz * 3), 1.5);
+    double p = 0;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const double t = T(i);
-        v[i] = static_cast<float>(
-            (std::sin(kTau * 1760.0 * t) + 0.3 * std::sin(kTau * 3520.0 * t) * Decay(t, 0.01)) *
-            Decay(t, 0.03) * std::min(1.0, t / 0.001));
+        p += hz / kRate;
+        const double attack = std::min(1.0, t / 0.0012);
+        const double body = std::sin(kTau * p) * Decay(t, tau);
+        const double partial = 0.32 * brightness * std::sin(kTau * p * 3.93) * Decay(t, tau * 0.22);
+        const double click = 0.25 * brightness * tick.Process(rng.Bipolar()) * Decay(t, 0.0015);
+        v[i] = static_cast<float>((body + partial) * attack + click);
     }
-    return Finish(WithRoom(Stereo(v), 0.12f, 0.3f, 0.15), 0.6f);
+    return v;
 }
+
+Sound Levelled(Sound s, double loudestDb, double fadeSeconds) {
+    s.TrimTail(0.002f);
+    s.SetLoudest(loudestDb, 0.05);
+    s.FadeOut(Frames(fadeSeconds));
+    return s;
+}
+
+// Notes (MIDI, start seconds, pan) on the mallet, with a small room.
+Sound Mallets(const std::vector<std::tuple<double, double, float>>& notes, double tau, double brightness,
+              float wet, float room) {
+    Sound s;
+    for (const auto& [midi, at, pan] : notes) s.Mix(Mallet(midi, tau, brightness), Frames(at), 0.5f, pan);
+    return WithRoom(s, wet, room, 0.6);
+}
+
+// Cursor moves come quickly one after another: one short high tap.
+Sound Select() {
+    return Levelled(Mallets({{88, 0.0, 0.0f}}, 0.035, 0.8, 0.12f, 0.3f), -17.0, 0.02);
+}
+// Confirm: a rising fifth.
 Sound Decision() {
-    return Chime({{84, 0.0}, {91, 0.06}}, 0.12, 0.25f);
+    return Levelled(Mallets({{81, 0.0, -0.15f}, {88, 0.055, 0.15f}}, 0.07, 1.0, 0.22f, 0.45f), -14.5, 0.04);
 }
+// Back: the same fifth falling, darker.
 Sound Cancel() {
-    return Chime({{86, 0.0}, {79, 0.07}}, 0.1, 0.2f);
+    return Levelled(Mallets({{88, 0.0, 0.15f}, {81, 0.06, -0.15f}}, 0.06, 0.6, 0.18f, 0.4f), -15.5, 0.04);
 }
 
+// A song chosen: the chord rising in four steps over a soft swell.
 Sound MusicDecision() {
-    Sound s = Chime({{79, 0.0}, {83, 0.05}, {86, 0.1}, {91, 0.15}}, 0.5, 0.4f);
-    Mono whoosh = Riser(71, 0.5);
-    s.Mix(whoosh, 0, 0.5f);
-    return Finish(s, 0.75f, 0.1);
+    Sound s = Mallets({{81, 0.0, -0.3f}, {85, 0.045, -0.1f}, {88, 0.09, 0.1f}, {93, 0.135, 0.3f}}, 0.12, 1.0,
+                      0.35f, 0.6f);
+    Sound swell = Pad({69, 73, 76, 81}, 0.35, 2600);
+    s.Mix(swell, 0, 0.18f);
+    s.Mix(Riser(71, 0.45), 0, 0.12f);
+    return Levelled(s, -14.0, 0.12);
 }
 
+// The title's start: the theme's chord, bright, with the mallets running up to the top A.
 Sound Start() {
-    Sound s = Chime({{72, 0.0}, {79, 0.08}, {84, 0.16}, {88, 0.24}}, 0.6, 0.45f);
-    s.Mix(SuperSaw({72, 76, 79, 84}, 0.5, 4000), Frames(0.24), 0.12f);
-    return Finish(s, 0.75f, 0.15);
+    Sound s =
+        Mallets({{81, 0.0, -0.35f}, {85, 0.05, -0.15f}, {88, 0.1, 0.05f}, {93, 0.15, 0.2f}, {97, 0.2, 0.35f}},
+                0.14, 1.0, 0.4f, 0.65f);
+    s.Mix(SuperSaw({57, 64, 69, 73, 76}, 0.55, 3200), Frames(0.15), 0.1f);
+    s.Mix(Pad({45, 57, 64}, 0.6, 900), 0, 0.2f);
+    return Levelled(s, -14.0, 0.2);
 }
 
 // Failure: a slow falling minor line over a dark pad.
