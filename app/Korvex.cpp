@@ -19,6 +19,7 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RenderCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/Screens.h"
 #include "core/Define.h"
 #include "core/Messages.h"
@@ -42,7 +43,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvex [options]             open the game on the title screen\n"
     "       korvex play ...              play one chart (korvex play --help)\n"
-    "       korvex render ...            an MP4 video of an auto play (korvex render --help)\n"
+    "       korvex render ...            an MP4 video of an auto play or a replay (korvex render --help)\n"
+    "       korvex replay show FILE      what a replay file holds (korvex replay --help)\n"
     "       korvex chart check|timeline  inspect a chart file (korvex chart --help)\n"
     "       korvex calibrate ...         the timing calibration (korvex calibrate --help)\n"
     "       korvex data export|import    the player's transfer file (korvex data --help)\n"
@@ -65,7 +67,9 @@ constexpr const char* kUsage =
     "Return (or button 5) confirms, Escape (or button 6) goes back.\n"
     "song select: the up and down arrows (or holding buttons 1 and 4) scroll, Return confirms,\n"
     "Escape goes back, W and S change the difficulty, M and N the sort and its order, K picks a\n"
-    "random song, R rescans the songs, P switches practice mode; the mouse acts as a finger.\n"
+    "random song, R rescans the songs, P switches practice mode, V (on a confirmed song) watches\n"
+    "the difficulty's best replay; the mouse acts as a finger. result: Return or button 5 goes on,\n"
+    "button 4 retries, button 3 or V watches the play's replay (Escape ends a replay).\n"
     "field and play keys: W E D C X Z A Q (or the numpad's 8 9 6 3 2 1 4 7) are the buttons 1 to 8;\n"
     "the mouse acts as a finger; a game controller's buttons press them too. The keys and the\n"
     "controller's buttons are stored bindings: korvex prefs set Key_Button1 J (korvex prefs --help).\n";
@@ -141,6 +145,7 @@ int RunKorvex(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "play") return RunPlayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "render") return RunRenderCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "prefs") return RunPrefsCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::string_view(argv[1]) == "replay") return RunReplayCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "online") return RunOnlineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "library") return RunLibraryCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc - 2, argv + 2);

@@ -17,11 +17,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvex play (--song DIR | --chart FILE | --builtin lumenfall|vesperine) [options]\n"
+    "       korvex play --replay FILE [--song DIR | --chart FILE] [options]\n"
     "\n"
     "Plays one chart on the game screen with its own music, shows the result screen, keeps the\n"
-    "play (without --auto) in <data folder>/save/<folder name>/achisav.txt and the profile, and\n"
-    "prints the result. The folder name is the song folder's path below <data folder>/score/ when\n"
-    "it lies there, else its own name. In the window, button 5 or Enter leaves the result.\n"
+    "play (without --auto) in <data folder>/save/<folder name>/achisav.txt and the profile, with\n"
+    "its replay in save/<folder name>/replays/, and prints the result. The folder name is the song\n"
+    "folder's path below <data folder>/score/ when it lies there, else its own name. In the window,\n"
+    "button 5 or Enter leaves the result, button 3 or V watches the play's replay.\n"
     "\n"
     "  --song DIR          a song folder (maidata.txt beside its music and pictures)\n"
     "  --chart FILE        a chart file; its music and pictures are looked up beside it\n"
@@ -39,6 +41,10 @@ constexpr const char* kUsage =
     "                        <time> <finger 0-9> <down|move|up> <sensor>  (A1..A8, B1..B8, C, D1..D8, "
     "E1..E8)\n"
     "                      <time> is seconds on the game clock (0 when the music starts)\n"
+    "  --replay FILE       watch a replay (save/<folder>/replays/*.replay): its inputs are played\n"
+    "                      with its settings on the chart given, or else on the song it names,\n"
+    "                      which must be the chart it was recorded on; nothing is kept. Without\n"
+    "                      --auto, --touches, --practice, --online and --difficulty\n"
     "  --no-audio          play silence as long as the chart instead of its music\n"
     "  --option KEY=VALUE  set a stored option (conf_...) for this run only; may repeat\n"
     "  --json              print the result as one JSON object\n"
@@ -135,6 +141,8 @@ int RunPlayCommand(int argc, char** argv) {
             json = true;
         } else if (arg == "--sync-report") {
             a.syncReport = true;
+        } else if (arg == "--replay") {
+            if (!value(a.replayFile)) return Usage("--replay needs a file");
         } else if (arg == "--touches") {
             if (!value(a.touchesFile)) return Usage("--touches needs a file");
         } else if (arg == "--data-dir") {

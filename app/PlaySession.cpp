@@ -10,6 +10,7 @@
 
 #include "app/Json.h"
 #include "app/OverlayPreferences.h"
+#include "app/ResultJson.h"
 #include "app/Screens.h"
 #include "core/ChartText.h"
 #include "core/ConfKey.h"
@@ -45,6 +46,8 @@
 #include "scoring/FileRecordStorage.h"
 #include "scoring/PlayerProfile.h"
 #include "scoring/RecordKeeper.h"
+#include "scoring/ReplayFile.h"
+#include "scoring/ReplayStore.h"
 #include "scoring/ResultRank.h"
 #include "state/GameSession.h"
 #include "state/PlayState.h"
@@ -56,24 +59,11 @@ namespace korvex {
 namespace {
 
 std::string Number(double v) {
-    if (!std::isfinite(v)) return "0";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%.0f", v);
-        return b;
-    }
-    char b[32];
-    std::snprintf(b, sizeof b, "%.4f", v);
-    std::string s = b;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s += "0";
-    return s;
+    return JsonNumber(v);
 }
 
 std::string Decimal(double v) {
-    std::string s = Number(v);
-    if (s.find('.') == std::string::npos) s += ".0";
-    return s;
+    return JsonDecimal(v);
 }
 
 // Ends the run: on the screen after the result (the song selection until it exists), or on the
@@ -355,9 +345,61 @@ StandInScreens PlaySession::StandIns() {
     return standIns;
 }
 
+bool PlaySession::PlanReplay() {
+    PlayRequest& a = request_;
+    replay_.reset();
+    if (a.replayFile.empty()) return true;
+    if (a.autoPlay) return Fail(2, "--replay plays the recorded inputs: leave out --auto", true);
+    if (!a.touchesFile.empty() || !a.touches.empty())
+        return Fail(2, "--replay plays the recorded inputs: leave out --touches", true);
+    if (a.practice) return Fail(2, "--replay goes without --practice", true);
+    if (a.online || !a.courseTrack.empty())
+        return Fail(2, "--replay plays a song of its own, not online or in a course", true);
+    if (a.difficulty >= 0)
+        return Fail(2, "--replay plays the difficulty it was recorded on: leave out --difficulty", true);
+    auto r = std::make_shared<ReplayData>();
+    std::string error;
+    if (!ReplayFile::Read(a.replayFile, *r, error)) return Fail(1, error);
+    if ((!a.song.empty()) + (!a.chart.empty()) + (!a.builtin.empty()) == 0) {
+        // The song it names: a built-in one, a folder below the data folder, or one outside it.
+        if (r->builtIn == ReplayData::BuiltIn::LUMENFALL)
+            a.builtin = "lumenfall";
+        else if (r->builtIn == ReplayData::BuiltIn::HIDDEN)
+            a.builtin = "vesperine";
+        else if (r->song.empty())
+            return Fail(1, a.replayFile + " names no song: give --song or --chart");
+        else if (r->song.front() == '/')
+            a.song = r->song;
+        else if (!Readmaidata::IsSafeName(r->song))
+            return Fail(1, a.replayFile + " names a song outside the data folder (\"" + r->song + "\")");
+        else
+            a.song = Define::FolderPath() + "/" + r->song;
+        if (r->song.rfind("sftp/", 0) == 0) {
+            // A mirrored song's audio and picture sit in its server's mirror root.
+            const auto slash = r->song.find('/', 5);
+            if (slash != std::string::npos) media_ = Define::FolderPath() + "/" + r->song.substr(0, slash);
+        }
+    }
+    a.difficulty = r->difficulty;
+    replay_ = std::move(r);
+    return true;
+}
+
+bool PlaySession::CheckReplayChart(const std::string& chartFile) {
+    if (!replay_) return true;
+    std::string sha, error;
+    if (!ReplayStore::HashChart(chartFile, sha, error)) return Fail(1, error);
+    if (sha != replay_->chartSha256)
+        return Fail(1, "the replay was recorded on the chart with SHA-256 " + replay_->chartSha256 +
+                           ", but the chart found (" + chartFile + ") has SHA-256 " + sha);
+    return true;
+}
+
 bool PlaySession::Plan() {
     PlayRequest& a = request_;
     if (!a.dataDir.empty()) Define::SetFolderPath(a.dataDir);
+    media_.clear();
+    if (!PlanReplay()) return false;
     const bool course = !a.courseTrack.empty();
     if (course) {
         if (!a.song.empty() || !a.chart.empty() || !a.builtin.empty())
@@ -408,6 +450,7 @@ bool PlaySession::Plan() {
             chart.ReadSecret(Resources::AssetDir());
             song.musicNo = SongChoice::SECRET_SONG;
         }
+        if (!CheckReplayChart(ReplayStore::ChartFileOf(song))) return false;
     } else {
         const std::string file = a.chart.empty() ? a.song + "/maidata.txt" : a.chart;
         // Only a regular file within the chart limit: a FIFO or a device would hang the run.
@@ -416,9 +459,11 @@ bool PlaySession::Plan() {
         if (read == TextFile::State::MISSING) error = "cannot read " + file + ": there is no such file";
         if (read != TextFile::State::OK) return Fail(2, "cannot read the chart: " + error);
         chart.ReadText(std::move(text), "", true, nullptr);
+        if (!CheckReplayChart(file)) return false;
         std::string media = std::filesystem::path(file).parent_path().string();
         if (media.empty()) media = ".";
-        media_ = std::move(media);
+        // A replay of a mirrored song found its media folder already.
+        if (media_.empty()) media_ = std::move(media);
         song.externalChart = file;
         song.externalMedia = media_;
         song.fileName = course ? a.courseTrack : RecordFolderName(a.chart.empty() ? a.song : media_);
@@ -452,6 +497,7 @@ bool PlaySession::Plan() {
     // Headless runs end after one pass of the stretch; the window repeats it as the game does
     // until the player quits from the pause button.
     song.practiceEndsPlay = a.practice.has_value() && a.headless;
+    if (replay_) ReplayStore::SetUpWatch(song, replay_);
     track_ = std::string(ChartText::Trim(chart.strInfo[Readmaidata::TRACK]));
 
     // How long the chart lasts, for the silent track.
@@ -485,6 +531,17 @@ bool PlaySession::Plan() {
         if (k->type == OptionCatalogue::TYPE::INT && f != std::floor(f))
             return Fail(2, key + " takes a whole number", true);
         settings_.push_back({key, k->type == OptionCatalogue::TYPE::FLOAT, f});
+    }
+    if (replay_) {
+        // The game screen takes the replay's settings itself; the screens around it (the result
+        // screen's life and damages) read them from here.
+        settings_.push_back({std::string(ConfKeys::conf_Auto.Name()), false, 0});
+        for (const ReplaySetting& r : replay_->settings) {
+            const OptionCatalogue::OptionKey* k = OptionCatalogue::FindKey(r.key);
+            if (!k || (k->type == OptionCatalogue::TYPE::FLOAT) != r.isFloat) continue;
+            settings_.push_back(
+                {r.key, r.isFloat, r.isFloat ? r.floatValue : static_cast<float>(r.intValue)});
+        }
     }
     return true;
 }
@@ -619,6 +676,7 @@ struct RecordSummary {
     std::string bestRank;
     long long played = 0;
     int expGain = 0, level = 1, exp = 0;
+    std::string replay;  // the replay kept beside the record, "" for none
 };
 
 RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
@@ -631,6 +689,8 @@ RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
         s.why = session.outcome.results.isRetry ? "the play was retried"
                 : session.song.practice         ? "a practice play is not kept"
                                                 : "the play did not reach the result screen";
+    else if (kept->watched)
+        s.why = "a replay watched keeps nothing";
     else if (kept->kept == RecordOutcome::KEPT::NOTHING)
         s.why = play.autoPlay ? "auto play" : "a course track keeps its records in the course";
     else if (kept->kept == RecordOutcome::KEPT::ABANDONED)
@@ -640,6 +700,7 @@ RecordSummary Summarize(const Preferences& prefs, const GameSession& session) {
     // A new best only when it was kept: an abandoned save leaves the recorded best as it was.
     s.newBest = s.saved && kept->isHiscore;
     s.expGain = kept && kept->experienceGranted ? kept->level.gain : 0;
+    if (kept) s.replay = kept->replayPath;
 
     // What the records say now.
     s.bestScore = !kept                                          ? session.outcome.results.BestScore
@@ -711,6 +772,11 @@ void PlaySession::RecordJson(Json& j) const {
     j.Int(s.level);
     j.Key("exp");
     j.Int(s.exp);
+    j.Key("replay");
+    if (s.replay.empty())
+        j.Null();
+    else
+        j.String(s.replay);
     j.End('}');
 }
 
@@ -740,47 +806,8 @@ std::string PlaySession::ResultJson() const {
     const std::string rank =
         ResultRank(RankInput{r.fAchivement, r.TotalScore, r.TheoreticalScore, r.nowAP, r.ADRate});
     Json j;
-    auto counts = [&](const char* key, const std::array<int, 4>& c) {
-        j.Key(key);
-        j.Begin('[');
-        for (int v : c) j.Int(v);
-        j.End(']');
-    };
     j.Begin('{');
-    j.Key("score");
-    j.Raw(Number(r.TotalScore));
-    j.Key("achievement");
-    j.Raw(Decimal(r.fAchivement));
-    j.Key("rank");
-    j.String(rank);
-    j.Key("counts");
-    j.Begin('{');
-    counts("critical_perfect", r.CriticalPerfectCnt);
-    counts("perfect", r.PerfectCnt);
-    counts("great", r.GreatCnt);
-    counts("good", r.GoodCnt);
-    counts("miss", r.MissCnt);
-    j.End('}');
-    j.Key("fast");
-    j.Int(r.FastCnt);
-    j.Key("late");
-    j.Int(r.LateCnt);
-    j.Key("max_combo");
-    j.Int(r.MaxCombo);
-    j.Key("total_combo");
-    j.Int(r.TotalCombo);
-    j.Key("additional_score");
-    j.Raw(Number(r.AdditionalScore));
-    j.Key("ad_rate");
-    j.Raw(Decimal(r.ADRate));
-    j.Key("life");
-    j.Int(r.Life);
-    j.Key("ap");
-    j.Bool(r.nowAP);
-    j.Key("fc");
-    j.Bool(r.nowFC);
-    j.Key("failed");
-    j.Bool(r.isFailed);
+    WriteResultFields(j, ReplayResult::From(r, rank));
     j.Key("retry");
     j.Bool(r.isRetry);
     if (session_.song.practice && Host::HasCurrent()) {
@@ -840,6 +867,7 @@ std::string PlaySession::ResultText() const {
                    "\n";
         else
             out += "record: not saved (" + kept.why + ")\n";
+        if (!kept.replay.empty()) out += "replay: kept in " + kept.replay + "\n";
         out += "profile: level " + std::to_string(kept.level) + ", exp " + std::to_string(kept.exp) +
                (kept.expGain > 0 ? " (+" + std::to_string(kept.expGain) + ")" : "") + "\n";
     }

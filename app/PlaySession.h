@@ -16,6 +16,7 @@
 #include "online/OnlineRankingUpload.h"
 #include "platform/Host.h"
 #include "state/GameSession.h"
+#include "state/ReplayData.h"
 
 namespace korvex {
 
@@ -48,6 +49,10 @@ struct PlayRequest {
     std::vector<ScriptedTouch> touches;
     // Stored options for this run only (conf_ keys), checked against the option catalogue.
     std::vector<std::pair<std::string, std::string>> options;
+    // A replay to watch (scoring/ReplayFile): its inputs are played with its settings on the
+    // chart given, or else on the song it names, and nothing is kept. It goes with none of auto
+    // play, touches, practice, online mode or a course track.
+    std::string replayFile;
     // Practice mode with these settings; the run ends where the stretch would start again.
     std::optional<PracticeRequest> practice;
     // Screenshots when the game clock reaches a time, or of the result screen (RESULT_SHOT).
@@ -121,6 +126,9 @@ class PlaySession {
     std::optional<OnlineRankingUpload::Outcome> Uploaded() const;
     bool Fail(int code, std::string message, bool usage = false);
     bool Plan();
+    // The replay of the request: read, its song found (when none was given), checked.
+    bool PlanReplay();
+    bool CheckReplayChart(const std::string& chartFile);
     bool MakeHost();
     bool SetUpMusic();
     // The screens the command puts around the game screen (app/Screens.h).
@@ -139,6 +147,7 @@ class PlaySession {
     std::string media_;
     std::string track_;
     std::string onlineSong_;  // the mirrored song's path below the mirror root
+    std::shared_ptr<const ReplayData> replay_;
     struct Setting {
         std::string key;
         bool isFloat;

@@ -27,15 +27,19 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvex render (--song DIR | --chart FILE | --builtin NAME) --out FILE.mp4 [options]\n"
+    "       korvex render --replay FILE [--song DIR | --chart FILE] --out FILE.mp4 [options]\n"
     "\n"
-    "Plays one chart in auto play on the simulated clock and writes the game screen, exactly as the\n"
-    "window draws it, with the music and every sound of the play (answer sounds, judgement sounds,\n"
-    "voices) as an MP4 file: H.264 (yuv420p) and AAC. Nothing is saved to the records.\n"
+    "Plays one chart in auto play (or a replay's play) on the simulated clock and writes the game\n"
+    "screen, exactly as the window draws it, with the music and every sound of the play (answer\n"
+    "sounds, judgement sounds, voices) as an MP4 file: H.264 (yuv420p) and AAC. Nothing is saved\n"
+    "to the records.\n"
     "\n"
     "  --song DIR          a song folder (maidata.txt beside its music and pictures)\n"
     "  --chart FILE        a chart file; its music and pictures are looked up beside it\n"
     "  --builtin NAME      one of the built-in songs: lumenfall or vesperine\n"
     "  --difficulty D      0 EASY .. 6 UTAGE (default: the first difficulty with notes)\n"
+    "  --replay FILE       render the replay's play (korvex play --replay FILE shows the same),\n"
+    "                      on the song it names unless --song or --chart is given\n"
     "  --out FILE.mp4      the video to write (replaced when it exists)\n"
     "  --size WxH          the picture size, even numbers (default 600x960, the game's own)\n"
     "  --fps N             frames a second, 1 to 240 (default 60)\n"
@@ -252,7 +256,9 @@ int RunRenderCommand(int argc, char** argv) {
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--replay") {
-            return Usage("--replay: this build does not keep replays yet");
+            if (!value(a.replayFile)) return Usage("--replay needs a file");
+            // The replay's own play instead of auto play.
+            a.autoPlay = false;
         } else {
             return Usage("unknown argument \"" + arg + "\"");
         }

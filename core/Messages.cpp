@@ -284,6 +284,9 @@ constexpr std::array<Entry, Messages::MSG_MAX> kEntries = {{
     {Msg::LIBRARY_RESCAN_UNREADABLE, "、読めない曲 {0}", ", {0} unreadable"},
     {Msg::LIBRARY_FOLDER_INFO, "AP:{0}/{1}\u3000FC:{2}/{1}\u3000Remain:{3}", "AP:{0}/{1}  FC:{2}/{1}  Remain:{3}"},
     Same(Msg::LIBRARY_PRACTICE_MODE, "PRACTICE MODE"),
+    {Msg::LIBRARY_WATCH_REPLAY, "リプレイを見る", "watch replay"},
+    {Msg::LIBRARY_REPLAY_UNREADABLE, "リプレイを読み込めませんでした。\n{0}", "The replay could not be read.\n{0}"},
+    {Msg::LIBRARY_REPLAY_OTHER_CHART, "このリプレイは別の譜面で記録されました。\nリプレイ: {0}\n譜面: {1}", "This replay was recorded on another chart.\nreplay: {0}\nchart: {1}"},
     {Msg::SORT_FOLDER, "フォルダ名", "Folder name"},
     {Msg::SORT_LEVEL, "レベル", "Level"},
     {Msg::SORT_DESIGNER, "譜面制作者名", "Chart designer"},
@@ -349,6 +352,8 @@ constexpr std::array<Entry, Messages::MSG_MAX> kEntries = {{
     {Msg::RESULT_RETRY_QUESTION, "リトライしますか？", "Retry?"},
     Same(Msg::RESULT_FOOTER, "5 / Enter: NEXT    4: RETRY"),
     Same(Msg::RESULT_FOOTER_COURSE, "5 / Enter: NEXT"),
+    {Msg::RESULT_WATCH_REPLAY, "リプレイを見る", "watch replay"},
+    {Msg::RESULT_FOOTER_REPLAY, "5 / Enter: NEXT    4: RETRY    3 / V: リプレイを見る", "5 / Enter: NEXT    4: RETRY    3 / V: watch replay"},
 
     // ---- Mode select ----
     {Msg::MODE_FREE_PLAY, "フリープレイ", "Free Play"},

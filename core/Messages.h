@@ -289,6 +289,9 @@ enum class Msg {
     LIBRARY_RESCAN_UNREADABLE,
     LIBRARY_FOLDER_INFO,
     LIBRARY_PRACTICE_MODE,
+    LIBRARY_WATCH_REPLAY,
+    LIBRARY_REPLAY_UNREADABLE,   // "...\n{0}": why
+    LIBRARY_REPLAY_OTHER_CHART,  // "...\n{0}\n{1}": the replay's and the chart's SHA-256
     SORT_FOLDER,
     SORT_LEVEL,
     SORT_DESIGNER,
@@ -354,6 +357,8 @@ enum class Msg {
     RESULT_RETRY_QUESTION,
     RESULT_FOOTER,
     RESULT_FOOTER_COURSE,
+    RESULT_WATCH_REPLAY,
+    RESULT_FOOTER_REPLAY,
 
     // ---- Mode select (modeselect) ----
     MODE_FREE_PLAY,

@@ -15,6 +15,7 @@
 #include "gameplay/GameNoteFactory.h"
 #include "gameplay/NoteWaker.h"
 #include "gameplay/PracticeManager.h"
+#include "input/InputManager.h"
 #include "judging/NoteManager.h"
 #include "notes/NotesObject.h"
 #include "notes/SlideNoteMaker.h"
@@ -38,6 +39,7 @@
 #include "scoring/ScoreManager.h"
 #include "state/GameConfig.h"
 #include "state/PlayState.h"
+#include "state/ReplayData.h"
 #include "ui/FieldArt.h"
 #include "ui/Navigator.h"
 #include "ui/ScreenContext.h"
@@ -76,6 +78,8 @@ void CreateNotes::Reset() {
 
 void CreateNotes::ReadSettings(const Preferences& prefs) {
     settings = GameConfig::ReadPlaySettings(prefs);
+    // A replay is judged and scored with the settings it was played with.
+    if (song().replay) song().replay->ApplySettings(settings);
     // GetOptions stores this too; the snapshot has it from the start, so that the judge engine,
     // which wakes before the options are applied, agrees with the notes.
     if (song().course.has_value()) settings.Set(ConfKeys::conf_Auto, 0);
@@ -226,7 +230,9 @@ void CreateNotes::Start() {
     }
 
     MetronomeRingTime = 60.0f / timeline->BPM;
-    SensorLayout::Apply(sensors, prefs);
+    SensorLayout::Apply(sensors, settings);
+    if (InputManager* touch = InputManager::Current())
+        touch->SetFingerRadius(settings[ConfKeys::conf_TouchRad]);
 
     if (scrScore) {
         scrScore->PracticeMode = song().practice;
@@ -268,6 +274,8 @@ void CreateNotes::Start() {
     options.placement =
         ButtonPlacement::FromOptions(settings[ConfKeys::conf_Mirror], Turn,
                                      [&host](int lo, int hi) { return host.random().Range(lo, hi); });
+    // A replay lands its notes where its play had them.
+    if (song().replay && options.placement.isRandom) options.placement.RandomPos = song().replay->randomPos;
     RandomPos = options.placement.RandomPos;
     options.DefaultSpeed = PlayState::HiSpeed;
     options.SlideSize = settings[ConfKeys::conf_SlideSize];
@@ -514,7 +522,7 @@ bool CreateNotes::CountIn() {
         if (song().practice && PracticeTimeScale != 1.0f) asMusic->player().SetMusicGroup(true);
         asMusic->player().Play();
     }
-    clockBase_ = host.time().time;
+    PlayState::clockBase = host.time().time;
     PlayState::nowTime = 0;
     PlayState::JudgeStart = true;
     phase_ = Phase::Playing;
@@ -534,13 +542,13 @@ void CreateNotes::Play() {
 
     // The clock: the frame times since the music started, kept on the music.
     const float previous = PlayState::nowTime;
-    PlayState::nowTime = static_cast<float>(host.time().time - clockBase_);
+    PlayState::nowTime = static_cast<float>(host.time().time - PlayState::clockBase);
     FollowMusic(previous);
 
     // The movie starts at its offset, on the clock exactly.
     if (!MvStart && PlayState::nowTime >= MvWait) {
         PlayState::nowTime = MvWait;
-        clockBase_ = host.time().time - MvWait;
+        PlayState::clockBase = host.time().time - MvWait;
         if (vpBgImage) {
             (void)vpBgImage->SetTime(MvSeek);
             if (srBgImage) srBgImage->enabled = true;
@@ -620,15 +628,15 @@ void CreateNotes::FollowMusic(float previous) {
     const double heard = music.time() - Seek;
     const double gap = static_cast<double>(PlayState::nowTime) - heard;
     if (std::fabs(gap) < SYNC_TOLERANCE) return;
-    clockBase_ = now - heard;
-    PlayState::nowTime = std::max(previous, static_cast<float>(now - clockBase_));
+    PlayState::clockBase = now - heard;
+    PlayState::nowTime = std::max(previous, static_cast<float>(now - PlayState::clockBase));
 }
 
 void CreateNotes::StartPracticeMusic() {
     Host& host = Host::Current();
     // The song time t sounds at Seek + t, as in a normal play.
     PlayState::nowTime = PracticeStartTime;
-    clockBase_ = host.time().time - PracticeStartTime;
+    PlayState::clockBase = host.time().time - PracticeStartTime;
     if (asMusic) {
         AudioPlayer& music = asMusic->player();
         music.Stop();
@@ -679,7 +687,7 @@ void CreateNotes::SetPause(bool pause, float) {
     if (asMusic) asMusic->player().UnPause();
     if (vpBgImage && MvStart) vpBgImage->Play();
     PlayState::nowTime = PauseTime;
-    clockBase_ = Host::Current().time().time - PauseTime;
+    PlayState::clockBase = Host::Current().time().time - PauseTime;
 }
 
 void CreateNotes::OnDestroy() {

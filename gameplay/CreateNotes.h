@@ -170,9 +170,6 @@ class CreateNotes : public Component {
 
     FactoryForward forward_;
     NoteWaker* waker_ = nullptr;
-    // The engine's scaled clock at game time 0: the game clock is measured from it rather than
-    // summed frame by frame, so it does not gather rounding errors over a long song.
-    double clockBase_ = 0;
     std::shared_ptr<Texture> movieTexture_;
     std::uint64_t movieSerial_ = 0;
     Phase phase_ = Phase::Loading;

@@ -109,6 +109,8 @@ std::string FWSManager::HeaderText() const {
 }
 
 void FWSManager::Update() {
+    // A replay watched keeps the offsets it was played with: nothing to edit.
+    if (song && song->replay) return;
     Host& host = Host::Current();
     TextKeyboard& kb = host.keyboard();
     if (tsKeyboard) {

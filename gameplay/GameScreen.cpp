@@ -11,6 +11,8 @@
 #include "gameplay/FWSManager.h"
 #include "gameplay/PauseProcess.h"
 #include "gameplay/PracticeManager.h"
+#include "gameplay/ReplayPlayer.h"
+#include "gameplay/ReplayRecorder.h"
 #include "judging/JudgeCircle.h"
 #include "judging/NoteManager.h"
 #include "notes/FireworkBurst.h"
@@ -352,6 +354,16 @@ void GameScreen::Build(Scene& scene, ScreenContext& context) {
     driver->SeClip = host.audio().LoadClipOrReport("se/answer");
 
     BuildPause(scene, driver, context);
+
+    // The play's recording, or the replay being watched: last of the screen's steps in a turn,
+    // after the clock, the judge and the pause button have met the turn's input.
+    GameObject* replay = scene.CreateGameObject("Replay");
+    auto* recorder = replay->AddComponent<ReplayRecorder>();
+    recorder->driver = driver;
+    recorder->context = &context;
+    auto* player = replay->AddComponent<ReplayPlayer>();
+    player->driver = driver;
+    player->context = &context;
 }
 
 }  // namespace korvex

@@ -58,19 +58,25 @@ void InputManager::Awake() {
         auto* collider = circle.GetComponent<CircleCollider2D>();
         if (!collider) continue;
         colTouch[i] = collider;
-        collider->SetRadius(radius);
-        if (auto* disc = circle.GetComponent<SpriteRenderer>()) {
-            // The disc is drawn at the circle's size.
-            if (disc->drawMode == SpriteRenderer::DrawMode::Sliced) disc->size = {2 * radius, 2 * radius};
-            if (fieldScreen) {
-                disc->SetSortingLayerName("TopText");
-                disc->enabled = DrawSensor;
-            }
+        if (auto* disc = circle.GetComponent<SpriteRenderer>(); disc && fieldScreen) {
+            disc->SetSortingLayerName("TopText");
+            disc->enabled = DrawSensor;
         }
         // Out of the field until its finger first touches.
         collider->transform().SetPosition({PARK_X, PARK_Y, 0.0f});
     }
+    SetFingerRadius(radius);
     camera = host.engine().mainCamera();
+}
+
+void InputManager::SetFingerRadius(float radius) {
+    for (CircleCollider2D* collider : colTouch) {
+        if (!collider) continue;
+        collider->SetRadius(radius);
+        // The disc is drawn at the circle's size.
+        auto* disc = collider->gameObject().GetComponent<SpriteRenderer>();
+        if (disc && disc->drawMode == SpriteRenderer::DrawMode::Sliced) disc->size = {2 * radius, 2 * radius};
+    }
 }
 
 bool InputManager::Looks(const Touch& t, bool began, bool movedOrStationary, bool ended) {

@@ -63,6 +63,8 @@ class InputManager : public Component {
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
 
+    // The finger circles' radius (field units), their discs drawn at that size.
+    void SetFingerRadius(float radius);
     // The rows of the list on show, handed over by its ListPointer each frame: a finger that
     // touches down on one belongs to the list until it lifts, and no sensor feels it (a row close
     // to the field would otherwise press the rim buttons under the finger's circle). Rows not

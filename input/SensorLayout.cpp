@@ -8,6 +8,7 @@
 #include "platform/PolygonCollider2D.h"
 #include "platform/Scene.h"
 #include "state/GameConfig.h"
+#include "state/PlaySettings.h"
 
 namespace korvex {
 namespace {
@@ -148,13 +149,21 @@ SensorLayout::Sets SensorLayout::Build(Scene& scene, GameObject* parent) {
 }
 
 void SensorLayout::Apply(const Sets& sets, const Preferences& prefs) {
-    const bool circle = GameConfig::Get(prefs, ConfKeys::conf_SensorType) != 0;
+    Apply(sets, GameConfig::Get(prefs, ConfKeys::conf_SensorType) != 0,
+          GameConfig::Get(prefs, ConfKeys::conf_SensorARad),
+          GameConfig::Get(prefs, ConfKeys::conf_SensorBRad),
+          GameConfig::Get(prefs, ConfKeys::conf_SensorCRad));
+}
+
+void SensorLayout::Apply(const Sets& sets, const PlaySettings& settings) {
+    Apply(sets, settings[ConfKeys::conf_SensorType] != 0, settings[ConfKeys::conf_SensorARad],
+          settings[ConfKeys::conf_SensorBRad], settings[ConfKeys::conf_SensorCRad]);
+}
+
+void SensorLayout::Apply(const Sets& sets, bool circle, float radA, float radB, float radC) {
     if (sets.original) sets.original->SetActive(!circle);
     if (sets.circle) sets.circle->SetActive(circle);
     if (!circle) return;
-    const float radA = GameConfig::Get(prefs, ConfKeys::conf_SensorARad);
-    const float radB = GameConfig::Get(prefs, ConfKeys::conf_SensorBRad);
-    const float radC = GameConfig::Get(prefs, ConfKeys::conf_SensorCRad);
     std::vector<GameObject*> all(sets.circleSensors.begin(), sets.circleSensors.end());
     all.insert(all.end(), sets.circleTouch.begin(), sets.circleTouch.end());
     for (GameObject* s : all) {

@@ -22,6 +22,7 @@ namespace korvex {
 class GameObject;
 class Scene;
 class Preferences;
+class PlaySettings;
 
 class SensorLayout {
   public:
@@ -66,6 +67,11 @@ class SensorLayout {
     // Shows the set chosen by conf_SensorType and hides the other; the "CIRCLE" areas take the
     // radii conf_SensorARad, conf_SensorBRad and conf_SensorCRad.
     static void Apply(const Sets& sets, const Preferences& prefs);
+    // The same from a play's settings snapshot.
+    static void Apply(const Sets& sets, const PlaySettings& settings);
+
+  private:
+    static void Apply(const Sets& sets, bool circle, float radA, float radB, float radC);
 };
 
 }  // namespace korvex

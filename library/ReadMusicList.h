@@ -37,6 +37,7 @@ class Fade;
 class LibraryCache;
 class LibraryScanner;
 class OnlineSongList;
+struct ReplayData;
 struct ScreenContext;
 
 class ReadMusicList : public Component {
@@ -222,6 +223,7 @@ class ReadMusicList : public Component {
     std::array<std::shared_ptr<AudioClip>, 2> VoiceClips;  // greeting, start
     Fade* scrFade = nullptr;
     GameObject* objSortTarget = nullptr;    // the sort caption's touch area
+    GameObject* objWatchTarget = nullptr;   // "watch replay" (shown in FINAL when there is one)
     GameObject* objSearchTarget = nullptr;  // the search field's touch area
     // The screen names this browser leaves for.
     std::string gameScene = "Game";
@@ -247,6 +249,13 @@ class ReadMusicList : public Component {
     bool StartGame();
     // The song and difficulty whose chart warning the player has just been shown.
     std::string warnedStart_;
+    // The best replay of the confirmed song's difficulty ("" none), and the one a start is to
+    // watch (kept across the warning dialog that may come first).
+    std::string replayPath_;
+    std::shared_ptr<const ReplayData> pendingWatch_;
+    void FindReplay();
+    bool WatchReplay();
+    SongChoice ChoiceOf(const maidata& record) const;
 
     // The screen's first frame waits this long for the scan before it shows the last scan's list
     // (or, without one, an empty screen that says it is scanning).

@@ -37,6 +37,8 @@
 #include "platform/TextLabel.h"
 #include "scoring/FileRecordStorage.h"
 #include "scoring/RecordKeeper.h"
+#include "scoring/ReplayFile.h"
+#include "scoring/ReplayStore.h"
 #include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
@@ -526,6 +528,7 @@ void ReadMusicList::ChangeDifficult() {
         }
     }
     ChangeFolderList();
+    FindReplay();
     Host::Current().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, DifCnt);
 }
 
@@ -675,11 +678,56 @@ void ReadMusicList::EnterFinal() {
         view->SetFinal(r, url);
         view->ShowPhase(static_cast<int>(nMode));
     }
+    FindReplay();
+}
+
+SongChoice ReadMusicList::ChoiceOf(const maidata& r) const {
+    SongChoice c;
+    c.fileName = (r.No == LUMENFALL || r.No == SECRET_SONG) ? std::string() : SongPath(r);
+    c.musicNo = r.No;
+    c.online = song().online;
+    c.serverName = song().serverName;
+    return c;
+}
+
+void ReadMusicList::FindReplay() {
+    replayPath_.clear();
+    const maidata* r = Current();
+    if (nMode == PHASE::FINAL && r && !song().practice) {
+        const auto best = ReplayStore::Best(ReplayStore::List(ReplayStore::FolderFor(ChoiceOf(*r))), DifCnt);
+        if (best) replayPath_ = best->path;
+    }
+    if (view) view->SetWatchReplay(!replayPath_.empty());
+}
+
+bool ReadMusicList::WatchReplay() {
+    Host& host = Host::Current();
+    const maidata* r = Current();
+    if (!r || replayPath_.empty() || song().practice) return false;
+    auto replay = std::make_shared<ReplayData>();
+    std::string error, sha;
+    if (!ReplayFile::Read(replayPath_, *replay, error)) {
+        host.dialogs().ShowOk(Tr(Msg::LIBRARY_REPLAY_UNREADABLE, {error}), Tr(Msg::DIALOG_OK), [] {});
+        return false;
+    }
+    if (!ReplayStore::HashChart(ReplayStore::ChartFileOf(ChoiceOf(*r)), sha, error)) {
+        host.dialogs().ShowOk(error, Tr(Msg::DIALOG_OK), [] {});
+        return false;
+    }
+    if (sha != replay->chartSha256) {
+        host.dialogs().ShowOk(Tr(Msg::LIBRARY_REPLAY_OTHER_CHART, {replay->chartSha256, sha}),
+                              Tr(Msg::DIALOG_OK), [] {});
+        return false;
+    }
+    DifCnt = std::clamp(replay->difficulty, 0, DIF - 1);
+    pendingWatch_ = std::move(replay);
+    return StartGame();
 }
 
 void ReadMusicList::LeaveFinal() {
     PlaySE(static_cast<int>(Define::SE_UI::CANCEL));
     nMode = PHASE::MUSIC;
+    FindReplay();
     if (view) {
         view->SetFinal(nullptr, "");
         view->ShowPhase(static_cast<int>(nMode));
@@ -772,6 +820,10 @@ bool ReadMusicList::StartGame() {
         }
     }
     if (scrDemo && scrDemo->asMusic) scrDemo->asMusic->player().Stop();
+    // The player's own play, or the replay asked for.
+    song().replay.reset();
+    if (pendingWatch_) ReplayStore::SetUpWatch(song(), std::move(pendingWatch_));
+    pendingWatch_.reset();
     FadeTo(gameScene, 3.0f);
     return true;
 }
@@ -799,6 +851,7 @@ void ReadMusicList::SecretMusic() {
     song().wait = song().seek = 0;
     song().musicNo = SECRET_SONG;
     song().fileName.clear();
+    song().replay.reset();
     if (scrDemo) {
         scrDemo->StopAndUnload();
         // The game plays the hidden song's own music on the kept player: loaded now, not played.
@@ -844,6 +897,7 @@ void ReadMusicList::Update() {
         PlaySE(static_cast<int>(Define::SE_UI::SELECT));
         song().practice = !song().practice;
         if (view) view->SetPractice(song().practice);
+        FindReplay();
     }
 
     // The mouse: a click on a row chooses what it shows, a click on the current row confirms it, the
@@ -979,7 +1033,12 @@ void ReadMusicList::Update() {
         case PHASE::FINAL: {
             if (in.GetActionDown(KeyAction::Back) || Released(A6)) {
                 LeaveFinal();
+            } else if (!replayPath_.empty() &&
+                       (in.GetKeyDown(KeyCode::V) ||
+                        (objWatchTarget && InputManager::OnTouchUp(objWatchTarget)))) {
+                WatchReplay();
             } else if (in.GetActionDown(KeyAction::Confirm) || Released(A5) || clicked == 0) {
+                pendingWatch_.reset();
                 StartGame();
             }
             break;

@@ -302,6 +302,17 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     practice->color = Palette::Warm;
     view->objPractice = &practice->gameObject();
     view->objPractice->SetActive(context.session.song.practice);
+    // In the row under the confirmed song, which is empty then, clear of every sensor.
+    GameObject* watch = TouchArea(scene, "WatchReplay", {0, kSlotY[1], 0}, 2.0f, 0.35f);
+    TextLabel* watchLabel = watch->AddComponent<TextLabel>();
+    watchLabel->fontSize = 34;
+    watchLabel->alignment = TextAlignment::MiddleCenter;
+    watchLabel->SetSortingLayerName("UI");
+    // What the confirmed song offers when its difficulty has a replay (key V, or a touch on it).
+    watchLabel->text = Tr(Msg::LIBRARY_WATCH_REPLAY);
+    watchLabel->color = {0.55f, 0.95f, 0.6f, 1};
+    view->objWatchReplay = watch;
+    watch->SetActive(false);
     {
         GameObject* ranking = scene.CreateGameObject("Ranking");
         ranking->transform().SetLocalPosition({0, -4.2f, 0});
@@ -393,6 +404,7 @@ void SelectMusicScreen::Build(Scene& scene, ScreenContext& context) {
     list->asVoice = asVoice;
     list->objSortTarget = sortTarget;
     list->objSearchTarget = searchTarget;
+    list->objWatchTarget = watch;
     list->SecretClear = prefs.GetInt(RecordKeeper::SecretMusic_Vesperin_Clear, 0) == 1;
     list->SEClips = {host.audio().LoadClipOrReport("se/select"), host.audio().LoadClipOrReport("se/decision"),
                      host.audio().LoadClipOrReport("se/music_decision"),

@@ -362,6 +362,10 @@ void SelectMusicView::SetPractice(bool on) {
     SetActive(objPractice, on);
 }
 
+void SelectMusicView::SetWatchReplay(bool shown) {
+    SetActive(objWatchReplay, shown);
+}
+
 void SelectMusicView::SetRanking(const maidata* r, int d, const std::string& userId) {
     if (objRanking) objRanking->SetActive(r != nullptr);
     if (!r) return;

@@ -80,6 +80,7 @@ class SelectMusicView : public Component {
     SpriteRenderer* srLevelPlate = nullptr;
     SpriteRenderer* srJudgeRing = nullptr;
     SpriteRenderer* srSelecting = nullptr;
+    GameObject* objWatchReplay = nullptr;  // "watch replay", its label and touch area
     std::array<GameObject*, 2> objScrollUI{};
     SpriteRenderer* srJacket = nullptr;
     SpriteRenderer* srBgImage = nullptr;
@@ -112,6 +113,7 @@ class SelectMusicView : public Component {
     // The song confirmed: slot 0 shows the title, the background picture comes up.
     void SetFinal(const maidata* r, const std::string& pictureUrl);
     void SetPractice(bool on);
+    void SetWatchReplay(bool shown);
     // Online mode: the song's ranking, the player's own entry (`userId`) in gold; null hides it.
     void SetRanking(const maidata* r, int difficulty, const std::string& userId);
 

@@ -72,6 +72,10 @@ bool Host::ScriptTouch(double, TouchAction, int, Vector2) {
     return false;
 }
 
+bool Host::SetReplayFeed(ReplayFeed) {
+    return false;
+}
+
 bool Host::HasUserAuthorizedPermission(std::string_view) const {
     return true;
 }

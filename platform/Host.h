@@ -3,6 +3,7 @@
 // host and the headless host derive from it; making one makes it current, destroying it clears it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,17 @@ class Host {
     // takes them (false elsewhere).
     enum class TouchAction { Down, Move, Up };
     virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
+    // A replay's inputs, for a host with a simulated clock: before each turn it asks `next` for
+    // the host time of the next input (none while nothing is in sight), ends the turn there when
+    // that falls inside it, as for a scripted touch, and then calls `deliver` with the turn's end
+    // time, which hands every input due by then to Input::Replay. Asked turn by turn, the replay
+    // reads the game clock as the last turn left it. An empty feed ends it. False on a host that
+    // takes none (the window): the replay then feeds the frames itself.
+    struct ReplayFeed {
+        std::function<std::optional<double>()> next;
+        std::function<void(double hostTime)> deliver;
+    };
+    virtual bool SetReplayFeed(ReplayFeed feed);
 
     // Files dropped onto the window: the host hands each path to the handler on the frame thread,
     // between frames. DropFile is that hand-over (a host's event pump, or a test); false when no

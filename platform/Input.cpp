@@ -70,6 +70,7 @@ KeyBindings Input::DefaultBindings() {
 }
 
 void Input::Bind(const KeyBindings& bindings) {
+    bindings_ = bindings;
     auto chosen = [&](KeyCode key) {
         for (const KeyBinding& b : bindings)
             if (key != KeyCode::None && (b.key == key || b.pad == key)) return true;
@@ -148,7 +149,62 @@ bool Input::GetMouseButtonUp(int b) const {
     return b >= 0 && b < 3 && (buttons_[static_cast<std::size_t>(b)] & kWentUp);
 }
 
+bool Input::Admit(InputEvent::Kind kind, int id, Vector2 position) {
+    if (!listener_ || blocked_) return true;
+    return listener_(InputEvent{kind, id, position});
+}
+
 void Input::FeedFingerDown(int fingerId, Vector2 position) {
+    if (Admit(InputEvent::Kind::FingerDown, fingerId, position)) FingerDown(fingerId, position);
+}
+void Input::FeedFingerMove(int fingerId, Vector2 position) {
+    if (Admit(InputEvent::Kind::FingerMove, fingerId, position)) FingerMove(fingerId, position);
+}
+void Input::FeedFingerUp(int fingerId, Vector2 position) {
+    if (Admit(InputEvent::Kind::FingerUp, fingerId, position)) FingerUp(fingerId, position);
+}
+void Input::FeedFingerCancel(int fingerId) {
+    if (Admit(InputEvent::Kind::FingerCancel, fingerId, {})) FingerCancel(fingerId);
+}
+void Input::FeedMouseButton(int button, bool down, Vector2 position) {
+    if (Admit(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, button, position))
+        MouseButton(button, down, position);
+}
+void Input::FeedMouseMove(Vector2 position) {
+    if (Admit(InputEvent::Kind::MouseMove, 0, position)) MouseMove(position);
+}
+void Input::FeedKey(KeyCode key, bool down) {
+    if (Admit(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}))
+        Key(key, down);
+}
+
+void Input::Replay(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::FingerDown:
+            return FingerDown(e.id, e.position);
+        case K::FingerMove:
+            return FingerMove(e.id, e.position);
+        case K::FingerUp:
+            return FingerUp(e.id, e.position);
+        case K::FingerCancel:
+            return FingerCancel(e.id);
+        case K::MouseDown:
+        case K::MouseUp:
+            return MouseButton(e.id, e.kind == K::MouseDown, e.position);
+        case K::MouseMove:
+            return MouseMove(e.position);
+        case K::KeyDown:
+        case K::KeyUp:
+            if (e.id > 0 && e.id < static_cast<int>(KeyCode::Count))
+                Key(static_cast<KeyCode>(e.id), e.kind == K::KeyDown);
+            return;
+        case K::Count:
+            return;
+    }
+}
+
+void Input::FingerDown(int fingerId, Vector2 position) {
     if (blocked_) {
         if (!Contains(ignored_, fingerId)) ignored_.push_back(fingerId);
         return;
@@ -158,12 +214,12 @@ void Input::FeedFingerDown(int fingerId, Vector2 position) {
     raw_.push_back({RawKind::Down, fingerId, position});
 }
 
-void Input::FeedFingerMove(int fingerId, Vector2 position) {
+void Input::FingerMove(int fingerId, Vector2 position) {
     if (blocked_ || Contains(ignored_, fingerId)) return;
     raw_.push_back({RawKind::Move, fingerId, position});
 }
 
-void Input::FeedFingerUp(int fingerId, Vector2 position) {
+void Input::FingerUp(int fingerId, Vector2 position) {
     if (Contains(ignored_, fingerId)) {
         Remove(ignored_, fingerId);
         return;
@@ -173,7 +229,7 @@ void Input::FeedFingerUp(int fingerId, Vector2 position) {
     raw_.push_back({RawKind::Up, fingerId, position});
 }
 
-void Input::FeedFingerCancel(int fingerId) {
+void Input::FingerCancel(int fingerId) {
     if (Contains(ignored_, fingerId)) {
         Remove(ignored_, fingerId);
         return;
@@ -183,7 +239,7 @@ void Input::FeedFingerCancel(int fingerId) {
     raw_.push_back({RawKind::Cancel, fingerId, {}});
 }
 
-void Input::FeedMouseButton(int button, bool down, Vector2 position) {
+void Input::MouseButton(int button, bool down, Vector2 position) {
     mousePosition_ = position;
     if (button < 0 || button >= 3) return;
     if (!blocked_) Press(rawButtons_[static_cast<std::size_t>(button)], down);
@@ -203,12 +259,12 @@ void Input::FeedMouseButton(int button, bool down, Vector2 position) {
     }
 }
 
-void Input::FeedMouseMove(Vector2 position) {
+void Input::MouseMove(Vector2 position) {
     mousePosition_ = position;
     if (mouseFinger_ && !blocked_) raw_.push_back({RawKind::Move, 0, position});
 }
 
-void Input::FeedKey(KeyCode key, bool down) {
+void Input::Key(KeyCode key, bool down) {
     const int i = KeyIndex(key);
     if (i < 0 || blocked_) return;
     std::uint8_t& state = rawKeys_[static_cast<std::size_t>(i)];
@@ -220,8 +276,8 @@ void Input::FeedKey(KeyCode key, bool down) {
     if (f.fingerId < 0 || wasHeld == down) return;
     // The finger is down while any key mapped to it is held.
     const int holding = KeysHoldingFinger(f.fingerId);
-    if (down && holding == 1) FeedFingerDown(f.fingerId, f.position);
-    if (!down && holding == 0) FeedFingerUp(f.fingerId, f.position);
+    if (down && holding == 1) FingerDown(f.fingerId, f.position);
+    if (!down && holding == 0) FingerUp(f.fingerId, f.position);
 }
 
 int Input::KeysHoldingFinger(int fingerId) const {
@@ -371,7 +427,7 @@ void Input::BeginTurn() {
             // The key lifted within the turn it went down: it is released in the next one.
             k = kWentUp;
             const KeyFinger& f = keyFingers_[i];
-            if (f.fingerId >= 0 && KeysHoldingFinger(f.fingerId) == 0) FeedFingerUp(f.fingerId, f.position);
+            if (f.fingerId >= 0 && KeysHoldingFinger(f.fingerId) == 0) FingerUp(f.fingerId, f.position);
         } else {
             k = static_cast<std::uint8_t>(k & kHeld);
         }

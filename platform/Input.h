@@ -19,6 +19,7 @@
 // blocked are ignored until they lift.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// Keys by what they are, not by any library's code.
+// Keys by what they are, not by any library's code. Replays keep them by number: a new key goes
+// at the end, before Count.
 enum class KeyCode : std::uint8_t {
     None = 0,
     A,
@@ -164,6 +166,28 @@ enum class KeyCode : std::uint8_t {
     Count
 };
 
+// One raw event as a host feeds it: what a recorder keeps and a replay feeds back.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        Count
+    };
+    Kind kind = Kind::FingerDown;
+    int id = 0;          // the finger, the mouse button (0 left, 1 right, 2 middle) or the KeyCode
+    Vector2 position{};  // finger and mouse events: pixels here, field units in a replay file
+
+    // Finger and mouse events carry a position; keys do not.
+    static bool HasPosition(Kind kind) { return kind != Kind::KeyDown && kind != Kind::KeyUp; }
+};
+
 // What the game does with a key besides reading it by name: one of the eight buttons (held, the
 // key is a finger resting on that button's sensor: input/KeyboardButtons), pausing a play, going
 // back and confirming in the menus. One key may serve several actions (Escape pauses and goes
@@ -190,6 +214,7 @@ struct KeyBinding {
     KeyCode key = KeyCode::None;
     KeyCode pad = KeyCode::None;
     std::vector<KeyCode> extras;
+    bool operator==(const KeyBinding&) const = default;
 };
 using KeyBindings = std::array<KeyBinding, KEY_ACTIONS>;
 
@@ -226,6 +251,8 @@ class Input {
     // Binds every action at once. An extra that some action has as its key or pad serves only that
     // action.
     void Bind(const KeyBindings& bindings);
+    // The bindings last given (a replay keeps them with the play's keys).
+    const KeyBindings& bindings() const { return bindings_; }
     // Counts the changes of binding, for those who follow them (KeyboardButtons).
     int bindingsVersion() const { return bindingsVersion_; }
     // UTF-8 text typed since the last turn.
@@ -240,7 +267,8 @@ class Input {
     // negative toward the player; a smooth wheel or a touch pad gives fractions.
     float mouseWheel() const { return wheel_; }
 
-    // Host side: raw events since the last turn, in the order they happened.
+    // Host side: raw events since the last turn, in the order they happened. Each one the host
+    // feeds passes the listener first (below).
     void FeedFingerDown(int fingerId, Vector2 position);
     void FeedFingerMove(int fingerId, Vector2 position);
     void FeedFingerUp(int fingerId, Vector2 position);
@@ -261,6 +289,16 @@ class Input {
     // Number of fingers (mouse included) down as the raw events leave them.
     int fingersDown() const;
 
+    // Sees every raw event the host feeds, before it is applied and while input is not blocked
+    // (an event that arrives blocked never reaches the game); returning false drops it. Events
+    // that Input makes itself (a key's finger) and those given to Replay do not pass it. One
+    // listener at a time: a play's recorder, or a replay that keeps the player's own input out.
+    using Listener = std::function<bool(const InputEvent&)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    bool hasListener() const { return static_cast<bool>(listener_); }
+    // Applies a raw event as if the host had fed it, without the listener: a replay's inputs.
+    void Replay(const InputEvent& event);
+
     // Engine side: derives this turn's state from the raw events.
     void BeginTurn();
 
@@ -279,6 +317,16 @@ class Input {
         bool pendingEnd;   // lifted, to be reported Ended
         bool pendingCancel;
     };
+    bool Admit(InputEvent::Kind kind, int id, Vector2 position);
+    void FingerDown(int fingerId, Vector2 position);
+    void FingerMove(int fingerId, Vector2 position);
+    void FingerUp(int fingerId, Vector2 position);
+    void FingerCancel(int fingerId);
+    void MouseButton(int button, bool down, Vector2 position);
+    void MouseMove(Vector2 position);
+    void Key(KeyCode key, bool down);
+    Listener listener_;
+
     Finger* FindFinger(int fingerId);
     void Apply(const RawEvent& e);
     static bool Contains(const std::vector<int>& ids, int id);
@@ -300,6 +348,7 @@ class Input {
     std::vector<int> rawDown_;      // real fingers down as the raw events leave them
     std::vector<Touch> touches_;
     std::array<std::vector<KeyCode>, KEY_ACTIONS> actionKeys_{};
+    KeyBindings bindings_{};
     int bindingsVersion_ = 0;
     bool mouseFinger_ = false;   // the mouse currently acts as finger 0
     bool mouseIgnored_ = false;  // mouse pressed while blocked or while fingers were down

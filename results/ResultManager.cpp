@@ -23,11 +23,13 @@
 #include "platform/Texture.h"
 #include "profile/ProfileManager.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/ReplayStore.h"
 #include "scoring/ResultRank.h"
 #include "scoring/ScoreText.h"
 #include "state/GameConfig.h"
 #include "state/GameSession.h"
 #include "state/PrefKeys.h"
+#include "state/ReplayData.h"
 #include "ui/AudioVolume.h"
 #include "ui/Fade.h"
 #include "ui/Navigator.h"
@@ -135,6 +137,7 @@ void ResultManager::Start() {
     CriticalMode = GameConfig::Get(prefs, ConfKeys::conf_CriticalMode) == 1;
     autoPlay_ = GameConfig::Get(prefs, ConfKeys::conf_Auto) == 1;
     courseMode_ = session().song.course.has_value();
+    watched_ = session().song.replay != nullptr;
     SetVolume(asVoice, GameConfig::Get(prefs, ConfKeys::conf_volVoice) * 0.2f);
     SetVolume(asSE, GameConfig::Get(prefs, ConfKeys::conf_volSE) * 0.2f);
     if (!scrProfile) {
@@ -143,6 +146,7 @@ void ResultManager::Start() {
     }
     if (!objSensorNext) objSensorNext = GameObject::FindWithTag("Sensor_A5");
     if (!objSensorRetry) objSensorRetry = GameObject::FindWithTag("Sensor_A4");
+    if (!objSensorWatch) objSensorWatch = GameObject::FindWithTag("Sensor_A3");
 
     // The play as the game left it, before anything here changes the best score.
     const PlayRecord play = PlayRecord::FromGame(prefs, session(), std::time(nullptr));
@@ -174,21 +178,50 @@ void ResultManager::Start() {
     }
 
     // 17. The hidden song and every other song are kept by RecordKeeper; a broken record file is
-    // left as it is and the player is told once.
-    FileRecordStorage files;
-    RecordOutcome kept = RecordKeeper::Keep(play, prefs, files);
-    results().BestScore = kept.bestScore;
-    if (kept.kept == RecordOutcome::KEPT::ABANDONED) {
-        std::fprintf(stderr, "korvex: the play was not saved: %s\n", kept.error.c_str());
-        if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, Tr(Msg::DIALOG_OK), [] {});
+    // left as it is and the player is told once. A replay watched keeps nothing.
+    if (watched_) {
+        RecordOutcome kept;
+        kept.rank = ResultRank(
+            {A, results().TotalScore, results().TheoreticalScore, results().nowAP, results().ADRate});
+        kept.bestScore = kept.recordedBest = results().BestScore;
+        kept.watched = true;
+        session().outcome.record = std::move(kept);
+        replay = session().song.replay;
+    } else {
+        FileRecordStorage files;
+        RecordOutcome kept = RecordKeeper::Keep(play, prefs, files);
+        results().BestScore = kept.bestScore;
+        if (kept.kept == RecordOutcome::KEPT::ABANDONED) {
+            std::fprintf(stderr, "korvex: the play was not saved: %s\n", kept.error.c_str());
+            if (kept.tellPlayer) host.dialogs().ShowOk(kept.message, Tr(Msg::DIALOG_OK), [] {});
+        }
+        if (kept.experienceGranted && scrProfile) scrProfile->LevelCheck(kept.level);
+        if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && context->onPlaySaved) context->onPlaySaved(kept);
+        KeepReplay(kept);
+        session().outcome.record = std::move(kept);
     }
-    if (kept.experienceGranted && scrProfile) scrProfile->LevelCheck(kept.level);
-    if (kept.kept == RecordOutcome::KEPT::SCORE_FILE && context->onPlaySaved) context->onPlaySaved(kept);
-    session().outcome.record = std::move(kept);
 
     // 18.
     if (objRetry) objRetry->SetActive(!courseMode_);
-    if (txtFooter) txtFooter->text = Tr(courseMode_ ? FOOTER_COURSE : FOOTER);
+    if (objWatchReplay) objWatchReplay->SetActive(replay != nullptr);
+    if (txtFooter) txtFooter->text = Tr(courseMode_ ? FOOTER_COURSE : replay ? FOOTER_REPLAY : FOOTER);
+}
+
+void ResultManager::KeepReplay(RecordOutcome& kept) {
+    const bool saved =
+        kept.kept == RecordOutcome::KEPT::SCORE_FILE || kept.kept == RecordOutcome::KEPT::HIDDEN_SONG;
+    const std::shared_ptr<ReplayData>& recorded = session().outcome.replay;
+    if (!saved || !recorded) return;
+    recorded->result = ReplayResult::From(results(), kept.rank);
+    recorded->playedAt = static_cast<std::int64_t>(std::time(nullptr));
+    auto path = ReplayStore::Save(*recorded, ReplayStore::FolderFor(session().song));
+    if (!path) {
+        // The record is kept; only the replay is lost, and the player can still watch it now.
+        std::fprintf(stderr, "korvex: the play's replay was not saved: %s\n", path.error().c_str());
+    } else {
+        kept.replayPath = *path;
+    }
+    replay = recorded;
 }
 
 void ResultManager::ShowCounts() {
@@ -258,6 +291,13 @@ void ResultManager::ShowLife() {
 }
 
 void ResultManager::ShowRecordLine(float A) {
+    if (watched_) {
+        Show(objNewRecordText, std::string(REPLAY), WHITE);
+        Hide(txtDif_Achieve);
+        Hide(txtDif_Score);
+        isHiscore = false;
+        return;
+    }
     if (autoPlay_) {
         Show(objNewRecordText, std::string(AUTO_PLAY), WHITE);
         Hide(txtDif_Achieve);
@@ -373,13 +413,31 @@ void ResultManager::Update() {
         Leave();
         return;
     }
-    if (!courseMode_ && objSensorRetry && InputManager::OnTouchDown(objSensorRetry)) AskRetry();
+    if (!courseMode_ && objSensorRetry && InputManager::OnTouchDown(objSensorRetry)) {
+        AskRetry();
+        return;
+    }
+    if (replay && (host.input().GetKeyDown(KeyCode::V) ||
+                   (objSensorWatch && InputManager::OnTouchDown(objSensorWatch))))
+        WatchReplay();
+}
+
+void ResultManager::WatchReplay() {
+    PlaySE();
+    isPush = true;
+    ReplayStore::SetUpWatch(session().song, replay);
+    if (objFade)
+        objFade->FadeStart(objScene[SCENE_GAME], 0);
+    else if (Status s = context->navigator.Go(objScene[SCENE_GAME].m_SceneName); !s)
+        std::fprintf(stderr, "korvex: %s\n", s.error().c_str());
 }
 
 void ResultManager::Leave() {
     Host& host = Host::Current();
     PlaySE();
     isPush = true;
+    // What comes next is the player's own play again.
+    session().song.replay.reset();
     if (session().song.secret) GameConfig::Set(host.preferences(), ConfKeys::conf_Life, 0);
     if (courseMode_) {
         auto whole = [](float v) {
@@ -411,6 +469,7 @@ void ResultManager::AskRetry() {
         Host& h = Host::Current();
         PlaySE();
         isPush = true;
+        session().song.replay.reset();
         if (session().song.secret)
             results().BestScore = h.preferences().GetFloat(RecordKeeper::SecretMusic_Vesperin_HiScore, 0);
         if (objFade)

@@ -25,6 +25,7 @@ class AudioClip;
 class AudioSource;
 class Fade;
 struct GameSession;
+struct ReplayData;
 struct ScreenContext;
 class GameObject;
 class ProfileManager;
@@ -54,6 +55,11 @@ class ResultManager : public Component {
     static constexpr Msg RETRY_QUESTION = Msg::RESULT_RETRY_QUESTION;
     static constexpr Msg FOOTER = Msg::RESULT_FOOTER;
     static constexpr Msg FOOTER_COURSE = Msg::RESULT_FOOTER_COURSE;
+    // A play with a replay to watch (the one just kept, or the one just watched).
+    static constexpr Msg WATCH_REPLAY = Msg::RESULT_WATCH_REPLAY;
+    static constexpr Msg FOOTER_REPLAY = Msg::RESULT_FOOTER_REPLAY;
+    // The record line of a replay watched: nothing is kept.
+    static constexpr std::string_view REPLAY = "REPLAY";
     static constexpr Color GOLD{1, 235 / 255.0f, 4 / 255.0f, 1};
     static constexpr Color SILVER{0.75f, 0.75f, 0.75f, 1};
     static constexpr Color BRONZE{0.59f, 0.41f, 0.18f, 1};
@@ -104,8 +110,9 @@ class ResultManager : public Component {
     SpriteRenderer* objLevelMask = nullptr;
     TextLabel* objNewRecordText = nullptr;
     GameObject* objRetry = nullptr;
-    TextLabel* txtFooter = nullptr;   // the keys' hint; course tracks have no retry
-    GameObject* objAPMark = nullptr;  // the pulsing marks beside the rank, one shown at most
+    GameObject* objWatchReplay = nullptr;  // button 3, shown when there is a replay to watch
+    TextLabel* txtFooter = nullptr;        // the keys' hint; course tracks have no retry
+    GameObject* objAPMark = nullptr;       // the pulsing marks beside the rank, one shown at most
     GameObject* objFCMark = nullptr;
     Fade* objFade = nullptr;
     std::array<SceneObject, SCENE_MAX> objScene{SceneObject("SelectMusic"), SceneObject("Game"),
@@ -122,6 +129,10 @@ class ResultManager : public Component {
     ProfileManager* scrProfile = nullptr;
     GameObject* objSensorNext = nullptr;   // "Sensor_A5"
     GameObject* objSensorRetry = nullptr;  // "Sensor_A4"
+    GameObject* objSensorWatch = nullptr;  // "Sensor_A3"
+
+    // The replay "watch replay" plays: the one this play kept, or the one just watched.
+    std::shared_ptr<const ReplayData> replay;
 
   private:
     void ShowCounts();
@@ -134,6 +145,9 @@ class ResultManager : public Component {
     void KeepPlay();
     void Leave();
     void AskRetry();
+    void WatchReplay();
+    // Completes the play's recording with its result and keeps it beside the record.
+    void KeepReplay(RecordOutcome& kept);
     void SetCharacter(CHARA_IMAGE image);
     void PlayVoice(int voice);
     void PlaySE();
@@ -142,6 +156,7 @@ class ResultManager : public Component {
 
     bool autoPlay_ = false;
     bool courseMode_ = false;
+    bool watched_ = false;  // the play was a replay watched
 };
 
 }  // namespace korvex

@@ -276,6 +276,16 @@ void ResultScreen::Build(Scene& scene, ScreenContext& context) {
     InputManager::CreateTouch(scene, field, InputManager::SCENE::RESULT);
     RimButtonAt(scene, 4, "NEXT", Palette::ButtonGo, Palette::ButtonGoPressed);
     rm->objRetry = RimButtonAt(scene, 3, "RETRY", Palette::ButtonIdle, Palette::ButtonPressed);
+    rm->objWatchReplay = RimButtonAt(scene, 2, Tr(ResultManager::WATCH_REPLAY).c_str(), Palette::ButtonIdle,
+                                     Palette::ButtonPressed);
+    // Two words in the button, over the profile's plate beside it.
+    if (auto* face = rm->objWatchReplay->GetComponent<SpriteRenderer>()) face->sortingOrder = 20;
+    if (auto* caption = rm->objWatchReplay->GetComponentInChildren<TextLabel>()) {
+        caption->fontSize = 24;
+        caption->width = 1.1f;
+        caption->sortingOrder = 21;
+    }
+    rm->objWatchReplay->SetActive(false);
     rm->txtFooter = Caption(scene, Tr(ResultManager::FOOTER), {0, -5.1f, 0}, 26, TextAlignment::MiddleCenter);
 
     // The AP / FC marks pulse; the X rank blinks by itself.

@@ -3,6 +3,7 @@
 // the outcome of the play that the result screen and the command line read, the course run that
 // outlives the screens, and the places the menus come back to. One instance, owned by the
 // program (app/), reaches every screen through its ScreenContext; tests build their own.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@
 namespace korvex {
 
 // What the game screen needs of a course track: which one, and the course's life and damages.
+struct ReplayData;
+
 struct CourseTrack {
     int track = 0;  // 0-based in the course
     int life = 0;   // the life the track starts with
@@ -57,6 +60,9 @@ struct SongChoice {
     bool practiceEndsPlay = false;
     // A course track: set by the course screen, empty for any other play.
     std::optional<CourseTrack> course;
+    // A replay being watched: the game screen plays its recorded inputs with its settings and
+    // nothing of the play is kept. Empty for a play by the player.
+    std::shared_ptr<const ReplayData> replay;
 
     // One of the two songs that ship with the game.
     bool BuiltInSong() const { return musicNo == LUMENFALL || musicNo == SECRET_SONG; }
@@ -81,6 +87,10 @@ struct PlayOutcome {
     EndReason endReason = EndReason::NONE;
     // What the last result screen kept (nothing before the first one).
     std::optional<RecordOutcome> record;
+    // The play's inputs as the game screen recorded them, for the result screen to complete with
+    // the result and keep beside the record; empty when the play was not recorded (auto play, a
+    // course track, practice, a replay watched).
+    std::shared_ptr<ReplayData> replay;
 };
 
 // What the menus come back to while the program runs (across runs the stored preferences keep

@@ -38,6 +38,11 @@ struct RecordOutcome {
     bool tellPlayer = false;
     std::string message;
 
+    // The play's replay as kept beside the record ("" when none was written), and whether the
+    // play was a replay watched (then nothing at all is kept).
+    std::string replayPath;
+    bool watched = false;
+
     // SCORE_FILE: the experience step, for the profile display's LevelCheck.
     bool experienceGranted = false;
     LevelCheck level;

@@ -178,11 +178,16 @@ void HeadlessHost::Advance(double frame, double limit) {
         // already late) is delivered in this turn.
         if (t >= hostTime_ && t < end) end = t;
     }
+    if (replay_.next) {
+        const std::optional<double> t = replay_.next();
+        if (t && std::isfinite(*t) && *t >= hostTime_ && *t < end) end = *t;
+    }
     const double dt = end - hostTime_;
     hostTime_ = end;
     // A touch that lands while a dialog is open belongs to the dialog.
     input().SetBlocked(dialogs_.isOpen());
     DeliverScript();
+    if (replay_.deliver) replay_.deliver(hostTime_);
     dialogs_.DeliverAnswers();
     input().SetBlocked(dialogs_.isOpen());
     audio_->Update(dt);
@@ -232,6 +237,11 @@ bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Ve
             TouchUp(time, fingerId, at);
             break;
     }
+    return true;
+}
+
+bool HeadlessHost::SetReplayFeed(ReplayFeed feed) {
+    replay_ = std::move(feed);
     return true;
 }
 

@@ -98,6 +98,7 @@ class HeadlessHost : public Host {
     Status SaveScreenshot(const std::string& path) override { return RenderToPng(path); }
     // Touches at field positions, through the main camera.
     bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
+    bool SetReplayFeed(ReplayFeed feed) override;
     Result<Image> Render();
     Result<Image> CaptureFrame() override { return Render(); }
     Status StartSoundCapture(int rate) override;
@@ -129,6 +130,7 @@ class HeadlessHost : public Host {
     std::vector<ScriptEvent> script_;  // sorted by (time, order)
     std::size_t nextScript_ = 0;
     std::uint64_t scriptOrder_ = 0;
+    ReplayFeed replay_;
 
     std::unique_ptr<HeadlessAudioSystem> audio_;
     std::unique_ptr<MemoryPreferences> preferences_;

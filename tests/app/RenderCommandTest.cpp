@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +122,44 @@ TEST(RenderCommandTest, FramesAreTheScreenshotsAtTheirGameTimes) {
     double energy = 0;
     for (std::int16_t s : sound->stereo) energy += double(s) * s;
     EXPECT_GT(std::sqrt(energy / sound->stereo.size()), 100.0) << "the music is in the video";
+}
+
+// A replay's video shows what korvex play --replay shows at the same game time: its notes, its
+// judgements and its fingers.
+TEST(RenderCommandTest, AReplaysFramesAreThoseItsPlayBackShows) {
+    Folder f;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = config ? config : "";
+    ::setenv("XDG_CONFIG_HOME", (f / "config").c_str(), 1);
+    SilentSong(f, "data/score/Taps");
+    std::ofstream(f / "touches.txt") << "0.49 0 down A3\n0.62 0 up A3\n1.0 1 down A5\n1.03 1 up A5\n";
+    const std::string data = " --data-dir " + f / "data";
+    const auto played = RunKorvex(
+        "play --headless --json --song " + f / "data/score/Taps" + " --touches " + f / "touches.txt" + data,
+        false);
+    ASSERT_EQ(played.code, 0) << played.out;
+    JsonValue v;
+    ASSERT_TRUE(JsonParser(played.out).Parse(v)) << played.out;
+    const std::string replay = v["record"]["replay"].s;
+    ASSERT_FALSE(replay.empty()) << played.out;
+
+    const auto r = RunKorvex("render --replay " + replay + " --from 0.4 --to 0.6 --fps 30 --out " +
+                             f / "clip.mp4" + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto shot =
+        RunKorvex("play --headless --replay " + replay + " --screenshot 0.5:" + f / "shot.png" + data);
+    ASSERT_EQ(shot.code, 0) << shot.out;
+    auto picture = LoadPicture(f / "shot.png");
+    ASSERT_TRUE(picture) << picture.error();
+    FfmpegVideoPlayer movie;
+    movie.SetUrl("file://" + f / "clip.mp4");
+    ASSERT_TRUE(movie.Prepare()) << movie.error();
+    ASSERT_TRUE(movie.SetTime(0.1));  // game time 0.5
+    EXPECT_GT(Psnr(*movie.CurrentFrame().image, *picture), 30.0);
+    if (config)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(RenderCommandTest, TheSoundTrackHasThePlaySoundsAtTheNoteTimes) {

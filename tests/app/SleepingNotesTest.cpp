@@ -101,6 +101,9 @@ Outcome PlayOnce(const std::string& file, bool sleeping, bool autoPlay,
     for (const AudioPlayRecord& p : audio.plays())
         o.sounds.push_back(p.clip + " @ " + std::to_string(p.hostTime));
     o.result = session.ResultJson();
+    // The replay's file is named by the wall clock's second: the rest of the path must agree.
+    if (const auto at = o.result.find("/replays/"); at != std::string::npos)
+        o.result.erase(at + 9, o.result.find('"', at) - at - 9);
     for (int i = 0; i < kShots; ++i)
         o.frames.push_back(ReadBytes(dir / ("shot" + std::to_string(i) + ".png")));
     NotesObject::Sleep = true;

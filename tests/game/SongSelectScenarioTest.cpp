@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,7 @@
 #include "profile/SAVEDATA.h"
 #include "profile/SaveTransfer.h"
 #include "scoring/FileRecordStorage.h"
+#include "scoring/ReplayStore.h"
 #include "scoring/RecordKeeper.h"
 #include "scoring/ScoreManager.h"
 #include "state/PrefKeys.h"
@@ -647,6 +649,96 @@ TEST_F(SongSelectTest, SearchingTheHiddenSongsNameArmsItsForcedStart) {
     EXPECT_FLOAT_EQ(host().preferences().GetFloat(FWSManager::maidata_first), 1.32f);
     EXPECT_EQ(host().preferences().GetInt(ConfKeys::conf_Life.Name()), 50);
     ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Game"; }, 10));
+}
+
+}  // namespace
+}  // namespace korvex
+
+namespace korvex {
+namespace {
+
+// A replay of Alpha's difficulty 0: the four taps right on time, or `late` seconds after.
+ReplayData AlphaReplay(const std::string& chartSha, double late, std::int64_t at) {
+    ReplayData r;
+    r.chartSha256 = chartSha;
+    r.playedAt = at;
+    for (int k = 0; k < 4; ++k) {
+        const Vector2 button = Define::posSENSORS[2 * k];
+        for (const bool down : {true, false}) {
+            ReplayEvent e;
+            e.timeNs = std::llround((0.5 * k + late + (down ? 0 : 0.05)) * 1e9);
+            e.input = {down ? InputEvent::Kind::FingerDown : InputEvent::Kind::FingerUp, k, button};
+            r.events.push_back(e);
+        }
+    }
+    r.result.score = static_cast<float>(2000 - late * 10000);
+    return r;
+}
+
+TEST_F(SongSelectTest, AConfirmedSongWatchesTheBestReplayOfItsDifficultyAndKeepsNothing) {
+    SongChoice alpha;
+    alpha.fileName = "Pop/Alpha";
+    std::string sha, error;
+    ASSERT_TRUE(ReplayStore::HashChart(ReplayStore::ChartFileOf(alpha), sha, error)) << error;
+    // The best replay is the older one; a worse and a newer one beside it.
+    ASSERT_TRUE(ReplayStore::Save(AlphaReplay(sha, 0.0, 1000), ReplayStore::FolderFor(alpha)));
+    ASSERT_TRUE(ReplayStore::Save(AlphaReplay(sha, 0.12, 2000), ReplayStore::FolderFor(alpha)));
+    // Delta's replay was recorded on another chart than the one in its folder now.
+    SongChoice delta;
+    delta.fileName = "Rock/Delta";
+    ASSERT_TRUE(ReplayStore::Save(AlphaReplay(std::string(64, 'e'), 0, 1000), ReplayStore::FolderFor(delta)));
+
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Rock");
+    host().preferences().SetInt(PrefKeys::SelectMusic_Phase, 1);
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Delta");
+    Open();
+    ASSERT_EQ(CurrentName(), "Delta");
+    EXPECT_FALSE(view().objWatchReplay->activeSelf());
+    Press(KeyCode::Return);
+    ASSERT_EQ(list().Mode(), ReadMusicList::PHASE::FINAL);
+    EXPECT_TRUE(view().objWatchReplay->activeSelf());
+    Press(KeyCode::V);
+    ASSERT_NE(host().dialogs().currentMessage(), nullptr);
+    const std::string refused = *host().dialogs().currentMessage();
+    EXPECT_NE(refused.find("このリプレイは別の譜面で記録されました。"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::string(64, 'e')), std::string::npos) << refused;
+    host().headlessDialogs().Answer();
+    host().RunFor(0.1);
+    EXPECT_FALSE(list().Fadenow);
+    // Difficulty 1 has none.
+    Press(KeyCode::W);
+    EXPECT_FALSE(view().objWatchReplay->activeSelf());
+
+    // Alpha, from the start again.
+    host().preferences().SetString(PrefKeys::SelectMusic_ParentFolder, "Pop");
+    host().preferences().SetString(PrefKeys::SelectMusic_FileName, "Alpha");
+    host().preferences().SetInt(PrefKeys::SelectMusic_DifCnt, 0);
+    Open();
+    ASSERT_EQ(CurrentName(), "Alpha");
+    host().RunFor(2.0);  // the preview loads after the greeting
+    Press(KeyCode::Return);
+    ASSERT_TRUE(view().objWatchReplay->activeSelf());
+    Shot("select-watch-replay.png");
+    // The touch on "watch replay" watches it, as V does.
+    host().Tap(host().hostTime() + 0.01, 0, host().WorldToScreen({0.5f, 5.85f}));
+    host().RunFor(0.2);
+    ASSERT_TRUE(list().Fadenow) << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage()
+                                                                      : "");
+    ASSERT_TRUE(screens_->song().replay);
+    EXPECT_EQ(screens_->song().replay->playedAt, 1000);
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "Result"; }, 60))
+        << (host().dialogs().currentMessage() ? *host().dialogs().currentMessage() : std::string());
+    host().RunFor(0.5);
+    EXPECT_EQ(screens_->results().CriticalPerfectCnt[0], 4);
+    ASSERT_TRUE(screens_->session.outcome.record);
+    EXPECT_TRUE(screens_->session.outcome.record->watched);
+    // No record file was written for the watched play, and the replays are the two kept before.
+    EXPECT_NE(Files::ReadText(data_ / "save/Pop/Alpha/achisav.txt")->find("&played1=0"), std::string::npos);
+    EXPECT_EQ(ReplayStore::List(ReplayStore::FolderFor(alpha)).size(), 2u);
+    // Back on song select the next start is the player's own play.
+    Press(KeyCode::Return);
+    ASSERT_TRUE(host().RunUntil([&] { return host().scenes().activeScene().name() == "SelectMusic"; }, 10));
+    EXPECT_FALSE(screens_->song().replay);
 }
 
 }  // namespace

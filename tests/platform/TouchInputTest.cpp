@@ -291,3 +291,58 @@ TEST(DialogTest, OpenDialogTakesTheInputAndTheAnswerArrivesNextTurn) {
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+// What a play's recorder is shown, and what a replay feeds back: the host's own events only
+// (a key, not the finger it makes), none while a dialog holds the input, a drop when asked;
+// replayed events reach the game as if fed, without passing the listener.
+TEST(InputTest, TheListenerSeesTheHostsEventsAndReplaysBypassIt) {
+    Input in;
+    in.MapKeyToFinger(KeyCode::W, 2, {5, 5});
+    std::vector<std::string> seen;
+    bool keep = true;
+    in.SetListener([&](const InputEvent& e) {
+        seen.push_back(std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.id));
+        return keep;
+    });
+    in.SetBlocked(true);
+    in.FeedFingerDown(5, {1, 1});
+    in.SetBlocked(false);
+    EXPECT_TRUE(seen.empty());
+    in.FeedKey(KeyCode::W, true);
+    in.FeedMouseButton(0, true, {1, 1});
+    in.BeginTurn();
+    EXPECT_EQ(Phases(in), "2B");  // the mouse waits while a finger is down
+    EXPECT_EQ(seen, (std::vector<std::string>{"7:" + std::to_string(static_cast<int>(KeyCode::W)), "4:0"}));
+    keep = false;
+    in.FeedFingerDown(6, {1, 1});
+    in.Replay({InputEvent::Kind::FingerDown, 7, {3, 3}});
+    in.Replay({InputEvent::Kind::KeyUp, static_cast<int>(KeyCode::W), {}});
+    in.BeginTurn();
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(Phases(in), "2E 7B");
+}
+
+// The replay feed ends each turn at the next input's time and hands over what is due by then.
+TEST(HeadlessHostTest, AReplayFeedCutsTheFrameAtEachInput) {
+    HeadlessHost host(100, 100, 0.01);
+    std::vector<double> due = {0.0123, 0.0123, 0.05};
+    std::size_t next = 0;
+    std::vector<std::pair<double, double>> handed;  // (due, turn end)
+    ASSERT_TRUE(host.SetReplayFeed({[&]() -> std::optional<double> {
+                                        return next < due.size() ? std::optional(due[next]) : std::nullopt;
+                                    },
+                                    [&](double at) {
+                                        while (next < due.size() && due[next] <= at)
+                                            handed.emplace_back(due[next++], at);
+                                    }}));
+    host.RunFor(0.1);
+    ASSERT_EQ(handed.size(), 3u);
+    for (const auto& [when, end] : handed) EXPECT_EQ(when, end);
+    EXPECT_TRUE(host.SetReplayFeed({}));
+}
+
+}  // namespace
+}  // namespace korvex
