@@ -113,39 +113,59 @@ void InputManager::Park(InputManager* input, int finger) {
     input->PushSensor[finger].clear();
 }
 
+void InputManager::Answered(InputManager* input, Answer answer, const GameObject* sensor, int touch) {
+    if (!input) return;
+    input->lastAnswer_ = answer;
+    input->lastSensor_ = sensor;
+    input->lastTouch_ = touch;
+}
+
 bool InputManager::OnTouch(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, true, true, false)) continue;
-        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) {
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
+            return true;
+        }
     }
     return false;
 }
 
 bool InputManager::OnTouchLong(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, false, true, false)) continue;
-        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) {
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
+            return true;
+        }
     }
     return false;
 }
 
 bool InputManager::OnTouchDown(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, true, false, false)) continue;
         if (ResultsHold(input, Probe(input, t), sensor->tag())) {
             input->PushSensor[t.fingerId].push_back(sensor->name());
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
             return true;
         }
     }
@@ -153,26 +173,30 @@ bool InputManager::OnTouchDown(const GameObject* sensor) {
 }
 
 bool InputManager::OnTouchMoved(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, false, true, false)) continue;
         if (!ResultsHold(input, Probe(input, t), sensor->tag())) continue;
         auto& entered = input->PushSensor[t.fingerId];
         if (std::find(entered.begin(), entered.end(), sensor->name()) != entered.end()) continue;
         entered.push_back(sensor->name());
+        Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
         return true;
     }
     return false;
 }
 
 bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::LEFT, sensor, -1);
     if (!sensor) return true;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return true;
-    InputManager* input = Current();
     bool answer = true;
     for (const Touch& t : touches) {
         if (!Looks(t, true, true, false)) continue;
@@ -186,14 +210,16 @@ bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
         if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end())
             entered.erase(it);
     }
+    if (!answer) Answered(input, Answer::NONE, nullptr, -1);
     return answer;
 }
 
 bool InputManager::OnTouchUp(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
     bool resting = false;
     for (const Touch& t : touches) {
         if (Looks(t, false, true, false) && ResultsHold(input, Probe(input, t), sensor->tag()))
@@ -205,7 +231,73 @@ bool InputManager::OnTouchUp(const GameObject* sensor) {
         if (ResultsHold(input, Probe(input, t), sensor->tag())) lifted = true;
         Park(input, t.fingerId);
     }
+    if (lifted && !resting) Answered(input, Answer::LEFT, sensor, -1);
     return lifted && !resting;
+}
+
+bool InputManager::Over(InputManager* input, int finger, Vector2 screen, const std::string& tag) {
+    if (!input || finger < 0 || finger >= FINGER_MAX) return false;
+    CircleCollider2D* circle = input->colTouch[finger];
+    if (!circle) return false;
+    Host& host = Host::Current();
+    const Vector3 was = circle->transform().position();
+    Vector2 world = screen;
+    if (input->camera) world = input->camera->ScreenToWorld(screen, host.screenWidth(), host.screenHeight());
+    circle->transform().SetPosition({world.x, world.y, 0.0f});
+    input->colResults.fill(nullptr);
+    const bool over = ResultsHold(input, host.physics().OverlapCollider(*circle, input->colResults), tag);
+    circle->transform().SetPosition(was);
+    return over;
+}
+
+EventTime InputManager::ArrivedAt(InputManager* input, const Touch& t, const GameObject* sensor) {
+    // The latest stretch of the path on the sensor, back from where the finger is now.
+    EventTime at = t.at;
+    for (std::size_t k = t.path.size(); k-- > 0;) {
+        if (!Over(input, t.fingerId, t.path[k].position, sensor->tag())) break;
+        at = t.path[k].at;
+    }
+    return at;
+}
+
+EventTime InputManager::LeftAt(InputManager* input, const Touch& t, const GameObject* sensor) {
+    EventTime none;
+    const std::string& tag = sensor->tag();
+    if (t.phase == TouchPhase::Canceled) return Over(input, t.fingerId, t.position, tag) ? t.at : none;
+    if (t.phase != TouchPhase::Moved && t.phase != TouchPhase::Ended) return none;
+    // The sample after the last one on the sensor; a lift on the sensor leaves it at the lift.
+    for (std::size_t k = t.path.size(); k-- > 0;) {
+        if (!Over(input, t.fingerId, t.path[k].position, tag)) continue;
+        if (k + 1 < t.path.size()) return t.path[k + 1].at;
+        return t.phase == TouchPhase::Ended ? t.at : none;
+    }
+    // Off it all this turn: it left with its first event if it was on it at the last turn.
+    const Vector2 before{t.position.x - t.deltaPosition.x, t.position.y - t.deltaPosition.y};
+    if (!t.path.empty() && Over(input, t.fingerId, before, tag)) return t.path.front().at;
+    return none;
+}
+
+EventTime InputManager::LastTime() {
+    InputManager* input = Current();
+    if (!input || !input->lastSensor_ || input->lastAnswer_ == Answer::NONE) return {};
+    const auto touches = Host::Current().input().touches();
+    if (input->lastAnswer_ == Answer::ENTERED) {
+        const int i = input->lastTouch_;
+        if (i < 0 || i >= static_cast<int>(touches.size())) return {};
+        return ArrivedAt(input, touches[static_cast<std::size_t>(i)], input->lastSensor_);
+    }
+    return LeftTime(input->lastSensor_);
+}
+
+EventTime InputManager::LeftTime(const GameObject* sensor) {
+    InputManager* input = Current();
+    EventTime latest;
+    if (!input || !sensor) return latest;
+    for (const Touch& t : Host::Current().input().touches()) {
+        const EventTime left = LeftAt(input, t, sensor);
+        if (left.host == left.host && !(left.host <= latest.host)) latest = left;
+    }
+    return latest;
 }
 
 bool InputManager::OnTouchDownAny() {

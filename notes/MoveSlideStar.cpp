@@ -157,6 +157,7 @@ float MoveSlideStar::NotesClock() {
 void MoveSlideStar::Start() {
     const PlaySettings& options = *settings_;
     SensorCnt = 0;
+    passedAt = -1e30f;
     // Sensors not found while the chart was built (the screen was still being made) by their tags.
     for (std::size_t i = 0; i < PassSensor.size() && i < routePoints.size(); ++i) {
         if (!PassSensor[i]) PassSensor[i] = GameObject::FindWithTag(SensorLayout::SensorTag(routePoints[i]));
@@ -245,21 +246,33 @@ void MoveSlideStar::PassNormal() {
     };
     if (k < last) {
         if (InputManager::OnTouch(PassSensor[k])) {
+            Touched();
             HideParts(0, exitOf(k));
             ++SensorCnt;
             StartSound();
         } else if (isSlideSkip && InputManager::OnTouch(PassSensor[k + 1])) {
+            Touched();
             if (k + 1 < last) {
                 HideParts(0, exitOf(k + 1));
                 SensorCnt += 2;
                 StartSound();
             } else {
-                CheckJudge();
+                Finish();
             }
         }
     } else if (k == last && InputManager::OnTouch(PassSensor[k])) {
-        CheckJudge();
+        Touched();
+        Finish();
     }
+}
+
+void MoveSlideStar::Touched() {
+    passedAt = std::max(passedAt, PlayState::TimeSince(InputManager::LastTime(), nowTime));
+}
+
+void MoveSlideStar::Finish() {
+    if (isCheck) return;
+    JudgeResult(SlideWindows::GradeFinish(JudgeTiming - std::min(passedAt, nowTime)));
 }
 
 int& MoveSlideStar::FanCount(int route) {
@@ -271,6 +284,7 @@ void MoveSlideStar::PassFan() {
         for (int r = 0; r < 3; ++r) {
             int& c = FanCount(r);
             if (c <= 1 && InputManager::OnTouch(PassSensor_W[r][c + 1])) {
+                Touched();
                 isPassing[r][c] = isPassing[r][c + 1] = true;
                 c += 2;
                 if (r == 1) StartSound();
@@ -280,6 +294,7 @@ void MoveSlideStar::PassFan() {
     for (int r = 0; r < 3; ++r) {
         int& c = FanCount(r);
         if (c <= 3 && InputManager::OnTouch(PassSensor_W[r][c])) {
+            Touched();
             isPassing[r][c] = true;
             ++c;
             if (r == 1) StartSound();
@@ -291,7 +306,7 @@ void MoveSlideStar::PassFan() {
         HideParts(bars.from, bars.to);
         HideParts(bars.from + 11, bars.to + 11);
     }
-    if (isPassing[0][3] && (isPassing[1][2] || isPassing[1][3]) && isPassing[2][3]) CheckJudge();
+    if (isPassing[0][3] && (isPassing[1][2] || isPassing[1][3]) && isPassing[2][3]) Finish();
 }
 
 void MoveSlideStar::Travel() {

@@ -90,10 +90,12 @@ class Host {
     virtual Result<Image> CaptureFrame();
     virtual Status StartSoundCapture(int rate);
     virtual std::vector<float> TakeCapturedSound();
-    // A scripted touch at a host time, at a field position. Only a host with a simulated clock
-    // takes them (false elsewhere).
+    // A scripted touch at a host time, at a field position: it arrives with the first turn whose
+    // host time has reached `hostTime`, at that time and, when given, at `gameTime` on the game
+    // clock (EventTime). False when the host takes none.
     enum class TouchAction { Down, Move, Up };
-    virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
+    virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field,
+                             double gameTime = EventTime::UNKNOWN);
 
     // Files dropped onto the window: the host hands each path to the handler on the frame thread,
     // between frames. DropFile is that hand-over (a host's event pump, or a test); false when no

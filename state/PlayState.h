@@ -2,6 +2,9 @@
 // The play's clock and flags that every note, the judge engine and the score engine read each
 // frame. The game screen's driver (CreateNotes) is their only writer; they live here so that notes
 // and judging never include the driver.
+#include "platform/Input.h"
+#include "state/PlayClock.h"
+
 namespace korvex {
 
 class PlayState {
@@ -15,6 +18,18 @@ class PlayState {
     // The music has started: touches may be judged.
     static inline bool JudgeStart = false;
     static inline bool isPause = false;
+    // The game clock frame by frame against the host clock: the driver notes every frame.
+    static inline PlayClock clock;
+
+    // Where an input falls on the game clock: the game time it came with, else its host time put
+    // on the clock. When the clock has not been noted in this frame at nowTime (a screen without
+    // the driver, a test that sets the clock by hand) or the time is unknown, `clock`.
+    static float TimeOf(const EventTime& at) { return TimeOf(at, nowTime); }
+    static float TimeOf(const EventTime& at, float clock);
+    // The same, but not before the previous frame's clock: the moment a condition that every frame
+    // looks at (a finger resting on a sensor) became true.
+    static float TimeSince(const EventTime& at) { return TimeSince(at, nowTime); }
+    static float TimeSince(const EventTime& at, float clock);
 
     // Back to the values before any game screen.
     static void Reset() {
@@ -23,6 +38,7 @@ class PlayState {
         MusicLoaded = false;
         JudgeStart = false;
         isPause = false;
+        clock.Reset();
     }
 };
 

@@ -477,19 +477,30 @@ TEST_F(SdlHostTest, TextKeyboardTypesComposesAndReportsHowItEnded) {
     EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
 }
 
-TEST(SdlHostPacingTest, WaitIsTheRestOfTheFramePeriod) {
+TEST(SdlHostPacingTest, TurnsKeepToASchedule) {
+    const double p = 1.0 / 120;
     struct Case {
-        double since;
-        int rate;
-        double wait;
+        double planned, started, period, next;
     };
-    const Case cases[] = {{0.002, 120, 1.0 / 120 - 0.002},
-                          {0.02, 120, 0},
-                          {0.0, 60, 1.0 / 60},
-                          {0.001, 0, 0},
-                          {0.001, -1, 0},
-                          {-1.0, 120, 0}};
-    for (const Case& c : cases) EXPECT_NEAR(SdlHost::PacingWait(c.since, c.rate), c.wait, 1e-9) << c.since;
+    const Case cases[] = {
+        {1.0, 1.0, p, 1.0 + p},                  // on time
+        {1.0, 1.0001, p, 1.0 + p},               // a wake-up late: made up by the next frame
+        {1.0, 1.0 + 0.9 * p, p, 1.0 + p},        // late by most of a frame: the next starts at once
+        {1.0, 1.0 + 1.5 * p, p, 1.0 + 2.5 * p},  // more than a period late: a new schedule
+        {1.0, 0.99, p, 1.0 + p},                 // early (woken by an event on an idle screen)
+        {NAN, 2.0, p, 2.0 + p},
+        {1.0, 1.0, 0.0, 1.0},  // no pacing
+        {1.0, 1.0, NAN, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SdlHost::NextTurn(c.planned, c.started, c.period), c.next, 1e-12) << c.started;
+    // A hundred turns that each start 0.1 ms late still come 120 to the second.
+    double planned = 0, started = 0;
+    for (int i = 0; i < 120; ++i) {
+        planned = SdlHost::NextTurn(planned, started, p);
+        started = planned + 0.0001;
+    }
+    EXPECT_NEAR(planned, 1.0, 1e-9);
 }
 
 // A component that asks the host to stop after a number of frames.

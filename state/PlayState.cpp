@@ -1,0 +1,33 @@
+#include "state/PlayState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Host.h"
+
+namespace korvex {
+
+namespace {
+
+// The clock was noted in this frame, at the clock's present value.
+bool Current() {
+    if (PlayState::clock.empty() || !Host::HasCurrent()) return false;
+    return PlayState::clock.lastHostTime() == Host::Current().time().realtimeSinceStartup &&
+           static_cast<float>(PlayState::clock.lastGameTime()) == PlayState::nowTime;
+}
+
+}  // namespace
+
+float PlayState::TimeOf(const EventTime& at, float fallback) {
+    if (std::isfinite(at.game)) return static_cast<float>(at.game);
+    if (!Current() || !std::isfinite(at.host)) return fallback;
+    return static_cast<float>(clock.GameTimeAt(at.host));
+}
+
+float PlayState::TimeSince(const EventTime& at, float fallback) {
+    const float t = TimeOf(at, fallback);
+    if (!Current()) return t;
+    return std::max(t, static_cast<float>(clock.previousGameTime()));
+}
+
+}  // namespace korvex
