@@ -9,15 +9,17 @@
 //       40 s) while another X connection sends key presses (W E D C X Z A Q; with --mouse, clicks
 //       at the buttons) through XTEST exactly on each tap's time, and prints the press-to-judge
 //       delay: the moment the judged game time stands for, on the monotonic clock, less the
-//       moment the press was sent. --load MS burns MS milliseconds of every frame (a slow renderer).
-//   korvex_timing_probe pace [--seconds S] [--fps N]
-//       runs an auto play of the default tap chart at the target frame rate N (120) for S seconds
-//       (10) and prints the frame times and the CPU time the process used.
+//       moment the press was sent.
+//   korvex_timing_probe pace [--seconds S]
+//       runs an auto play of the default tap chart for S seconds (10) and prints the frame times
+//       and the CPU time the process used.
 //
-// Every run prints the frame times of the play (turn start to turn start) and its frames per
-// second. It needs a display (Xvfb) and an audio driver (SDL_AUDIODRIVER=disk or dummy); set
-// SDL_RENDER_DRIVER=software for the software renderer. Scores, records and preferences go to a
-// scratch folder that is removed at the end.
+// Every run also takes --fps N (the target frame rate, 120), --size WxH (the window, 600x960) and
+// --load MS (MS milliseconds of every frame burnt, as a slow renderer would), script also
+// --headless (the same play in the headless host, to compare with), and prints the
+// frame times of the play (turn start to turn start) and its frames per second. It needs a display (Xvfb) and
+// an audio driver (SDL_AUDIODRIVER=disk or dummy); set SDL_RENDER_DRIVER=software for the software renderer.
+// Scores, records and preferences go to a scratch folder that is removed at the end.
 //
 // The game clock against the monotonic clock: each frame the probe's hook (which runs first in the
 // frame) notes the host time of the turn and the game clock of the frame before, so the game time
@@ -79,6 +81,8 @@ struct Options {
     double seconds = 10;
     int fps = 120;
     int width = 600, height = 960;
+    bool headless = false;
+    std::string offsetsFile;  // every judgement's offset, one a line
 };
 
 // One frame as the hook saw it.
@@ -286,6 +290,7 @@ class Probe {
         r.chart = o_.chart;
         r.difficulty = chart_.difficulty;
         r.noAudio = o_.builtin.empty();
+        r.headless = o_.headless;
         r.autoPlay = o_.mode == "pace";
         r.dataDir = (scratch_ / "data").string();
         r.host.preferencesFile = (scratch_ / "prefs.sqlite").string();
@@ -325,7 +330,9 @@ class Probe {
         getrusage(RUSAGE_SELF, &after);
         stop_ = true;
         if (sender.joinable()) sender.join();
-        if (!ok)
+        // A pacing run is ended before the result on purpose.
+        const bool early = !ok && o_.mode != "pace";
+        if (early)
             std::fprintf(stderr, "timing probe: the play ended early: %s\n",
                          session.failure().message.c_str());
 
@@ -335,7 +342,7 @@ class Probe {
                            seconds(before.ru_stime);
         std::printf("process CPU %.1f s over %.1f s of wall time (%.0f %% of one core)\n", cpu, wall,
                     100.0 * cpu / wall);
-        return ok ? 0 : 1;
+        return early ? 1 : 0;
     }
 
     void Hook() {
@@ -461,6 +468,10 @@ class Probe {
                     sum(r.CriticalPerfectCnt), sum(r.PerfectCnt), sum(r.GreatCnt), sum(r.GoodCnt),
                     sum(r.MissCnt), r.FastCnt, r.LateCnt);
         std::vector<double> offsets(r.JudgeTime.begin(), r.JudgeTime.end());
+        if (!o_.offsetsFile.empty()) {
+            std::ofstream out(o_.offsetsFile);
+            for (double x : offsets) out << x << "\n";
+        }
         Print("offsets (judged - note)", Summarise(offsets));
 
         std::vector<double> frameTimes;
@@ -516,9 +527,11 @@ class Probe {
 int Usage() {
     std::fputs(
         "usage: korvex_timing_probe script [--builtin NAME | --chart FILE] [--difficulty D]\n"
-        "       korvex_timing_probe xtest [--chart FILE] [--load MS] [--mouse] [--fps N]\n"
+        "       korvex_timing_probe xtest [--chart FILE] [--mouse]\n"
         "       korvex_timing_probe pace [--seconds S]\n"
-        "every run also takes --fps N (the target frame rate, 120) and --size WxH (the window, 600x960)\n",
+        "every run also takes --fps N (120), --size WxH (600x960) and --load MS (0); script\n"
+        "also --headless (the same play in the headless host, to compare); --offsets FILE writes every\n"
+        "judgement's offset\n",
         stderr);
     return 2;
 }
@@ -545,6 +558,10 @@ int main(int argc, char** argv) {
             o.loadMs = std::atof(next().c_str());
         else if (a == "--mouse")
             o.mouse = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--offsets")
+            o.offsetsFile = next();
         else if (a == "--seconds")
             o.seconds = std::atof(next().c_str());
         else if (a == "--fps")

@@ -33,9 +33,24 @@ bool IsInput(std::uint32_t type) {
 }  // namespace
 
 void EventArrival::NoteTicks(double steady, std::uint64_t ticksMs) {
+    if (!std::isfinite(steady)) return;
     const double start = steady - static_cast<double>(ticksMs) / 1000.0;
-    if (!ticksKnown_ || start < ticksStart_) ticksStart_ = start;
-    ticksKnown_ = true;
+    if (!ticksKnown_) {
+        ticksKnown_ = true;
+        windowBegan_ = steady;
+        windowLeast_ = lastLeast_ = start;
+        return;
+    }
+    if (steady - windowBegan_ >= TICKS_WINDOW) {
+        lastLeast_ = windowLeast_;
+        windowLeast_ = start;
+        windowBegan_ = steady;
+    }
+    windowLeast_ = std::min(windowLeast_, start);
+}
+
+double EventArrival::ticksStart() const {
+    return ticksKnown_ ? std::min(windowLeast_, lastLeast_) : kNaN;
 }
 
 void EventArrival::NoteSystemMessage(const SDL_Event& e) {
@@ -94,7 +109,7 @@ double EventArrival::Arrival(const SDL_Event& e, double taken) {
         const std::uint64_t ticks = SDL_GetTicks64();
         const std::uint64_t stamp =
             ticks - static_cast<std::uint32_t>(static_cast<std::uint32_t>(ticks) - e.common.timestamp);
-        queued = ticksStart_ + static_cast<double>(stamp) / 1000.0;
+        queued = ticksStart() + static_cast<double>(stamp) / 1000.0;
     }
     if (pendingType_ != 0 && pendingType_ == e.type) server = ServerSeconds(pendingMs_, taken);
     // A server time belongs to the one event that follows its message.

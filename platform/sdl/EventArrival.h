@@ -6,7 +6,8 @@
 //   the host waits for events between frames;
 // - SDL's time stamp, the tick count in whole milliseconds when the event entered SDL's queue (the
 //   ticks' start on the monotonic clock is learnt from readings of both clocks at once: the least
-//   difference seen);
+//   difference seen in the last second or so, as SDL's clock may run apart from the monotonic
+//   one by a little);
 // - for the X server's key, button and motion events, the server's own time of the event (its
 //   system message, which SDL sends just before the event it makes of it): whole milliseconds of the
 //   monotonic clock on a server of this machine. Only this one tells when an event that waited in
@@ -27,6 +28,8 @@ class EventArrival {
 
     // Both clocks read together: `steady` seconds, `ticksMs` SDL's tick count.
     void NoteTicks(double steady, std::uint64_t ticksMs);
+    // The tick count's start on the monotonic clock as learnt so far (NaN before any reading).
+    double ticksStart() const;
     // A system message (SDL_SYSWMEVENT): keeps the server time of the X input event in it for the
     // event SDL makes of it next.
     void NoteSystemMessage(const SDL_Event& e);
@@ -41,7 +44,9 @@ class EventArrival {
     static double ServerSeconds(std::uint32_t serverMs, double taken);
 
   private:
-    double ticksStart_ = 0;
+    // The least difference in the readings of this window of time and of the one before.
+    static constexpr double TICKS_WINDOW = 0.5;
+    double windowBegan_ = 0, windowLeast_ = 0, lastLeast_ = 0;
     bool ticksKnown_ = false;
     std::uint32_t pendingType_ = 0;  // the SDL event type the pending server time belongs to
     std::uint32_t pendingMs_ = 0;
