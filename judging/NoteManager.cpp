@@ -167,8 +167,11 @@ const std::vector<NoteManager::ButtonInput>& NoteManager::TakeInputs() {
             inputs_.push_back({ButtonInput::Kind::RELEASE, b, PlayState::TimeOf(InputManager::LastTime())});
     }
     // In arrival order; the order of the buttons (a press before its release) among equal times.
-    std::stable_sort(inputs_.begin(), inputs_.end(),
-                     [](const ButtonInput& a, const ButtonInput& b) { return a.time < b.time; });
+    // A handful at most: an insertion sort, which keeps that order and needs no memory.
+    for (std::size_t i = 1; i < inputs_.size(); ++i) {
+        for (std::size_t k = i; k > 0 && inputs_[k].time < inputs_[k - 1].time; --k)
+            std::swap(inputs_[k], inputs_[k - 1]);
+    }
     return inputs_;
 }
 

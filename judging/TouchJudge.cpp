@@ -53,11 +53,10 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
         if (!(ahead <= widest)) continue;
         const GameObject* sensor = Sensor(e.note->Sensor);
         if (!sensor || !InputManager::OnTouch(sensor)) continue;
-        // Touched since the finger came onto the sensor, or since the window opened for a finger
-        // that rested there before.
-        const float opened = e.timing + judgeOffset - widest;
-        const float d =
-            e.timing - std::max(PlayState::TimeSince(InputManager::LastTime(), clock), opened) + judgeOffset;
+        // Touched since the finger came onto the sensor, or as the window opened for a finger
+        // that rested there before (at its edge exactly).
+        const float touched = PlayState::TimeSince(InputManager::LastTime(), clock);
+        const float d = std::min(widest, e.timing - touched + judgeOffset);
         if (!(std::fabs(d) <= widest)) continue;
         const auto grade = JudgeWindows::GradeTouch(kind, d);
         if (!grade) continue;

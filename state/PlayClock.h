@@ -30,6 +30,7 @@ class PlayClock {
     // The game clock at the note before the last (the frame before this one), or at the last when
     // there is one note only.
     double previousGameTime() const { return count_ >= 2 ? At(count_ - 2).game : lastGameTime(); }
+    double previousHostTime() const { return count_ >= 2 ? At(count_ - 2).host : lastHostTime(); }
 
     // The game clock at a host time (0 when nothing is noted; NaN reads the last note).
     double GameTimeAt(double hostTime) const;

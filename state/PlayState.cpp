@@ -26,7 +26,7 @@ float PlayState::TimeOf(const EventTime& at, float fallback) {
 
 float PlayState::TimeSince(const EventTime& at, float fallback) {
     const float t = TimeOf(at, fallback);
-    if (!Current()) return t;
+    if (!Current() || at.host >= clock.previousHostTime()) return t;
     return std::max(t, static_cast<float>(clock.previousGameTime()));
 }
 

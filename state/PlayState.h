@@ -26,8 +26,9 @@ class PlayState {
     // the driver, a test that sets the clock by hand) or the time is unknown, `clock`.
     static float TimeOf(const EventTime& at) { return TimeOf(at, nowTime); }
     static float TimeOf(const EventTime& at, float clock);
-    // The same, but not before the previous frame's clock: the moment a condition that every frame
-    // looks at (a finger resting on a sensor) became true.
+    // The moment a condition that every frame looks at (a finger on a sensor) became true: the
+    // input's own moment when it arrived since the frame before, else the frame before's clock
+    // (the finger was there already and the condition is new).
     static float TimeSince(const EventTime& at) { return TimeSince(at, nowTime); }
     static float TimeSince(const EventTime& at, float clock);
 

@@ -321,13 +321,15 @@ class Probe {
             }
             sender = std::thread([this] { SendPresses(); });
         }
-        rusage before{};
+        rusage before{}, mainBefore{};
         getrusage(RUSAGE_SELF, &before);
+        getrusage(RUSAGE_THREAD, &mainBefore);
         const double wallBefore = Now();
         const bool ok = session.Run();
         const double wall = Now() - wallBefore;
-        rusage after{};
+        rusage after{}, mainAfter{};
         getrusage(RUSAGE_SELF, &after);
+        getrusage(RUSAGE_THREAD, &mainAfter);
         stop_ = true;
         if (sender.joinable()) sender.join();
         // A pacing run is ended before the result on purpose.
@@ -340,8 +342,11 @@ class Probe {
         auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
                            seconds(before.ru_stime);
-        std::printf("process CPU %.1f s over %.1f s of wall time (%.0f %% of one core)\n", cpu, wall,
-                    100.0 * cpu / wall);
+        const double mainCpu = seconds(mainAfter.ru_utime) - seconds(mainBefore.ru_utime) +
+                               seconds(mainAfter.ru_stime) - seconds(mainBefore.ru_stime);
+        std::printf(
+            "process CPU %.1f s over %.1f s of wall time (%.0f %% of one core); the frame thread %.0f %%\n",
+            cpu, wall, 100.0 * cpu / wall, 100.0 * mainCpu / wall);
         return early ? 1 : 0;
     }
 

@@ -81,9 +81,12 @@ TEST(PlayClockTest, AnInputTakesItsGameTimeOrItsHostTimeOnTheClockOfThisFrame) {
     EXPECT_EQ(PlayState::TimeOf({0.05, 1.25}), 1.25f);  // its own game time
     EXPECT_EQ(PlayState::TimeOf({}), 3.0f);             // unknown
     EXPECT_EQ(PlayState::TimeOf({}, 4.0f), 4.0f);
-    // A condition seen this frame began no earlier than the frame before.
+    // A condition seen this frame began at its input when that came since the frame before, else
+    // at the frame before (whatever game time the input had).
     EXPECT_FLOAT_EQ(PlayState::TimeSince({0.02}), 2.99f);
+    EXPECT_FLOAT_EQ(PlayState::TimeSince({0.02, 1.5}), 2.99f);
     EXPECT_FLOAT_EQ(PlayState::TimeSince({now - 0.005}), 2.995f);
+    EXPECT_FLOAT_EQ(PlayState::TimeSince({now - 0.01, 1.5}), 1.5f);
     // Someone set the clock by hand after it was noted: the clock as it is.
     PlayState::nowTime = 5.0f;
     EXPECT_EQ(PlayState::TimeOf({now - 0.005}), 5.0f);
