@@ -260,21 +260,45 @@ EventTime InputManager::ArrivedAt(InputManager* input, const Touch& t, const Gam
     return at;
 }
 
-EventTime InputManager::LeftAt(InputManager* input, const Touch& t, const GameObject* sensor) {
-    EventTime none;
+bool InputManager::ContactOf(InputManager* input, const Touch& t, const GameObject* sensor, EventTime& began,
+                             EventTime& ended) {
+    began = ended = EventTime{};
     const std::string& tag = sensor->tag();
-    if (t.phase == TouchPhase::Canceled) return Over(input, t.fingerId, t.position, tag) ? t.at : none;
-    if (t.phase != TouchPhase::Moved && t.phase != TouchPhase::Ended) return none;
-    // The sample after the last one on the sensor; a lift on the sensor leaves it at the lift.
-    for (std::size_t k = t.path.size(); k-- > 0;) {
-        if (!Over(input, t.fingerId, t.path[k].position, tag)) continue;
-        if (k + 1 < t.path.size()) return t.path[k + 1].at;
-        return t.phase == TouchPhase::Ended ? t.at : none;
+    if (t.phase == TouchPhase::Canceled) {
+        if (!Over(input, t.fingerId, t.position, tag)) return false;
+        ended = t.at;
+        return true;
     }
-    // Off it all this turn: it left with its first event if it was on it at the last turn.
+    if (t.phase == TouchPhase::Stationary) return false;
     const Vector2 before{t.position.x - t.deltaPosition.x, t.position.y - t.deltaPosition.y};
-    if (!t.path.empty() && Over(input, t.fingerId, before, tag)) return t.path.front().at;
-    return none;
+    // Down this turn: it was nowhere before its first sample.
+    const bool wasOn = t.phase != TouchPhase::Began && Over(input, t.fingerId, before, tag);
+    const std::size_t n = t.path.size();
+    std::size_t last = n;  // the last sample on the sensor
+    for (std::size_t k = n; k-- > 0;) {
+        if (Over(input, t.fingerId, t.path[k].position, tag)) {
+            last = k;
+            break;
+        }
+    }
+    if (last == n) {
+        // Off it all this turn: it left with its first event if it was on it at the last turn.
+        if (!wasOn || n == 0) return false;
+        ended = t.path.front().at;
+        return true;
+    }
+    // The sample after the last one on the sensor; a lift on the sensor leaves it at the lift.
+    if (last + 1 < n)
+        ended = t.path[last + 1].at;
+    else if (t.phase == TouchPhase::Ended)
+        ended = t.at;
+    else
+        return false;  // still on it
+    std::size_t first = last;
+    while (first > 0 && Over(input, t.fingerId, t.path[first - 1].position, tag)) --first;
+    // On it since before this turn: when is not known here.
+    if (!(first == 0 && wasOn)) began = t.path[first].at;
+    return true;
 }
 
 EventTime InputManager::LastTime() {
@@ -293,11 +317,29 @@ EventTime InputManager::LeftTime(const GameObject* sensor) {
     InputManager* input = Current();
     EventTime latest;
     if (!input || !sensor) return latest;
+    EventTime began, ended;
     for (const Touch& t : Host::Current().input().touches()) {
-        const EventTime left = LeftAt(input, t, sensor);
-        if (left.host == left.host && !(left.host <= latest.host)) latest = left;
+        if (ContactOf(input, t, sensor, began, ended) && ended.host == ended.host &&
+            !(ended.host <= latest.host))
+            latest = ended;
     }
     return latest;
+}
+
+bool InputManager::LastContact(const GameObject* sensor, EventTime& began, EventTime& ended) {
+    InputManager* input = Current();
+    began = ended = EventTime{};
+    if (!input || !sensor) return false;
+    bool found = false;
+    EventTime b, e;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!ContactOf(input, t, sensor, b, e) || !(e.host == e.host)) continue;
+        if (found && e.host <= ended.host) continue;
+        began = b;
+        ended = e;
+        found = true;
+    }
+    return found;
 }
 
 bool InputManager::OnTouchDownAny() {

@@ -71,6 +71,10 @@ class InputManager : public Component {
     // The moment the last finger that left `sensor` in this turn left it (lifted, canceled or slid
     // off); unknown when none did.
     static EventTime LeftTime(const GameObject* sensor);
+    // The latest stretch of time a finger spent on `sensor` that ended in this turn (it lifted, was
+    // canceled, slid off or crossed the sensor between two turns): when it began (unknown when the
+    // finger was on the sensor at the last turn already) and when it ended. False when none did.
+    static bool LastContact(const GameObject* sensor, EventTime& began, EventTime& ended);
 
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
@@ -98,7 +102,10 @@ class InputManager : public Component {
     // put back where it was).
     static bool Over(InputManager* input, int finger, Vector2 screen, const std::string& tag);
     static EventTime ArrivedAt(InputManager* input, const Touch& touch, const GameObject* sensor);
-    static EventTime LeftAt(InputManager* input, const Touch& touch, const GameObject* sensor);
+    // The touch's last stretch on the sensor when it ended in this turn (false otherwise): when it
+    // began (unknown when the finger was on the sensor at the last turn already) and ended.
+    static bool ContactOf(InputManager* input, const Touch& touch, const GameObject* sensor, EventTime& began,
+                          EventTime& ended);
     // Moves the touch's circle to the touch and fills colResults; returns the number of results,
     // or -1 when the touch has no circle (or the screen no manager).
     static int Probe(InputManager* input, const Touch& touch);

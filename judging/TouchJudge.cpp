@@ -52,10 +52,20 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
         // Not open yet; one already over at the clock may still have been touched in time.
         if (!(ahead <= widest)) continue;
         const GameObject* sensor = Sensor(e.note->Sensor);
-        if (!sensor || !InputManager::OnTouch(sensor)) continue;
+        if (!sensor) continue;
         // Touched since the finger came onto the sensor, or as the window opened for a finger
         // that rested there before (at its edge exactly).
-        const float touched = PlayState::TimeSince(InputManager::LastTime(), clock);
+        float touched = 0;
+        if (InputManager::OnTouch(sensor)) {
+            touched = PlayState::TimeSince(InputManager::LastTime(), clock);
+        } else {
+            // A finger on the sensor in this turn that has gone (lifted, slid off, swept across):
+            // it counts when it was still there as the window opened.
+            EventTime began, ended;
+            if (!InputManager::LastContact(sensor, began, ended)) continue;
+            if (!(e.timing - PlayState::TimeOf(ended, clock) + judgeOffset <= widest)) continue;
+            touched = began.host == began.host ? PlayState::TimeOf(began, clock) : -INFINITY;
+        }
         const float d = std::min(widest, e.timing - touched + judgeOffset);
         if (!(std::fabs(d) <= widest)) continue;
         const auto grade = JudgeWindows::GradeTouch(kind, d);

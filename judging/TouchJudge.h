@@ -6,7 +6,9 @@
 // on its sensor any more and its end is graded as a button hold's release is. Sensors are matched
 // by tag in the layout being played. A touch is judged at the moment the finger came onto the
 // sensor (or the window opened, for a finger resting there before), a release at the moment the
-// last finger left it, on the arrival times of the touches. In auto play nothing is judged here:
+// last finger left it, on the arrival times of the touches; a finger that was on the sensor
+// within the window but has gone by the frame that looks (lifted or swept across between two
+// frames) counts too. In auto play nothing is judged here:
 // the notes judge themselves.
 #include <array>
 #include <functional>

@@ -30,4 +30,8 @@ float PlayState::TimeSince(const EventTime& at, float fallback) {
     return std::max(t, static_cast<float>(clock.previousGameTime()));
 }
 
+float PlayState::LastFrameTime() {
+    return Current() ? static_cast<float>(clock.previousGameTime()) : nowTime;
+}
+
 }  // namespace korvex

@@ -31,6 +31,9 @@ class PlayState {
     // (the finger was there already and the condition is new).
     static float TimeSince(const EventTime& at) { return TimeSince(at, nowTime); }
     static float TimeSince(const EventTime& at, float clock);
+    // The game clock at the frame before this one (nowTime when it has not been noted in this
+    // frame).
+    static float LastFrameTime();
 
     // Back to the values before any game screen.
     static void Reset() {

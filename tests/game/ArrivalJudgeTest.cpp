@@ -105,5 +105,32 @@ TEST(ArrivalJudgeTest, ATouchNoteCountsWhenTheFingerCameOntoItsSensor) {
     EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, 0}));
 }
 
+// A finger that was on a touch note's sensor within its window counts even when it has gone by the
+// frame that looks: lifted just after the window opened, or swept across between two frames.
+TEST(ArrivalJudgeTest, AFingerGoneFromATouchNoteByTheNextFrameStillCounts) {
+    {
+        NoteScene scene;
+        scene.Build(Chart("C"));
+        scene.SensorDown(0.5, Define::C);
+        // The window opens at 0.867; the frame before sees it shut, the next one the lift at 0.90.
+        TakeLate(scene, 0.86, 0.95,
+                 [&](Input& in) { in.FeedFingerUp(0, scene.SensorPoint(Define::C), {0.90}); });
+        scene.RunUntil(2.0);
+        EXPECT_EQ(scene.Scored(), (Outcome{250, 3, 0, 1}));  // FAST GOOD: there as the window opened
+    }
+    {
+        NoteScene scene;
+        scene.Build(Chart("C"));
+        scene.Down(0.5, 1);
+        TakeLate(scene, 0.99, 1.05, [&](Input& in) {
+            in.FeedFingerMove(0, scene.SensorPoint(Define::C), {1.00});
+            in.FeedFingerMove(0, scene.Button(5), {1.02});
+        });
+        scene.Up(1.2, 5);
+        scene.RunUntil(2.0);
+        EXPECT_EQ(scene.Scored(), (Outcome{500, 1, 0, 0}));  // crossed it on time
+    }
+}
+
 }  // namespace
 }  // namespace korvex
