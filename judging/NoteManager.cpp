@@ -162,9 +162,10 @@ const std::vector<NoteManager::ButtonInput>& NoteManager::TakeInputs() {
         if (!s) continue;
         const bool pressed = InputManager::OnTouchDown(s) || InputManager::OnTouchMoved(s);
         if (pressed)
-            inputs_.push_back({ButtonInput::Kind::PRESS, b, PlayState::TimeOf(InputManager::LastTime())});
+            inputs_.push_back({ButtonInput::Kind::PRESS, b, PlayState::GameTimeOf(InputManager::LastTime())});
         if ((InputManager::OnTouchMovedUp(s) || InputManager::OnTouchUp(s)) && (pressed || isPush[b - 1]))
-            inputs_.push_back({ButtonInput::Kind::RELEASE, b, PlayState::TimeOf(InputManager::LastTime())});
+            inputs_.push_back(
+                {ButtonInput::Kind::RELEASE, b, PlayState::GameTimeOf(InputManager::LastTime())});
     }
     // In arrival order; the order of the buttons (a press before its release) among equal times.
     // A handful at most: an insertion sort, which keeps that order and needs no memory.
@@ -178,11 +179,12 @@ const std::vector<NoteManager::ButtonInput>& NoteManager::TakeInputs() {
 void NoteManager::Judge(const ButtonInput& input) {
     const int b = input.button;
     if (b < 1 || b > 8) return;
+    const auto time = static_cast<float>(input.time);
     if (input.kind == ButtonInput::Kind::PRESS) {
-        CheckJudge(b, input.time);
+        CheckJudge(b, time);
         isPush[b - 1] = true;
     } else if (isPush[b - 1]) {
-        PushUp(b - 1, input.time);
+        PushUp(b - 1, time);
     }
 }
 

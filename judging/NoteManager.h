@@ -90,12 +90,12 @@ class NoteManager : public Component {
     TouchJudge touch;
 
     // A press or release of a button as the judge takes it: the button (1..8) and the moment on the
-    // game clock it arrived at.
+    // game clock it arrived at (seconds; judged in the clock's single precision).
     struct ButtonInput {
         enum class Kind { PRESS, RELEASE };
         Kind kind = Kind::PRESS;
         int button = 0;
-        float time = 0;
+        double time = 0;
     };
     // This frame's presses (or slides onto a button) and releases, in the order they arrived
     // (presses before releases and buttons in order among equal times). A release is taken for a

@@ -18,10 +18,10 @@ bool Current() {
 
 }  // namespace
 
-float PlayState::TimeOf(const EventTime& at, float fallback) {
-    if (std::isfinite(at.game)) return static_cast<float>(at.game);
+double PlayState::GameTimeOf(const EventTime& at, double fallback) {
+    if (std::isfinite(at.game)) return at.game;
     if (!Current() || !std::isfinite(at.host)) return fallback;
-    return static_cast<float>(clock.GameTimeAt(at.host));
+    return clock.GameTimeAt(at.host);
 }
 
 float PlayState::TimeSince(const EventTime& at, float fallback) {

@@ -25,7 +25,13 @@ class PlayState {
     // on the clock. When the clock has not been noted in this frame at nowTime (a screen without
     // the driver, a test that sets the clock by hand) or the time is unknown, `clock`.
     static float TimeOf(const EventTime& at) { return TimeOf(at, nowTime); }
-    static float TimeOf(const EventTime& at, float clock);
+    static float TimeOf(const EventTime& at, float clock) {
+        return static_cast<float>(GameTimeOf(at, clock));
+    }
+    // The same in double precision (to the microsecond late in a long song), for whoever keeps
+    // inputs (the judge works on the game clock's single precision).
+    static double GameTimeOf(const EventTime& at) { return GameTimeOf(at, nowTime); }
+    static double GameTimeOf(const EventTime& at, double clock);
     // The moment a condition that every frame looks at (a finger on a sensor) became true: the
     // input's own moment when it arrived since the frame before, else the frame before's clock
     // (the finger was there already and the condition is new).
