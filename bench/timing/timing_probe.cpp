@@ -48,9 +48,11 @@
 #include "core/ChartText.h"
 #include "core/Define.h"
 #include "core/NotePlan.h"
+#include "core/OptionValues.h"
 #include "core/Readmaidata.h"
 #include "core/TimelineBuilder.h"
 #include "core/TimelineRecorder.h"
+#include "input/SensorLayout.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -170,7 +172,9 @@ std::vector<ScriptedTouch> ScriptFor(const std::vector<NotePlan>& notes) {
         const NotePlan& n = notes[i];
         if (!Judged(n)) continue;
         const bool onButton = n.sensor < 0;
-        const Vector2 at = onButton ? Define::posSENSORS[n.button - 1] : Define::posSENSORS[n.sensor];
+        // Touch notes on the centre of their sensor in the layout played (the options' default).
+        const Vector2 at = onButton ? Define::posSENSORS[n.button - 1]
+                                    : SensorLayout::Centre(n.sensor, OptionValues{}.Sensor_Type != 0);
         // Buttons keep a finger each; touch notes take fingers 8 and 9 in turn.
         const int finger = onButton ? n.button - 1 : 8 + (touchFinger++ % 2);
         double up = n.time + (IsHoldNote(n) ? std::max(0.05f, n.holdLength) : 0.05);
