@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,28 +126,38 @@ void SetBestInputs(Preferences& prefs, GameSession& session) {
     RecordKeeper::SetBestInputs(grid, session.song.difficulty, results);
 }
 
-// Feeds scripted touches to the window's input on the game clock (one frame after they fall due).
+// Hands scripted touches to the window on the game clock: each a little ahead of its time, at the
+// host time the clock will read it at (so it arrives with the turn that reaches that time, as a
+// real touch would), carrying its game time exactly, so the judge sees it where a headless play of
+// the same script does. A touch before the clock's start counts at the start.
 class TouchFeeder : public Component {
   public:
+    // Game seconds ahead of the clock that touches are handed over.
+    static constexpr double LEAD = 0.25;
     explicit TouchFeeder(std::vector<ScriptedTouch> t) : touches_(std::move(t)) {}
     TouchFeeder(const TouchFeeder&) = default;
     void Update() override {
-        if (!PlayState::JudgeStart) return;
+        if (!PlayState::JudgeStart || PlayState::clock.empty()) return;
+        if (start_ != start_) start_ = PlayState::nowTime;
         Host& host = Host::Current();
-        Camera* camera = host.engine().mainCamera();
-        while (next_ < touches_.size() && touches_[next_].time <= PlayState::nowTime) {
-            const ScriptedTouch& t = touches_[next_++];
-            const Vector2 at =
-                camera ? camera->WorldToScreen(t.field, host.screenWidth(), host.screenHeight()) : t.field;
-            if (t.action == ScriptedTouch::Action::Down) host.input().FeedFingerDown(t.finger, at);
-            if (t.action == ScriptedTouch::Action::Move) host.input().FeedFingerMove(t.finger, at);
-            if (t.action == ScriptedTouch::Action::Up) host.input().FeedFingerUp(t.finger, at);
+        while (next_ < touches_.size() && touches_[next_].time <= PlayState::clock.lastGameTime() + LEAD) {
+            const ScriptedTouch& t = touches_[next_];
+            const double game = std::max(t.time, start_);
+            const double at = PlayState::clock.HostTimeAt(game);
+            if (!std::isfinite(at)) break;  // the clock is held (paused)
+            const Host::TouchAction action = t.action == ScriptedTouch::Action::Down ? Host::TouchAction::Down
+                                             : t.action == ScriptedTouch::Action::Move
+                                                 ? Host::TouchAction::Move
+                                                 : Host::TouchAction::Up;
+            host.ScriptTouch(at, action, t.finger, t.field, game);
+            ++next_;
         }
     }
 
   private:
     std::vector<ScriptedTouch> touches_;
     std::size_t next_ = 0;
+    double start_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Watches the game clock against the music's exact position while the music plays.

@@ -1,5 +1,6 @@
 #include "gameplay/CreateNotes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -87,6 +88,7 @@ void CreateNotes::ReadSettings(const Preferences& prefs) {
 
 void CreateNotes::Awake() {
     PlayState::nowTime = 0;
+    PlayState::clock.Reset();
     GameWaitTime = MetronomeTime = PauseTime = 0;
     MetronomeCnt = AnswerCnt = 0;
     PlayState::JudgeStart = false;
@@ -456,6 +458,12 @@ void CreateNotes::Update() {
                 break;
         }
     }
+    // This frame's clock against the host clock, for the inputs it judges (which may have come in
+    // at any moment since the last frame): the clock runs at the engine's speed while playing.
+    Host& host = Host::Current();
+    const bool running = phase_ == Phase::Playing && !PlayState::isPause;
+    PlayState::clock.Note(host.time().realtimeSinceStartup, PlayState::nowTime,
+                          running ? std::max(0.0f, host.time().timeScale) : 0.0f);
 }
 
 bool CreateNotes::Load() {

@@ -81,9 +81,13 @@ bool ReplayPlayer::DueAt(const ReplayEvent& e, double& hostTime) const {
     }
 }
 
-void ReplayPlayer::Hand(const ReplayEvent& e) {
+void ReplayPlayer::Hand(const ReplayEvent& e, double hostTime) {
     Host& host = Host::Current();
     InputEvent in = e.input;
+    // It arrives when it is handed over; in play, at the game time it arrived at when recorded.
+    in.at = {};
+    in.at.host = hostTime;
+    if (e.phase == ReplayEvent::Phase::PLAY) in.at.game = e.seconds();
     if (InputEvent::HasPosition(in.kind)) {
         if (const Camera* camera = host.engine().mainCamera())
             in.position = camera->WorldToScreen(in.position, host.screenWidth(), host.screenHeight());
@@ -101,7 +105,7 @@ std::optional<double> ReplayPlayer::NextAt() const {
 void ReplayPlayer::DeliverUpTo(double hostTime) {
     double at = 0;
     while (replay_ && next_ < replay_->events.size() && DueAt(replay_->events[next_], at) && at <= hostTime)
-        Hand(replay_->events[next_++]);
+        Hand(replay_->events[next_++], at);
 }
 
 void ReplayPlayer::Update() {

@@ -42,7 +42,7 @@ class ReplayPlayer : public Component {
   private:
     // The host time at which an input is due, or false while its phase is not the play's.
     bool DueAt(const ReplayEvent& e, double& hostTime) const;
-    void Hand(const ReplayEvent& e);
+    void Hand(const ReplayEvent& e, double hostTime);
     // The host's feed: when the next input is due, and every input due by a host time.
     std::optional<double> NextAt() const;
     void DeliverUpTo(double hostTime);

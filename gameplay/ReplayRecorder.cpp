@@ -109,8 +109,13 @@ void ReplayRecorder::Update() {
 void ReplayRecorder::Stamp(const Fed& fed) {
     ReplayEvent e;
     e.phase = phase_;
-    // The time the judge saw the input: the clock of this turn.
+    // The time the judge met the input: in play its arrival on the game clock (the clock of this
+    // turn when it came without one), otherwise the clock of this turn.
     e.timeNs = timeNs_;
+    if (phase_ == ReplayEvent::Phase::PLAY) {
+        const double arrived = PlayState::GameTimeOf(fed.event.at, PlayState::nowTime);
+        if (std::isfinite(arrived)) e.timeNs = Nanoseconds(arrived);
+    }
     e.input = fed.event;
     replay_->events.push_back(e);
 }

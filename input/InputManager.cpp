@@ -148,39 +148,59 @@ void InputManager::Park(InputManager* input, int finger) {
     input->PushSensor[finger].clear();
 }
 
+void InputManager::Answered(InputManager* input, Answer answer, const GameObject* sensor, int touch) {
+    if (!input) return;
+    input->lastAnswer_ = answer;
+    input->lastSensor_ = sensor;
+    input->lastTouch_ = touch;
+}
+
 bool InputManager::OnTouch(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, true, true, false)) continue;
-        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) {
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
+            return true;
+        }
     }
     return false;
 }
 
 bool InputManager::OnTouchLong(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, false, true, false)) continue;
-        if (ResultsHold(input, Probe(input, t), sensor->tag())) return true;
+        if (ResultsHold(input, Probe(input, t), sensor->tag())) {
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
+            return true;
+        }
     }
     return false;
 }
 
 bool InputManager::OnTouchDown(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, true, false, false)) continue;
         if (ResultsHold(input, Probe(input, t), sensor->tag())) {
             input->PushSensor[t.fingerId].push_back(sensor->name());
+            Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
             return true;
         }
     }
@@ -188,26 +208,30 @@ bool InputManager::OnTouchDown(const GameObject* sensor) {
 }
 
 bool InputManager::OnTouchMoved(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
-    for (const Touch& t : touches) {
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         if (!Looks(t, false, true, false)) continue;
         if (!ResultsHold(input, Probe(input, t), sensor->tag())) continue;
         auto& entered = input->PushSensor[t.fingerId];
         if (std::find(entered.begin(), entered.end(), sensor->name()) != entered.end()) continue;
         entered.push_back(sensor->name());
+        Answered(input, Answer::ENTERED, sensor, static_cast<int>(i));
         return true;
     }
     return false;
 }
 
 bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::LEFT, sensor, -1);
     if (!sensor) return true;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return true;
-    InputManager* input = Current();
     bool answer = true;
     for (const Touch& t : touches) {
         if (!Looks(t, true, true, false)) continue;
@@ -221,14 +245,16 @@ bool InputManager::OnTouchMovedUp(const GameObject* sensor) {
         if (auto it = std::find(entered.begin(), entered.end(), sensor->name()); it != entered.end())
             entered.erase(it);
     }
+    if (!answer) Answered(input, Answer::NONE, nullptr, -1);
     return answer;
 }
 
 bool InputManager::OnTouchUp(const GameObject* sensor) {
+    InputManager* input = Current();
+    Answered(input, Answer::NONE, nullptr, -1);
     if (!sensor) return false;
     const auto touches = Host::Current().input().touches();
     if (touches.empty()) return false;
-    InputManager* input = Current();
     bool resting = false;
     for (const Touch& t : touches) {
         if (Looks(t, false, true, false) && ResultsHold(input, Probe(input, t), sensor->tag()))
@@ -240,7 +266,115 @@ bool InputManager::OnTouchUp(const GameObject* sensor) {
         if (ResultsHold(input, Probe(input, t), sensor->tag())) lifted = true;
         Park(input, t.fingerId);
     }
+    if (lifted && !resting) Answered(input, Answer::LEFT, sensor, -1);
     return lifted && !resting;
+}
+
+bool InputManager::Over(InputManager* input, int finger, Vector2 screen, const std::string& tag) {
+    if (!input || finger < 0 || finger >= FINGER_MAX) return false;
+    CircleCollider2D* circle = input->colTouch[finger];
+    if (!circle) return false;
+    Host& host = Host::Current();
+    const Vector3 was = circle->transform().position();
+    Vector2 world = screen;
+    if (input->camera) world = input->camera->ScreenToWorld(screen, host.screenWidth(), host.screenHeight());
+    circle->transform().SetPosition({world.x, world.y, 0.0f});
+    input->colResults.fill(nullptr);
+    const bool over = ResultsHold(input, host.physics().OverlapCollider(*circle, input->colResults), tag);
+    circle->transform().SetPosition(was);
+    return over;
+}
+
+EventTime InputManager::ArrivedAt(InputManager* input, const Touch& t, const GameObject* sensor) {
+    // The latest stretch of the path on the sensor, back from where the finger is now.
+    EventTime at = t.at;
+    for (std::size_t k = t.path.size(); k-- > 0;) {
+        if (!Over(input, t.fingerId, t.path[k].position, sensor->tag())) break;
+        at = t.path[k].at;
+    }
+    return at;
+}
+
+bool InputManager::ContactOf(InputManager* input, const Touch& t, const GameObject* sensor, EventTime& began,
+                             EventTime& ended) {
+    began = ended = EventTime{};
+    const std::string& tag = sensor->tag();
+    if (t.phase == TouchPhase::Canceled) {
+        if (!Over(input, t.fingerId, t.position, tag)) return false;
+        ended = t.at;
+        return true;
+    }
+    if (t.phase == TouchPhase::Stationary) return false;
+    const Vector2 before{t.position.x - t.deltaPosition.x, t.position.y - t.deltaPosition.y};
+    // Down this turn: it was nowhere before its first sample.
+    const bool wasOn = t.phase != TouchPhase::Began && Over(input, t.fingerId, before, tag);
+    const std::size_t n = t.path.size();
+    std::size_t last = n;  // the last sample on the sensor
+    for (std::size_t k = n; k-- > 0;) {
+        if (Over(input, t.fingerId, t.path[k].position, tag)) {
+            last = k;
+            break;
+        }
+    }
+    if (last == n) {
+        // Off it all this turn: it left with its first event if it was on it at the last turn.
+        if (!wasOn || n == 0) return false;
+        ended = t.path.front().at;
+        return true;
+    }
+    // The sample after the last one on the sensor; a lift on the sensor leaves it at the lift.
+    if (last + 1 < n)
+        ended = t.path[last + 1].at;
+    else if (t.phase == TouchPhase::Ended)
+        ended = t.at;
+    else
+        return false;  // still on it
+    std::size_t first = last;
+    while (first > 0 && Over(input, t.fingerId, t.path[first - 1].position, tag)) --first;
+    // On it since before this turn: when is not known here.
+    if (!(first == 0 && wasOn)) began = t.path[first].at;
+    return true;
+}
+
+EventTime InputManager::LastTime() {
+    InputManager* input = Current();
+    if (!input || !input->lastSensor_ || input->lastAnswer_ == Answer::NONE) return {};
+    const auto touches = Host::Current().input().touches();
+    if (input->lastAnswer_ == Answer::ENTERED) {
+        const int i = input->lastTouch_;
+        if (i < 0 || i >= static_cast<int>(touches.size())) return {};
+        return ArrivedAt(input, touches[static_cast<std::size_t>(i)], input->lastSensor_);
+    }
+    return LeftTime(input->lastSensor_);
+}
+
+EventTime InputManager::LeftTime(const GameObject* sensor) {
+    InputManager* input = Current();
+    EventTime latest;
+    if (!input || !sensor) return latest;
+    EventTime began, ended;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (ContactOf(input, t, sensor, began, ended) && ended.host == ended.host &&
+            !(ended.host <= latest.host))
+            latest = ended;
+    }
+    return latest;
+}
+
+bool InputManager::LastContact(const GameObject* sensor, EventTime& began, EventTime& ended) {
+    InputManager* input = Current();
+    began = ended = EventTime{};
+    if (!input || !sensor) return false;
+    bool found = false;
+    EventTime b, e;
+    for (const Touch& t : Host::Current().input().touches()) {
+        if (!ContactOf(input, t, sensor, b, e) || !(e.host == e.host)) continue;
+        if (found && e.host <= ended.host) continue;
+        began = b;
+        ended = e;
+        found = true;
+    }
+    return found;
 }
 
 bool InputManager::OnTouchDownAny() {

@@ -7,6 +7,11 @@
 // they reach the manager of the screen on show through its tag (none: no circle answers).
 //
 // Finger identifiers are slot numbers 0..9; a touch with another identifier is not looked at.
+//
+// When: after a query that answered true, LastTime tells when what it found began, on the arrival
+// times of the touches (Input.h): a press, slide-in or resting finger since the moment the finger
+// came onto the sensor (the latest stretch of its path on the sensor), a release since the moment
+// the last finger left it. So a press is judged at its arrival, not at the frame that reports it.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +21,7 @@
 
 #include "input/ListPointer.h"
 #include "platform/Component.h"
+#include "platform/Input.h"
 
 namespace korvex {
 
@@ -23,7 +29,6 @@ class Camera;
 class CircleCollider2D;
 class Collider2D;
 class GameObject;
-struct Touch;
 
 class Scene;
 class Texture;
@@ -59,6 +64,20 @@ class InputManager : public Component {
     static bool OnTouchUp(const GameObject* sensor);
     static bool OnTouchDownAny();
     static bool OnTouchUpAny();
+    // When the condition the last positional query answered true for began: for OnTouch,
+    // OnTouchLong, OnTouchDown and OnTouchMoved the moment the finger that answered came onto the
+    // sensor without leaving it since (as far back as this turn's path shows; a finger with no event
+    // this turn, since its last one); for OnTouchUp and OnTouchMovedUp the moment the last finger
+    // that left the sensor in this turn left it (lifted, canceled or slid off). Unknown (a NaN host
+    // time) after a false answer, a query of another kind, or when no finger left this turn.
+    static EventTime LastTime();
+    // The moment the last finger that left `sensor` in this turn left it (lifted, canceled or slid
+    // off); unknown when none did.
+    static EventTime LeftTime(const GameObject* sensor);
+    // The latest stretch of time a finger spent on `sensor` that ended in this turn (it lifted, was
+    // canceled, slid off or crossed the sensor between two turns): when it began (unknown when the
+    // finger was on the sensor at the last turn already) and when it ended. False when none did.
+    static bool LastContact(const GameObject* sensor, EventTime& began, EventTime& ended);
 
     // The input manager of the screen on show, nullptr when it has none.
     static InputManager* Current();
@@ -90,6 +109,20 @@ class InputManager : public Component {
     std::int64_t listRowsFrame_ = -2;
     std::array<bool, FINGER_MAX> listFinger_{};
 
+    // What LastTime reads: the kind of the last true query, its sensor and the touch that answered.
+    enum class Answer { NONE, ENTERED, LEFT };
+    Answer lastAnswer_ = Answer::NONE;
+    const GameObject* lastSensor_ = nullptr;
+    int lastTouch_ = -1;
+    static void Answered(InputManager* input, Answer answer, const GameObject* sensor, int touch);
+    // Whether the finger's circle at a screen position overlaps the tagged sensor (the circle is
+    // put back where it was).
+    static bool Over(InputManager* input, int finger, Vector2 screen, const std::string& tag);
+    static EventTime ArrivedAt(InputManager* input, const Touch& touch, const GameObject* sensor);
+    // The touch's last stretch on the sensor when it ended in this turn (false otherwise): when it
+    // began (unknown when the finger was on the sensor at the last turn already) and ended.
+    static bool ContactOf(InputManager* input, const Touch& touch, const GameObject* sensor, EventTime& began,
+                          EventTime& ended);
     // Moves the touch's circle to the touch and fills colResults; returns the number of results,
     // or -1 when the touch has no circle (or the screen no manager).
     static int Probe(InputManager* input, const Touch& touch);

@@ -101,8 +101,11 @@ bool NoteManager::Closed(int i) {
     return false;
 }
 
-int NoteManager::FindOpenNoteLinear(int no) {
-    const float clock = PlayState::nowTime;
+float NoteManager::nowClock() {
+    return PlayState::nowTime;
+}
+
+int NoteManager::FindOpenNoteLinear(int no, float clock) {
     for (int i = 0; i < static_cast<int>(StorageNotes.size()); ++i) {
         if (NotesIsCheck[i]) continue;
         if (Closed(i)) continue;
@@ -114,10 +117,9 @@ int NoteManager::FindOpenNoteLinear(int no) {
     return -1;
 }
 
-int NoteManager::FindOpenNote(int no) {
+int NoteManager::FindOpenNote(int no, float clock) {
     if (no < 1 || no > 8) return -1;
     if (dirty_) Rebuild();
-    const float clock = PlayState::nowTime;
     const auto& list = buttonNotes_[no - 1];
     const auto& ahead = aheadMin_[no - 1];
     std::size_t& cursor = cursor_[no - 1];
@@ -146,29 +148,59 @@ void NoteManager::Play(AudioSource* player, SE se, float volume) const {
 
 void NoteManager::Update() {
     if (isAuto || PlayState::isPause || (results && results->isFailed) || !PlayState::MusicLoaded) return;
-    for (int b = 1; b <= 8; ++b) {
-        const GameObject* s = objSensor[b - 1];
-        if (!s) continue;
-        if (InputManager::OnTouchDown(s) || InputManager::OnTouchMoved(s)) {
-            CheckJudge(b);
-            isPush[b - 1] = true;
-        }
-        if ((InputManager::OnTouchMovedUp(s) || InputManager::OnTouchUp(s)) && isPush[b - 1]) PushUp(b - 1);
-    }
+    for (const ButtonInput& input : TakeInputs()) Judge(input);
     if (PlayState::JudgeStart && touch.size() > 0) {
         touch.Update(PlayState::nowTime, JudgeTiming,
                      [this](SE se, bool hold) { Play(SoundNotes, se, hold ? HoldVolume : TapVolume); });
     }
 }
 
+const std::vector<NoteManager::ButtonInput>& NoteManager::TakeInputs() {
+    inputs_.clear();
+    for (int b = 1; b <= 8; ++b) {
+        const GameObject* s = objSensor[b - 1];
+        if (!s) continue;
+        const bool pressed = InputManager::OnTouchDown(s) || InputManager::OnTouchMoved(s);
+        if (pressed)
+            inputs_.push_back({ButtonInput::Kind::PRESS, b, PlayState::GameTimeOf(InputManager::LastTime())});
+        if ((InputManager::OnTouchMovedUp(s) || InputManager::OnTouchUp(s)) && (pressed || isPush[b - 1]))
+            inputs_.push_back(
+                {ButtonInput::Kind::RELEASE, b, PlayState::GameTimeOf(InputManager::LastTime())});
+    }
+    // In arrival order; the order of the buttons (a press before its release) among equal times.
+    // A handful at most: an insertion sort, which keeps that order and needs no memory.
+    for (std::size_t i = 1; i < inputs_.size(); ++i) {
+        for (std::size_t k = i; k > 0 && inputs_[k].time < inputs_[k - 1].time; --k)
+            std::swap(inputs_[k], inputs_[k - 1]);
+    }
+    return inputs_;
+}
+
+void NoteManager::Judge(const ButtonInput& input) {
+    const int b = input.button;
+    if (b < 1 || b > 8) return;
+    const auto time = static_cast<float>(input.time);
+    if (input.kind == ButtonInput::Kind::PRESS) {
+        CheckJudge(b, time);
+        isPush[b - 1] = true;
+    } else if (isPush[b - 1]) {
+        PushUp(b - 1, time);
+    }
+}
+
 void NoteManager::CheckJudge(int no) {
-    const int i = PlayState::JudgeStart ? (linearScan ? FindOpenNoteLinear(no) : FindOpenNote(no)) : -1;
+    CheckJudge(no, PlayState::nowTime);
+}
+
+void NoteManager::CheckJudge(int no, float time) {
+    const int i =
+        PlayState::JudgeStart ? (linearScan ? FindOpenNoteLinear(no, time) : FindOpenNote(no, time)) : -1;
     if (i < 0) {
         if (JudgeDisplay* display = Display(no)) display->SetJudge(JudgeDisplay::MARK::TOUCH, {}, false);
         return;
     }
     const K kind = NotesType[i];
-    const float d = bufTiming[i] - PlayState::nowTime + JudgeTiming;
+    const float d = bufTiming[i] - time + JudgeTiming;
     const auto grade = JudgeWindows::GradeTouch(kind, d);
     if (!grade) return;  // unreachable: the scan checked the window
     NotesIsCheck[i] = true;
@@ -207,23 +239,31 @@ void NoteManager::CheckJudge(int no) {
 }
 
 void NoteManager::PushUp(int no) {
+    PushUp(no, PlayState::nowTime);
+}
+
+void NoteManager::PushUp(int no, float time) {
     if (no < 0 || no >= 8) return;
     isPush[no] = false;
     GameObject* hold = objHold[no].get();
     if (hold && hold->activeInHierarchy()) {
-        CheckHoldUpJudge(no);
+        CheckHoldUpJudge(no, time);
         objHold[no] = GameObjectRef();
         HoldStartJudge[no] = Judgement{};
     }
 }
 
 void NoteManager::CheckHoldUpJudge(int no) {
+    CheckHoldUpJudge(no, PlayState::nowTime);
+}
+
+void NoteManager::CheckHoldUpJudge(int no, float time) {
     if (no < 0 || no >= 8) return;
     GameObject* obj = objHold[no].get();
     if (!obj || !obj->activeInHierarchy()) return;
     auto* hold = obj->GetComponent<MoveHold>();
     if (!hold || hold->NoteCheck) return;
-    const float e = hold->Property_EndTiming - PlayState::nowTime + JudgeTiming;
+    const float e = hold->Property_EndTiming - time + JudgeTiming;
     const auto result = JudgeWindows::GradeHoldUp(HoldStartJudge[no], e);
     if (!result) return;
     Play(SoundNotes, result->se, HoldVolume);

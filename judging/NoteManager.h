@@ -5,6 +5,11 @@
 // grade's sound plays and the note is told (JudgeResult). Holds are graded again on release.
 // In auto play the engine does nothing: the notes judge themselves.
 //
+// When: every press and release is judged at the moment it arrived (InputManager::LastTime put on
+// the game clock by PlayState::TimeOf), not at the frame that takes it. Each frame the engine
+// gathers the presses and releases of the eight buttons (TakeInputs) and judges them in the order
+// they arrived (Judge): the one place where the judge takes button input.
+//
 // Finding that note: the notes of each button are kept in registration order with a cursor past
 // the closed ones at their front, and the scan stops where no later note can be in reach (the
 // smallest time still ahead is too far). The result is the plain scan from the first registered
@@ -84,25 +89,49 @@ class NoteManager : public Component {
     bool SetTouchNote(GameObject* obj, float timing) { return touch.Add(obj, timing); }
     TouchJudge touch;
 
-    // A press of button `no` (1..8).
-    void CheckJudge(int no);
-    // Release of button `no` (0..7).
-    void PushUp(int no);
-    // The end of the hold held on button `no` (0..7).
-    void CheckHoldUpJudge(int no);
+    // A press or release of a button as the judge takes it: the button (1..8) and the moment on the
+    // game clock it arrived at (seconds; judged in the clock's single precision).
+    struct ButtonInput {
+        enum class Kind { PRESS, RELEASE };
+        Kind kind = Kind::PRESS;
+        int button = 0;
+        double time = 0;
+    };
+    // This frame's presses (or slides onto a button) and releases, in the order they arrived
+    // (presses before releases and buttons in order among equal times). A release is taken for a
+    // button pressed before or in this frame whose sensor no finger rests on any more.
+    const std::vector<ButtonInput>& TakeInputs();
+    // Judges one: a press judges the button's note (CheckJudge) and marks it pressed, a release of a
+    // pressed button lets it go (PushUp).
+    void Judge(const ButtonInput& input);
 
-    // The note a press of button `no` (1..8) judges now, or -1; closes the notes found done on the
-    // way. The first is the fast path, the second the plain scan; both give the same answer.
-    int FindOpenNote(int no);
-    int FindOpenNoteLinear(int no);
+    // A press of button `no` (1..8) at game time `time` (the clock when not given).
+    void CheckJudge(int no);
+    void CheckJudge(int no, float time);
+    // Release of button `no` (0..7) at game time `time` (the clock when not given).
+    void PushUp(int no);
+    void PushUp(int no, float time);
+    // The end of the hold held on button `no` (0..7), let go at game time `time`.
+    void CheckHoldUpJudge(int no);
+    void CheckHoldUpJudge(int no, float time);
+
+    // The note a press of button `no` (1..8) at game time `time` judges, or -1; closes the notes
+    // found done on the way. The first is the fast path, the second the plain scan; both give the
+    // same answer.
+    int FindOpenNote(int no) { return FindOpenNote(no, nowClock()); }
+    int FindOpenNote(int no, float time);
+    int FindOpenNoteLinear(int no) { return FindOpenNoteLinear(no, nowClock()); }
+    int FindOpenNoteLinear(int no, float time);
 
     void Awake() override;
     void Start() override;
     void Update() override;
 
   private:
+    static float nowClock();
     // A registered note is closed once graded here or once it reports itself done.
     bool Closed(int i);
+    std::vector<ButtonInput> inputs_;
     void Rebuild();
     JudgeDisplay* Display(int button) const;
     void Play(AudioSource* player, SE se, float volume) const;

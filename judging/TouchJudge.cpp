@@ -6,6 +6,7 @@
 #include "input/InputManager.h"
 #include "input/SensorLayout.h"
 #include "notes/MoveTouchHold.h"
+#include "state/PlayState.h"
 
 namespace korvex {
 
@@ -43,13 +44,30 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
     while (cursor_ < entries_.size() && closed(entries_[cursor_])) ++cursor_;
     for (std::size_t k = cursor_; k < entries_.size(); ++k) {
         Entry& e = entries_[k];
-        const float d = e.timing - clock + judgeOffset;
-        if (d > JudgeWindows::WIDEST) break;
+        const float ahead = e.timing - clock + judgeOffset;
+        if (ahead > JudgeWindows::WIDEST) break;
         if (closed(e)) continue;
         const K kind = e.hold ? K::HOLD : K::TAP;
-        if (!(std::fabs(d) <= JudgeWindows::WidestWindow(kind))) continue;
+        const float widest = JudgeWindows::WidestWindow(kind);
+        // Not open yet; one already over at the clock may still have been touched in time.
+        if (!(ahead <= widest)) continue;
         const GameObject* sensor = Sensor(e.note->Sensor);
-        if (!sensor || !InputManager::OnTouch(sensor)) continue;
+        if (!sensor) continue;
+        // Touched since the finger came onto the sensor, or as the window opened for a finger
+        // that rested there before (at its edge exactly).
+        float touched = 0;
+        if (InputManager::OnTouch(sensor)) {
+            touched = PlayState::TimeSince(InputManager::LastTime(), clock);
+        } else {
+            // A finger on the sensor in this turn that has gone (lifted, slid off, swept across):
+            // it counts when it was still there as the window opened.
+            EventTime began, ended;
+            if (!InputManager::LastContact(sensor, began, ended)) continue;
+            if (!(e.timing - PlayState::TimeOf(ended, clock) + judgeOffset <= widest)) continue;
+            touched = began.host == began.host ? PlayState::TimeOf(began, clock) : -INFINITY;
+        }
+        const float d = std::min(widest, e.timing - touched + judgeOffset);
+        if (!(std::fabs(d) <= widest)) continue;
         const auto grade = JudgeWindows::GradeTouch(kind, d);
         if (!grade) continue;
         e.closed = true;
@@ -70,7 +88,9 @@ void TouchJudge::Update(float clock, float judgeOffset, const Sound& sound) {
         if (!done) {
             const GameObject* sensor = Sensor(e.note->Sensor);
             if (!sensor || !InputManager::OnTouch(sensor)) {
-                const float end = e.hold->Property_EndTiming - clock + judgeOffset;
+                const float left =
+                    sensor ? PlayState::TimeSince(InputManager::LeftTime(sensor), clock) : clock;
+                const float end = e.hold->Property_EndTiming - left + judgeOffset;
                 if (const auto result = JudgeWindows::GradeHoldUp(e.hold->Property_StartJudge, end)) {
                     sound(result->se, true);
                     e.hold->JudgeResult(result->judgement);

@@ -4,8 +4,12 @@
 // judges it: touch notes by the tap windows (TAP_PERFECT / GREAT / GOOD, critical inside the
 // 2600 window), touch holds by the hold windows; a held touch hold is let go when no finger rests
 // on its sensor any more and its end is graded as a button hold's release is. Sensors are matched
-// by tag in the layout being played. In auto play nothing is judged here: the notes judge
-// themselves.
+// by tag in the layout being played. A touch is judged at the moment the finger came onto the
+// sensor (or the window opened, for a finger resting there before), a release at the moment the
+// last finger left it, on the arrival times of the touches; a finger that was on the sensor
+// within the window but has gone by the frame that looks (lifted or swept across between two
+// frames) counts too. In auto play nothing is judged here:
+// the notes judge themselves.
 #include <array>
 #include <functional>
 #include <vector>

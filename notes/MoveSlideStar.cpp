@@ -157,6 +157,7 @@ float MoveSlideStar::NotesClock() {
 void MoveSlideStar::Start() {
     const PlaySettings& options = *settings_;
     SensorCnt = 0;
+    passedAt = -1e30f;
     // Sensors not found while the chart was built (the screen was still being made) by their tags.
     for (std::size_t i = 0; i < PassSensor.size() && i < routePoints.size(); ++i) {
         if (!PassSensor[i]) PassSensor[i] = GameObject::FindWithTag(SensorLayout::SensorTag(routePoints[i]));
@@ -237,29 +238,53 @@ bool MoveSlideStar::Playable() const {
 
 void MoveSlideStar::PassNormal() {
     const int last = static_cast<int>(PassSensor.size()) - 1;
-    const int k = SensorCnt;
     if (last < 0) return;
     auto exitOf = [this](int i) {
         return i < static_cast<int>(SensorInParts.size()) ? SensorInParts[i]
                                                           : static_cast<int>(SlideParts.size());
     };
-    if (k < last) {
-        if (InputManager::OnTouch(PassSensor[k])) {
-            HideParts(0, exitOf(k));
-            ++SensorCnt;
-            StartSound();
-        } else if (isSlideSkip && InputManager::OnTouch(PassSensor[k + 1])) {
-            if (k + 1 < last) {
-                HideParts(0, exitOf(k + 1));
-                SensorCnt += 2;
+    // As far along the route as the touches of this turn reach: a frame may have passed several
+    // sensors since the last.
+    for (int k = SensorCnt; !isCheck && k <= last; k = SensorCnt) {
+        if (k < last) {
+            if (Reached(PassSensor[k])) {
+                HideParts(0, exitOf(k));
+                ++SensorCnt;
                 StartSound();
-            } else {
-                CheckJudge();
+            } else if (isSlideSkip && Reached(PassSensor[k + 1])) {
+                if (k + 1 < last) {
+                    HideParts(0, exitOf(k + 1));
+                    SensorCnt += 2;
+                    StartSound();
+                } else {
+                    Finish();
+                }
             }
+        } else if (Reached(PassSensor[k])) {
+            Finish();
         }
-    } else if (k == last && InputManager::OnTouch(PassSensor[k])) {
-        CheckJudge();
+        if (SensorCnt == k) break;
     }
+}
+
+bool MoveSlideStar::Reached(const GameObject* sensor) {
+    if (!sensor) return false;
+    float at = 0;
+    if (InputManager::OnTouch(sensor)) {
+        at = PlayState::TimeSince(InputManager::LastTime(), nowTime);
+    } else {
+        // Crossed, or left, since the last frame.
+        EventTime began, ended;
+        if (!InputManager::LastContact(sensor, began, ended)) return false;
+        at = began.host == began.host ? PlayState::TimeSince(began, nowTime) : PlayState::LastFrameTime();
+    }
+    passedAt = std::max(passedAt, at);
+    return true;
+}
+
+void MoveSlideStar::Finish() {
+    if (isCheck) return;
+    JudgeResult(SlideWindows::GradeFinish(JudgeTiming - std::min(passedAt, nowTime)));
 }
 
 int& MoveSlideStar::FanCount(int route) {
@@ -267,22 +292,28 @@ int& MoveSlideStar::FanCount(int route) {
 }
 
 void MoveSlideStar::PassFan() {
-    if (isSlideSkip) {
-        for (int r = 0; r < 3; ++r) {
-            int& c = FanCount(r);
-            if (c <= 1 && InputManager::OnTouch(PassSensor_W[r][c + 1])) {
-                isPassing[r][c] = isPassing[r][c + 1] = true;
-                c += 2;
-                if (r == 1) StartSound();
+    // Every route as far as the touches of this turn reach (a frame may have passed several).
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (isSlideSkip) {
+            for (int r = 0; r < 3; ++r) {
+                int& c = FanCount(r);
+                if (c <= 1 && Reached(PassSensor_W[r][c + 1])) {
+                    isPassing[r][c] = isPassing[r][c + 1] = true;
+                    c += 2;
+                    moved = true;
+                    if (r == 1) StartSound();
+                }
             }
         }
-    }
-    for (int r = 0; r < 3; ++r) {
-        int& c = FanCount(r);
-        if (c <= 3 && InputManager::OnTouch(PassSensor_W[r][c])) {
-            isPassing[r][c] = true;
-            ++c;
-            if (r == 1) StartSound();
+        for (int r = 0; r < 3; ++r) {
+            int& c = FanCount(r);
+            if (c <= 3 && Reached(PassSensor_W[r][c])) {
+                isPassing[r][c] = true;
+                ++c;
+                moved = true;
+                if (r == 1) StartSound();
+            }
         }
     }
     for (int column = 0; column < 3; ++column) {
@@ -291,7 +322,7 @@ void MoveSlideStar::PassFan() {
         HideParts(bars.from, bars.to);
         HideParts(bars.from + 11, bars.to + 11);
     }
-    if (isPassing[0][3] && (isPassing[1][2] || isPassing[1][3]) && isPassing[2][3]) CheckJudge();
+    if (isPassing[0][3] && (isPassing[1][2] || isPassing[1][3]) && isPassing[2][3]) Finish();
 }
 
 void MoveSlideStar::Travel() {

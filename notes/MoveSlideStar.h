@@ -122,6 +122,9 @@ class MoveSlideStar : public Component {
 
     // Judges the slide now (the argument is not used).
     void CheckJudge(GameObject* sensor = nullptr);
+    // The moment the route was last advanced on: the latest of the moments its passed sensors
+    // were reached, on the touches' arrival times (a finger already there: the frame before).
+    float passedAt = -1e30f;
     // Scores a slide's CRITICAL PERFECT, or its GREAT or GOOD (FAST or LATE), hides the path and
     // the star and shows the picture; nothing for any other judgement.
     void JudgeResult(const Judgement& judgement);
@@ -141,6 +144,10 @@ class MoveSlideStar : public Component {
     bool Playable() const;
     void PassNormal();
     void PassFan();
+    // Whether a finger is on the sensor or was since the last frame; if so notes when it came.
+    bool Reached(const GameObject* sensor);
+    // The route is done: judged at the moment it was finished.
+    void Finish();
     void Travel();
     void Auto();
     void LateJudge();

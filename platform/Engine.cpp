@@ -154,7 +154,7 @@ void Engine::Turn(double unscaledDt, std::optional<double> hostClock) {
     t.time += scaled;
     ++t.frameCount;
 
-    input_.BeginTurn();
+    input_.BeginTurn(t.realtimeSinceStartup);
     AdoptIncoming();
     RunStarts();
     RunFixedSteps(scaled);

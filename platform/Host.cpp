@@ -68,7 +68,7 @@ std::vector<float> Host::TakeCapturedSound() {
     return {};
 }
 
-bool Host::ScriptTouch(double, TouchAction, int, Vector2) {
+bool Host::ScriptTouch(double, TouchAction, int, Vector2, double) {
     return false;
 }
 

@@ -91,10 +91,12 @@ class Host {
     virtual Result<Image> CaptureFrame();
     virtual Status StartSoundCapture(int rate);
     virtual std::vector<float> TakeCapturedSound();
-    // A scripted touch at a host time, at a field position. Only a host with a simulated clock
-    // takes them (false elsewhere).
+    // A scripted touch at a host time, at a field position: it arrives with the first turn whose
+    // host time has reached `hostTime`, at that time and, when given, at `gameTime` on the game
+    // clock (EventTime). False when the host takes none.
     enum class TouchAction { Down, Move, Up };
-    virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field);
+    virtual bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field,
+                             double gameTime = EventTime::UNKNOWN);
     // A replay's inputs, for a host with a simulated clock: before each turn it asks `next` for
     // the host time of the next input (none while nothing is in sight), ends the turn there when
     // that falls inside it, as for a scripted touch, and then calls `deliver` with the turn's end

@@ -121,7 +121,7 @@ void Input::Remove(std::vector<int>& ids, int id) {
 }
 
 const Touch& Input::GetTouch(int index) const {
-    static const Touch none{-1, {}, {}, TouchPhase::Canceled};
+    static const Touch none{-1, {}, {}, TouchPhase::Canceled, {}, {}};
     if (index < 0 || index >= touchCount()) return none;
     return touches_[static_cast<std::size_t>(index)];
 }
@@ -149,97 +149,97 @@ bool Input::GetMouseButtonUp(int b) const {
     return b >= 0 && b < 3 && (buttons_[static_cast<std::size_t>(b)] & kWentUp);
 }
 
-bool Input::Admit(InputEvent::Kind kind, int id, Vector2 position) {
+bool Input::Admit(InputEvent::Kind kind, int id, Vector2 position, EventTime at) {
     if (!listener_ || blocked_) return true;
-    return listener_(InputEvent{kind, id, position});
+    return listener_(InputEvent{kind, id, position, at});
 }
 
-void Input::FeedFingerDown(int fingerId, Vector2 position) {
-    if (Admit(InputEvent::Kind::FingerDown, fingerId, position)) FingerDown(fingerId, position);
+void Input::FeedFingerDown(int fingerId, Vector2 position, EventTime at) {
+    if (Admit(InputEvent::Kind::FingerDown, fingerId, position, at)) FingerDown(fingerId, position, at);
 }
-void Input::FeedFingerMove(int fingerId, Vector2 position) {
-    if (Admit(InputEvent::Kind::FingerMove, fingerId, position)) FingerMove(fingerId, position);
+void Input::FeedFingerMove(int fingerId, Vector2 position, EventTime at) {
+    if (Admit(InputEvent::Kind::FingerMove, fingerId, position, at)) FingerMove(fingerId, position, at);
 }
-void Input::FeedFingerUp(int fingerId, Vector2 position) {
-    if (Admit(InputEvent::Kind::FingerUp, fingerId, position)) FingerUp(fingerId, position);
+void Input::FeedFingerUp(int fingerId, Vector2 position, EventTime at) {
+    if (Admit(InputEvent::Kind::FingerUp, fingerId, position, at)) FingerUp(fingerId, position, at);
 }
-void Input::FeedFingerCancel(int fingerId) {
-    if (Admit(InputEvent::Kind::FingerCancel, fingerId, {})) FingerCancel(fingerId);
+void Input::FeedFingerCancel(int fingerId, EventTime at) {
+    if (Admit(InputEvent::Kind::FingerCancel, fingerId, {}, at)) FingerCancel(fingerId, at);
 }
-void Input::FeedMouseButton(int button, bool down, Vector2 position) {
-    if (Admit(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, button, position))
-        MouseButton(button, down, position);
+void Input::FeedMouseButton(int button, bool down, Vector2 position, EventTime at) {
+    if (Admit(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, button, position, at))
+        MouseButton(button, down, position, at);
 }
-void Input::FeedMouseMove(Vector2 position) {
-    if (Admit(InputEvent::Kind::MouseMove, 0, position)) MouseMove(position);
+void Input::FeedMouseMove(Vector2 position, EventTime at) {
+    if (Admit(InputEvent::Kind::MouseMove, 0, position, at)) MouseMove(position, at);
 }
-void Input::FeedKey(KeyCode key, bool down) {
-    if (Admit(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}))
-        Key(key, down);
+void Input::FeedKey(KeyCode key, bool down, EventTime at) {
+    if (Admit(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}, at))
+        Key(key, down, at);
 }
 
 void Input::Replay(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
         case K::FingerDown:
-            return FingerDown(e.id, e.position);
+            return FingerDown(e.id, e.position, e.at);
         case K::FingerMove:
-            return FingerMove(e.id, e.position);
+            return FingerMove(e.id, e.position, e.at);
         case K::FingerUp:
-            return FingerUp(e.id, e.position);
+            return FingerUp(e.id, e.position, e.at);
         case K::FingerCancel:
-            return FingerCancel(e.id);
+            return FingerCancel(e.id, e.at);
         case K::MouseDown:
         case K::MouseUp:
-            return MouseButton(e.id, e.kind == K::MouseDown, e.position);
+            return MouseButton(e.id, e.kind == K::MouseDown, e.position, e.at);
         case K::MouseMove:
-            return MouseMove(e.position);
+            return MouseMove(e.position, e.at);
         case K::KeyDown:
         case K::KeyUp:
             if (e.id > 0 && e.id < static_cast<int>(KeyCode::Count))
-                Key(static_cast<KeyCode>(e.id), e.kind == K::KeyDown);
+                Key(static_cast<KeyCode>(e.id), e.kind == K::KeyDown, e.at);
             return;
         case K::Count:
             return;
     }
 }
 
-void Input::FingerDown(int fingerId, Vector2 position) {
+void Input::FingerDown(int fingerId, Vector2 position, EventTime at) {
     if (blocked_) {
         if (!Contains(ignored_, fingerId)) ignored_.push_back(fingerId);
         return;
     }
     if (Contains(ignored_, fingerId)) return;
     if (!Contains(rawDown_, fingerId)) rawDown_.push_back(fingerId);
-    raw_.push_back({RawKind::Down, fingerId, position});
+    raw_.push_back({RawKind::Down, fingerId, position, at});
 }
 
-void Input::FingerMove(int fingerId, Vector2 position) {
+void Input::FingerMove(int fingerId, Vector2 position, EventTime at) {
     if (blocked_ || Contains(ignored_, fingerId)) return;
-    raw_.push_back({RawKind::Move, fingerId, position});
+    raw_.push_back({RawKind::Move, fingerId, position, at});
 }
 
-void Input::FingerUp(int fingerId, Vector2 position) {
+void Input::FingerUp(int fingerId, Vector2 position, EventTime at) {
     if (Contains(ignored_, fingerId)) {
         Remove(ignored_, fingerId);
         return;
     }
     Remove(rawDown_, fingerId);
     if (blocked_) return;
-    raw_.push_back({RawKind::Up, fingerId, position});
+    raw_.push_back({RawKind::Up, fingerId, position, at});
 }
 
-void Input::FingerCancel(int fingerId) {
+void Input::FingerCancel(int fingerId, EventTime at) {
     if (Contains(ignored_, fingerId)) {
         Remove(ignored_, fingerId);
         return;
     }
     Remove(rawDown_, fingerId);
     if (blocked_) return;
-    raw_.push_back({RawKind::Cancel, fingerId, {}});
+    raw_.push_back({RawKind::Cancel, fingerId, {}, at});
 }
 
-void Input::MouseButton(int button, bool down, Vector2 position) {
+void Input::MouseButton(int button, bool down, Vector2 position, EventTime at) {
     mousePosition_ = position;
     if (button < 0 || button >= 3) return;
     if (!blocked_) Press(rawButtons_[static_cast<std::size_t>(button)], down);
@@ -250,34 +250,37 @@ void Input::MouseButton(int button, bool down, Vector2 position) {
             return;
         }
         mouseFinger_ = true;
-        raw_.push_back({RawKind::Down, 0, position});
+        raw_.push_back({RawKind::Down, 0, position, at});
     } else {
         mouseIgnored_ = false;
         if (!mouseFinger_) return;
         mouseFinger_ = false;
-        if (!blocked_) raw_.push_back({RawKind::Up, 0, position});
+        if (!blocked_) raw_.push_back({RawKind::Up, 0, position, at});
     }
 }
 
-void Input::MouseMove(Vector2 position) {
+void Input::MouseMove(Vector2 position, EventTime at) {
     mousePosition_ = position;
-    if (mouseFinger_ && !blocked_) raw_.push_back({RawKind::Move, 0, position});
+    if (mouseFinger_ && !blocked_) raw_.push_back({RawKind::Move, 0, position, at});
 }
 
-void Input::Key(KeyCode key, bool down) {
+void Input::Key(KeyCode key, bool down, EventTime at) {
     const int i = KeyIndex(key);
     if (i < 0 || blocked_) return;
     std::uint8_t& state = rawKeys_[static_cast<std::size_t>(i)];
     const bool wasHeld = (state & kHeld) != 0 && (state & kLiftNext) == 0;
     Press(state, down);
-    // A release put off to the next turn releases the key's finger then too.
-    if (!down && (state & kLiftNext) != 0) return;
+    // A release put off to the next turn releases the key's finger then too, as it came.
+    if (!down && (state & kLiftNext) != 0) {
+        keyUpAt_[static_cast<std::size_t>(i)] = at;
+        return;
+    }
     const KeyFinger& f = keyFingers_[static_cast<std::size_t>(i)];
     if (f.fingerId < 0 || wasHeld == down) return;
     // The finger is down while any key mapped to it is held.
     const int holding = KeysHoldingFinger(f.fingerId);
-    if (down && holding == 1) FingerDown(f.fingerId, f.position);
-    if (!down && holding == 0) FingerUp(f.fingerId, f.position);
+    if (down && holding == 1) FingerDown(f.fingerId, f.position, at);
+    if (!down && holding == 0) FingerUp(f.fingerId, f.position, at);
 }
 
 int Input::KeysHoldingFinger(int fingerId) const {
@@ -345,56 +348,72 @@ Input::Finger* Input::FindFinger(int fingerId) {
     return nullptr;
 }
 
-void Input::Apply(const RawEvent& e) {
+bool Input::Apply(const RawEvent& e) {
     // One change of phase per finger and turn: a second one waits, with everything after it.
     if (Contains(deferredIds_, e.fingerId)) {
         deferred_.push_back(e);
-        return;
+        return false;
     }
     Finger* f = FindFinger(e.fingerId);
+    const TouchSample sample{e.position, e.at};
     switch (e.kind) {
         case RawKind::Down:
             if (f == nullptr) {
-                fingers_.push_back({e.fingerId, e.position, e.position, true, false, false});
+                fingers_.push_back(
+                    {e.fingerId, e.position, e.position, true, false, false, e.at, {}, sample});
             } else if (f->pendingEnd || f->pendingCancel) {
                 deferredIds_.push_back(e.fingerId);
                 deferred_.push_back(e);
+                return false;
             } else {
                 f->position = e.position;
+                f->last = sample;
             }
-            break;
+            return true;
         case RawKind::Move:
-            if (f != nullptr && !f->pendingEnd && !f->pendingCancel) f->position = e.position;
-            break;
+            if (f == nullptr || f->pendingEnd || f->pendingCancel) return false;
+            f->position = e.position;
+            f->last = sample;
+            return true;
         case RawKind::Up:
-            if (f != nullptr && !f->pendingEnd && !f->pendingCancel) {
-                f->position = e.position;
-                f->pendingEnd = true;
-            }
-            break;
+            if (f == nullptr || f->pendingEnd || f->pendingCancel) return false;
+            f->position = e.position;
+            f->pendingEnd = true;
+            f->endAt = e.at;
+            f->last = sample;
+            return true;
         case RawKind::Cancel:
-            if (f != nullptr && !f->pendingEnd) f->pendingCancel = true;
-            break;
+            if (f == nullptr || f->pendingEnd) return false;
+            if (!f->pendingCancel) f->endAt = e.at;
+            f->pendingCancel = true;
+            return false;
     }
+    return false;
 }
 
-void Input::BeginTurn() {
+void Input::BeginTurn(double turnTime) {
     work_.clear();
     work_.insert(work_.end(), deferred_.begin(), deferred_.end());
     work_.insert(work_.end(), raw_.begin(), raw_.end());
     deferred_.clear();
     raw_.clear();
     deferredIds_.clear();
-    for (const RawEvent& e : work_) Apply(e);
+    applied_.clear();
+    for (RawEvent& e : work_) {
+        // An event that came without its arrival arrived with this turn (a deferred one keeps the
+        // turn it first came in).
+        if (e.at.host != e.at.host) e.at.host = turnTime;
+        if (Apply(e)) applied_.push_back(e);
+    }
 
     touches_.clear();
+    samples_.clear();
+    pathOf_.clear();
     std::size_t keep = 0;
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
         Finger f = fingers_[i];
-        Touch t{f.fingerId,
-                f.position,
-                {f.position.x - f.reported.x, f.position.y - f.reported.y},
-                TouchPhase::Began};
+        Touch t{f.fingerId,        f.position, {f.position.x - f.reported.x, f.position.y - f.reported.y},
+                TouchPhase::Began, f.downAt,   {}};
         bool gone = false;
         if (f.began) {
             if (f.pendingCancel) {
@@ -404,19 +423,34 @@ void Input::BeginTurn() {
             t.deltaPosition = {0, 0};
         } else if (f.pendingCancel) {
             t.phase = TouchPhase::Canceled;
+            t.at = f.endAt;
             gone = true;
         } else if (f.pendingEnd) {
             t.phase = TouchPhase::Ended;
+            t.at = f.endAt;
             gone = true;
         } else {
             t.phase = (t.deltaPosition.x != 0.0f || t.deltaPosition.y != 0.0f) ? TouchPhase::Moved
                                                                                : TouchPhase::Stationary;
+            t.at = f.last.at;
         }
+        // The path: this turn's samples of the finger, or its last one.
+        const std::size_t first = samples_.size();
+        if (t.phase != TouchPhase::Canceled) {
+            for (const RawEvent& e : applied_) {
+                if (e.fingerId == f.fingerId) samples_.push_back({e.position, e.at});
+            }
+            if (samples_.size() == first) samples_.push_back(f.last);
+        }
+        pathOf_.emplace_back(first, samples_.size() - first);
         f.reported = f.position;
         touches_.push_back(t);
         if (!gone) fingers_[keep++] = f;
     }
     fingers_.resize(keep);
+    for (std::size_t i = 0; i < touches_.size(); ++i)
+        touches_[i].path =
+            std::span<const TouchSample>(samples_).subspan(pathOf_[i].first, pathOf_[i].second);
 
     keys_ = rawKeys_;
     anyKeyDown_ = false;
@@ -427,7 +461,9 @@ void Input::BeginTurn() {
             // The key lifted within the turn it went down: it is released in the next one.
             k = kWentUp;
             const KeyFinger& f = keyFingers_[i];
-            if (f.fingerId >= 0 && KeysHoldingFinger(f.fingerId) == 0) FingerUp(f.fingerId, f.position);
+            EventTime up = keyUpAt_[i];
+            if (up.host != up.host) up.host = turnTime;
+            if (f.fingerId >= 0 && KeysHoldingFinger(f.fingerId) == 0) FingerUp(f.fingerId, f.position, up);
         } else {
             k = static_cast<std::uint8_t>(k & kHeld);
         }

@@ -14,15 +14,24 @@
 //
 // Positions are screen pixels, origin at the top left, y down.
 //
+// Every raw event carries the moment it arrived (EventTime): on the host clock, the clock of
+// Time::realtimeSinceStartup, and on the game's own clock when its source knew that (a touch scripted
+// on the game clock). An event fed without a host time takes the time of the turn that takes it.
+// Each touch tells when the event behind its phase arrived and every place the finger was
+// reported at since the last turn (its path), so a reader can tell when it pressed or entered
+// something however late the turn that reports it.
+//
 // While blocked (a dialog or the text keyboard takes the input) the game sees no touches and no
 // keys: fingers down at that moment are reported Canceled once, and fingers that touch down while
 // blocked are ignored until they lift.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Define.h"
@@ -31,11 +40,33 @@ namespace korvex {
 
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
+// When an input event arrived. `host`: seconds on the host clock (Time::realtimeSinceStartup's);
+// `game`: seconds on the game clock when the event's source knew them, else NaN (the game then
+// puts the host time on its clock). NaN host time: not known yet.
+struct EventTime {
+    static constexpr double UNKNOWN = std::numeric_limits<double>::quiet_NaN();
+    double host = UNKNOWN;
+    double game = UNKNOWN;
+};
+
+// A place a finger was reported at, and when.
+struct TouchSample {
+    Vector2 position{};  // pixels
+    EventTime at{};
+};
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{};       // pixels
     Vector2 deltaPosition{};  // since the last turn
     TouchPhase phase = TouchPhase::Began;
+    // When the event behind the phase arrived: the touch-down for Began, the lift for Ended, the
+    // cancel for Canceled, the last move for Moved; for Stationary the finger's last event.
+    EventTime at{};
+    // Where the finger was reported since the last turn, in arrival order, ending at `position`:
+    // its touch-down, moves and lift of this turn; a finger without an event this turn has its last
+    // one alone (a canceled touch has none). Valid until the next turn.
+    std::span<const TouchSample> path{};
 };
 
 // Keys by what they are, not by any library's code. Replays keep them by number: a new key goes
@@ -183,6 +214,7 @@ struct InputEvent {
     Kind kind = Kind::FingerDown;
     int id = 0;          // the finger, the mouse button (0 left, 1 right, 2 middle) or the KeyCode
     Vector2 position{};  // finger and mouse events: pixels here, field units in a replay file
+    EventTime at{};      // its arrival (a replay's inputs: the game time they arrived at)
 
     // Finger and mouse events carry a position; keys do not.
     static bool HasPosition(Kind kind) { return kind != Kind::KeyDown && kind != Kind::KeyUp; }
@@ -267,17 +299,17 @@ class Input {
     // negative toward the player; a smooth wheel or a touch pad gives fractions.
     float mouseWheel() const { return wheel_; }
 
-    // Host side: raw events since the last turn, in the order they happened. Each one the host
-    // feeds passes the listener first (below).
-    void FeedFingerDown(int fingerId, Vector2 position);
-    void FeedFingerMove(int fingerId, Vector2 position);
-    void FeedFingerUp(int fingerId, Vector2 position);
-    void FeedFingerCancel(int fingerId);
-    void FeedMouseButton(int button, bool down, Vector2 position);
-    void FeedMouseMove(Vector2 position);
+    // Host side: raw events since the last turn, in the order they arrived, each with its arrival.
+    // Each one the host feeds passes the listener first (below).
+    void FeedFingerDown(int fingerId, Vector2 position, EventTime at = {});
+    void FeedFingerMove(int fingerId, Vector2 position, EventTime at = {});
+    void FeedFingerUp(int fingerId, Vector2 position, EventTime at = {});
+    void FeedFingerCancel(int fingerId, EventTime at = {});
+    void FeedMouseButton(int button, bool down, Vector2 position, EventTime at = {});
+    void FeedMouseMove(Vector2 position, EventTime at = {});
     void FeedMouseWheel(float notches);
-    // Also feeds the key's finger (MapKeyToFinger) in the same turn as the key.
-    void FeedKey(KeyCode key, bool down);
+    // Also feeds the key's finger (MapKeyToFinger) in the same turn as the key, with its arrival.
+    void FeedKey(KeyCode key, bool down, EventTime at = {});
     // Makes a key act as a finger resting at a screen position while it is held, so keyboard
     // players press the field's buttons. Several keys may share one finger; it lifts when the last
     // of them is released. A negative finger removes the mapping.
@@ -299,8 +331,9 @@ class Input {
     // Applies a raw event as if the host had fed it, without the listener: a replay's inputs.
     void Replay(const InputEvent& event);
 
-    // Engine side: derives this turn's state from the raw events.
-    void BeginTurn();
+    // Engine side: derives this turn's state from the raw events; `turnTime` (host clock) is the
+    // arrival of the events that came without one.
+    void BeginTurn(double turnTime = 0.0);
 
   private:
     enum class RawKind : std::uint8_t { Down, Move, Up, Cancel };
@@ -308,6 +341,7 @@ class Input {
         RawKind kind;
         int fingerId;
         Vector2 position;
+        EventTime at;
     };
     struct Finger {
         int fingerId;
@@ -316,19 +350,23 @@ class Input {
         bool began;        // touched down since the last turn, not yet reported
         bool pendingEnd;   // lifted, to be reported Ended
         bool pendingCancel;
+        EventTime downAt;  // the touch-down
+        EventTime endAt;   // the lift or cancel
+        TouchSample last;  // the latest down, move or lift
     };
-    bool Admit(InputEvent::Kind kind, int id, Vector2 position);
-    void FingerDown(int fingerId, Vector2 position);
-    void FingerMove(int fingerId, Vector2 position);
-    void FingerUp(int fingerId, Vector2 position);
-    void FingerCancel(int fingerId);
-    void MouseButton(int button, bool down, Vector2 position);
-    void MouseMove(Vector2 position);
-    void Key(KeyCode key, bool down);
+    bool Admit(InputEvent::Kind kind, int id, Vector2 position, EventTime at);
+    void FingerDown(int fingerId, Vector2 position, EventTime at);
+    void FingerMove(int fingerId, Vector2 position, EventTime at);
+    void FingerUp(int fingerId, Vector2 position, EventTime at);
+    void FingerCancel(int fingerId, EventTime at);
+    void MouseButton(int button, bool down, Vector2 position, EventTime at);
+    void MouseMove(Vector2 position, EventTime at);
+    void Key(KeyCode key, bool down, EventTime at);
     Listener listener_;
 
     Finger* FindFinger(int fingerId);
-    void Apply(const RawEvent& e);
+    // False when the event changed nothing (or waits for the next turn).
+    bool Apply(const RawEvent& e);
     static bool Contains(const std::vector<int>& ids, int id);
     static void Remove(std::vector<int>& ids, int id);
 
@@ -341,6 +379,9 @@ class Input {
 
     std::vector<RawEvent> raw_;
     std::vector<RawEvent> work_;
+    std::vector<RawEvent> applied_;     // this turn's events that moved a finger, in order
+    std::vector<TouchSample> samples_;  // the touches' paths
+    std::vector<std::pair<std::size_t, std::size_t>> pathOf_;  // per touch: first sample, count
     std::vector<RawEvent> deferred_;
     std::vector<int> deferredIds_;  // fingers with an event held over to the next turn
     std::vector<Finger> fingers_;   // touch-down order
@@ -355,6 +396,7 @@ class Input {
 
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
     std::array<std::uint8_t, kKeys> rawKeys_{};  // bit 0 held, bit 1 went down, bit 2 went up
+    std::array<EventTime, kKeys> keyUpAt_{};     // a release put off to the next turn: when it came
     std::array<std::uint8_t, kKeys> keys_{};
     bool anyKeyDown_ = false;
     std::string rawText_;

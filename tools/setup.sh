@@ -12,6 +12,8 @@ packages=(
   libssh-dev libsqlite3-dev libsecret-1-dev libfontconfig-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # XTEST, for the window's input timing probe (tools/measure-timing.sh).
+  libxtst6
   # The decoders' memory check (tools/valgrind-test.sh).
   valgrind
   dbus gnome-keyring

@@ -130,22 +130,27 @@ Vector2 HeadlessHost::WorldToScreen(Vector2 world) const {
     return cam->WorldToScreen(world, width_, height_);
 }
 
-void HeadlessHost::DeliverScript() {
+void HeadlessHost::DeliverScript(double turnStart) {
     Input& in = input();
     while (nextScript_ < script_.size() && script_[nextScript_].time <= hostTime_) {
         const ScriptEvent& e = script_[nextScript_];
+        // An event arrives at its time; one scheduled for a time already past when the turn began
+        // arrives with this turn.
+        EventTime at;
+        at.host = e.time >= turnStart ? e.time : hostTime_;
+        at.game = e.gameTime;
         switch (e.kind) {
             case ScriptEvent::Kind::Down:
-                in.FeedFingerDown(e.fingerId, e.position);
+                in.FeedFingerDown(e.fingerId, e.position, at);
                 break;
             case ScriptEvent::Kind::Move:
-                in.FeedFingerMove(e.fingerId, e.position);
+                in.FeedFingerMove(e.fingerId, e.position, at);
                 break;
             case ScriptEvent::Kind::Up:
-                in.FeedFingerUp(e.fingerId, e.position);
+                in.FeedFingerUp(e.fingerId, e.position, at);
                 break;
             case ScriptEvent::Kind::Key:
-                in.FeedKey(e.key, e.down);
+                in.FeedKey(e.key, e.down, at);
                 break;
             case ScriptEvent::Kind::Text:
                 in.FeedText(e.text);
@@ -183,10 +188,11 @@ void HeadlessHost::Advance(double frame, double limit) {
         if (t && std::isfinite(*t) && *t >= hostTime_ && *t < end) end = *t;
     }
     const double dt = end - hostTime_;
+    const double start = hostTime_;
     hostTime_ = end;
     // A touch that lands while a dialog is open belongs to the dialog.
     input().SetBlocked(dialogs_.isOpen());
-    DeliverScript();
+    DeliverScript(start);
     if (replay_.deliver) replay_.deliver(hostTime_);
     dialogs_.DeliverAnswers();
     input().SetBlocked(dialogs_.isOpen());
@@ -224,19 +230,12 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, double timeoutSec
     return true;
 }
 
-bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) {
-    const Vector2 at = WorldToScreen(field);
-    switch (action) {
-        case TouchAction::Down:
-            TouchDown(time, fingerId, at);
-            break;
-        case TouchAction::Move:
-            TouchMove(time, fingerId, at);
-            break;
-        case TouchAction::Up:
-            TouchUp(time, fingerId, at);
-            break;
-    }
+bool HeadlessHost::ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field,
+                               double gameTime) {
+    const ScriptEvent::Kind kind = action == TouchAction::Down   ? ScriptEvent::Kind::Down
+                                   : action == TouchAction::Move ? ScriptEvent::Kind::Move
+                                                                 : ScriptEvent::Kind::Up;
+    Schedule({time, 0, kind, fingerId, WorldToScreen(field), KeyCode::None, false, {}, 0, gameTime});
     return true;
 }
 

@@ -3,7 +3,8 @@
 //
 // Every loop turn is one frame of frameTime() host seconds, except that a frame is cut short so
 // that it ends exactly at the time of the next scripted event; the event is then part of the turn
-// whose host time (Time::realtimeSinceStartup) equals the script's time exactly. Touches are
+// whose host time (Time::realtimeSinceStartup) equals the script's time exactly, and it arrives
+// at that time (EventTime). Touches are
 // scripted as raw down/move/up events, and the game sees them with the phases a touch screen gives
 // (see Input.h): Began in the turn it arrives, then Moved or Stationary per turn, Ended in the turn
 // the finger lifts. Audio positions advance with the host clock (HeadlessAudioSystem); every sound
@@ -97,7 +98,8 @@ class HeadlessHost : public Host {
     Status RenderToPng(const std::string& path);
     Status SaveScreenshot(const std::string& path) override { return RenderToPng(path); }
     // Touches at field positions, through the main camera.
-    bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field) override;
+    bool ScriptTouch(double time, TouchAction action, int fingerId, Vector2 field,
+                     double gameTime = EventTime::UNKNOWN) override;
     bool SetReplayFeed(ReplayFeed feed) override;
     Result<Image> Render();
     Result<Image> CaptureFrame() override { return Render(); }
@@ -116,11 +118,13 @@ class HeadlessHost : public Host {
         bool down;
         std::string text;
         float notches = 0;
+        double gameTime = EventTime::UNKNOWN;  // a touch scripted on the game clock
     };
     void Schedule(ScriptEvent event);
     // One turn of at most `frame` seconds that does not pass the absolute time `limit`.
     void Advance(double frame, double limit);
-    void DeliverScript();
+    // Feeds the events due by now; `turnStart` is the host time the turn began at.
+    void DeliverScript(double turnStart);
 
     int width_;
     int height_;

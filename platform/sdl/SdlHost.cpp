@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/AudioSystem.h"
+#include "platform/Camera.h"
 #include "platform/MemoryCredentials.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Pictures.h"
@@ -20,6 +21,15 @@
 #include "platform/sdl/X11Window.h"
 
 namespace korvex {
+
+namespace {
+
+// Monotonic seconds (the clock EventArrival reads).
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 Result<std::unique_ptr<SdlHost>> SdlHost::Create(SdlHostOptions options, SdlHostServices services) {
     std::unique_ptr<SdlHost> host(new SdlHost());
@@ -54,6 +64,9 @@ Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
     // SDL starts text input with the window; an IME would then swallow the play keys. The text
     // keyboard turns it on while it is open.
     SDL_StopTextInput();
+    // The system messages carry the X server's time of each key, button and motion event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    arrival_.NoteTicks(Now(), SDL_GetTicks64());
 
     services_ = std::move(services);
     if (!services_.audio) {
@@ -65,13 +78,16 @@ Status SdlHost::Init(const SdlHostOptions& options, SdlHostServices services) {
     if (!services_.credentials) services_.credentials = std::make_unique<MemoryCredentials>();
     if (!services_.clipboard) services_.clipboard = std::make_unique<SdlClipboard>();
     if (!services_.random) services_.random = std::make_unique<StdRandom>();
-    lastTurn_ = std::chrono::steady_clock::now();
+    lastTurn_ = Now();
     return {};
 }
 
 SdlHost::SdlHost() : Host(MediaLoaders()) {}
 
 SdlHost::~SdlHost() {
+    for (Taken& t : taken_) {
+        if (t.event.type == SDL_DROPFILE) SDL_free(t.event.drop.file);
+    }
     keyboard_.Close();
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -99,34 +115,34 @@ Vector2 SdlHost::MouseToPixels(int x, int y) const {
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
-void SdlHost::ReleaseEverything() {
+void SdlHost::ReleaseEverything(EventTime at) {
     Input& in = input();
-    for (int slot : slots_.ReleaseAll()) in.FeedFingerCancel(slot);
-    if (mouseFinger_ || in.GetMouseButton(0)) in.FeedMouseButton(0, false, in.mousePosition());
+    for (int slot : slots_.ReleaseAll()) in.FeedFingerCancel(slot, at);
+    if (mouseFinger_ || in.GetMouseButton(0)) in.FeedMouseButton(0, false, in.mousePosition(), at);
     mouseFinger_ = false;
     controllers_.ReleaseAll(in);
     for (size_t k = 0; k < keysHeld_.size(); ++k) {
         if (!keysHeld_[k]) continue;
-        in.FeedKey(static_cast<KeyCode>(k), false);
+        in.FeedKey(static_cast<KeyCode>(k), false, at);
         keysHeld_[k] = false;
     }
 }
 
-void SdlHost::FeedPointer(const SDL_Event& e) {
+void SdlHost::FeedPointer(const SDL_Event& e, EventTime at) {
     Input& in = input();
     const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
     switch (e.type) {
         case SDL_FINGERDOWN:
             if (auto slot = slots_.Down(e.tfinger.fingerId))
-                in.FeedFingerDown(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+                in.FeedFingerDown(*slot, {e.tfinger.x * w, e.tfinger.y * h}, at);
             break;
         case SDL_FINGERMOTION:
             if (auto slot = slots_.Find(e.tfinger.fingerId))
-                in.FeedFingerMove(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+                in.FeedFingerMove(*slot, {e.tfinger.x * w, e.tfinger.y * h}, at);
             break;
         case SDL_FINGERUP:
             if (auto slot = slots_.Up(e.tfinger.fingerId))
-                in.FeedFingerUp(*slot, {e.tfinger.x * w, e.tfinger.y * h});
+                in.FeedFingerUp(*slot, {e.tfinger.x * w, e.tfinger.y * h}, at);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -143,12 +159,12 @@ void SdlHost::FeedPointer(const SDL_Event& e) {
                 slots_.SetMouseHoldsZero(true);
             }
             if (button == 0 && !down) mouseFinger_ = false;
-            in.FeedMouseButton(button, down, MouseToPixels(e.button.x, e.button.y));
+            in.FeedMouseButton(button, down, MouseToPixels(e.button.x, e.button.y), at);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.FeedMouseMove(MouseToPixels(e.motion.x, e.motion.y));
+            in.FeedMouseMove(MouseToPixels(e.motion.x, e.motion.y), at);
             break;
         default:
             break;
@@ -166,7 +182,7 @@ void SdlHost::FeedWheel(const SDL_MouseWheelEvent& e) {
 #endif
 }
 
-void SdlHost::HandleEvent(const SDL_Event& e) {
+void SdlHost::HandleEvent(const SDL_Event& e, EventTime at) {
     Input& in = input();
     in.SetBlocked(overlayOpen());
     const int w = screenWidth(), h = screenHeight();
@@ -198,7 +214,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         }
         keyboard_.HandleEvent(lost, w, h);
-        ReleaseEverything();
+        ReleaseEverything(at);
         return;
     }
 
@@ -220,7 +236,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
-            FeedPointer(e);
+            FeedPointer(e, at);
             break;
         case SDL_MOUSEWHEEL:
             if (!taken) FeedWheel(e.wheel);
@@ -240,10 +256,10 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             bool& held = keysHeld_[static_cast<size_t>(key)];
             if (e.type == SDL_KEYDOWN && !in.blocked() && !held) {
                 held = true;
-                in.FeedKey(key, true);
+                in.FeedKey(key, true, at);
             } else if (e.type == SDL_KEYUP && held) {
                 held = false;
-                in.FeedKey(key, false);
+                in.FeedKey(key, false, at);
             }
             break;
         }
@@ -255,13 +271,58 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     }
 }
 
+bool SdlHost::Take(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        arrival_.NoteSystemMessage(e);
+        return false;
+    }
+    const double now = Now();
+    taken_.push_back({e, arrival_.Arrival(e, now)});
+    // A close asked for while waiting ends the loop at once.
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        Quit();
+    }
+    return true;
+}
+
 bool SdlHost::PumpEvents() {
-    slots_.EndTurn();
-    if (!mouseFinger_) slots_.SetMouseHoldsZero(false);
+    arrival_.NoteTicks(Now(), SDL_GetTicks64());
     SDL_Event e{};
-    while (SDL_PollEvent(&e)) HandleEvent(e);
-    input().SetBlocked(overlayOpen());
+    while (SDL_PollEvent(&e)) Take(e);
     return !closeRequested_;
+}
+
+bool SdlHost::ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field, double gameTime) {
+    if (!std::isfinite(hostTime)) return false;
+    const Scripted s{hostTime, ++scriptOrder_, action, fingerId, field, gameTime};
+    auto it = std::upper_bound(script_.begin(), script_.end(), s,
+                               [](const Scripted& a, const Scripted& b) { return a.hostTime < b.hostTime; });
+    script_.insert(it, s);
+    return true;
+}
+
+void SdlHost::DeliverScript(double from, double to) {
+    std::size_t n = 0;
+    Input& in = input();
+    const Camera* camera = engine().mainCamera();
+    for (; n < script_.size() && script_[n].hostTime <= to; ++n) {
+        const Scripted& s = script_[n];
+        const Vector2 at = camera ? camera->WorldToScreen(s.field, screenWidth(), screenHeight()) : s.field;
+        const EventTime when{std::clamp(s.hostTime, from, to), s.gameTime};
+        switch (s.action) {
+            case TouchAction::Down:
+                in.FeedFingerDown(s.fingerId, at, when);
+                break;
+            case TouchAction::Move:
+                in.FeedFingerMove(s.fingerId, at, when);
+                break;
+            case TouchAction::Up:
+                in.FeedFingerUp(s.fingerId, at, when);
+                break;
+        }
+    }
+    script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void SdlHost::Draw() {
@@ -286,8 +347,30 @@ void SdlHost::Draw() {
 }
 
 void SdlHost::Step(double dt) {
+    StepAt(dt, Now());
+}
+
+void SdlHost::StepAt(double dt, double started) {
     CheckFullScreen();
+    if (!(dt >= 0.0) || !std::isfinite(dt)) dt = 0.0;
+    slots_.EndTurn();
+    if (!mouseFinger_) slots_.SetMouseHoldsZero(false);
     PumpEvents();
+    // This turn's host time is the last one's plus dt; an event arrived so long before the turn's
+    // start, but not before the last turn (whose input it missed by no more than that).
+    const double from = time().realtimeSinceStartup, to = from + dt;
+    std::vector<Taken> taken;
+    taken.swap(taken_);
+    for (const Taken& t : taken) {
+        EventTime at;
+        at.host = std::clamp(to - (started - t.arrived), from, to);
+        if (!std::isfinite(at.host)) at.host = to;
+        HandleEvent(t.event, at);
+    }
+    taken.clear();
+    if (taken_.empty()) taken_.swap(taken);  // keeps the buffer
+    DeliverScript(from, to);
+    input().SetBlocked(overlayOpen());
     dialogs_.RunAnsweredCallbacks();
     input().SetBlocked(overlayOpen());
     engine().Turn(dt);
@@ -295,10 +378,36 @@ void SdlHost::Step(double dt) {
     Draw();
 }
 
-double SdlHost::PacingWait(double sinceLastTurn, int targetFrameRate) {
-    if (targetFrameRate <= 0 || !(sinceLastTurn >= 0)) return 0;
-    const double period = 1.0 / targetFrameRate;
-    return sinceLastTurn < period ? period - sinceLastTurn : 0.0;
+double SdlHost::NextTurn(double planned, double started, double period) {
+    if (!(period > 0) || !std::isfinite(period)) return started;
+    if (!std::isfinite(planned) || started - planned > period) return started + period;
+    return planned + period;
+}
+
+bool SdlHost::WaitUntil(double until, bool wakeOnEvent) {
+    SDL_Event e{};
+    for (;;) {
+        bool took = false;
+        const double left = until - Now();
+        if (left <= 0) return false;
+        if (left > QUEUE_SLEEP_MARGIN) {
+            // Asleep on the queue: SDL wakes the loop when an event comes, and it is taken then.
+            const int ms = std::max(1, static_cast<int>((left - QUEUE_SLEEP_MARGIN) * 1000.0));
+            arrival_.NoteTicks(Now(), SDL_GetTicks64());
+            if (SDL_WaitEventTimeout(&e, ms)) {
+                took = Take(e);
+                while (SDL_PollEvent(&e)) took = Take(e) || took;
+            }
+        } else {
+            while (SDL_PollEvent(&e)) took = Take(e) || took;
+            if (left > SHORT_SLEEP_MARGIN)
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(std::min(left - SHORT_SLEEP_MARGIN, 0.0005)));
+            else
+                std::this_thread::yield();
+        }
+        if (closeRequested_ || (took && wakeOnEvent)) return took;
+    }
 }
 
 bool SdlHost::fullScreen() const {
@@ -355,29 +464,28 @@ void SdlHost::RunFor(double seconds) {
 }
 
 bool SdlHost::RunUntil(const std::function<bool()>& done, double seconds) {
-    using Clock = std::chrono::steady_clock;
-    lastTurn_ = Clock::now();
-    const Clock::time_point begin = lastTurn_;
+    lastTurn_ = Now();
+    plannedTurn_ = lastTurn_;
+    const double begin = lastTurn_;
     const bool timed = seconds >= 0 && std::isfinite(seconds);
     while (!quitRequested() && !closeRequested_) {
         if (done()) return true;
-        const Clock::time_point start = Clock::now();
-        if (timed && std::chrono::duration<double>(start - begin).count() >= seconds) return false;
-        const double dt = std::chrono::duration<double>(start - lastTurn_).count();
+        const double start = Now();
+        if (timed && start - begin >= seconds) return false;
+        const double dt = start - lastTurn_;
         lastTurn_ = start;
-        Step(dt);
-        // Sleep out the rest of the frame; the scheduler's wake-up slack averages out because dt
-        // is measured from turn start to turn start.
-        const double busy = std::chrono::duration<double>(Clock::now() - start).count();
+        StepAt(dt, start);
         // A still picture on a screen that allows it is paced slower, and any event wakes it.
         const int idle = time().idleFrameRate;
         const bool still = idle > 0 && stillTurns_ >= STILL_TURNS_BEFORE_IDLE;
-        const double wait =
-            PacingWait(busy, still ? std::min(idle, time().targetFrameRate) : time().targetFrameRate);
-        if (wait > 0 && still)
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
-        else if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const int rate = still ? std::min(idle, time().targetFrameRate) : time().targetFrameRate;
+        if (rate <= 0) {
+            plannedTurn_ = Now();
+            continue;
+        }
+        plannedTurn_ = NextTurn(plannedTurn_, start, 1.0 / rate);
+        // Woken by an event on a still picture: the next turn starts now, and the schedule with it.
+        if (WaitUntil(plannedTurn_, still)) plannedTurn_ = Now();
     }
     return done();
 }

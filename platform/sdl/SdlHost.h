@@ -3,6 +3,18 @@
 // to Time::targetFrameRate, and the drawing of each frame with the in-window dialogs and text
 // keyboard on top.
 //
+// Pacing: every turn has its start on a schedule of whole frame periods. Between turns the loop
+// sleeps on the event queue until a moment before the next start, then waits out the last part in
+// short sleeps, so the frame rate is the target's (a late start is made up by the next frames, and a
+// turn more than a period late starts a new schedule). A still picture on a screen that allows it
+// is paced at the idle rate, and any event then starts the next turn at once.
+//
+// Arrival: events are taken from SDL's queue as they come while the loop waits (and at the start
+// of each turn), each with its arrival on the monotonic clock (EventArrival: SDL's time stamp, the
+// moment it was taken, the X server's time of the event); the next turn feeds them to Input at
+// those moments on the host clock (Time::realtimeSinceStartup, which runs with the monotonic clock
+// from turn to turn), never before the previous turn.
+//
 // Services come from whoever builds the host (app/): an audio system, preferences, credentials,
 // clipboard and random source. Missing ones get desktop defaults: the SDL audio system, the SDL
 // clipboard, a seeded random source, and in-memory preferences and credentials (nothing is written
@@ -20,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/AudioSystem.h"
 #include "platform/Clipboard.h"
@@ -29,6 +42,7 @@
 #include "platform/Random.h"
 #include "platform/Result.h"
 #include "platform/media/SdlRenderer.h"
+#include "platform/sdl/EventArrival.h"
 #include "platform/sdl/FingerSlots.h"
 #include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/SdlDialogs.h"
@@ -68,12 +82,16 @@ class SdlHost final : public Host {
     void RunFor(double seconds) override;
     bool RunUntil(const std::function<bool()>& done, double seconds) override;
     // One loop turn: events, answered dialogs, engine turn of `dt` seconds, audio, draw, present.
-    // Run measures dt; tests pass their own.
+    // Run measures dt; tests pass their own. The events taken since the last turn arrive within it.
     void Step(double dt);
-    // The parts of a turn, for tests that inject events between them. PumpEvents returns false
+    // Takes what SDL's queue holds now, each event with its arrival, for the next turn; false
     // once the window was asked to close.
     bool PumpEvents();
     void Draw();
+    // Scripted touches (korvex play --touches in the window): each arrives with the first turn whose
+    // host time has reached `hostTime`, at that time and at `gameTime` when given.
+    bool ScriptTouch(double hostTime, TouchAction action, int fingerId, Vector2 field,
+                     double gameTime = EventTime::UNKNOWN) override;
 
     // Draws the current frame again and saves it as PNG / returns its pixels.
     Status SaveScreenshot(const std::string& path) override;
@@ -97,16 +115,32 @@ class SdlHost final : public Host {
     SdlRenderer& renderer() { return *renderer_; }
     const FingerSlots& fingerSlots() const { return slots_; }
     const SdlControllers& controllers() const { return controllers_; }
-    // The frame pacing's wait before the next turn, seconds; 0 when unpaced or late.
-    static double PacingWait(double sinceLastTurn, int targetFrameRate);
+    // The frame pacing's schedule, monotonic seconds: the start planned for the turn after one
+    // planned at `planned` that started at `started`, `period` seconds apart (a turn that started
+    // more than a period late starts the schedule again from itself).
+    static double NextTurn(double planned, double started, double period);
+    // How the wait before a turn ends: this long before the planned start the loop stops sleeping
+    // on the event queue (whose timeout counts whole milliseconds) and sleeps in short steps, and
+    // this long before it, it only yields.
+    static constexpr double QUEUE_SLEEP_MARGIN = 0.002;
+    static constexpr double SHORT_SLEEP_MARGIN = 0.0002;
 
   private:
     SdlHost();
     Status Init(const SdlHostOptions& options, SdlHostServices services);
-    void HandleEvent(const SDL_Event& e);
-    void FeedPointer(const SDL_Event& e);
+    void HandleEvent(const SDL_Event& e, EventTime at);
+    void FeedPointer(const SDL_Event& e, EventTime at);
+    void ReleaseEverything(EventTime at);
+    // An event from SDL's queue: noted with its arrival (a system message only tells the next
+    // event's server time); false for a system message.
+    bool Take(const SDL_Event& e);
+    // Sleeps until the monotonic time `until`, taking events as they come; with `wakeOnEvent` the
+    // first event ends the wait (true).
+    bool WaitUntil(double until, bool wakeOnEvent);
+    // The turn of `dt` host seconds that starts at monotonic time `started`.
+    void StepAt(double dt, double started);
+    void DeliverScript(double from, double to);
     void FeedWheel(const SDL_MouseWheelEvent& e);
-    void ReleaseEverything();
     bool overlayOpen() const { return dialogs_.isOpen() || keyboard_.isVisible(); }
     Vector2 MouseToPixels(int x, int y) const;
 
@@ -120,9 +154,27 @@ class SdlHost final : public Host {
     std::unique_ptr<SdlRenderer> renderer_;
     bool videoInitialised_ = false;
     bool closeRequested_ = false;
+    // Events taken since the last turn, with their arrival (monotonic seconds).
+    struct Taken {
+        SDL_Event event;
+        double arrived;
+    };
+    std::vector<Taken> taken_;
+    EventArrival arrival_;
+    double plannedTurn_ = 0;  // monotonic seconds
+    struct Scripted {
+        double hostTime;
+        std::uint64_t order;
+        TouchAction action;
+        int fingerId;
+        Vector2 field;
+        double gameTime;
+    };
+    std::vector<Scripted> script_;  // by (host time, order)
+    std::uint64_t scriptOrder_ = 0;
     bool mouseFinger_ = false;  // the left button went down with no finger on the screen
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keysHeld_{};
-    std::chrono::steady_clock::time_point lastTurn_{};
+    double lastTurn_ = 0;  // monotonic seconds at the start of the last turn
     // The picture on screen: its digest, how many turns it has stayed, whether it must be drawn
     // anyway (the window was exposed or resized, an overlay was open).
     std::uint64_t shownDigest_ = 0;

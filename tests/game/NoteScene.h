@@ -52,15 +52,18 @@ class RecordingDisplay : public Component, public JudgeDisplay {
     std::vector<DisplayCall> calls;
 };
 
-// Stands in for the driver's clock: runs first in every frame.
+// Stands in for the driver's clock: runs first in every frame, and notes the frame's clock
+// against the host clock as the driver does (so inputs are judged at their arrival).
 class SongClock : public Component {
   public:
     SongClock() = default;
     SongClock(const SongClock&) = default;
     void Update() override {
-        PlayState::nowTime = static_cast<float>(Host::Current().time().realtimeSinceStartup);
+        const double host = Host::Current().time().realtimeSinceStartup;
+        PlayState::nowTime = static_cast<float>(host);
         PlayState::MusicLoaded = true;
         PlayState::JudgeStart = judgeStart;
+        PlayState::clock.Note(host, PlayState::nowTime, 1.0);
     }
     bool judgeStart = true;
 };

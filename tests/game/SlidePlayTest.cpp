@@ -75,6 +75,26 @@ TEST(SlidePlayTest, TracedToTheEndLateIsLateGreatAndUntracedIsMissedAfterItsWind
     }
 }
 
+// A slide traced within one long frame passes every sensor its finger crossed, and is judged at the
+// moment the finger reached the end, not at the frame that saw it (nor frames later, a sensor a
+// frame).
+TEST(SlidePlayTest, ATraceSweptWithinOneFrameCountsWhenItReachedTheEnd) {
+    SlideScene scene;
+    scene.Build(Slide("1-5[4:1]"), HEAD_TIME);  // judge moment 10.95 s
+    scene.Down(10.0, P::A1 + 1);
+    scene.RunUntil(11.0);
+    // A1 to A5 from 11.00 to 11.16 (0.21 s after the judge moment: PERFECT), seen at 11.30.
+    const std::vector<int> rest = {P::B1, P::C, P::B5, P::A5};
+    scene.host.input().FeedFingerMove(0, scene.Sensor(P::A1), {11.0});
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        scene.host.input().FeedFingerMove(0, scene.Sensor(rest[i]), {11.04 + 0.04 * static_cast<double>(i)});
+    scene.host.Step(0.3);
+    scene.Up(11.4, P::A5 + 1);
+    scene.RunUntil(12.0);
+    EXPECT_EQ(scene.SlideJudged(), 1);
+    EXPECT_EQ(scene.SlideCount(1), 1);
+}
+
 struct TraceCase {
     const char* name;
     bool skip;                // conf_SlideSkip

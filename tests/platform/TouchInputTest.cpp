@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/Input.h"
@@ -83,6 +85,93 @@ TEST(InputTest, PhasesPerTurnFromRawEvents) {
         ++i;
     }
     EXPECT_EQ(in.GetTouch(5).fingerId, -1);
+}
+
+// "id<phase>@<arrival>[<path arrivals>]" per touch, e.g. "3B@1.00[1.00 1.02]"; a game time shows
+// as "/<game>".
+std::string Arrivals(const Input& in) {
+    static const char* kLetters = "BMSEC";
+    auto time = [](const EventTime& at) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.2f", at.host);
+        std::string out = buf;
+        if (at.game == at.game) {
+            std::snprintf(buf, sizeof buf, "/%.2f", at.game);
+            out += buf;
+        }
+        return out;
+    };
+    std::string s;
+    for (const Touch& t : in.touches()) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(t.fingerId) + kLetters[static_cast<int>(t.phase)] + "@" + time(t.at) + "[";
+        for (std::size_t k = 0; k < t.path.size(); ++k) s += (k ? " " : "") + time(t.path[k].at);
+        s += "]";
+    }
+    return s;
+}
+
+TEST(InputTest, EveryTouchTellsWhenItsEventsArrived) {
+    struct Step {
+        std::function<void(Input&)> feed;
+        double turn;  // the turn's host time
+        const char* seen;
+    };
+    const Step steps[] = {
+        // Down and a move within the turn: Began at the touch-down, the path holds both.
+        {[](Input& in) {
+             in.FeedFingerDown(3, {10, 10}, {1.00});
+             in.FeedFingerMove(3, {12, 10}, {1.02});
+         },
+         1.05, "3B@1.00[1.00 1.02]"},
+        {[](Input&) {}, 1.10, "3S@1.02[1.02]"},  // resting: since its last event
+        // No arrival given: the turn's.
+        {[](Input& in) {
+             in.FeedFingerMove(3, {14, 10});
+         },
+         1.15, "3M@1.15[1.15]"},
+        // Lifted and down again in one turn: the new touch waits for the next turn, with its time.
+        {[](Input& in) {
+             in.FeedFingerUp(3, {14, 10}, {1.17});
+             in.FeedFingerDown(3, {0, 0}, {1.18});
+         },
+         1.20, "3E@1.17[1.17]"},
+        {[](Input&) {}, 1.25, "3B@1.18[1.18]"},
+        {[](Input& in) { in.FeedFingerCancel(3, {1.27}); }, 1.30, "3C@1.27[]"},
+        // A touch scripted on the game clock carries that time too.
+        {[](Input& in) {
+             in.FeedFingerDown(4, {0, 0}, {2.00, 7.50});
+         },
+         2.05, "4B@2.00/7.50[2.00/7.50]"},
+        {[](Input& in) {
+             in.FeedFingerUp(4, {0, 0}, {2.06, 7.56});
+         },
+         2.10, "4E@2.06/7.56[2.06/7.56]"},
+        // A key tapped within one turn: its finger's lift, put off to the next turn, keeps the key's.
+        {[](Input& in) {
+             in.MapKeyToFinger(KeyCode::W, 5, {7, 7});
+             in.FeedKey(KeyCode::W, true, {3.00});
+             in.FeedKey(KeyCode::W, false, {3.01});
+         },
+         3.05, "5B@3.00[3.00]"},
+        {[](Input&) {}, 3.10, "5E@3.01[3.01]"},
+        {[](Input& in) {
+             in.FeedMouseButton(0, true, {5, 5}, {4.00});
+         },
+         4.05, "0B@4.00[4.00]"},
+        {[](Input& in) {
+             in.FeedMouseMove({6, 5}, {4.07});
+         },
+         4.10, "0M@4.07[4.07]"},
+    };
+    Input in;
+    int i = 0;
+    for (const Step& s : steps) {
+        s.feed(in);
+        in.BeginTurn(s.turn);
+        EXPECT_EQ(Arrivals(in), s.seen) << "step " << i;
+        ++i;
+    }
 }
 
 TEST(InputTest, MouseIsFingerZeroOnlyWithoutRealTouches) {
@@ -236,6 +325,24 @@ TEST(ScriptedTouchTest, TouchesArriveAtExactHostTimesWithTouchScreenPhases) {
     EXPECT_EQ(rest, "0.1500=0M 1S 0.1666=0S 1S 0.1700=0S 1E 0.1866=0S 0.2001=0E ");
     EXPECT_EQ(host.hostTime(), 0.25);
     EXPECT_EQ(host.pendingScriptEvents(), 0);
+}
+
+TEST(ScriptedTouchTest, AScriptedTouchArrivesAtItsTimeOrWithTheTurnThatFindsItLate) {
+    HeadlessHost host(1200, 1920, 1.0 / 60.0);
+    host.TouchDown(0.1234, 0, {100, 100});
+    host.RunUntilTime(0.1234);
+    EXPECT_EQ(Arrivals(host.input()), "0B@0.12[0.12]");
+    EXPECT_EQ(host.input().GetTouch(0).at.host, 0.1234);
+    // Scheduled for a moment already past: it comes with the next turn, at that turn's time.
+    host.TouchUp(0.1, 0, {100, 100});
+    host.RunFrames(1);
+    EXPECT_EQ(host.input().GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(host.input().GetTouch(0).at.host, host.hostTime());
+    // A game time given with the touch travels with it.
+    host.ScriptTouch(0.3, Host::TouchAction::Down, 1, {0, 0}, 12.5);
+    host.RunUntilTime(0.3);
+    EXPECT_EQ(host.input().GetTouch(0).at.host, 0.3);
+    EXPECT_EQ(host.input().GetTouch(0).at.game, 12.5);
 }
 
 TEST(ScriptedTouchTest, TapAtTimeZeroAndAudioClockFollowsTheHost) {

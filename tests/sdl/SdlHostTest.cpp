@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/Define.h"
 #include "library/SongImport.h"
@@ -386,6 +387,83 @@ TEST_F(SdlHostTest, KeysReachTheGameAsKeyCodes) {
     EXPECT_FALSE(host->input().GetKey(KeyCode::Keypad8));
 }
 
+double SteadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// An event that waited in the queue arrives at the moment it came, on the host clock: so long
+// before the turn that takes it, but not before the turn before.
+TEST_F(SdlHostTest, EventsThatWaitedForATurnArriveWhenTheyCame) {
+    Step();
+    const double pushed = SteadyNow();
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const double before = SteadyNow();
+    host->Step(0.1);
+    ASSERT_EQ(host->input().touchCount(), 1);
+    const double now = host->time().realtimeSinceStartup;
+    const double waited = before - pushed;
+    EXPECT_NEAR(host->input().GetTouch(0).at.host, now - waited, 0.0015);
+    // Older than the turn before: it arrives at that turn's end.
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    host->Step(0.01);
+    EXPECT_EQ(host->input().GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_DOUBLE_EQ(host->input().GetTouch(0).at.host, host->time().realtimeSinceStartup - 0.01);
+}
+
+// A touch that comes early in the wait between two frames arrives then, not with the turn that
+// takes it 30 ms later.
+TEST_F(SdlHostTest, AnEventPushedWhileTheLoopWaitsArrivesWhenItCame) {
+    struct Watch : Component {
+        double offset = 1e300;  // monotonic time less host time at the start of a turn (least seen)
+        double pushed = -1;
+        double arrived = -1;
+        int frames = 0;
+        std::thread pusher;
+        void Update() override {
+            Host& host = Host::Current();
+            offset = std::min(offset, SteadyNow() - host.time().realtimeSinceStartup);
+            for (const Touch& t : host.input().touches()) {
+                if (t.phase == TouchPhase::Began) arrived = t.at.host;
+            }
+            if (arrived >= 0 || frames > 60) host.Quit();
+            if (++frames == 10) {
+                // Early in the wait for the next turn, 33 ms away.
+                pusher = std::thread([this] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    pushed = SteadyNow();
+                    Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+                });
+            }
+        }
+    };
+    auto* watch = host->engine().CreateGameObject("watch")->AddComponent<Watch>();
+    host->time().targetFrameRate = 30;
+    host->time().idleFrameRate = 0;
+    host->Run();
+    if (watch->pusher.joinable()) watch->pusher.join();
+    ASSERT_GE(watch->arrived, 0);
+    EXPECT_NEAR(watch->arrived + watch->offset, watch->pushed, 0.003);
+}
+
+// Touches scripted in the window arrive with the first turn whose host time reaches theirs, at
+// their time and with the game time they were given.
+TEST_F(SdlHostTest, ScriptedTouchesArriveWithTheTurnThatReachesThem) {
+    Step();
+    const double t = host->time().realtimeSinceStartup + 0.015;
+    ASSERT_TRUE(host->ScriptTouch(t, Host::TouchAction::Down, 3, {0, 2.5f}, 12.25));
+    host->Step(0.01);
+    EXPECT_EQ(host->input().touchCount(), 0);
+    host->Step(0.01);
+    ASSERT_EQ(host->input().touchCount(), 1);
+    const Touch& touch = host->input().GetTouch(0);
+    EXPECT_EQ(touch.fingerId, 3);
+    EXPECT_DOUBLE_EQ(touch.at.host, t);
+    EXPECT_EQ(touch.at.game, 12.25);
+    EXPECT_NEAR(Field(touch).y, 2.5f, 0.01);
+}
+
 TEST_F(SdlHostTest, AFolderDroppedOnTheWindowIsImportedAndTheOutcomeShown) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("korvex-drop-" + std::to_string(::getpid()));
@@ -529,19 +607,30 @@ TEST_F(SdlHostTest, TextKeyboardTypesComposesAndReportsHowItEnded) {
     EXPECT_EQ(kb.status(), TextKeyboard::Status::Canceled);
 }
 
-TEST(SdlHostPacingTest, WaitIsTheRestOfTheFramePeriod) {
+TEST(SdlHostPacingTest, TurnsKeepToASchedule) {
+    const double p = 1.0 / 120;
     struct Case {
-        double since;
-        int rate;
-        double wait;
+        double planned, started, period, next;
     };
-    const Case cases[] = {{0.002, 120, 1.0 / 120 - 0.002},
-                          {0.02, 120, 0},
-                          {0.0, 60, 1.0 / 60},
-                          {0.001, 0, 0},
-                          {0.001, -1, 0},
-                          {-1.0, 120, 0}};
-    for (const Case& c : cases) EXPECT_NEAR(SdlHost::PacingWait(c.since, c.rate), c.wait, 1e-9) << c.since;
+    const Case cases[] = {
+        {1.0, 1.0, p, 1.0 + p},                  // on time
+        {1.0, 1.0001, p, 1.0 + p},               // a wake-up late: made up by the next frame
+        {1.0, 1.0 + 0.9 * p, p, 1.0 + p},        // late by most of a frame: the next starts at once
+        {1.0, 1.0 + 1.5 * p, p, 1.0 + 2.5 * p},  // more than a period late: a new schedule
+        {1.0, 0.99, p, 1.0 + p},                 // early (woken by an event on an idle screen)
+        {NAN, 2.0, p, 2.0 + p},
+        {1.0, 1.0, 0.0, 1.0},  // no pacing
+        {1.0, 1.0, NAN, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SdlHost::NextTurn(c.planned, c.started, c.period), c.next, 1e-12) << c.started;
+    // A hundred turns that each start 0.1 ms late still come 120 to the second.
+    double planned = 0, started = 0;
+    for (int i = 0; i < 120; ++i) {
+        planned = SdlHost::NextTurn(planned, started, p);
+        started = planned + 0.0001;
+    }
+    EXPECT_NEAR(planned, 1.0, 1e-9);
 }
 
 // A component that asks the host to stop after a number of frames.
