@@ -140,15 +140,27 @@ void CalibrationManager::FollowTrack(double previous) {
 }
 
 std::optional<CalibrationManager::Press> CalibrationManager::TakePress() const {
-    const Input& in = Host::Current().input();
+    Host& host = Host::Current();
+    const Input& in = host.input();
+    const Time& time = host.time();
+    // A touch is taken at its arrival: that much before this turn's host time on the frame
+    // clock (the two run together). A key that drives no finger has no arrival: the turn's time.
     bool pressed = false;
-    for (const Touch& t : in.touches()) pressed = pressed || t.phase == TouchPhase::Began;
+    double at = time.unscaledTime;
+    for (const Touch& t : in.touches()) {
+        if (t.phase != TouchPhase::Began) continue;
+        const double early =
+            std::isfinite(t.at.host) ? std::max(0.0, time.realtimeSinceStartup - t.at.host) : 0.0;
+        const double began = time.unscaledTime - early;
+        at = pressed ? std::min(at, began) : began;
+        pressed = true;
+    }
     for (int k = 1; k < static_cast<int>(KeyCode::Count) && !pressed; ++k) {
         const auto key = static_cast<KeyCode>(k);
         pressed = in.GetKeyDown(key) && !in.Binds(KeyAction::Back, key);
     }
     if (!pressed) return std::nullopt;
-    return Press{Host::Current().time().unscaledTime};
+    return Press{at};
 }
 
 double CalibrationManager::ClockAt(const Press& press) const {

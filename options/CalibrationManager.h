@@ -87,11 +87,11 @@ class CalibrationManager : public Component {
     void StartRun();
     void FollowTrack(double previous);
     void Finish();
-    // This turn's press, if any: a touch that began, or a key or button that went down (the back
-    // key excepted). Several in one turn are one press.
+    // This turn's press, if any: a touch that began (at its arrival; a held key is a finger), or a
+    // key or button that went down (the back key excepted; at the turn's time). Several in one
+    // turn are one press, at the earliest.
     std::optional<Press> TakePress() const;
-    // Where a press falls on the run's clock. Presses are seen by the turn that brings them, so
-    // for now a press's time is its turn's; once input carries arrival times, they feed this.
+    // Where a press falls on the run's clock.
     double ClockAt(const Press& press) const;
     void ShowOffset(int k);
     void ShowResult();
