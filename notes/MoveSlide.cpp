@@ -102,12 +102,12 @@ void MoveSlide::SetInit(int no, float timing, bool each, const std::array<int, 8
     IsEach = each;
 }
 
-bool MoveSlide::CreateSlide(const SlidePathPlan& spec) {
-    const SlidePathData& path = spec.path;
+bool MoveSlide::CreateSlide(const SlidePathPlan& plan) {
+    const SlidePathData& path = plan.path;
     if (path.slideOnly) SlideOnly = true;
     if (!path.built) return false;
     rotSpeed = path.rotSpeed;
-    MakeParts(path.parts, spec.slideNum);
+    MakeParts(path.parts, plan.slideNum);
     return true;
 }
 
@@ -142,14 +142,14 @@ void MoveSlide::MakeParts(const std::vector<SlidePart>& parts, int slideNum) {
     StorageSlideParts.clear();
 }
 
-bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
-    const SlidePathData& path = spec.path;
+bool MoveSlide::PlanSlide(const SlidePathPlan& plan, bool starOnStart) {
+    const SlidePathData& path = plan.path;
     if (path.slideOnly) SlideOnly = true;
     if (!path.built) return false;
     rotSpeed = path.rotSpeed;
     PendingPath planned;
-    planned.SlideType = spec.SlideType;
-    planned.slideNum = spec.slideNum;
+    planned.SlideType = plan.SlideType;
+    planned.slideNum = plan.slideNum;
     planned.starOnStart = starOnStart;
     const bool arrows =
         !path.parts.empty() && std::all_of(path.parts.begin(), path.parts.end(), [&](const SlidePart& p) {
@@ -164,7 +164,7 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
     }
     // Where each part will be, as its object under the container reports it.
     std::vector<Vector2> at;
-    if (spec.SlideType.find('w') == std::string::npos) {
+    if (plan.SlideType.find('w') == std::string::npos) {
         GameObject* hanger = objPartsHanger ? objPartsHanger : GameObject::FindWithTag("SlidePartsHanger");
         at.reserve(path.parts.size());
         for (const SlidePart& part : path.parts) {
@@ -178,11 +178,11 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
     }
     // Two serials a part; three a star and two more for its judgement picture.
     std::uint64_t count = 2 * static_cast<std::uint64_t>(path.parts.size());
-    for (const SlideStarPlan& star : spec.stars) {
+    for (const SlideStarPlan& star : plan.stars) {
         count += star.init.haveScore ? 5 : 3;
         PendingStar& kept = planned.stars.emplace_back();
-        kept.spec = star;
-        kept.route = MoveSlideStar::RouteOf(star.init, spec.SlideType, at, Settings());
+        kept.plan = star;
+        kept.route = MoveSlideStar::RouteOf(star.init, plan.SlideType, at, Settings());
         kept.picture = SlideArt::Star(star.Template == SlideStarPlan::SLIDE_EACH_STAR);
         const std::vector<Vector2>& travel = star.init.PartsPos;
         bool onPath = travel.size() == path.parts.size() + 1;
@@ -190,7 +190,7 @@ bool MoveSlide::PlanSlide(const SlidePathPlan& spec, bool starOnStart) {
             onPath = SameBits(travel[i], path.parts[i].pos);
         if (onPath) {
             kept.partsOnPath = true;
-            kept.spec.init.PartsPos = {travel.back()};
+            kept.plan.init.PartsPos = {travel.back()};
         }
     }
     planned.firstSerial = engine().ReserveSerials(count);
@@ -212,8 +212,8 @@ void MoveSlide::BuildPieces() {
                 std::vector<Vector2> travel;
                 travel.reserve(parts.size() + 1);
                 for (const SlidePart& p : parts) travel.push_back(p.pos);
-                travel.push_back(star.spec.init.PartsPos.back());
-                star.spec.init.PartsPos = std::move(travel);
+                travel.push_back(star.plan.init.PartsPos.back());
+                star.plan.init.PartsPos = std::move(travel);
             }
             MakeStar(path, star, AllSlideParts.back());
         }
@@ -240,10 +240,10 @@ void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
     static const MoveSlideStar::Pictures judgeR = JudgePictures(SlideArt::Variant::R);
     static const MoveSlideStar::Pictures judgeUp = JudgePictures(SlideArt::Variant::UP);
     static const MoveSlideStar::Pictures judgeDown = JudgePictures(SlideArt::Variant::DOWN);
-    const SlideStarPlan& spec = planned.spec;
+    const SlideStarPlan& plan = planned.plan;
     Scene& scene = gameObject().scene();
     GameObject* parent = gameObject().parent();
-    const bool each = spec.Template == SlideStarPlan::SLIDE_EACH_STAR;
+    const bool each = plan.Template == SlideStarPlan::SLIDE_EACH_STAR;
     GameObject* starObj = scene.CreateGameObject(each ? "objSlideEachStar" : "objSlideStar", parent);
     auto* srStar = starObj->AddComponent<SpriteRenderer>(std::move(planned.picture));
     srStar->pixelsPerUnit = NoteArt::PIXELS_PER_UNIT;
@@ -253,10 +253,10 @@ void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
     auto* star = starObj->AddComponent<MoveSlideStar>(Settings(), scrJudgements);
     star->srNote = srStar;
     star->SlideType = path.SlideType;
-    star->Slide_w_Cnt = spec.Slide_w_Cnt;
+    star->Slide_w_Cnt = plan.Slide_w_Cnt;
     star->SlideParts = parts;
     star->PracticeMode = PracticeMode;
-    if (spec.init.haveScore) {
+    if (plan.init.haveScore) {
         GameObject* judge = scene.CreateGameObject("SlideJudge", parent);
         auto* srJudge = judge->AddComponent<SpriteRenderer>();
         srJudge->pixelsPerUnit = SlideArt::JUDGE_PIXELS_PER_UNIT;
@@ -269,7 +269,7 @@ void MoveSlide::MakeStar(const PendingPath& path, PendingStar& planned,
         star->sprJudgeW_DOWN = judgeDown;
     }
     star->ShowOnStart = path.starOnStart;
-    star->SetInit(spec.init, std::move(planned.route));
+    star->SetInit(plan.init, std::move(planned.route));
     star->head = this;
     starObj->SetActive(false);
     AddStar(starObj);

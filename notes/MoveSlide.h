@@ -123,7 +123,7 @@ class MoveSlide : public NotesObject {
     struct PendingStar {
         // Without its travel points when they are the parts' positions then the end (partsOnPath):
         // the end alone is kept.
-        SlideStarPlan spec;
+        SlideStarPlan plan;
         bool partsOnPath = false;
         MoveSlideStar::Route route;
         // Held from the build on, so the picture every star of the play draws stays the same one.

@@ -18,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SpecialFilesTest : public ::testing::Test {
+class NonRegularFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("korvex-special-" + std::to_string(getpid()));
+        dir_ = fs::temp_directory_path() / ("korvex-nonregular-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = old;
@@ -57,7 +57,7 @@ class SpecialFilesTest : public ::testing::Test {
     bool hadConfig_ = false;
 };
 
-TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
+TEST_F(NonRegularFilesTest, LibraryListSkipsFifoAndDeviceChartsAndRecords) {
     Fifo(Folder("score/FifoChart") / "maidata.txt");
     Zero(Folder("score/ZeroChart") / "maidata.txt");
     Chart(Folder("score/FifoRecord") / "maidata.txt");
@@ -100,7 +100,7 @@ TEST_F(SpecialFilesTest, LibraryListSkipsSpecialChartsAndRecords) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "save/ZeroRecord/achisav.txt"));
 }
 
-TEST_F(SpecialFilesTest, PlayRefusesASpecialChartAndKeepsNothingInASpecialRecord) {
+TEST_F(NonRegularFilesTest, PlayRefusesAFifoOrDeviceChartAndKeepsNothingInSuchARecord) {
     const fs::path fifo = Folder("score/FifoChart"), zero = Folder("score/ZeroChart");
     Fifo(fifo / "maidata.txt");
     Zero(zero / "maidata.txt");
@@ -133,7 +133,7 @@ TEST_F(SpecialFilesTest, PlayRefusesASpecialChartAndKeepsNothingInASpecialRecord
     }
 }
 
-TEST_F(SpecialFilesTest, CourseListReportsSpecialCourseFiles) {
+TEST_F(NonRegularFilesTest, CourseListReportsFifoAndDeviceCourseFiles) {
     Fifo(Folder("course/FifoCourse") / "course.txt");
     Zero(Folder("course/ZeroCourse") / "course.txt");
     std::ofstream(Folder("elsewhere") / "course.txt") << "&track=Dawn/ESY\r\n&save_played=3\r\n";
