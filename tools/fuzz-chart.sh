@@ -7,10 +7,11 @@
 # timeout and slow-unit files in build-fuzz/artifacts-chart/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/fuzz-common.sh
+. tools/fuzz-common.sh
 seconds=${1:-60}
 shift || true
 build=build-fuzz
-jobs=${KORVEX_JOBS:-2}
 
 if [ "$seconds" = coverage ]; then
   # The replay driver with clang's source coverage, run once over the corpus.
@@ -28,21 +29,5 @@ if [ "$seconds" = coverage ]; then
   exit 0
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON -DKORVEX_TESTS=OFF -DKORVEX_BENCH=OFF
-fi
-cmake --build "$build" --target fuzz_chart -j "$jobs"
-
-corpus=$build/corpus-chart
-artifacts=$build/artifacts-chart
-mkdir -p "$corpus" "$artifacts"
-cp -n tests/fuzz/corpus/chart/* "$corpus"/
-
-# Charts are small text files; 64 KiB leaves room for long streams. One input may take at
-# most 10 s before it counts as a hang; inputs over 1 s are reported as slow.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$build/tests/fuzz/fuzz_chart" "$corpus" \
-  -max_total_time="$seconds" -max_len=65536 -timeout=10 -report_slow_units=1 \
-  -rss_limit_mb=2048 -dict=tests/fuzz/chart.dict -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
+# Charts are small text files; 64 KiB leaves room for long streams.
+fuzz_run fuzz_chart chart 65536 "$seconds" "$@"

@@ -8,10 +8,11 @@
 # leaves crash, timeout and slow-unit files in build-fuzz/artifacts-records/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/fuzz-common.sh
+. tools/fuzz-common.sh
 seconds=${1:-60}
 shift || true
 build=build-fuzz
-jobs=${KORVEX_JOBS:-2}
 sources="course/ReadCourseList.cpp course/CourseRules.cpp scoring/ResultRank.cpp platform/Files.cpp"
 
 if [ "$seconds" = coverage ]; then
@@ -28,20 +29,5 @@ if [ "$seconds" = coverage ]; then
   exit 0
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON -DKORVEX_TESTS=OFF -DKORVEX_BENCH=OFF
-fi
-cmake --build "$build" --target fuzz_records -j "$jobs"
-
-corpus=$build/corpus-records
-artifacts=$build/artifacts-records
-mkdir -p "$corpus" "$artifacts"
-cp -n tests/fuzz/corpus/records/* "$corpus"/
-
 # Record files are under 2 KiB and course files a few dozen lines; 16 KiB leaves room for both.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$build/tests/fuzz/fuzz_records" "$corpus" \
-  -max_total_time="$seconds" -max_len=16384 -timeout=10 -report_slow_units=1 \
-  -rss_limit_mb=2048 -dict=tests/fuzz/records.dict -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
+fuzz_run fuzz_records records 16384 "$seconds" "$@"
